@@ -1,0 +1,27 @@
+#include "DataFiles.h"
+
+#include "DefaultLayout.h"
+#include "Schema.h"
+
+DataFiles::DataFiles(const QString& dataDirectory, Reporter& reporter,
+                     FileAccess::FileFactory factory) {
+    m_otkogoFile = std::make_unique<FileAccess>(otkogoLayout(), dataDirectory, reporter, factory);
+    m_otkogo = std::make_unique<Relation>(*m_otkogoFile);
+    m_komuFile = std::make_unique<FileAccess>(komuLayout(), dataDirectory, reporter, factory);
+    m_komu = std::make_unique<Relation>(*m_komuFile);
+    m_lastFile = std::make_unique<FileAccess>(lastLayout(), dataDirectory, reporter, factory);
+    m_last = std::make_unique<Relation>(*m_lastFile);
+    m_lastFile->setSeed({defaultLayout().image()});
+
+    m_otkogo->addChild(*m_komu, otk::ID, keys::KOM_K1);
+    m_komu->addParent(*m_otkogo);
+}
+
+DataFiles::~DataFiles() {
+    m_otkogo.reset();
+    m_otkogoFile.reset();
+    m_komu.reset();
+    m_komuFile.reset();
+    m_last.reset();
+    m_lastFile.reset();
+}

@@ -1,0 +1,103 @@
+#include "Record.h"
+
+#include "Cp1251.h"
+#include "PackedDecimal.h"
+
+#include <QtEndian>
+
+#include <cmath>
+#include <limits>
+
+Record::Record(const RecordLayout& layout) : m_layout(&layout), m_image(layout.size, '\0') {
+    clear();
+}
+
+bool Record::setImage(const QByteArray& image) {
+    if (image.size() != m_layout->size)
+        return false;
+    m_image = image;
+    return true;
+}
+
+void Record::clear() {
+    m_image.fill('\0');
+    for (const Field* f : m_layout->fields)
+        if (f->type == FieldType::Text)
+            std::fill_n(m_image.data() + f->offset, f->width, ' ');
+}
+
+QString Record::text(const Field& field) const {
+    const char* start = m_image.constData() + field.offset;
+    int length = field.width;
+    while (length > 0 && (start[length - 1] == ' ' || start[length - 1] == '\0'))
+        --length;
+    return cp1251::decode(start, length);
+}
+
+Record::TextResult Record::setText(const Field& field, const QString& value) {
+    const auto bytes = cp1251::encode(value);
+    if (!bytes)
+        return TextResult::Unencodable;
+    char* dst = m_image.data() + field.offset;
+    const int n = std::min<int>(int(bytes->size()), field.width);
+    std::copy_n(bytes->constData(), n, dst);
+    std::fill(dst + n, dst + field.width, ' ');
+    return bytes->size() > field.width ? TextResult::Cut : TextResult::Stored;
+}
+
+std::int64_t Record::number(const Field& field) const {
+    const char* src = m_image.constData() + field.offset;
+    switch (field.type) {
+    case FieldType::Decimal:
+        return packed::decode(src, field.width);
+    case FieldType::Long:
+    case FieldType::Date:
+        return qFromLittleEndian<qint32>(src);
+    case FieldType::Byte:
+        return static_cast<unsigned char>(*src);
+    case FieldType::Text:
+        break;
+    }
+    return 0;
+}
+
+bool fitsField(const Field& field, std::int64_t scaled) {
+    switch (field.type) {
+    case FieldType::Decimal:
+        return std::llabs(scaled) <= packed::maxMagnitude(field.digits);
+    case FieldType::Long:
+    case FieldType::Date:
+        return scaled >= std::numeric_limits<qint32>::min() &&
+               scaled <= std::numeric_limits<qint32>::max() &&
+               (field.type != FieldType::Date || scaled >= 0);
+    case FieldType::Byte:
+        return scaled >= 0 && scaled <= 255;
+    case FieldType::Text:
+        break;
+    }
+    return false;
+}
+
+bool Record::setNumber(const Field& field, std::int64_t scaled) {
+    if (!fitsField(field, scaled))
+        return false;
+    char* dst = m_image.data() + field.offset;
+    switch (field.type) {
+    case FieldType::Decimal:
+        return packed::encode(scaled, field.digits, field.width, dst);
+    case FieldType::Long:
+    case FieldType::Date:
+        qToLittleEndian<qint32>(static_cast<qint32>(scaled), dst);
+        return true;
+    case FieldType::Byte:
+        *dst = static_cast<char>(scaled);
+        return true;
+    case FieldType::Text:
+        break;
+    }
+    return false;
+}
+
+double Record::value(const Field& field) const {
+    return double(number(field)) / std::pow(10.0, field.type == FieldType::Decimal ? field.places : 0);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "RecordLayout.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// One record image of a file, exactly as laid out on disk, with typed field access.
+class Record {
+public:
+    explicit Record(const RecordLayout& layout);
+
+    const RecordLayout& layout() const { return *m_layout; }
+    const QByteArray& image() const { return m_image; }
+    // Replaces the image; false (record unchanged) when the size is wrong.
+    bool setImage(const QByteArray& image);
+
+    // All text fields spaces, all numbers 0.
+    void clear();
+
+    // Text without its padding.
+    QString text(const Field& field) const;
+    enum class TextResult { Stored, Cut, Unencodable };
+    // Stores `value` cut to the field's width; an unencodable text leaves the field as it was.
+    TextResult setText(const Field& field, const QString& value);
+
+    // Numbers as scaled integers (a decimal(5,1) of 18.9 is 189; dates are day numbers).
+    std::int64_t number(const Field& field) const;
+    // False (field unchanged) when the value does not fit the field.
+    bool setNumber(const Field& field, std::int64_t scaled);
+    // Decimal value with its places (18.9); integers as they are.
+    double value(const Field& field) const;
+
+    bool operator==(const Record& other) const { return m_image == other.m_image; }
+
+private:
+    const RecordLayout* m_layout;
+    QByteArray m_image;
+};
+
+// Whether `scaled` fits the number field.
+bool fitsField(const Field& field, std::int64_t scaled);

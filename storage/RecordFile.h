@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// A record as read from a file: its position (stable while the record exists), the version
+// it had when read (for the "changed by another station" check) and its image.
+struct StoredRecord {
+    std::int64_t position = 0;
+    std::int64_t version = 0;
+    QByteArray image;
+};
+
+// A place in a key's order: records are ordered by key value, then by position.
+struct KeyPoint {
+    std::int64_t value = 0;
+    std::int64_t position = 0;
+};
+
+enum class Direction { Forward, Backward };
+
+// Outcome of a storage operation.
+enum class FileStatus {
+    Ok,
+    NotFound,     // open: no such file; read: no (more) such record
+    AccessDenied, // open: cannot write; write: the file is read-only
+    InvalidKey,   // open: a key index is missing or damaged
+    Conflict,     // rewrite/delete: another station changed or deleted the record
+    Corrupt,      // read: the record failed its integrity check
+    Failed,       // anything else; errorText() says what
+};
+
+// One data file: fixed-length records with single-component keys. The windows and reports
+// reach it only through the access objects; SQLite is one implementation of it.
+class RecordFile {
+public:
+    virtual ~RecordFile() = default;
+
+    enum class Mode { ReadWrite, ReadOnly };
+    virtual FileStatus open(Mode mode) = 0;
+    // Creates the file, empty or holding `seed`; all or nothing.
+    virtual FileStatus create(const std::vector<QByteArray>& seed = {}) = 0;
+    virtual FileStatus rebuildKeys() = 0;
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+    virtual bool isReadOnly() const = 0;
+    // The storage layer's text for the last failure.
+    virtual QString errorText() const = 0;
+
+    // Up to `limit` records of key `key` (index into the layout's keys) after (or, backwards,
+    // before) `from`; from the first (last) entry when `from` is empty.
+    virtual FileStatus readKey(int key, std::optional<KeyPoint> from, Direction direction,
+                               int limit, std::vector<StoredRecord>& out) = 0;
+    // Records in position order after position `after`.
+    virtual FileStatus readPositions(std::int64_t after, int limit,
+                                     std::vector<StoredRecord>& out) = 0;
+    virtual FileStatus readPosition(std::int64_t position, StoredRecord& out) = 0;
+    // The first record in key order whose key value equals `value`.
+    virtual FileStatus fetch(int key, std::int64_t value, StoredRecord& out) = 0;
+    // Number of records in the file.
+    virtual FileStatus count(std::int64_t& count) = 0;
+
+    // Adds the image; `out` receives the new position and version.
+    virtual FileStatus add(const QByteArray& image, StoredRecord& out) = 0;
+    // Takes the highest value of automatic key `key` + 1 (1 for an empty key), stores it in the
+    // image's key field and adds the record, all in one write transaction.
+    virtual FileStatus addNumbered(int key, QByteArray image, StoredRecord& out) = 0;
+    // Rewrites `record` at its position if its stored version is still record.version; the
+    // version is renewed.
+    virtual FileStatus rewrite(StoredRecord& record) = 0;
+    virtual FileStatus remove(const StoredRecord& record) = 0;
+    // Gives every record whose key `key` equals `from` the value `to` in that key's field,
+    // in one transaction; `changed` receives how many.
+    virtual FileStatus relink(int key, std::int64_t from, std::int64_t to, int& changed) = 0;
+    // Removes every record.
+    virtual FileStatus removeAll() = 0;
+
+    // An explicit transaction around several writes (all or nothing).
+    virtual FileStatus begin() = 0;
+    virtual FileStatus commit() = 0;
+    virtual void rollback() = 0;
+};

@@ -1,0 +1,8 @@
+#include "RecordLayout.h"
+
+const Field* RecordLayout::field(std::string_view name) const {
+    for (const Field* f : fields)
+        if (f->name == name)
+            return f;
+    return nullptr;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Message.h"
+
+// Where every user-facing message goes: message boxes in the windows, scripted answers in
+// tests, standard error on the command line. Storage and report code never show a widget.
+class Reporter {
+public:
+    virtual ~Reporter() = default;
+
+    virtual void notice(const Message& message) = 0;
+    // True for Yes (the default answer).
+    virtual bool question(const Message& message) = 0;
+    // Shown with kFatalSuffix; the program ends afterwards (the implementation decides how).
+    virtual void fatal(const Message& message) = 0;
+
+    // Shows the message as its kind says; the answer of a question, otherwise true.
+    bool report(const Message& message);
+};

@@ -1,0 +1,612 @@
+#include "SqliteRecordFile.h"
+
+#include "Record.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sodium.h>
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+constexpr int kBusyTimeoutMs = 10000;
+
+std::string keyColumn(int key) { return "k" + std::to_string(key + 1); }
+std::string keyIndex(int key) { return "key" + std::to_string(key + 1); }
+
+std::string createIndexSql(int key) {
+    const std::string k = keyColumn(key);
+    return "CREATE INDEX IF NOT EXISTS " + keyIndex(key) + " ON records(" + k + ", pos) WHERE " +
+           k + " <> 0";
+}
+
+std::int64_t newVersion() {
+    std::int64_t v = 0;
+    randombytes_buf(&v, sizeof v);
+    return v & 0x7FFFFFFFFFFFFFFF;
+}
+
+bool writable(const QString& path) {
+    // access() also reports a read-only mount, which a root user meets despite any mode bits.
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+} // namespace
+
+// A write transaction unless one is already open; rolls back unless committed.
+class SqliteRecordFile::Transaction {
+public:
+    explicit Transaction(SqliteRecordFile& file) : m_file(file) {
+        const bool nested = sqlite3_get_autocommit(file.m_db) == 0;
+        if (!nested)
+            m_status = file.exec("BEGIN IMMEDIATE");
+        m_own = !nested && m_status == FileStatus::Ok;
+    }
+    ~Transaction() {
+        if (m_own)
+            m_file.exec("ROLLBACK");
+    }
+    FileStatus status() const { return m_status; }
+    FileStatus commit() {
+        if (!m_own)
+            return FileStatus::Ok;
+        m_own = false;
+        const FileStatus s = m_file.exec("COMMIT");
+        if (s != FileStatus::Ok)
+            m_file.exec("ROLLBACK");
+        return s;
+    }
+
+private:
+    SqliteRecordFile& m_file;
+    FileStatus m_status = FileStatus::Ok;
+    bool m_own = false;
+};
+
+SqliteRecordFile::SqliteRecordFile(const RecordLayout& layout, QString path)
+    : m_layout(layout), m_path(std::move(path)) {}
+
+SqliteRecordFile::~SqliteRecordFile() { close(); }
+
+void SqliteRecordFile::finalizeStatements() {
+    for (auto& [sql, stmt] : m_statements)
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+}
+
+void SqliteRecordFile::close() {
+    finalizeStatements();
+    if (m_db) {
+        if (m_explicitTransaction)
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+    }
+    m_db = nullptr;
+    m_explicitTransaction = false;
+    m_cipher.reset();
+}
+
+FileStatus SqliteRecordFile::failure(int rc) {
+    m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
+                   : QString::fromUtf8(sqlite3_errstr(rc));
+    switch (rc & 0xFF) {
+    case SQLITE_READONLY:
+        return FileStatus::AccessDenied;
+    case SQLITE_CORRUPT:
+        return FileStatus::Corrupt;
+    default:
+        return FileStatus::Failed;
+    }
+}
+
+FileStatus SqliteRecordFile::failure(FileStatus status, const QString& text) {
+    m_error = text;
+    return status;
+}
+
+FileStatus SqliteRecordFile::exec(const char* sql) {
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? FileStatus::Ok : failure(rc);
+}
+
+sqlite3_stmt* SqliteRecordFile::statement(const std::string& sql) {
+    auto it = m_statements.find(sql);
+    if (it != m_statements.end()) {
+        sqlite3_reset(it->second);
+        sqlite3_clear_bindings(it->second);
+        return it->second;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+        SQLITE_OK)
+        return nullptr;
+    m_statements.emplace(sql, stmt);
+    return stmt;
+}
+
+FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
+    close();
+    // Build the new file under a temporary name so that a failed creation never leaves a
+    // half-made file behind under the real name.
+    const QString temp = m_path + QStringLiteral(".new");
+    QFile::remove(temp);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    m_db = db;
+    if (rc != SQLITE_OK) {
+        const FileStatus s = failure(rc);
+        close();
+        QFile::remove(temp);
+        return s;
+    }
+    std::string sql =
+        "PRAGMA page_size=4096;"
+        "BEGIN;"
+        "CREATE TABLE meta(name TEXT PRIMARY KEY, value) WITHOUT ROWID;"
+        "CREATE TABLE records(pos INTEGER PRIMARY KEY, version INTEGER NOT NULL, "
+        "k1 INTEGER NOT NULL DEFAULT 0, k2 INTEGER NOT NULL DEFAULT 0, image BLOB NOT NULL);";
+    for (int k = 0; k < int(m_layout.keys.size()); ++k)
+        sql += createIndexSql(k) + ";";
+    sql += "COMMIT;";
+    FileStatus status = exec(sql.c_str());
+    if (status == FileStatus::Ok) {
+        sqlite3_stmt* meta = nullptr;
+        sqlite3_prepare_v2(m_db, "INSERT INTO meta VALUES(?1, ?2)", -1, &meta, nullptr);
+        const auto put = [&](const char* name, const QByteArray& value, bool blob) {
+            sqlite3_reset(meta);
+            sqlite3_bind_text(meta, 1, name, -1, SQLITE_STATIC);
+            if (blob)
+                sqlite3_bind_blob(meta, 2, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_text(meta, 2, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+            return sqlite3_step(meta) == SQLITE_DONE;
+        };
+        bool ok = put("label", m_layout.label.toUtf8(), false) &&
+                  put("record_size", QByteArray::number(m_layout.size), false) &&
+                  put("format", QByteArray::number(kFormatVersion), false);
+        if (ok && m_layout.encrypted)
+            ok = put("salt", RecordCipher::newSalt(), true);
+        if (!ok)
+            status = failure(sqlite3_errcode(m_db));
+        sqlite3_finalize(meta);
+    }
+    close();
+    if (status == FileStatus::Ok && !seed.empty()) {
+        SqliteRecordFile seeded(m_layout, temp);
+        status = seeded.open(Mode::ReadWrite);
+        if (status == FileStatus::Ok)
+            status = seeded.begin();
+        StoredRecord added;
+        for (const QByteArray& image : seed)
+            if (status == FileStatus::Ok)
+                status = seeded.add(image, added);
+        if (status == FileStatus::Ok)
+            status = seeded.commit();
+        if (status != FileStatus::Ok)
+            m_error = seeded.errorText();
+    }
+    if (status == FileStatus::Ok && !QFile::rename(temp, m_path))
+        status = failure(FileStatus::Failed, QStringLiteral("cannot rename %1").arg(temp));
+    if (status != FileStatus::Ok)
+        QFile::remove(temp);
+    return status;
+}
+
+FileStatus SqliteRecordFile::open(Mode mode) {
+    close();
+    if (!QFileInfo::exists(m_path))
+        return failure(FileStatus::NotFound, QStringLiteral("file not found"));
+    if (mode == Mode::ReadWrite &&
+        (!writable(m_path) || !writable(QFileInfo(m_path).absolutePath())))
+        return failure(FileStatus::AccessDenied, QStringLiteral("access denied"));
+
+    const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, flags, nullptr);
+    m_db = db;
+    if (rc != SQLITE_OK) {
+        const FileStatus s = failure(rc);
+        close();
+        return s;
+    }
+    m_readOnly = mode == Mode::ReadOnly || sqlite3_db_readonly(m_db, "main") == 1;
+    if (mode == Mode::ReadWrite && m_readOnly) {
+        close();
+        return failure(FileStatus::AccessDenied, QStringLiteral("access denied"));
+    }
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    exec("PRAGMA synchronous=FULL");
+
+    // The meta table identifies the file; reading it also proves it is a database at all.
+    QString label;
+    int recordSize = 0;
+    QByteArray salt;
+    sqlite3_stmt* meta = nullptr;
+    int mrc = sqlite3_prepare_v2(m_db, "SELECT name, value FROM meta", -1, &meta, nullptr);
+    if (mrc != SQLITE_OK) {
+        const bool foreign = (mrc & 0xFF) == SQLITE_ERROR;
+        FileStatus s = foreign ? failure(FileStatus::Failed,
+                                         QStringLiteral("not a data file of this program"))
+                               : failure(mrc);
+        if (s == FileStatus::AccessDenied || s == FileStatus::Corrupt)
+            s = FileStatus::Failed;
+        close();
+        return s;
+    }
+    while ((mrc = sqlite3_step(meta)) == SQLITE_ROW) {
+        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(meta, 0));
+        if (name == "label")
+            label = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(meta, 1)));
+        else if (name == "record_size")
+            recordSize = sqlite3_column_int(meta, 1);
+        else if (name == "salt")
+            salt = QByteArray(static_cast<const char*>(sqlite3_column_blob(meta, 1)),
+                              sqlite3_column_bytes(meta, 1));
+    }
+    sqlite3_finalize(meta);
+    if (mrc != SQLITE_DONE) {
+        failure(mrc);
+        close();
+        return FileStatus::Failed;
+    }
+    if (label != m_layout.label || recordSize != m_layout.size) {
+        close();
+        return failure(FileStatus::Failed,
+                       QStringLiteral("the file holds %1 records, not %2")
+                           .arg(label.isEmpty() ? QStringLiteral("unknown") : label,
+                                m_layout.label));
+    }
+    if (m_layout.encrypted) {
+        m_cipher = RecordCipher::forSalt(salt);
+        if (!m_cipher) {
+            close();
+            return failure(FileStatus::Failed, QStringLiteral("the file's key cannot be derived"));
+        }
+    }
+
+    sqlite3_stmt* indexes = nullptr;
+    sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'key%'",
+                       -1, &indexes, nullptr);
+    const int found = sqlite3_step(indexes) == SQLITE_ROW ? sqlite3_column_int(indexes, 0) : -1;
+    sqlite3_finalize(indexes);
+    if (found != int(m_layout.keys.size()))
+        return failure(FileStatus::InvalidKey, QStringLiteral("key index missing"));
+    return FileStatus::Ok;
+}
+
+FileStatus SqliteRecordFile::rebuildKeys() {
+    if (!m_db)
+        return failure(FileStatus::Failed, QStringLiteral("file not open"));
+    std::string sql = "BEGIN IMMEDIATE;";
+    for (int k = 0; k < int(m_layout.keys.size()); ++k)
+        sql += "DROP INDEX IF EXISTS " + keyIndex(k) + ";" + createIndexSql(k) + ";";
+    sql += "COMMIT;";
+    const FileStatus s = exec(sql.c_str());
+    if (s != FileStatus::Ok)
+        exec("ROLLBACK");
+    return s;
+}
+
+std::int64_t SqliteRecordFile::keyValue(int key, const QByteArray& image) const {
+    Record r(m_layout);
+    r.setImage(image);
+    return r.number(*m_layout.keys[key].component);
+}
+
+FileStatus SqliteRecordFile::decodeRow(sqlite3_stmt* stmt, StoredRecord& out) {
+    out.position = sqlite3_column_int64(stmt, 0);
+    out.version = sqlite3_column_int64(stmt, 1);
+    const QByteArray stored(static_cast<const char*>(sqlite3_column_blob(stmt, 4)),
+                            sqlite3_column_bytes(stmt, 4));
+    if (m_cipher) {
+        auto plain = m_cipher->open(m_layout.label, out.position, stored);
+        if (!plain)
+            return failure(FileStatus::Corrupt,
+                           QStringLiteral("record %1 failed its integrity check").arg(out.position));
+        out.image = std::move(*plain);
+    } else {
+        out.image = stored;
+    }
+    if (out.image.size() != m_layout.size)
+        return failure(FileStatus::Corrupt,
+                       QStringLiteral("record %1 has a wrong size").arg(out.position));
+    for (int k = 0; k < int(m_layout.keys.size()); ++k)
+        if (keyValue(k, out.image) != sqlite3_column_int64(stmt, 2 + k))
+            return failure(FileStatus::Corrupt,
+                           QStringLiteral("record %1 does not match its key").arg(out.position));
+    return FileStatus::Ok;
+}
+
+FileStatus SqliteRecordFile::readRows(sqlite3_stmt* stmt, int limit,
+                                      std::vector<StoredRecord>& out) {
+    int rc;
+    int read = 0;
+    while (read < limit && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        StoredRecord rec;
+        const FileStatus s = decodeRow(stmt, rec);
+        if (s != FileStatus::Ok) {
+            sqlite3_reset(stmt);
+            return s;
+        }
+        out.push_back(std::move(rec));
+        ++read;
+    }
+    if (read < limit && rc != SQLITE_DONE) {
+        const FileStatus s = failure(rc);
+        sqlite3_reset(stmt);
+        return s;
+    }
+    sqlite3_reset(stmt);
+    return FileStatus::Ok;
+}
+
+FileStatus SqliteRecordFile::readKey(int key, std::optional<KeyPoint> from, Direction direction,
+                                     int limit, std::vector<StoredRecord>& out) {
+    const std::string k = keyColumn(key);
+    const bool forward = direction == Direction::Forward;
+    std::string sql = "SELECT pos, version, k1, k2, image FROM records INDEXED BY " +
+                      keyIndex(key) + " WHERE " + k + " <> 0";
+    if (from)
+        sql += " AND (" + k + ", pos) " + (forward ? ">" : "<") + " (?1, ?2)";
+    sql += " ORDER BY " + k + (forward ? "" : " DESC") + ", pos" + (forward ? "" : " DESC") +
+           " LIMIT ?3";
+    sqlite3_stmt* stmt = statement(sql);
+    if (!stmt)
+        return failure(sqlite3_errcode(m_db));
+    if (from) {
+        sqlite3_bind_int64(stmt, 1, from->value);
+        sqlite3_bind_int64(stmt, 2, from->position);
+    }
+    sqlite3_bind_int(stmt, 3, limit);
+    return readRows(stmt, limit, out);
+}
+
+FileStatus SqliteRecordFile::readPositions(std::int64_t after, int limit,
+                                           std::vector<StoredRecord>& out) {
+    sqlite3_stmt* stmt = statement(
+        "SELECT pos, version, k1, k2, image FROM records WHERE pos > ?1 ORDER BY pos LIMIT ?2");
+    if (!stmt)
+        return failure(sqlite3_errcode(m_db));
+    sqlite3_bind_int64(stmt, 1, after);
+    sqlite3_bind_int(stmt, 2, limit);
+    return readRows(stmt, limit, out);
+}
+
+FileStatus SqliteRecordFile::readPosition(std::int64_t position, StoredRecord& out) {
+    sqlite3_stmt* stmt =
+        statement("SELECT pos, version, k1, k2, image FROM records WHERE pos = ?1");
+    if (!stmt)
+        return failure(sqlite3_errcode(m_db));
+    sqlite3_bind_int64(stmt, 1, position);
+    std::vector<StoredRecord> rows;
+    const FileStatus s = readRows(stmt, 1, rows);
+    if (s != FileStatus::Ok)
+        return s;
+    if (rows.empty())
+        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+    out = std::move(rows.front());
+    return FileStatus::Ok;
+}
+
+FileStatus SqliteRecordFile::fetch(int key, std::int64_t value, StoredRecord& out) {
+    if (value == 0)
+        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+    const std::string k = keyColumn(key);
+    sqlite3_stmt* stmt = statement("SELECT pos, version, k1, k2, image FROM records INDEXED BY " +
+                                   keyIndex(key) + " WHERE " + k + " <> 0 AND " + k +
+                                   " = ?1 ORDER BY pos LIMIT 1");
+    if (!stmt)
+        return failure(sqlite3_errcode(m_db));
+    sqlite3_bind_int64(stmt, 1, value);
+    std::vector<StoredRecord> rows;
+    const FileStatus s = readRows(stmt, 1, rows);
+    if (s != FileStatus::Ok)
+        return s;
+    if (rows.empty())
+        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+    out = std::move(rows.front());
+    return FileStatus::Ok;
+}
+
+FileStatus SqliteRecordFile::count(std::int64_t& count) {
+    sqlite3_stmt* stmt = statement("SELECT count(*) FROM records");
+    if (!stmt)
+        return failure(sqlite3_errcode(m_db));
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW)
+        return failure(rc);
+    count = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    return FileStatus::Ok;
+}
+
+FileStatus SqliteRecordFile::storeImage(std::int64_t position, const QByteArray& image,
+                                        std::int64_t& version) {
+    sqlite3_stmt* stmt = statement(
+        "INSERT INTO records(pos, version, k1, k2, image) VALUES(?1, ?2, ?3, ?4, ?5)");
+    if (!stmt)
+        return failure(sqlite3_errcode(m_db));
+    const QByteArray stored = m_cipher ? m_cipher->seal(m_layout.label, position, image) : image;
+    version = newVersion();
+    sqlite3_bind_int64(stmt, 1, position);
+    sqlite3_bind_int64(stmt, 2, version);
+    for (int k = 0; k < int(m_layout.keys.size()); ++k)
+        sqlite3_bind_int64(stmt, 3 + k, keyValue(k, image));
+    if (m_layout.keys.size() < 2)
+        sqlite3_bind_int64(stmt, 4, 0);
+    sqlite3_bind_blob(stmt, 5, stored.constData(), int(stored.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE ? FileStatus::Ok : failure(rc);
+}
+
+FileStatus SqliteRecordFile::insertAt(const QByteArray& image, StoredRecord& out) {
+    if (image.size() != m_layout.size)
+        return failure(FileStatus::Failed, QStringLiteral("wrong record size"));
+    sqlite3_stmt* next = statement("SELECT coalesce(max(pos), 0) + 1 FROM records");
+    if (!next)
+        return failure(sqlite3_errcode(m_db));
+    const int rc = sqlite3_step(next);
+    if (rc != SQLITE_ROW)
+        return failure(rc);
+    const std::int64_t position = sqlite3_column_int64(next, 0);
+    sqlite3_reset(next);
+    std::int64_t version = 0;
+    const FileStatus s = storeImage(position, image, version);
+    if (s != FileStatus::Ok)
+        return s;
+    out = {position, version, image};
+    return FileStatus::Ok;
+}
+
+FileStatus SqliteRecordFile::add(const QByteArray& image, StoredRecord& out) {
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    const FileStatus s = insertAt(image, out);
+    return s == FileStatus::Ok ? tx.commit() : s;
+}
+
+FileStatus SqliteRecordFile::addNumbered(int key, QByteArray image, StoredRecord& out) {
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    const std::string k = keyColumn(key);
+    sqlite3_stmt* highest = statement("SELECT " + k + " FROM records INDEXED BY " + keyIndex(key) +
+                                      " WHERE " + k + " <> 0 ORDER BY " + k + " DESC LIMIT 1");
+    if (!highest)
+        return failure(sqlite3_errcode(m_db));
+    const int rc = sqlite3_step(highest);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        return failure(rc);
+    const std::int64_t number = rc == SQLITE_ROW ? sqlite3_column_int64(highest, 0) + 1 : 1;
+    sqlite3_reset(highest);
+    Record record(m_layout);
+    record.setImage(image);
+    if (!record.setNumber(*m_layout.keys[key].component, number))
+        return failure(FileStatus::Failed, QStringLiteral("no free number left"));
+    const FileStatus s = insertAt(record.image(), out);
+    return s == FileStatus::Ok ? tx.commit() : s;
+}
+
+FileStatus SqliteRecordFile::rewrite(StoredRecord& record) {
+    if (record.image.size() != m_layout.size)
+        return failure(FileStatus::Failed, QStringLiteral("wrong record size"));
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    sqlite3_stmt* stmt = statement("UPDATE records SET version = ?1, k1 = ?2, k2 = ?3, image = ?4 "
+                                   "WHERE pos = ?5 AND version = ?6");
+    if (!stmt)
+        return failure(sqlite3_errcode(m_db));
+    const QByteArray stored =
+        m_cipher ? m_cipher->seal(m_layout.label, record.position, record.image) : record.image;
+    const std::int64_t version = newVersion();
+    sqlite3_bind_int64(stmt, 1, version);
+    for (int k = 0; k < 2; ++k)
+        sqlite3_bind_int64(stmt, 2 + k,
+                           k < int(m_layout.keys.size()) ? keyValue(k, record.image) : 0);
+    sqlite3_bind_blob(stmt, 4, stored.constData(), int(stored.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(stmt, 5, record.position);
+    sqlite3_bind_int64(stmt, 6, record.version);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        return failure(rc);
+    if (sqlite3_changes(m_db) == 0)
+        return failure(FileStatus::Conflict, QStringLiteral("changed by another station"));
+    const FileStatus s = tx.commit();
+    if (s == FileStatus::Ok)
+        record.version = version;
+    return s;
+}
+
+FileStatus SqliteRecordFile::remove(const StoredRecord& record) {
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    sqlite3_stmt* stmt = statement("DELETE FROM records WHERE pos = ?1 AND version = ?2");
+    if (!stmt)
+        return failure(sqlite3_errcode(m_db));
+    sqlite3_bind_int64(stmt, 1, record.position);
+    sqlite3_bind_int64(stmt, 2, record.version);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        return failure(rc);
+    if (sqlite3_changes(m_db) == 0)
+        return failure(FileStatus::Conflict, QStringLiteral("changed by another station"));
+    return tx.commit();
+}
+
+FileStatus SqliteRecordFile::relink(int key, std::int64_t from, std::int64_t to, int& changed) {
+    changed = 0;
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    const std::string k = keyColumn(key);
+    sqlite3_stmt* select = statement("SELECT pos, version, k1, k2, image FROM records INDEXED BY " +
+                                     keyIndex(key) + " WHERE " + k + " <> 0 AND " + k +
+                                     " = ?1 ORDER BY pos");
+    if (!select)
+        return failure(sqlite3_errcode(m_db));
+    sqlite3_bind_int64(select, 1, from);
+    std::vector<StoredRecord> children;
+    FileStatus s = readRows(select, INT32_MAX, children);
+    if (s != FileStatus::Ok)
+        return s;
+    const Field& link = *m_layout.keys[key].component;
+    for (StoredRecord& child : children) {
+        Record r(m_layout);
+        r.setImage(child.image);
+        if (!r.setNumber(link, to))
+            return failure(FileStatus::Failed, QStringLiteral("value does not fit"));
+        child.image = r.image();
+        s = rewrite(child);
+        if (s != FileStatus::Ok)
+            return s;
+        ++changed;
+    }
+    s = tx.commit();
+    if (s != FileStatus::Ok)
+        changed = 0;
+    return s;
+}
+
+FileStatus SqliteRecordFile::removeAll() {
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    const FileStatus s = exec("DELETE FROM records");
+    return s == FileStatus::Ok ? tx.commit() : s;
+}
+
+FileStatus SqliteRecordFile::begin() {
+    if (m_explicitTransaction)
+        return failure(FileStatus::Failed, QStringLiteral("transaction already open"));
+    const FileStatus s = exec("BEGIN IMMEDIATE");
+    m_explicitTransaction = s == FileStatus::Ok;
+    return s;
+}
+
+FileStatus SqliteRecordFile::commit() {
+    if (!m_explicitTransaction)
+        return failure(FileStatus::Failed, QStringLiteral("no transaction open"));
+    const FileStatus s = exec("COMMIT");
+    if (s != FileStatus::Ok)
+        exec("ROLLBACK");
+    m_explicitTransaction = false;
+    return s;
+}
+
+void SqliteRecordFile::rollback() {
+    if (m_explicitTransaction)
+        exec("ROLLBACK");
+    m_explicitTransaction = false;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "RecordCipher.h"
+#include "RecordFile.h"
+#include "RecordLayout.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A data file as one SQLite database: a table of records (position, version, key columns,
+// record image) with a partial index per key that leaves zero values out.
+class SqliteRecordFile final : public RecordFile {
+public:
+    SqliteRecordFile(const RecordLayout& layout, QString path);
+    ~SqliteRecordFile() override;
+    SqliteRecordFile(const SqliteRecordFile&) = delete;
+    SqliteRecordFile& operator=(const SqliteRecordFile&) = delete;
+
+    FileStatus open(Mode mode) override;
+    FileStatus create(const std::vector<QByteArray>& seed = {}) override;
+    FileStatus rebuildKeys() override;
+    void close() override;
+    bool isOpen() const override { return m_db != nullptr; }
+    bool isReadOnly() const override { return m_readOnly; }
+    QString errorText() const override { return m_error; }
+
+    FileStatus readKey(int key, std::optional<KeyPoint> from, Direction direction, int limit,
+                       std::vector<StoredRecord>& out) override;
+    FileStatus readPositions(std::int64_t after, int limit,
+                             std::vector<StoredRecord>& out) override;
+    FileStatus readPosition(std::int64_t position, StoredRecord& out) override;
+    FileStatus fetch(int key, std::int64_t value, StoredRecord& out) override;
+    FileStatus count(std::int64_t& count) override;
+
+    FileStatus add(const QByteArray& image, StoredRecord& out) override;
+    FileStatus addNumbered(int key, QByteArray image, StoredRecord& out) override;
+    FileStatus rewrite(StoredRecord& record) override;
+    FileStatus remove(const StoredRecord& record) override;
+    FileStatus relink(int key, std::int64_t from, std::int64_t to, int& changed) override;
+    FileStatus removeAll() override;
+
+    FileStatus begin() override;
+    FileStatus commit() override;
+    void rollback() override;
+
+private:
+    class Transaction;
+
+    sqlite3_stmt* statement(const std::string& sql);
+    FileStatus failure(int rc);
+    FileStatus failure(FileStatus status, const QString& text);
+    FileStatus readRows(sqlite3_stmt* stmt, int limit, std::vector<StoredRecord>& out);
+    FileStatus decodeRow(sqlite3_stmt* stmt, StoredRecord& out);
+    FileStatus insertAt(const QByteArray& image, StoredRecord& out);
+    FileStatus storeImage(std::int64_t position, const QByteArray& image, std::int64_t& version);
+    std::int64_t keyValue(int key, const QByteArray& image) const;
+    FileStatus exec(const char* sql);
+    void finalizeStatements();
+
+    const RecordLayout& m_layout;
+    QString m_path;
+    sqlite3* m_db = nullptr;
+    bool m_readOnly = false;
+    bool m_explicitTransaction = false;
+    std::optional<RecordCipher> m_cipher;
+    QString m_error;
+    std::map<std::string, sqlite3_stmt*> m_statements;
+};
