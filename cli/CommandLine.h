@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+
+// The verbs of the tarvi executable. Returns the exit status, or nullopt when the arguments
+// name no verb and the windows should start.
+std::optional<int> runCommandLine(const QStringList& arguments);
+
+// Whether the arguments ask for a verb (decided before any application object exists).
+bool isCommandLineVerb(int argc, char** argv);

@@ -1,0 +1,147 @@
+#include "JsonRecord.h"
+
+#include "Cp1251.h"
+#include "Schema.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace {
+
+void appendString(QByteArray& out, const QString& text) {
+    out.append('"');
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '"' || u == '\\') {
+            out.append('\\').append(char(u));
+        } else if (u < 0x20) {
+            out.append(QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0')).toLatin1());
+        } else {
+            out.append(QString(c).toUtf8());
+        }
+    }
+    out.append('"');
+}
+
+std::int64_t pow10(int n) {
+    std::int64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+void appendNumber(QByteArray& out, const Field& f, std::int64_t scaled) {
+    if (f.type != FieldType::Decimal || f.places == 0) {
+        out.append(QByteArray::number(qlonglong(scaled)));
+        return;
+    }
+    const std::int64_t p = pow10(f.places);
+    const std::int64_t magnitude = std::llabs(scaled);
+    if (scaled < 0)
+        out.append('-');
+    out.append(QByteArray::number(qlonglong(magnitude / p)));
+    out.append('.');
+    out.append(QByteArray::number(qlonglong(magnitude % p)).rightJustified(f.places, '0'));
+}
+
+QString fieldError(const Field& f, const QString& what) {
+    return QStringLiteral("field %1: %2").arg(QString::fromLatin1(f.name.data(), int(f.name.size())), what);
+}
+
+} // namespace
+
+namespace jsonrecord {
+
+QByteArray toJson(const Record& record) {
+    QByteArray out;
+    out.reserve(record.layout().size * 2);
+    out.append("{\"file\":");
+    appendString(out, record.layout().label);
+    for (const Field* f : record.layout().fields) {
+        out.append(",\"").append(f->name.data(), f->name.size()).append("\":");
+        if (f->type == FieldType::Text)
+            appendString(out, record.text(*f));
+        else
+            appendNumber(out, *f, record.number(*f));
+    }
+    out.append('}');
+    return out;
+}
+
+const RecordLayout* layoutNamed(const QString& label) {
+    for (const RecordLayout* l : {&otkogoLayout(), &komuLayout(), &lastLayout()})
+        if (l->label == label)
+            return l;
+    return nullptr;
+}
+
+Parsed fromJson(const QByteArray& line) {
+    Parsed result;
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(line, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+        result.error = parseError.error != QJsonParseError::NoError
+                           ? QStringLiteral("not JSON (%1)").arg(parseError.errorString())
+                           : QStringLiteral("not a JSON object");
+        return result;
+    }
+    const QJsonObject object = doc.object();
+    const QJsonValue file = object.value(QStringLiteral("file"));
+    result.layout = file.isString() ? layoutNamed(file.toString()) : nullptr;
+    if (!result.layout) {
+        result.error = QStringLiteral("unknown file \"%1\"").arg(file.toVariant().toString());
+        return result;
+    }
+    const RecordLayout& layout = *result.layout;
+    Record record(layout);
+    const Field* numbered = nullptr;
+    for (const KeyDef& k : layout.keys)
+        if (k.automatic)
+            numbered = k.component;
+
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key() == QStringLiteral("file"))
+            continue;
+        const Field* f = layout.field(it.key().toStdString());
+        if (!f) {
+            result.error = QStringLiteral("unknown field \"%1\" for %2").arg(it.key(), layout.label);
+            return result;
+        }
+        const QJsonValue v = it.value();
+        if (f->type == FieldType::Text) {
+            if (!v.isString()) {
+                result.error = fieldError(*f, QStringLiteral("a text is expected"));
+                return result;
+            }
+            if (record.setText(*f, v.toString()) == Record::TextResult::Unencodable) {
+                result.error = fieldError(
+                    *f, QStringLiteral("Windows-1251 cannot hold \"%1\"")
+                            .arg(cp1251::unencodable(v.toString())));
+                return result;
+            }
+            continue;
+        }
+        if (!v.isDouble()) {
+            result.error = fieldError(*f, QStringLiteral("a number is expected"));
+            return result;
+        }
+        const int places = f->type == FieldType::Decimal ? f->places : 0;
+        const double scaledValue = v.toDouble() * double(pow10(places));
+        const double rounded = std::round(scaledValue);
+        if (std::fabs(scaledValue - rounded) > 1e-6 || std::fabs(rounded) > 9.0e15 ||
+            !record.setNumber(*f, std::int64_t(rounded))) {
+            result.error = fieldError(*f, QStringLiteral("%1 does not fit the field")
+                                              .arg(v.toDouble(), 0, 'g', 17));
+            return result;
+        }
+        if (f == numbered)
+            result.hasNumber = true;
+    }
+    result.record = std::move(record);
+    return result;
+}
+
+} // namespace jsonrecord

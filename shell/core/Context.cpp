@@ -1,0 +1,19 @@
+#include "Context.h"
+
+Context::Context(const QString& dataDirectory, std::unique_ptr<Reporter> reporter,
+                 FileAccess::FileFactory factory)
+    : m_reporter(std::move(reporter)),
+      m_files(std::make_unique<DataFiles>(dataDirectory, *m_reporter, std::move(factory))) {}
+
+Context::~Context() {
+    // File objects first (they report through the reporter), then the reporter.
+    m_files.reset();
+    m_reporter.reset();
+}
+
+Request Context::takeRequest() {
+    const Request r = globalRequest;
+    globalRequest = Request::None;
+    globalResponse = Response::None;
+    return r;
+}

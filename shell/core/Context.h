@@ -1,0 +1,41 @@
+#pragma once
+
+#include "DataFiles.h"
+#include "Reporter.h"
+
+#include <cstdint>
+#include <memory>
+
+// What GlobalRequest asks of the procedure called next.
+enum class Request : std::uint8_t { None = 0, Insert = 1, Change = 2, Delete = 3, Process = 5, View = 6 };
+// How the called procedure ended.
+enum class Response : std::uint8_t { None = 0, Completed = 1, Cancelled = 2 };
+
+// A window started on its own: its error reporter, requests and file objects. Windows called
+// on it (forms, the envelope report) share it with their caller.
+class Context {
+public:
+    Context(const QString& dataDirectory, std::unique_ptr<Reporter> reporter,
+            FileAccess::FileFactory factory = {});
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    Reporter& reporter() { return *m_reporter; }
+    DataFiles& files() { return *m_files; }
+
+    Request globalRequest = Request::None;
+    Response globalResponse = Response::None;
+    std::int32_t vcrRequest = 0;
+
+    // Takes the caller's request and clears both request and response, as every called
+    // procedure does when it opens.
+    Request takeRequest();
+
+    // The name under which this context's file errors are reported ("konv22_11" …).
+    QString procedureName;
+
+private:
+    std::unique_ptr<Reporter> m_reporter;
+    std::unique_ptr<DataFiles> m_files;
+};

@@ -1,0 +1,8 @@
+#include "Globals.h"
+
+Globals& globals() {
+    static Globals instance;
+    return instance;
+}
+
+void resetGlobals() { globals() = Globals{}; }

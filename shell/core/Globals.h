@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// Values that every window reads and writes, one copy for the process. Touched only on the
+// GUI thread, so they need no locking.
+struct Globals {
+    std::int64_t id1 = 0; // KOM:IDOTKOGO of the recipient in hand
+    std::int64_t id2 = 0; // KOM:ID of the recipient in hand
+    QString typeface;     // 31 characters at most
+    QString typefaceOld;  // 20 characters at most
+    std::int32_t fontSize = 0;
+    std::int32_t fontStyle = 0;
+    std::int32_t fontColor = 0;
+    std::int32_t charset = 0;
+    std::int32_t tecData = 0; // a day number, 0: none
+    std::uint8_t tr = 1;      // the tree opens expanded (1) or contracted (0)
+};
+
+Globals& globals();
+// Blank texts, zero numbers, TR = 1: the state at process start.
+void resetGlobals();

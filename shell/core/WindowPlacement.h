@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPoint>
+#include <QSettings>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// Where a window was: maximised or minimised, else its position and (for resizable windows)
+// its size, in dialog units.
+struct Placement {
+    bool maximized = false;
+    bool minimized = false;
+    std::optional<QPoint> position;
+    std::optional<QSize> size;
+};
+
+// The settings file "vardelo.INI": one section per window.
+class PlacementSettings {
+public:
+    explicit PlacementSettings(const QString& fileName = QStringLiteral("vardelo.INI"));
+    ~PlacementSettings();
+
+    // The stored placement, or nullopt when the window has no section yet.
+    std::optional<Placement> read(const QString& section) const;
+    // Writes "Maximize" and "Minimize" always, "XPos"/"YPos" only for a normal window and
+    // "Width"/"Height" only when it can also be resized; keys that do not apply are removed.
+    void write(const QString& section, const Placement& placement, bool resizable);
+    // The settings manager's own index, with no entries; written at exit.
+    void writeIndex();
+
+    void sync();
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};

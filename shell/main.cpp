@@ -1,0 +1,55 @@
+#include "CommandLine.h"
+#include "Context.h"
+#include "Globals.h"
+#include "MainFrame.h"
+#include "MessageBoxReporter.h"
+#include "WindowPlacement.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool displayAvailable() {
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+int runWindows(int argc, char** argv) {
+    if (!displayAvailable()) {
+        std::fprintf(stderr, "tarvi: no display available; start it on a desktop, or without "
+                             "one under a virtual display: xvfb-run -a tarvi\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    resetGlobals();
+    PlacementSettings settings;
+    int status = 0;
+    {
+        Context mainContext(QDir::currentPath(), std::make_unique<MessageBoxReporter>());
+        MainFrame frame(mainContext, settings);
+        frame.show();
+        status = app.exec();
+        frame.close();
+    }
+    settings.writeIndex();
+    settings.sync();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (isCommandLineVerb(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        return *runCommandLine(QCoreApplication::arguments());
+    }
+    return runWindows(argc, argv);
+}
