@@ -1,6 +1,10 @@
 #include "CommandLine.h"
 
+#include "BatchPrint.h"
+#include "DataFiles.h"
 #include "DataTransfer.h"
+#include "StderrReporter.h"
+#include "TerminalProgress.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +24,9 @@ const char kUsage[] =
     "  data import [--dir DIR] [--replace] FILE|-\n"
     "        Add the records of a JSON Lines file (or standard input); with --replace,\n"
     "        every file named in the input holds exactly its records afterwards.\n"
+    "  print envelope --sender ID1 (--recipient ID2 | --all) --pdf FILE [--dir DIR]\n"
+    "        Print the envelope of one recipient, or of every recipient of a sender\n"
+    "        (one page each), into a PDF file.\n"
     "  --help     Show this text.\n"
     "  --version  Show the version.\n";
 
@@ -36,6 +43,8 @@ struct Options {
     QString dir = QDir::currentPath();
     QStringList files;
     bool replace = false;
+    QString sender, recipient, pdf;
+    bool all = false;
     QStringList positional;
     QString error;
 };
@@ -57,6 +66,14 @@ Options parseOptions(const QStringList& args, int from) {
             o.files << value();
         else if (a == QStringLiteral("--replace"))
             o.replace = true;
+        else if (a == QStringLiteral("--sender"))
+            o.sender = value();
+        else if (a == QStringLiteral("--recipient"))
+            o.recipient = value();
+        else if (a == QStringLiteral("--pdf"))
+            o.pdf = value();
+        else if (a == QStringLiteral("--all"))
+            o.all = true;
         else if (a.startsWith(QStringLiteral("--")))
             o.error = QStringLiteral("unknown option %1").arg(a);
         else
@@ -99,7 +116,61 @@ int runData(const QStringList& args) {
     return status;
 }
 
+std::optional<std::int64_t> recordNumber(const QString& text) {
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (!ok || n < 0 || n > 9999999)
+        return std::nullopt;
+    return n;
+}
+
+int runPrint(const QStringList& args) {
+    if (args.size() < 3 || args[2] != QStringLiteral("envelope"))
+        return usageError(QStringLiteral("print needs envelope"));
+    const Options o = parseOptions(args, 3);
+    if (!o.error.isEmpty())
+        return usageError(o.error);
+    const auto sender = recordNumber(o.sender);
+    const auto recipient = recordNumber(o.recipient);
+    if (!sender)
+        return usageError(QStringLiteral("--sender needs a record number"));
+    if (o.all == !o.recipient.isEmpty())
+        return usageError(QStringLiteral("give either --recipient ID2 or --all"));
+    if (!o.all && !recipient)
+        return usageError(QStringLiteral("--recipient needs a record number"));
+    if (o.pdf.isEmpty())
+        return usageError(QStringLiteral("--pdf FILE is required"));
+    if (!o.positional.isEmpty() || o.replace || !o.files.isEmpty())
+        return usageError(QStringLiteral("unexpected arguments for print"));
+    if (!QDir(o.dir).exists())
+        return usageError(QStringLiteral("no such directory: %1").arg(o.dir));
+
+    StderrReporter reporter;
+    DataFiles files(o.dir, reporter);
+    batchprint::Request request{batchprint::Report::Envelope, *sender,
+                                o.all ? std::nullopt : recipient, o.pdf};
+    std::optional<TerminalProgress> progress;
+    const auto result = batchprint::printToPdf(files, request, [&](std::int64_t done, std::int64_t total) {
+        if (!progress)
+            progress.emplace(QStringLiteral("Printing"), total);
+        progress->update(done);
+    });
+    progress.reset();
+    if (result.failed) {
+        printError(result.error);
+        return 1;
+    }
+    if (result.pages == 0) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(batchprint::kNoRecordsTitle),
+                     qUtf8Printable(batchprint::kNoRecordsText));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
+
+bool isPrintVerb(int argc, char** argv) { return argc >= 2 && std::strcmp(argv[1], "print") == 0; }
 
 bool isCommandLineVerb(int argc, char** argv) {
     if (argc < 2)
@@ -124,6 +195,8 @@ std::optional<int> runCommandLine(const QStringList& args) {
     }
     if (verb == QStringLiteral("data"))
         return runData(args);
+    if (verb == QStringLiteral("print"))
+        return runPrint(args);
     if (verb.startsWith(QLatin1Char('-')))
         return usageError(QStringLiteral("unknown option %1").arg(verb));
     return usageError(QStringLiteral("unknown verb %1").arg(verb));

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,12 @@ int runWindows(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (isPrintVerb(argc, argv)) {
+        // Pages are drawn without a window, so no display is needed.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return *runCommandLine(QCoreApplication::arguments());
+    }
     if (isCommandLineVerb(argc, argv)) {
         QCoreApplication app(argc, argv);
         return *runCommandLine(QCoreApplication::arguments());

@@ -186,6 +186,11 @@ FileStatus FileAccess::first(int key) {
     return next();
 }
 
+void FileAccess::hold(const StoredRecord& record) {
+    m_current = record;
+    m_buffer.setImage(record.image);
+}
+
 bool FileAccess::add() {
     if (!usable())
         return false;

@@ -59,6 +59,8 @@ public:
                         std::vector<StoredRecord>& out);
     // The first record in key order, into the buffer.
     FileStatus first(int key);
+    // Puts a record read by readPage() into the buffer as the record in hand.
+    void hold(const StoredRecord& record);
 
     // Adds the buffer as a new record (message 4 on failure).
     bool add();

@@ -63,6 +63,8 @@ public:
     virtual FileStatus fetch(int key, std::int64_t value, StoredRecord& out) = 0;
     // Number of records in the file.
     virtual FileStatus count(std::int64_t& count) = 0;
+    // Number of records whose key `key` has the value `value`.
+    virtual FileStatus countKey(int key, std::int64_t value, std::int64_t& count) = 0;
 
     // Adds the image; `out` receives the new position and version.
     virtual FileStatus add(const QByteArray& image, StoredRecord& out) = 0;

@@ -35,6 +35,7 @@ public:
     FileStatus readPosition(std::int64_t position, StoredRecord& out) override;
     FileStatus fetch(int key, std::int64_t value, StoredRecord& out) override;
     FileStatus count(std::int64_t& count) override;
+    FileStatus countKey(int key, std::int64_t value, std::int64_t& count) override;
 
     FileStatus add(const QByteArray& image, StoredRecord& out) override;
     FileStatus addNumbered(int key, QByteArray image, StoredRecord& out) override;

@@ -1,0 +1,10 @@
+#include "FaceRule.h"
+
+QString faceRule(const QString& face) {
+    QString name = face;
+    while (name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    if (!name.endsWith(QStringLiteral("Cyr")))
+        name += QStringLiteral(" Cyr");
+    return name.left(31);
+}

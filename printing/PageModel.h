@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Mm.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+// A font as layouts store it: style is the weight (low 11 bits) plus 4096 italic,
+// 8192 underline, 16384 strike-out; colour is blue × 65536 + green × 256 + red, -1 the default.
+struct FontSpec {
+    QString face;
+    int pointSize = 8;
+    std::int32_t style = 400;
+    std::int32_t charset = 204;
+    std::int32_t color = 0;
+    bool operator==(const FontSpec&) const = default;
+};
+
+enum class Align { Left, Center };
+
+struct TextElement {
+    QString name; // the control it stands for: "?KOM:KOMU1" …
+    MmRect rect;  // zero width: the element takes the size of its text
+    QString text;
+    FontSpec font;
+    Align align = Align::Left;
+};
+
+// One stroke digit filling its cell; digit -1 leaves the cell empty.
+struct DigitElement {
+    QString name;
+    MmRect rect;
+    int digit = -1;
+};
+
+// A box with no text of its own, ticked or not.
+struct CheckElement {
+    QString name;
+    MmRect rect;
+    bool checked = false;
+};
+
+using PageElement = std::variant<TextElement, DigitElement, CheckElement>;
+
+enum class PageOrientation { Portrait, Landscape };
+
+// One printed page: its paper (width and length as the paper is fed, before turning),
+// orientation and elements. Plain data: the report logic fills it, the renderer draws it.
+struct Page {
+    Mm paperWidth;
+    Mm paperLength;
+    PageOrientation orientation = PageOrientation::Portrait;
+    QString jobTitle;
+    std::vector<PageElement> elements;
+
+    // The page as it lies when printed: width across, height down.
+    Mm width() const { return orientation == PageOrientation::Landscape ? paperLength : paperWidth; }
+    Mm height() const { return orientation == PageOrientation::Landscape ? paperWidth : paperLength; }
+
+    // The element named `name`, or nullptr.
+    template <typename T> const T* find(const QString& name) const {
+        for (const PageElement& e : elements)
+            if (const T* t = std::get_if<T>(&e); t && t->name == name)
+                return t;
+        return nullptr;
+    }
+};

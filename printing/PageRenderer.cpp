@@ -1,0 +1,70 @@
+#include "PageRenderer.h"
+
+#include "FontResolution.h"
+#include "StrokeDigits.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace {
+
+struct Scale {
+    double dpiX, dpiY;
+    QRectF rect(const MmRect& r) const {
+        return {r.x.dots(dpiX), r.y.dots(dpiY), r.width.dots(dpiX), r.height.dots(dpiY)};
+    }
+};
+
+void draw(QPainter& painter, const Scale& s, const TextElement& e) {
+    if (e.text.isEmpty())
+        return;
+    painter.setFont(fonts::toQFont(e.font));
+    painter.setPen(fonts::toQColor(e.font.color));
+    const QRectF r = s.rect(e.rect);
+    if (e.rect.width.value <= 0) {
+        const QFontMetricsF metrics(painter.font(), painter.device());
+        painter.drawText(QPointF(r.x(), r.y() + metrics.ascent()), e.text);
+        return;
+    }
+    const int align = (e.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop;
+    // Never clip: a line longer than its place still prints whole.
+    painter.drawText(r, align | Qt::TextDontClip | Qt::TextSingleLine, e.text);
+}
+
+void draw(QPainter& painter, const Scale& s, const DigitElement& e) {
+    painter.setPen(Qt::black);
+    strokedigits::drawDigit(painter, s.rect(e.rect), e.digit);
+}
+
+void draw(QPainter& painter, const Scale& s, const CheckElement& e) {
+    const QRectF r = s.rect(e.rect);
+    const double line = Mm(0.25).dots(s.dpiX);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, line));
+    painter.setBrush(Qt::NoBrush);
+    // The box: 3.5 mm square, centred in the element's 4 × 5 mm.
+    const double side = std::min(r.width(), r.height()) * 0.875;
+    const QRectF box(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
+    painter.drawRect(box);
+    if (e.checked) {
+        painter.setPen(QPen(Qt::black, line * 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF points[] = {
+            {box.left() + side * 0.18, box.top() + side * 0.52},
+            {box.left() + side * 0.42, box.top() + side * 0.78},
+            {box.left() + side * 0.84, box.top() + side * 0.2},
+        };
+        painter.drawPolyline(points, 3);
+    }
+    painter.restore();
+}
+
+} // namespace
+
+void renderPage(const Page& page, QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    const Scale scale{double(device->logicalDpiX()), double(device->logicalDpiY())};
+    for (const PageElement& element : page.elements)
+        std::visit([&](const auto& e) { draw(painter, scale, e); }, element);
+}

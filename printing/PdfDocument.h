@@ -1,0 +1,32 @@
+#pragma once
+
+#include "PageModel.h"
+
+#include <QString>
+
+#include <memory>
+
+class QPainter;
+class QPdfWriter;
+class QSaveFile;
+
+// Pages written one by one into a PDF file. The file appears under its name only when
+// finish() succeeds; a failed write leaves no file behind that looks good.
+class PdfDocument {
+public:
+    explicit PdfDocument(QString path);
+    ~PdfDocument();
+
+    bool add(const Page& page);
+    bool finish();
+    int pageCount() const { return m_pages; }
+    QString errorText() const { return m_error; }
+
+private:
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<QPainter> m_painter;
+    int m_pages = 0;
+    QString m_error;
+};

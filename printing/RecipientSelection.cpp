@@ -1,0 +1,90 @@
+#include "RecipientSelection.h"
+
+#include "Schema.h"
+
+namespace {
+constexpr int kBatch = 256;
+}
+
+RecipientSelection::RecipientSelection(DataFiles& files, std::int64_t id1, std::int64_t id2,
+                                       bool all)
+    : m_files(files), m_id1(id1), m_id2(id2), m_all(all) {
+    // Records whose sender number is 0 are not in KOM:K1, so they are never selected. For one
+    // pair the walk goes along KOM:K2 (KOM:ID = id2): those records all share KOM:K1 = id1, so
+    // their order there is position order too, and a sender with a million recipients is not
+    // read through to find one.
+    const bool byRecipient = !all && id2 != 0;
+    m_key = byRecipient ? keys::KOM_K2 : keys::KOM_K1;
+    m_value = byRecipient ? id2 : id1;
+    m_from = KeyPoint{m_value, 0};
+    m_exhausted = id1 == 0;
+}
+
+RecipientSelection RecipientSelection::pair(DataFiles& files, std::int64_t id1, std::int64_t id2) {
+    return RecipientSelection(files, id1, id2, false);
+}
+
+RecipientSelection RecipientSelection::allOf(DataFiles& files, std::int64_t id1) {
+    return RecipientSelection(files, id1, 0, true);
+}
+
+bool RecipientSelection::accepts(const Record& r) const {
+    return r.number(kom::IDOTKOGO) == m_id1 && (m_all || r.number(kom::ID) == m_id2);
+}
+
+bool RecipientSelection::refill() {
+    m_batch.clear();
+    m_next = 0;
+    if (m_exhausted)
+        return false;
+    FileAccess& komu = m_files.komu();
+    const FileStatus s = komu.readPage(m_key, m_from, Direction::Forward, kBatch, m_batch);
+    if (s != FileStatus::Ok) {
+        if (s != FileStatus::NotFound)
+            komu.report(1);
+        m_failed = s != FileStatus::NotFound;
+        m_exhausted = true;
+        return false;
+    }
+    if (int(m_batch.size()) < kBatch)
+        m_exhausted = true;
+    if (!m_batch.empty())
+        m_from = KeyPoint{m_value, m_batch.back().position};
+    return !m_batch.empty();
+}
+
+void RecipientSelection::readSender(std::int64_t senderId) {
+    if (senderId == m_senderInBuffer)
+        return;
+    FileAccess& otkogo = m_files.otkogo();
+    otkogo.buffer().clear();
+    otkogo.buffer().setNumber(otk::ID, senderId);
+    const FileStatus s = otkogo.fetch(keys::OTK_K1);
+    if (s != FileStatus::Ok) {
+        if (s != FileStatus::NotFound)
+            otkogo.report(1);
+        otkogo.buffer().clear();
+    }
+    m_senderInBuffer = senderId;
+}
+
+bool RecipientSelection::next() {
+    Record candidate(m_files.komu().layout());
+    for (;;) {
+        if (m_next >= m_batch.size() && !refill())
+            return false;
+        const StoredRecord& row = m_batch[m_next++];
+        candidate.setImage(row.image);
+        const Field& walked = m_key == keys::KOM_K2 ? kom::ID : kom::IDOTKOGO;
+        if (candidate.number(walked) != m_value) {
+            m_exhausted = true;
+            m_batch.clear();
+            return false;
+        }
+        if (!accepts(candidate))
+            continue;
+        m_files.komu().hold(row);
+        readSender(candidate.number(kom::IDOTKOGO));
+        return true;
+    }
+}

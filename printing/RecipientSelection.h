@@ -1,0 +1,39 @@
+#pragma once
+
+#include "DataFiles.h"
+
+#include <cstdint>
+#include <vector>
+
+// The recipients a report prints, in the order of KOM:K1, each read together with its sender:
+// the recipients with KOM:IDOTKOGO = id1 and KOM:ID = id2, or every recipient of sender id1.
+class RecipientSelection {
+public:
+    static RecipientSelection pair(DataFiles& files, std::int64_t id1, std::int64_t id2);
+    static RecipientSelection allOf(DataFiles& files, std::int64_t id1);
+
+    // Reads the next recipient into the KOMU buffer and its sender into the OTKOGO buffer
+    // (blank when the sender does not exist). False at the end, or after a read error (which
+    // has been reported as message 1).
+    bool next();
+    bool failed() const { return m_failed; }
+
+private:
+    RecipientSelection(DataFiles& files, std::int64_t id1, std::int64_t id2, bool all);
+    bool accepts(const Record& recipient) const;
+    bool refill();
+    void readSender(std::int64_t senderId);
+
+    DataFiles& m_files;
+    std::int64_t m_id1;
+    std::int64_t m_id2;
+    bool m_all;
+    int m_key;           // the key walked: KOM:K2 for one pair, KOM:K1 for a whole sender
+    std::int64_t m_value; // the key value walked
+    std::optional<KeyPoint> m_from;
+    std::vector<StoredRecord> m_batch;
+    std::size_t m_next = 0;
+    bool m_exhausted = false;
+    bool m_failed = false;
+    std::int64_t m_senderInBuffer = -1;
+};

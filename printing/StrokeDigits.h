@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+
+class QPainter;
+
+// The stroke digits of the postal-index stencil. A cell is two squares stacked; a digit is
+// drawn with thick straight strokes along some of the cell's nine segments. Everything here
+// is drawn from one segment table, as vectors, so it is crisp at any resolution.
+namespace strokedigits {
+
+// Draws `digit` (0 … 9) filling `cell`, in the painter's current pen colour.
+void drawDigit(QPainter& painter, const QRectF& cell, int digit);
+
+// The picture of one digit ("0.gif" … "9.gif"): about 65 × 124 pixels by default.
+QImage digitPicture(int digit, QSize size = QSize(65, 124));
+
+// The blank six-cell stencil ("c5.gif"): every segment of each cell as a thin dotted line.
+QImage stencilPicture(QSize size = QSize(372, 80));
+
+} // namespace strokedigits
