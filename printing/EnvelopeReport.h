@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DigitRule.h"
+#include "PageBuilder.h"
 #include "PageModel.h"
 
 class DataFiles;
@@ -8,7 +9,7 @@ class Record;
 
 // The envelope: the face of a long envelope with the return address, the addressee and the
 // destination index, placed and fonted by the current layout.
-class EnvelopeReport {
+class EnvelopeReport final : public PageBuilder {
 public:
     static constexpr Mm kPaperWidth = Mm::fromThousandthsOfInch(4530);
     static constexpr Mm kPaperLength = Mm::fromThousandthsOfInch(8680);
@@ -17,7 +18,7 @@ public:
 
     // The page for the recipient and sender now in the files' buffers. The current layout is
     // read anew for each envelope; the digit cells carry over from one envelope to the next.
-    Page takeRecord();
+    Page takeRecord() override;
 
     // The page built from explicit records: `layout` nullptr keeps the design positions.
     Page build(const Record& recipient, const Record& sender, const Record* layout);

@@ -8,9 +8,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
-namespace {
-
-QPageLayout pageLayout(const Page& page) {
+QPageLayout pageLayoutOf(const Page& page) {
     const QPageSize size(QSizeF(page.paperWidth.value, page.paperLength.value),
                          QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     return QPageLayout(size,
@@ -18,8 +16,6 @@ QPageLayout pageLayout(const Page& page) {
                                                                       : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0));
 }
-
-} // namespace
 
 PdfDocument::PdfDocument(QString path) : m_path(std::move(path)) {}
 
@@ -43,14 +39,14 @@ bool PdfDocument::add(const Page& page) {
         m_writer->setResolution(1200);
         m_writer->setCreator(QStringLiteral("Tarvi"));
         m_writer->setTitle(page.jobTitle);
-        m_writer->setPageLayout(pageLayout(page));
+        m_writer->setPageLayout(pageLayoutOf(page));
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_writer.get())) {
             m_error = QStringLiteral("cannot start the PDF %1").arg(m_path);
             return false;
         }
     } else {
-        m_writer->setPageLayout(pageLayout(page));
+        m_writer->setPageLayout(pageLayoutOf(page));
         if (!m_writer->newPage()) {
             m_error = QStringLiteral("cannot add a page to %1").arg(m_path);
             return false;

@@ -6,9 +6,13 @@
 
 #include <memory>
 
+class QPageLayout;
 class QPainter;
 class QPdfWriter;
 class QSaveFile;
+
+// The paper, orientation and (zero) margins of a page, for a printer or a PDF writer.
+QPageLayout pageLayoutOf(const Page& page);
 
 // Pages written one by one into a PDF file. The file appears under its name only when
 // finish() succeeds; a failed write leaves no file behind that looks good.

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "Context.h"
+#include "FontResolution.h"
 #include "Globals.h"
 #include "MainFrame.h"
 #include "MessageBoxReporter.h"
@@ -30,6 +31,7 @@ int runWindows(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    fonts::installSubstitutions();
     resetGlobals();
     PlacementSettings settings;
     int status = 0;

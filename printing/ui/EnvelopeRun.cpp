@@ -1,0 +1,14 @@
+#include "EnvelopeRun.h"
+
+#include "EnvelopeReport.h"
+
+ReportRun* startEnvelopeRun(Context& context, QMdiArea& mdi, PlacementSettings& settings,
+                            ReportRun::Done done) {
+    auto* run = new ReportRun(
+        context, mdi, settings,
+        {QStringLiteral("konv22_11"), QStringLiteral("konv22_11"),
+         [](DataFiles& files) { return std::make_unique<EnvelopeReport>(files); }},
+        std::move(done));
+    run->start();
+    return run;
+}

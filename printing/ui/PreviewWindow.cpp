@@ -1,0 +1,133 @@
+#include "PreviewWindow.h"
+
+#include "PageRenderer.h"
+#include "PdfDocument.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+PreviewWindow::PreviewWindow(std::vector<Page> pages, QWidget* parent)
+    : QWidget(parent), m_pages(std::move(pages)),
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    setObjectName(QStringLiteral("PreviewWindow"));
+    const QString title = m_pages.empty() ? QString() : m_pages.front().jobTitle;
+    setWindowTitle(QStringLiteral("Предварительный просмотр: %1").arg(title));
+    m_printer->setDocName(title);
+    m_printer->setFullPage(true);
+    if (!m_pages.empty())
+        m_printer->setPageLayout(pageLayoutOf(m_pages.front()));
+
+    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
+    m_preview->setObjectName(QStringLiteral("?Preview"));
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &PreviewWindow::paintPages);
+    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::updatePageLabel);
+
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("?PreviewToolbar"));
+    const auto add = [&](const QString& text, QStyle::StandardPixmap icon, auto slot,
+                         const QString& name) {
+        QAction* a = bar->addAction(style()->standardIcon(icon), text);
+        a->setObjectName(name);
+        a->setToolTip(text);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add(QStringLiteral("Печать..."), QStyle::SP_DialogOkButton, &PreviewWindow::showPrintDialog,
+        QStringLiteral("actionPrint"));
+    add(QStringLiteral("Сохранить в PDF..."), QStyle::SP_DialogSaveButton,
+        &PreviewWindow::askExportPdf, QStringLiteral("actionExportPdf"));
+    bar->addSeparator();
+    add(QStringLiteral("Первая страница"), QStyle::SP_MediaSkipBackward,
+        [this] { m_preview->setCurrentPage(1); }, QStringLiteral("actionFirstPage"));
+    add(QStringLiteral("Предыдущая страница"), QStyle::SP_MediaSeekBackward,
+        [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); },
+        QStringLiteral("actionPreviousPage"));
+    m_pageLabel = new QLabel(bar);
+    bar->addWidget(m_pageLabel);
+    add(QStringLiteral("Следующая страница"), QStyle::SP_MediaSeekForward,
+        [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); },
+        QStringLiteral("actionNextPage"));
+    add(QStringLiteral("Последняя страница"), QStyle::SP_MediaSkipForward,
+        [this] { m_preview->setCurrentPage(m_preview->pageCount()); },
+        QStringLiteral("actionLastPage"));
+    bar->addSeparator();
+    add(QStringLiteral("Уменьшить"), QStyle::SP_ArrowDown, [this] { m_preview->zoomOut(); },
+        QStringLiteral("actionZoomOut"));
+    add(QStringLiteral("Увеличить"), QStyle::SP_ArrowUp, [this] { m_preview->zoomIn(); },
+        QStringLiteral("actionZoomIn"));
+    add(QStringLiteral("100 %"), QStyle::SP_TitleBarNormalButton,
+        [this] { m_preview->setZoomFactor(1.0); }, QStringLiteral("actionActualSize"));
+    add(QStringLiteral("По ширине"), QStyle::SP_TitleBarMaxButton,
+        [this] { m_preview->fitToWidth(); }, QStringLiteral("actionFitWidth"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(m_preview);
+
+    m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
+    m_preview->setZoomFactor(1.0);
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::paintPages(QPrinter* printer) {
+    QPainter painter;
+    for (std::size_t i = 0; i < m_pages.size(); ++i) {
+        printer->setPageLayout(pageLayoutOf(m_pages[i]));
+        if (i == 0) {
+            if (!painter.begin(printer))
+                return;
+        } else {
+            printer->newPage();
+        }
+        renderPage(m_pages[i], painter);
+    }
+    painter.end();
+}
+
+void PreviewWindow::updatePageLabel() {
+    m_pageLabel->setText(QStringLiteral(" %1 / %2 ")
+                             .arg(m_preview->currentPage())
+                             .arg(m_preview->pageCount()));
+}
+
+void PreviewWindow::showPrintDialog() {
+    auto* dialog = new QPrintDialog(m_printer.get(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, m_preview, [this] { m_preview->print(); });
+    dialog->open();
+}
+
+QString PreviewWindow::exportPdf(const QString& path) const {
+    PdfDocument pdf(path);
+    for (const Page& page : m_pages)
+        if (!pdf.add(page))
+            return pdf.errorText();
+    return pdf.finish() ? QString() : pdf.errorText();
+}
+
+void PreviewWindow::askExportPdf() {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить в PDF"),
+                                                      QString(), QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    const QString error = exportPdf(path);
+    if (!error.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("PDF"), error);
+}
+
+void PreviewWindow::closeEvent(QCloseEvent* event) {
+    emit closed();
+    event->accept();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "PageModel.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPrintPreviewWidget;
+class QPrinter;
+
+// The print preview: the pages of a run as they will print, with zoom, page navigation,
+// printing through the system's print dialog and export to PDF.
+class PreviewWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(std::vector<Page> pages, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
+
+    const std::vector<Page>& pages() const { return m_pages; }
+    QPrintPreviewWidget* preview() const { return m_preview; }
+    QPrinter* printer() const { return m_printer.get(); }
+
+    // Writes every page into a PDF file; the error text, or empty on success.
+    QString exportPdf(const QString& path) const;
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void paintPages(QPrinter* printer);
+    void showPrintDialog();
+    void askExportPdf();
+    void updatePageLabel();
+
+    std::vector<Page> m_pages;
+    std::unique_ptr<QPrinter> m_printer;
+    QPrintPreviewWidget* m_preview;
+    QLabel* m_pageLabel;
+};

@@ -1,0 +1,128 @@
+#include "ReportRun.h"
+
+#include "BatchPrint.h"
+#include "Globals.h"
+#include "PreviewWindow.h"
+#include "ProgressWindow.h"
+#include "WidgetPlacement.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+constexpr int kTickMs = 100;
+constexpr int kRecordsPerTick = 25;
+const QString kPreviewSection = QStringLiteral("_PreviewWindow_");
+} // namespace
+
+ReportRun::ReportRun(Context& context, QMdiArea& mdi, PlacementSettings& settings,
+                     ReportDefinition definition, Done done)
+    : m_context(context), m_mdi(mdi), m_settings(settings), m_definition(std::move(definition)),
+      m_done(std::move(done)) {
+    m_timer.setInterval(kTickMs);
+    connect(&m_timer, &QTimer::timeout, this, &ReportRun::tick);
+}
+
+ReportRun::~ReportRun() = default;
+
+ProgressWindow* ReportRun::progressWindow() const { return m_progress; }
+PreviewWindow* ReportRun::previewWindow() const { return m_preview; }
+
+void ReportRun::start() {
+    m_context.takeRequest();
+    m_savedProcedureName = m_context.procedureName;
+    m_context.procedureName = m_definition.procedureName;
+    DataFiles& files = m_context.files();
+    m_filesOpen = files.komuRelation().open() && files.lastRelation().open();
+    if (!m_filesOpen) {
+        finish(Response::Cancelled);
+        return;
+    }
+
+    m_progress = new ProgressWindow(QStringLiteral("Report komu"));
+    connect(m_progress, &ProgressWindow::cancelRequested, this, &ReportRun::cancel);
+    m_progressFrame = m_mdi.addSubWindow(m_progress, Qt::Dialog | Qt::WindowTitleHint |
+                                                         Qt::WindowCloseButtonHint);
+    m_progressFrame->setAttribute(Qt::WA_DeleteOnClose);
+    m_progressFrame->adjustSize();
+    if (!widgetplacement::restore(*m_progressFrame, m_settings, m_definition.progressSection, false))
+        m_progressFrame->move((m_mdi.viewport()->width() - m_progressFrame->width()) / 2,
+                              (m_mdi.viewport()->height() - m_progressFrame->height()) / 2);
+    m_progressFrame->show();
+    m_timer.start();
+}
+
+void ReportRun::tick() {
+    DataFiles& files = m_context.files();
+    if (!m_selection) {
+        // ID1 and ID2 are read when the selection starts, not when the run was asked for.
+        const Globals& g = globals();
+        m_selection.emplace(RecipientSelection::pair(files, g.id1, g.id2));
+        m_builder = m_definition.makeBuilder(files);
+        m_expected = 1;
+        files.komu().file().countKey(keys::KOM_K2, g.id2, m_expected);
+    }
+    for (int n = 0; n < kRecordsPerTick; ++n) {
+        if (!m_selection->next()) {
+            m_timer.stop();
+            if (m_pages.empty()) {
+                closeProgress();
+                m_context.reporter().report(
+                    {0, Message::Kind::Notice, batchprint::kNoRecordsTitle, batchprint::kNoRecordsText});
+                finish(Response::Cancelled);
+            } else {
+                openPreview();
+            }
+            return;
+        }
+        m_pages.push_back(m_builder->takeRecord());
+    }
+    if (m_progress)
+        m_progress->setPercent(int(std::min<std::int64_t>(99, m_pages.size() * 100 / std::max<std::int64_t>(1, m_expected))));
+}
+
+void ReportRun::cancel() {
+    m_timer.stop();
+    m_pages.clear();
+    finish(Response::Cancelled);
+}
+
+void ReportRun::closeProgress() {
+    if (!m_progressFrame)
+        return;
+    disconnect(m_progress, &ProgressWindow::cancelRequested, this, &ReportRun::cancel);
+    widgetplacement::save(*m_progressFrame, m_settings, m_definition.progressSection, false);
+    m_progressFrame->close();
+}
+
+void ReportRun::openPreview() {
+    if (m_progress)
+        m_progress->setPercent(100);
+    closeProgress();
+    m_preview = new PreviewWindow(std::move(m_pages));
+    m_pages.clear();
+    QMdiSubWindow* frame = m_mdi.addSubWindow(m_preview);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    widgetplacement::restore(*frame, m_settings, kPreviewSection, true);
+    connect(m_preview, &PreviewWindow::closed, this, [this, frame] {
+        widgetplacement::save(*frame, m_settings, kPreviewSection, true);
+        finish(Response::Completed);
+    });
+    frame->showMaximized();
+}
+
+void ReportRun::finish(Response response) {
+    if (m_finished)
+        return;
+    m_finished = true;
+    closeProgress();
+    if (m_filesOpen) {
+        m_context.files().lastRelation().close();
+        m_context.files().komuRelation().close();
+    }
+    m_context.procedureName = m_savedProcedureName;
+    m_context.globalResponse = response;
+    if (m_done)
+        m_done(response);
+    deleteLater();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Context.h"
+#include "PageBuilder.h"
+#include "RecipientSelection.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PlacementSettings;
+class PreviewWindow;
+class ProgressWindow;
+class QMdiArea;
+class QMdiSubWindow;
+
+// What distinguishes one report from another in a run.
+struct ReportDefinition {
+    QString procedureName;   // the name file errors are reported under: "konv22_11"
+    QString progressSection; // the settings section of its progress window
+    std::function<std::unique_ptr<PageBuilder>(DataFiles&)> makeBuilder;
+};
+
+// One run of a report on a context: the progress window while the recipient named by ID1 and
+// ID2 is selected and its pages built, a timer tick at a time, then the preview. `done`
+// receives Completed when pages went to the preview (once it is closed), Cancelled when the
+// user cancelled or nothing was selected.
+class ReportRun : public QObject {
+    Q_OBJECT
+public:
+    using Done = std::function<void(Response)>;
+
+    ReportRun(Context& context, QMdiArea& mdi, PlacementSettings& settings,
+              ReportDefinition definition, Done done);
+    ~ReportRun() override;
+
+    void start();
+
+    ProgressWindow* progressWindow() const;
+    PreviewWindow* previewWindow() const;
+
+private:
+    void tick();
+    void cancel();
+    void closeProgress();
+    void openPreview();
+    void finish(Response response);
+
+    Context& m_context;
+    QMdiArea& m_mdi;
+    PlacementSettings& m_settings;
+    ReportDefinition m_definition;
+    Done m_done;
+    QString m_savedProcedureName;
+    QTimer m_timer;
+    QPointer<ProgressWindow> m_progress;
+    QPointer<QMdiSubWindow> m_progressFrame;
+    QPointer<PreviewWindow> m_preview;
+    std::optional<RecipientSelection> m_selection;
+    std::unique_ptr<PageBuilder> m_builder;
+    std::vector<Page> m_pages;
+    std::int64_t m_expected = 1;
+    bool m_filesOpen = false;
+    bool m_finished = false;
+};

@@ -1,0 +1,147 @@
+// The envelope run in the windows: progress window, preview, cancel and "No Records".
+
+#include "Context.h"
+#include "EnvelopeRun.h"
+#include "Globals.h"
+#include "PreviewWindow.h"
+#include "ProgressWindow.h"
+#include "Schema.h"
+#include "ScriptedReporter.h"
+#include "WindowPlacement.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestEnvelopeRun : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void printsToPreview();
+    void cancelStopsWithNothingPrinted_data();
+    void cancelStopsWithNothingPrinted();
+    void noRecords();
+
+private:
+    ReportRun* start();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QMainWindow> m_frame;
+    QMdiArea* m_mdi = nullptr;
+    std::unique_ptr<PlacementSettings> m_settings;
+    std::unique_ptr<Context> m_context;
+    ScriptedReporter* m_reporter = nullptr;
+    std::optional<Response> m_response;
+};
+
+void TestEnvelopeRun::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    auto reporter = std::make_unique<ScriptedReporter>();
+    m_reporter = reporter.get();
+    m_context = std::make_unique<Context>(m_dir->path(), std::move(reporter));
+    DataFiles& files = m_context->files();
+    QVERIFY(files.komuRelation().open());
+    FileAccess& komu = files.komu();
+    komu.buffer().setNumber(kom::IDOTKOGO, 1);
+    komu.buffer().setText(kom::KOMU1, QStringLiteral("Петрову Петру"));
+    komu.buffer().setNumber(kom::INDEX2, 614000);
+    QVERIFY(komu.primeRecord(true));
+    QVERIFY(komu.insert());
+    files.komuRelation().close();
+
+    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
+    m_frame = std::make_unique<QMainWindow>();
+    m_mdi = new QMdiArea;
+    m_frame->setCentralWidget(m_mdi);
+    m_frame->resize(900, 600);
+    m_frame->show();
+    resetGlobals();
+    globals().id1 = 1;
+    globals().id2 = 1;
+    m_response.reset();
+}
+
+void TestEnvelopeRun::cleanup() {
+    m_frame.reset();
+    m_context.reset();
+    m_settings.reset();
+    m_dir.reset();
+}
+
+ReportRun* TestEnvelopeRun::start() {
+    m_context->globalRequest = Request::Process;
+    return startEnvelopeRun(*m_context, *m_mdi, *m_settings, [this](Response r) { m_response = r; });
+}
+
+void TestEnvelopeRun::printsToPreview() {
+    QPointer<ReportRun> run = start();
+    QCOMPARE(m_context->globalRequest, Request::None);
+    QVERIFY(run->progressWindow());
+    QCOMPARE(run->progressWindow()->windowTitle(), QStringLiteral("Report komu"));
+    QTRY_VERIFY(run->previewWindow());
+    PreviewWindow* preview = run->previewWindow();
+    QVERIFY(!run->progressWindow());
+    QCOMPARE(preview->pages().size(), std::size_t(1));
+    const auto* komu1 = preview->pages().front().find<TextElement>(QStringLiteral("?KOM:KOMU1"));
+    QVERIFY(komu1);
+    QCOMPARE(komu1->text, QStringLiteral("Петрову Петру"));
+    QVERIFY(preview->parentWidget()->isMaximized());
+    QCOMPARE(preview->preview()->zoomFactor(), 1.0);
+    QTRY_COMPARE(preview->preview()->pageCount(), 1);
+    // The caller stays blocked until the preview closes.
+    QVERIFY(!m_response);
+    preview->parentWidget()->close();
+    QTRY_VERIFY(m_response);
+    QCOMPARE(*m_response, Response::Completed);
+    QCOMPARE(m_context->globalResponse, Response::Completed);
+    QCOMPARE(m_context->procedureName, QString());
+    m_settings->sync();
+    QSettings ini(m_dir->filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat);
+    QVERIFY(ini.childGroups().contains(QStringLiteral("konv22_11")));
+    QCOMPARE(ini.value(QStringLiteral("_PreviewWindow_/Maximize")).toString(), QStringLiteral("Yes"));
+    QVERIFY(!ini.contains(QStringLiteral("_PreviewWindow_/XPos")));
+    QVERIFY(m_reporter->log.isEmpty());
+}
+
+void TestEnvelopeRun::cancelStopsWithNothingPrinted_data() {
+    QTest::addColumn<bool>("closeWindow");
+    QTest::newRow("Cancel button") << false;
+    QTest::newRow("window closed") << true;
+}
+
+void TestEnvelopeRun::cancelStopsWithNothingPrinted() {
+    QFETCH(bool, closeWindow);
+    QPointer<ReportRun> run = start();
+    ProgressWindow* progress = run->progressWindow();
+    QCOMPARE(progress->cancelButton()->toolTip(), QStringLiteral("Cancel Report"));
+    if (closeWindow)
+        progress->parentWidget()->close();
+    else
+        QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_response);
+    QCOMPARE(*m_response, Response::Cancelled);
+    QTest::qWait(250); // past the timer's next tick: nothing may appear
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        QVERIFY(!qobject_cast<PreviewWindow*>(w->widget()));
+    QTRY_VERIFY(!run);
+}
+
+void TestEnvelopeRun::noRecords() {
+    globals().id2 = 999;
+    start();
+    QTRY_VERIFY(m_response);
+    QCOMPARE(*m_response, Response::Cancelled);
+    QCOMPARE(m_reporter->log.size(), 1);
+    QCOMPARE(m_reporter->log.front().title, QStringLiteral("No Records"));
+    QCOMPARE(m_reporter->log.front().text, QStringLiteral("There are no records available to process."));
+    QTRY_VERIFY(m_mdi->subWindowList().isEmpty());
+}
+
+QTEST_MAIN(TestEnvelopeRun)
+#include "tst_envelope_run.moc"
