@@ -1,51 +1,295 @@
 #include "MainFrame.h"
 
 #include "Context.h"
+#include "DialogUnits.h"
+#include "HelpSystem.h"
+#include "Icons.h"
+#include "LaunchTable.h"
+#include "PrinterChoice.h"
+#include "ProcedureWindow.h"
+#include "ToolbarButtons.h"
+#include "WidgetPlacement.h"
 #include "WindowPlacement.h"
+#include "Workspace.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QHelpEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolTip>
 
 namespace {
+
 const QString kSection = QStringLiteral("Main");
-// Dialog units to pixels at 96 dpi.
-constexpr double kDluX = 1.5;
-constexpr double kDluY = 1.625;
+
+struct ToolbarButton {
+    int number;
+    const char* icon;
+    const char16_t* tooltip;
+};
+
+constexpr ToolbarButton kRecordButtons[] = {
+    {toolbar::First, "1n.ico", u"Первая страница"},
+    {toolbar::PreviousPage, "2n.ico", u"Предыдущая страница"},
+    {toolbar::Previous, "3n.ico", u"Предыдущая запись"},
+    {toolbar::Next, "5n.ico", u"Следующая запись"},
+    {toolbar::NextPage, "6n.ico", u"Следующая страница"},
+    {toolbar::Last, "7n.ico", u"Последняя страница"},
+    {toolbar::Insert, "9n.ico", u"Добавить запись"},
+    {toolbar::Change, "10n.ico", u"Редактировать запись"},
+    {toolbar::Delete, "11n.ico", u"Удалить запись"},
+    {toolbar::History, "12n.ico", u"Вставить значение из предудущей записи"},
+    {toolbar::Help, "13n.ico", u"Помощь по разделу"},
+};
+
+// Tooltips stay visible for six seconds in every window.
+class ToolTipDuration : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->toolTip().isEmpty())
+            return false;
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), widget->toolTip(),
+                           widget, {}, 6000);
+        return true;
+    }
+};
+
+QString text(const char16_t* s) { return QString::fromUtf16(s); }
+
 } // namespace
 
-MainFrame::MainFrame(Context& context, PlacementSettings& settings)
+MainFrame::MainFrame(Context& context, PlacementSettings& settings, const QString& helpCollection,
+                     const QString& dataDirectory)
     : m_context(context), m_settings(settings), m_mdi(new QMdiArea(this)) {
-    setWindowTitle(QStringLiteral("   Печать адресов конвертов"));
     setObjectName(QStringLiteral("MAIN"));
+    setWindowTitle(QStringLiteral("   Печать адресов конвертов"));
+    setWindowIcon(icons::named(QStringLiteral("emailedit.ico")));
+    QFont f(QStringLiteral("Arial CYR"));
+    f.setPointSize(8);
+    setFont(f);
+    m_mdi->setObjectName(QStringLiteral("?MDI"));
+    const QPixmap background(QStringLiteral(":/assets/zastn.gif"));
+    if (!background.isNull())
+        m_mdi->setBackground(background);
+    m_mdi->viewport()->installEventFilter(this);
     setCentralWidget(m_mdi);
-    resize(int(505 * kDluX), int(319 * kDluY));
+    m_help = std::make_unique<HelpSystem>(helpCollection, *m_mdi);
+    m_workspace = std::make_unique<Workspace>(*m_mdi, m_settings, *m_help, dataDirectory);
+    statusBar();
+
     m_context.takeRequest();
+    buildToolbar();
+    buildMenus();
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &MainFrame::updateToolbar);
+    updateToolbar();
+
     m_context.files().otkogoRelation().open();
-    if (const auto placement = m_settings.read(kSection)) {
-        if (placement->position)
-            move(int(placement->position->x() * kDluX), int(placement->position->y() * kDluY));
-        if (placement->size)
-            resize(int(placement->size->width() * kDluX), int(placement->size->height() * kDluY));
-        if (placement->maximized)
-            setWindowState(Qt::WindowMaximized);
-        if (placement->minimized)
-            setWindowState(windowState() | Qt::WindowMinimized);
-    }
+    resize(dlu::toPx(QSize(505, 319)));
+    widgetplacement::restore(*this, m_settings, kSection, true);
+    m_help->installKeys(*this);
 }
 
 MainFrame::~MainFrame() = default;
 
+QAction* MainFrame::toolbarAction(int number) const {
+    for (QAction* a : findChildren<QAction*>())
+        if (a->data().toInt() == number)
+            return a;
+    return nullptr;
+}
+
+ProcedureWindow* MainFrame::splash() const { return m_splash; }
+
+void MainFrame::buildToolbar() {
+    auto* bar = addToolBar(QStringLiteral("Toolbar"));
+    bar->setObjectName(QStringLiteral("?Toolbar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setIconSize(dlu::toPx(QSize(16, 14)) - QSize(6, 6));
+    for (const ToolbarButton& b : kRecordButtons) {
+        QAction* a = bar->addAction(icons::named(QLatin1String(b.icon)), text(b.tooltip));
+        a->setData(b.number);
+        a->setObjectName(QStringLiteral("?Button%1").arg(b.number));
+        a->setToolTip(text(b.tooltip));
+        connect(a, &QAction::triggered, this, [this, n = b.number] { postToActive(n); });
+        m_recordActions << a;
+    }
+    bar->addSeparator();
+    QAction* layouts = bar->addAction(icons::named(QStringLiteral("14n.ico")),
+                                      QStringLiteral("Настройка печати 210х110"));
+    layouts->setData(3014);
+    layouts->setObjectName(QStringLiteral("?Button3014"));
+    layouts->setEnabled(bool(procedures::browseLast().create));
+    connect(layouts, &QAction::triggered, this, [this] { start(procedures::browseLast()); });
+    QAction* help = bar->addAction(icons::named(QStringLiteral("lampa.ico")), QStringLiteral("Помощь"));
+    help->setData(3015);
+    help->setObjectName(QStringLiteral("?Button3015"));
+    connect(help, &QAction::triggered, this, [this] {
+        m_help->showStartPage();
+        m_help->setCurrentTopic(HelpSystem::kRulesTopic);
+        m_help->showTopic(HelpSystem::kRulesTopic);
+    });
+}
+
+void MainFrame::buildMenus() {
+    QMenuBar* bar = menuBar();
+    const auto item = [this](QMenu* menu, const QString& title, const QString& tip, auto slot) {
+        QAction* a = menu->addAction(title);
+        a->setStatusTip(tip);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    const auto launcher = [this, &item](QMenu* menu, const QString& title, const QString& tip,
+                                        const Procedure& procedure) {
+        QAction* a = item(menu, title, tip, [this, &procedure] { start(procedure); });
+        a->setEnabled(bool(procedure.create));
+    };
+
+    QMenu* file = bar->addMenu(QStringLiteral("&Файл"));
+    item(file, QStringLiteral("Настройка принтера..."), QStringLiteral("Настройка принтера"), [this] {
+        auto* dialog = new QPrintDialog(&chosenPrinter(), this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowTitle(QStringLiteral("Настройка принтера"));
+        dialog->open();
+    });
+    item(file, QStringLiteral("Выход"), QStringLiteral("Выйти из приложения"), [this] { close(); });
+
+    QMenu* edit = bar->addMenu(QStringLiteral("Редактировать"));
+    edit->menuAction()->setStatusTip(QStringLiteral("Работа с фуфером обмена"));
+    item(edit, QStringLiteral("Вырезать"), QStringLiteral("Вырезать в буфер обмена"),
+         [this] { editFocused("cut"); });
+    item(edit, QStringLiteral("Копировать"), QStringLiteral("Копировать в буфер обмена"),
+         [this] { editFocused("copy"); });
+    item(edit, QStringLiteral("&Paste"), QStringLiteral("Вставить из буфера обмена"),
+         [this] { editFocused("paste"); });
+
+    QMenu* letters = bar->addMenu(QStringLiteral("Работа с письмами"));
+    launcher(letters, QStringLiteral("Отправитель-получатели"), QStringLiteral("Отправители"),
+             procedures::browseOtkogo1());
+    launcher(letters, QStringLiteral("Быстрый просмотр"), QStringLiteral("Browse komu"),
+             procedures::browseOtkogo11());
+    launcher(letters, QStringLiteral("Список корреспонденции"), QString(), procedures::browseTree());
+    launcher(letters, QStringLiteral("Настройка печати 210х110"), QString(), procedures::browseLast());
+
+    QMenu* windows = bar->addMenu(QStringLiteral("Окна"));
+    windows->menuAction()->setStatusTip(QStringLiteral("Работа с окнами"));
+    connect(windows, &QMenu::aboutToShow, this, [this, windows] { fillWindowMenu(windows); });
+    fillWindowMenu(windows);
+
+    QMenu* help = bar->addMenu(QStringLiteral("Помощь"));
+    item(help, QStringLiteral("Содержание"), QString(), [this] { m_help->showStartPage(); });
+    item(help, QStringLiteral("Поиск.."), QString(), [this] { m_help->showSearch(); });
+    item(help, QStringLiteral("Как использовать"), QString(),
+         [this] { m_help->showTopic(QStringLiteral("Как пользоваться справкой.html")); });
+    launcher(help, QStringLiteral("О программе"), QString(), procedures::aboutWindow());
+
+    // The splash goes at the first menu choice, whatever the choice.
+    for (QMenu* menu : {file, edit, letters, windows, help})
+        connect(menu, &QMenu::triggered, this, &MainFrame::closeSplash);
+}
+
+void MainFrame::fillWindowMenu(QMenu* menu) {
+    menu->clear();
+    const auto item = [this, menu](const QString& title, const QString& tip, auto slot) {
+        QAction* a = menu->addAction(title);
+        a->setStatusTip(tip);
+        connect(a, &QAction::triggered, this, slot);
+    };
+    item(QStringLiteral("По заголовку"), QStringLiteral("Расположить по заголовку"),
+         [this] { m_mdi->tileSubWindows(); });
+    item(QStringLiteral("Каскадом"), QStringLiteral("Расположить каскадом"),
+         [this] { m_mdi->cascadeSubWindows(); });
+    item(QStringLiteral("Иконкой"), QStringLiteral("Свернуть в иконку"), [this] { arrangeIcons(); });
+    const QList<QMdiSubWindow*> open = m_mdi->subWindowList();
+    if (!open.isEmpty())
+        menu->addSeparator();
+    int n = 0;
+    for (QMdiSubWindow* w : open) {
+        const QString title = w->windowTitle().trimmed().isEmpty() && w->widget()
+                                  ? w->widget()->objectName()
+                                  : w->windowTitle().trimmed();
+        QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(title));
+        a->setCheckable(true);
+        a->setChecked(w == m_mdi->activeSubWindow());
+        connect(a, &QAction::triggered, this, [this, w] { m_mdi->setActiveSubWindow(w); });
+    }
+}
+
+void MainFrame::arrangeIcons() {
+    int x = 0;
+    const int bottom = m_mdi->viewport()->height();
+    for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+        if (!w->isMinimized())
+            continue;
+        w->move(x, bottom - w->height());
+        x += w->width();
+    }
+}
+
+void MainFrame::editFocused(const char* method) {
+    if (QWidget* focused = QApplication::focusWidget())
+        QMetaObject::invokeMethod(focused, method);
+}
+
+ProcedureWindow* MainFrame::start(const Procedure& procedure) {
+    if (!procedure.create)
+        return nullptr;
+    return m_workspace->startOnNewContext(procedure.create);
+}
+
+void MainFrame::postToActive(int button) {
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    if (!active || !active->widget())
+        return;
+    QCoreApplication::postEvent(active->widget(), new ToolbarButtonEvent(button));
+}
+
+void MainFrame::updateToolbar() {
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    const auto* client = active ? dynamic_cast<ToolbarClient*>(active->widget()) : nullptr;
+    for (QAction* a : m_recordActions)
+        a->setEnabled(client && client->toolbarButtonEnabled(a->data().toInt()));
+}
+
+void MainFrame::closeSplash() {
+    if (m_splash && m_splash->parentWidget())
+        m_splash->parentWidget()->close();
+    m_splash = nullptr;
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // A click on the frame itself activates the frame, and so the splash loses the focus.
+    if (watched == m_mdi->viewport() && event->type() == QEvent::MouseButtonPress && m_splash &&
+        m_splash->parentWidget())
+        m_splash->parentWidget()->close();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_opened)
+        return;
+    m_opened = true;
+    // Character sets need no setting here: text is Unicode throughout and converted to
+    // Windows-1251 only on disk; Qt paints through a back buffer already.
+    qApp->installEventFilter(new ToolTipDuration);
+    m_splash = start(procedures::splashWindow());
+}
+
 void MainFrame::closeEvent(QCloseEvent* event) {
-    if (!m_placementSaved) {
+    if (!m_closed) {
+        m_closed = true;
+        m_mdi->closeAllSubWindows();
         m_context.files().otkogoRelation().close();
-        Placement p;
-        p.maximized = isMaximized();
-        p.minimized = isMinimized();
-        const QRect g = normalGeometry();
-        p.position = QPoint(int(g.x() / kDluX), int(g.y() / kDluY));
-        p.size = QSize(int(g.width() / kDluX), int(g.height() / kDluY));
-        m_settings.write(kSection, p, true);
-        m_placementSaved = true;
+        widgetplacement::save(*this, m_settings, kSection, true);
     }
     event->accept();
 }

@@ -1,26 +1,57 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
 
 class Context;
+class HelpSystem;
 class PlacementSettings;
+class ProcedureWindow;
 class QMdiArea;
+struct Procedure;
+class Workspace;
 
-// The application frame: the window in which every other window opens as a child.
+// MAIN: the application frame with the menu and the record toolbar, inside which every other
+// window opens. It starts the other windows each on a context of its own, shows the splash
+// until the first menu choice, and passes the toolbar's record buttons to the active window.
 class MainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    MainFrame(Context& context, PlacementSettings& settings);
+    MainFrame(Context& context, PlacementSettings& settings, const QString& helpCollection,
+              const QString& dataDirectory);
     ~MainFrame() override;
 
     QMdiArea* mdiArea() const { return m_mdi; }
+    Workspace& workspace() const { return *m_workspace; }
+    HelpSystem& help() const { return *m_help; }
+    QAction* toolbarAction(int number) const;
+    ProcedureWindow* splash() const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildMenus();
+    void buildToolbar();
+    ProcedureWindow* start(const Procedure& procedure);
+    void postToActive(int button);
+    void updateToolbar();
+    void fillWindowMenu(QMenu* menu);
+    void arrangeIcons();
+    void editFocused(const char* method);
+    void closeSplash();
+
     Context& m_context;
     PlacementSettings& m_settings;
     QMdiArea* m_mdi;
-    bool m_placementSaved = false;
+    std::unique_ptr<HelpSystem> m_help;
+    std::unique_ptr<Workspace> m_workspace;
+    QPointer<ProcedureWindow> m_splash;
+    QList<QAction*> m_recordActions;
+    bool m_opened = false;
+    bool m_closed = false;
 };

@@ -2,6 +2,7 @@
 #include "Context.h"
 #include "FontResolution.h"
 #include "Globals.h"
+#include "HelpSystem.h"
 #include "MainFrame.h"
 #include "MessageBoxReporter.h"
 #include "WindowPlacement.h"
@@ -37,7 +38,8 @@ int runWindows(int argc, char** argv) {
     int status = 0;
     {
         Context mainContext(QDir::currentPath(), std::make_unique<MessageBoxReporter>());
-        MainFrame frame(mainContext, settings);
+        MainFrame frame(mainContext, settings, HelpSystem::defaultCollectionFile(),
+                        QDir::currentPath());
         frame.show();
         status = app.exec();
         frame.close();

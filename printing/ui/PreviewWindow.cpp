@@ -2,6 +2,7 @@
 
 #include "PageRenderer.h"
 #include "PdfDocument.h"
+#include "PrinterChoice.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -21,6 +22,7 @@ PreviewWindow::PreviewWindow(std::vector<Page> pages, QWidget* parent)
     setObjectName(QStringLiteral("PreviewWindow"));
     const QString title = m_pages.empty() ? QString() : m_pages.front().jobTitle;
     setWindowTitle(QStringLiteral("Предварительный просмотр: %1").arg(title));
+    m_printer->setPrinterName(chosenPrinter().printerName());
     m_printer->setDocName(title);
     m_printer->setFullPage(true);
     if (!m_pages.empty())

@@ -1,0 +1,39 @@
+#include "LaunchTable.h"
+
+#include "Context.h"
+#include "SplashWindow.h"
+
+namespace {
+ProcedureWindow* makeSplash(std::unique_ptr<Context> context) {
+    return new SplashWindow(std::move(context));
+}
+} // namespace
+
+namespace procedures {
+
+const Procedure& browseOtkogo1() {
+    static const Procedure p{QStringLiteral("BROWSEOTKOGO1"), 50000, {}};
+    return p;
+}
+const Procedure& browseOtkogo11() {
+    static const Procedure p{QStringLiteral("BROWSEOTKOGO11"), 50000, {}};
+    return p;
+}
+const Procedure& browseTree() {
+    static const Procedure p{QStringLiteral("BROWSETREE"), 25000, {}};
+    return p;
+}
+const Procedure& browseLast() {
+    static const Procedure p{QStringLiteral("BROWSELAST"), 25000, {}};
+    return p;
+}
+const Procedure& aboutWindow() {
+    static const Procedure p{QStringLiteral("ZAST"), 25000, makeSplash};
+    return p;
+}
+const Procedure& splashWindow() {
+    static const Procedure p{QStringLiteral("ZAST"), 0, makeSplash};
+    return p;
+}
+
+} // namespace procedures

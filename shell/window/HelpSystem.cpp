@@ -1,0 +1,93 @@
+#include "HelpSystem.h"
+
+#include "HelpWindow.h"
+
+#include <QCoreApplication>
+#include <QHelpEngine>
+#include <QHelpSearchEngine>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QShortcut>
+
+namespace {
+const QString kStartPage = QStringLiteral("index.html");
+}
+
+HelpSystem::HelpSystem(const QString& collectionFile, QMdiArea& mdi)
+    : m_engine(new QHelpEngine(collectionFile, this)), m_mdi(mdi) {
+    m_engine->setReadOnly(false);
+    m_engine->setupData();
+}
+
+HelpSystem::~HelpSystem() = default;
+
+QString HelpSystem::defaultCollectionFile() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/help/Help.qhc");
+}
+
+HelpWindow* HelpSystem::window() const { return m_window; }
+
+bool HelpSystem::isAvailable() const { return !m_engine->registeredDocumentations().isEmpty(); }
+
+QUrl HelpSystem::topicUrl(const QString& topic) const {
+    const QStringList docs = m_engine->registeredDocumentations();
+    if (docs.isEmpty())
+        return {};
+    QUrl url;
+    url.setScheme(QStringLiteral("qthelp"));
+    url.setHost(docs.front());
+    url.setPath(QStringLiteral("/doc/") + topic);
+    return url;
+}
+
+void HelpSystem::installKeys(QWidget& window) {
+    for (const QKeySequence key : {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_F1)}) {
+        auto* shortcut = new QShortcut(key, &window);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &HelpSystem::showCurrent);
+    }
+}
+
+HelpWindow& HelpSystem::openWindow() {
+    if (!m_window) {
+        m_window = new HelpWindow(*m_engine);
+        QMdiSubWindow* frame = m_mdi.addSubWindow(m_window);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->resize(m_mdi.size() * 0.9);
+        installKeys(*frame);
+    }
+    m_window->parentWidget()->show();
+    m_mdi.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(m_window->parentWidget()));
+    return *m_window;
+}
+
+void HelpSystem::showCurrent() {
+    if (m_currentTopic.isEmpty())
+        showStartPage();
+    else
+        showTopic(m_currentTopic);
+}
+
+void HelpSystem::showStartPage() {
+    HelpWindow& w = openWindow();
+    w.show(topicUrl(kStartPage));
+    w.showContentsTab();
+}
+
+void HelpSystem::showTopic(const QString& topic) {
+    openWindow().show(topicUrl(topic));
+}
+
+void HelpSystem::showIndex() {
+    HelpWindow& w = openWindow();
+    if (w.browser()->source().isEmpty())
+        w.show(topicUrl(kStartPage));
+    w.showIndexTab();
+}
+
+void HelpSystem::showSearch() {
+    HelpWindow& w = openWindow();
+    if (w.browser()->source().isEmpty())
+        w.show(topicUrl(kStartPage));
+    w.showSearchTab();
+}

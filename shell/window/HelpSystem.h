@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class HelpWindow;
+class QHelpEngine;
+class QMdiArea;
+class QWidget;
+
+// The application's help on Qt Help: one current topic shared by all windows; F1 and F12 in
+// every window show it, or the table of topics while none has been named.
+class HelpSystem : public QObject {
+    Q_OBJECT
+public:
+    // `collectionFile` is the help collection ("Help.qhc"); the viewer opens in `mdi`.
+    HelpSystem(const QString& collectionFile, QMdiArea& mdi);
+    ~HelpSystem() override;
+
+    static QString defaultCollectionFile();
+    // The topic named by "Правила оформления почтовых отправлений.html" and the windows.
+    static inline const QString kRulesTopic = QStringLiteral("Правила оформления почтовых отправлений.html");
+
+    QHelpEngine& engine() const { return *m_engine; }
+    bool isAvailable() const;
+
+    void setCurrentTopic(const QString& topic) { m_currentTopic = topic; }
+    const QString& currentTopic() const { return m_currentTopic; }
+
+    // F1 (an alias of F12) and F12 on `window` show the current topic.
+    void installKeys(QWidget& window);
+
+    void showCurrent();
+    void showStartPage();
+    void showTopic(const QString& topic);
+    // The viewer with its index, or its search, in front.
+    void showIndex();
+    void showSearch();
+
+    QUrl topicUrl(const QString& topic) const;
+    HelpWindow* window() const;
+
+private:
+    HelpWindow& openWindow();
+
+    QHelpEngine* m_engine;
+    QMdiArea& m_mdi;
+    QString m_currentTopic;
+    QPointer<HelpWindow> m_window;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class Context;
+
+// A window that is a procedure: it works on a context (its own, or its caller's), keeps its
+// placement under a section of the settings file, and takes part in the window help.
+class ProcedureWindow : public QWidget {
+    Q_OBJECT
+public:
+    // On the caller's context.
+    ProcedureWindow(Context& context, QString section, bool resizable, QWidget* parent = nullptr);
+    // On a context of its own, which lives as long as the window.
+    ProcedureWindow(std::unique_ptr<Context> context, QString section, bool resizable,
+                    QWidget* parent = nullptr);
+    ~ProcedureWindow() override;
+
+    Context& context() const { return *m_context; }
+    const QString& section() const { return m_section; }
+    bool isResizable() const { return m_resizable; }
+
+    // The help topic this window names when it opens (empty: none).
+    QString helpTopic;
+
+private:
+    std::unique_ptr<Context> m_ownContext;
+    Context* m_context;
+    QString m_section;
+    bool m_resizable;
+};

@@ -1,0 +1,85 @@
+#include "Workspace.h"
+
+#include "Context.h"
+#include "HelpSystem.h"
+#include "MessageBoxReporter.h"
+#include "ProcedureWindow.h"
+#include "WidgetPlacement.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+
+// Saves a subwindow's placement when it closes.
+class PlacementKeeper : public QObject {
+public:
+    PlacementKeeper(QMdiSubWindow& frame, PlacementSettings& settings, QString section, bool resizable)
+        : QObject(&frame), m_settings(settings), m_section(std::move(section)), m_resizable(resizable) {
+        frame.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close && !m_saved) {
+            widgetplacement::save(*static_cast<QWidget*>(watched), m_settings, m_section, m_resizable);
+            m_saved = true;
+        }
+        return false;
+    }
+
+private:
+    PlacementSettings& m_settings;
+    QString m_section;
+    bool m_resizable;
+    bool m_saved = false;
+};
+
+} // namespace
+
+Workspace::Workspace(QMdiArea& mdi, PlacementSettings& settings, HelpSystem& help,
+                     QString dataDirectory)
+    : m_mdi(mdi), m_settings(settings), m_help(help), m_dataDirectory(std::move(dataDirectory)) {}
+
+QMdiSubWindow* Workspace::open(ProcedureWindow* window) {
+    QMdiSubWindow* frame = m_mdi.addSubWindow(window);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowIcon(window->windowIcon());
+    if (!window->isResizable())
+        frame->setWindowFlags(frame->windowFlags() & ~Qt::WindowMaximizeButtonHint);
+    frame->adjustSize();
+    widgetplacement::restore(*frame, m_settings, window->section(), window->isResizable());
+    new PlacementKeeper(*frame, m_settings, window->section(), window->isResizable());
+    m_help.installKeys(*frame);
+    if (!window->helpTopic.isEmpty())
+        m_help.setCurrentTopic(window->helpTopic);
+    frame->show();
+    return frame;
+}
+
+ProcedureWindow* Workspace::startOnNewContext(const Factory& create) {
+    auto context = std::make_unique<Context>(m_dataDirectory, std::make_unique<MessageBoxReporter>());
+    ProcedureWindow* window = create(std::move(context));
+    open(window);
+    return window;
+}
+
+ProcedureWindow* Workspace::call(ProcedureWindow& caller, int request, const CalledFactory& create,
+                                 std::function<void(int)> done) {
+    Context& context = caller.context();
+    context.globalRequest = Request(request);
+    QWidget* callerFrame = caller.parentWidget() ? caller.parentWidget() : &caller;
+    callerFrame->setEnabled(false);
+    ProcedureWindow* window = create(context);
+    QMdiSubWindow* frame = open(window);
+    QPointer<QWidget> guard(callerFrame);
+    QObject::connect(frame, &QObject::destroyed, callerFrame, [guard, &context, done] {
+        if (guard)
+            guard->setEnabled(true);
+        if (done)
+            done(int(context.globalResponse));
+    });
+    return window;
+}

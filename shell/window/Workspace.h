@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Context;
+class HelpSystem;
+class PlacementSettings;
+class ProcedureWindow;
+class QMdiArea;
+class QMdiSubWindow;
+
+// Where windows open and what they share: the frame's MDI area, the settings file, the help
+// and the data directory. One per application (tests make their own).
+class Workspace {
+public:
+    Workspace(QMdiArea& mdi, PlacementSettings& settings, HelpSystem& help, QString dataDirectory);
+
+    QMdiArea& mdi() const { return m_mdi; }
+    PlacementSettings& settings() const { return m_settings; }
+    HelpSystem& help() const { return m_help; }
+    const QString& dataDirectory() const { return m_dataDirectory; }
+
+    // Opens a window as a child of the frame: placement restored from its section (saved
+    // again when it closes), F1 and F12 showing help.
+    QMdiSubWindow* open(ProcedureWindow* window);
+
+    // Starts a procedure on a context of its own: new file objects, requests and reporter,
+    // destroyed with its window.
+    using Factory = std::function<ProcedureWindow*(std::unique_ptr<Context>)>;
+    ProcedureWindow* startOnNewContext(const Factory& create);
+
+    // Calls a procedure on the caller's context with a request. The caller is disabled while
+    // the called window is open; `done` receives GlobalResponse when it has closed.
+    using CalledFactory = std::function<ProcedureWindow*(Context&)>;
+    ProcedureWindow* call(ProcedureWindow& caller, int request, const CalledFactory& create,
+                          std::function<void(int response)> done);
+
+private:
+    QMdiArea& m_mdi;
+    PlacementSettings& m_settings;
+    HelpSystem& m_help;
+    QString m_dataDirectory;
+};

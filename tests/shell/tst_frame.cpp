@@ -1,0 +1,284 @@
+// The frame: menus, the record toolbar, the splash, placement, and windows on contexts.
+
+#include "Context.h"
+#include "HelpSystem.h"
+#include "MainFrame.h"
+#include "ProcedureWindow.h"
+#include "ScriptedReporter.h"
+#include "SplashWindow.h"
+#include "ToolbarButtons.h"
+#include "WindowPlacement.h"
+#include "Workspace.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A child window that answers the record toolbar and logs what reached it.
+class RecordingWindow : public ProcedureWindow, public ToolbarClient {
+public:
+    using ProcedureWindow::ProcedureWindow;
+    bool toolbarButtonEnabled(int button) const override { return button != toolbar::Delete; }
+    QList<int> received;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == ToolbarButtonEvent::eventType()) {
+            received << static_cast<ToolbarButtonEvent*>(e)->button();
+            return true;
+        }
+        return ProcedureWindow::event(e);
+    }
+};
+
+// A called window that takes its request and leaves a response when it closes.
+class CalledWindow : public ProcedureWindow {
+public:
+    CalledWindow(Context& context, Response response)
+        : ProcedureWindow(context, QStringLiteral("Updatekomu"), true), m_response(response) {
+        request = context.takeRequest();
+    }
+    Request request;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        context().globalResponse = m_response;
+        ProcedureWindow::closeEvent(e);
+    }
+
+private:
+    Response m_response;
+};
+
+QStringList texts(const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions)
+        if (!a->isSeparator())
+            out << a->text();
+    return out;
+}
+
+QMenu* menuNamed(QMenuBar* bar, const QString& title) {
+    for (QAction* a : bar->actions())
+        if (a->text() == title)
+            return a->menu();
+    return nullptr;
+}
+
+} // namespace
+
+class TestFrame : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void menus();
+    void toolbar();
+    void recordButtonsReachActiveChild();
+    void splashClosesOnMenuChoiceNotOnKey();
+    void aboutClosesOnClickOnly();
+    void placementWrittenAndRestored();
+    void calledWindowsCloseInAnyOrder();
+
+private:
+    std::unique_ptr<MainFrame> makeFrame();
+    RecordingWindow* openChild();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PlacementSettings> m_settings;
+    std::unique_ptr<Context> m_context;
+    std::unique_ptr<MainFrame> m_frame;
+};
+
+void TestFrame::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
+    m_context = std::make_unique<Context>(m_dir->path(), std::make_unique<ScriptedReporter>());
+    m_frame = makeFrame();
+}
+
+void TestFrame::cleanup() {
+    if (m_frame)
+        m_frame->close();
+    m_frame.reset();
+    m_context.reset();
+    m_settings.reset();
+    m_dir.reset();
+}
+
+std::unique_ptr<MainFrame> TestFrame::makeFrame() {
+    auto frame = std::make_unique<MainFrame>(*m_context, *m_settings,
+                                             m_dir->filePath(QStringLiteral("none.qhc")), m_dir->path());
+    frame->show();
+    if (!QTest::qWaitForWindowExposed(frame.get()))
+        qWarning("frame not exposed");
+    return frame;
+}
+
+RecordingWindow* TestFrame::openChild() {
+    auto* w = static_cast<RecordingWindow*>(m_frame->workspace().startOnNewContext(
+        [](std::unique_ptr<Context> c) {
+            return new RecordingWindow(std::move(c), QStringLiteral("Browseotkogo1"), true);
+        }));
+    m_frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    return w;
+}
+
+void TestFrame::menus() {
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("   Печать адресов конвертов"));
+    QMenuBar* bar = m_frame->menuBar();
+    QCOMPARE(texts(bar->actions()),
+             (QStringList{QStringLiteral("&Файл"), QStringLiteral("Редактировать"),
+                          QStringLiteral("Работа с письмами"), QStringLiteral("Окна"),
+                          QStringLiteral("Помощь")}));
+    QMenu* file = menuNamed(bar, QStringLiteral("&Файл"));
+    QCOMPARE(texts(file->actions()),
+             (QStringList{QStringLiteral("Настройка принтера..."), QStringLiteral("Выход")}));
+    QCOMPARE(file->actions()[1]->statusTip(), QStringLiteral("Выйти из приложения"));
+    QMenu* edit = menuNamed(bar, QStringLiteral("Редактировать"));
+    QCOMPARE(edit->menuAction()->statusTip(), QStringLiteral("Работа с фуфером обмена"));
+    QCOMPARE(texts(edit->actions()), (QStringList{QStringLiteral("Вырезать"),
+                                                  QStringLiteral("Копировать"), QStringLiteral("&Paste")}));
+    QCOMPARE(edit->actions()[2]->statusTip(), QStringLiteral("Вставить из буфера обмена"));
+    QCOMPARE(texts(menuNamed(bar, QStringLiteral("Работа с письмами"))->actions()),
+             (QStringList{QStringLiteral("Отправитель-получатели"), QStringLiteral("Быстрый просмотр"),
+                          QStringLiteral("Список корреспонденции"), QStringLiteral("Настройка печати 210х110")}));
+    QCOMPARE(texts(menuNamed(bar, QStringLiteral("Помощь"))->actions()),
+             (QStringList{QStringLiteral("Содержание"), QStringLiteral("Поиск.."),
+                          QStringLiteral("Как использовать"), QStringLiteral("О программе")}));
+    QMenu* windows = menuNamed(bar, QStringLiteral("Окна"));
+    emit windows->aboutToShow();
+    QCOMPARE(texts(windows->actions()).mid(0, 3),
+             (QStringList{QStringLiteral("По заголовку"), QStringLiteral("Каскадом"), QStringLiteral("Иконкой")}));
+    // The open windows are listed after them: the splash is one.
+    QVERIFY(texts(windows->actions()).last().contains(QStringLiteral("О программе")));
+    for (QAction* a : bar->actions())
+        for (QAction* item : a->menu()->actions())
+            QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->text()));
+}
+
+void TestFrame::toolbar() {
+    const QList<std::pair<int, QString>> expected = {
+        {3006, QStringLiteral("Первая страница")},    {3008, QStringLiteral("Предыдущая страница")},
+        {3010, QStringLiteral("Предыдущая запись")},  {3009, QStringLiteral("Следующая запись")},
+        {3007, QStringLiteral("Следующая страница")}, {3005, QStringLiteral("Последняя страница")},
+        {3001, QStringLiteral("Добавить запись")},    {3002, QStringLiteral("Редактировать запись")},
+        {3003, QStringLiteral("Удалить запись")},
+        {3012, QStringLiteral("Вставить значение из предудущей записи")},
+        {3013, QStringLiteral("Помощь по разделу")},  {3014, QStringLiteral("Настройка печати 210х110")},
+        {3015, QStringLiteral("Помощь")}};
+    for (const auto& [number, tip] : expected) {
+        QAction* a = m_frame->toolbarAction(number);
+        QVERIFY2(a, qPrintable(QString::number(number)));
+        QCOMPARE(a->toolTip(), tip);
+    }
+}
+
+void TestFrame::recordButtonsReachActiveChild() {
+    // No window that answers: the record buttons do nothing.
+    m_frame->splash()->parentWidget()->close();
+    QTRY_VERIFY(m_frame->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(!m_frame->toolbarAction(toolbar::Next)->isEnabled());
+    m_frame->toolbarAction(toolbar::Next)->trigger();
+
+    RecordingWindow* first = openChild();
+    RecordingWindow* second = openChild();
+    QVERIFY(m_frame->toolbarAction(toolbar::Insert)->isEnabled());
+    QVERIFY(!m_frame->toolbarAction(toolbar::Delete)->isEnabled());
+    m_frame->toolbarAction(toolbar::Insert)->trigger();
+    m_frame->toolbarAction(toolbar::Next)->trigger();
+    QTRY_COMPARE(second->received, (QList<int>{toolbar::Insert, toolbar::Next}));
+    QVERIFY(first->received.isEmpty());
+    // Two starts give two independent windows, each with its own context.
+    QVERIFY(&first->context() != &second->context());
+}
+
+void TestFrame::splashClosesOnMenuChoiceNotOnKey() {
+    QPointer<ProcedureWindow> splash = m_frame->splash();
+    QVERIFY(splash);
+    QTest::keyClick(splash, Qt::Key_Space);
+    QTest::keyClick(splash, Qt::Key_Escape);
+    QTest::qWait(50);
+    QVERIFY(splash);
+    QMenu* windows = menuNamed(m_frame->menuBar(), QStringLiteral("Окна"));
+    windows->actions().first()->trigger();
+    QTRY_VERIFY(!splash);
+}
+
+void TestFrame::aboutClosesOnClickOnly() {
+    m_frame->splash()->parentWidget()->close();
+    QMenu* help = menuNamed(m_frame->menuBar(), QStringLiteral("Помощь"));
+    help->actions().last()->trigger();
+    QTRY_COMPARE(m_frame->mdiArea()->subWindowList().size(), 1);
+    QPointer<QWidget> about = m_frame->mdiArea()->subWindowList().first()->widget();
+    QVERIFY(qobject_cast<SplashWindow*>(about));
+    // Later menu choices leave the about window alone.
+    menuNamed(m_frame->menuBar(), QStringLiteral("Окна"))->actions().first()->trigger();
+    QTest::qWait(50);
+    QVERIFY(about);
+    QTest::mouseClick(about, Qt::RightButton, {}, QPoint(20, 20));
+    QTRY_VERIFY(!about);
+}
+
+void TestFrame::placementWrittenAndRestored() {
+    m_frame->showMaximized();
+    QTRY_VERIFY(m_frame->isMaximized());
+    m_frame->close();
+    m_settings->sync();
+    {
+        QSettings ini(m_dir->filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("Main/Maximize")).toString(), QStringLiteral("Yes"));
+        QCOMPARE(ini.value(QStringLiteral("Main/Minimize")).toString(), QStringLiteral("No"));
+        QVERIFY(!ini.contains(QStringLiteral("Main/XPos")));
+        QVERIFY(!ini.contains(QStringLiteral("Main/Width")));
+        // Its children were closed with it and wrote their sections too.
+        QVERIFY(ini.childGroups().contains(QStringLiteral("Zast")));
+    }
+    m_frame.reset();
+    m_frame = makeFrame();
+    QTRY_VERIFY(m_frame->isMaximized());
+
+    m_frame->showNormal();
+    m_frame->setGeometry(QRect(30, 40, 900, 600));
+    m_frame->close();
+    m_settings->sync();
+    QSettings ini(m_dir->filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("Main/Maximize")).toString(), QStringLiteral("No"));
+    QCOMPARE(ini.value(QStringLiteral("Main/Width")).toInt(), 600);
+    QCOMPARE(ini.value(QStringLiteral("Main/Height")).toInt(), 369);
+}
+
+void TestFrame::calledWindowsCloseInAnyOrder() {
+    RecordingWindow* browseA = openChild();
+    RecordingWindow* browseB = openChild();
+    Workspace& ws = m_frame->workspace();
+    QList<int> responses;
+    CalledWindow* formA = nullptr;
+    CalledWindow* formB = nullptr;
+    ws.call(*browseA, int(Request::Change), [&](Context& c) {
+        return formA = new CalledWindow(c, Response::Completed);
+    }, [&](int r) { responses << 10 + r; });
+    ws.call(*browseB, int(Request::Insert), [&](Context& c) {
+        return formB = new CalledWindow(c, Response::Cancelled);
+    }, [&](int r) { responses << 20 + r; });
+    QCOMPARE(formA->request, Request::Change);
+    QCOMPARE(browseA->context().globalRequest, Request::None);
+    QVERIFY(!browseA->parentWidget()->isEnabled());
+    QVERIFY(!browseB->parentWidget()->isEnabled());
+    // The first form opened closes first even though a second one is open.
+    formA->parentWidget()->close();
+    QTRY_COMPARE(responses, QList<int>{11});
+    QVERIFY(browseA->parentWidget()->isEnabled());
+    QVERIFY(!browseB->parentWidget()->isEnabled());
+    formB->parentWidget()->close();
+    QTRY_COMPARE(responses, (QList<int>{11, 22}));
+    QVERIFY(browseB->parentWidget()->isEnabled());
+}
+
+QTEST_MAIN(TestFrame)
+#include "tst_frame.moc"
