@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <cstdio>
 #include <cstring>
@@ -24,9 +25,10 @@ const char kUsage[] =
     "  data import [--dir DIR] [--replace] FILE|-\n"
     "        Add the records of a JSON Lines file (or standard input); with --replace,\n"
     "        every file named in the input holds exactly its records afterwards.\n"
-    "  print envelope --sender ID1 (--recipient ID2 | --all) --pdf FILE [--dir DIR]\n"
-    "        Print the envelope of one recipient, or of every recipient of a sender\n"
-    "        (one page each), into a PDF file.\n"
+    "  print envelope|front|back --sender ID1 (--recipient ID2 | --all) --pdf FILE [--dir DIR]\n"
+    "        Print the envelope, or the front or the back of the delivery-notification\n"
+    "        form 119, of one recipient or of every recipient of a sender (one page each)\n"
+    "        into a PDF file. With --all the backs come in the same order as the fronts.\n"
     "  --help     Show this text.\n"
     "  --version  Show the version.\n";
 
@@ -90,6 +92,8 @@ int runData(const QStringList& args) {
     const Options o = parseOptions(args, 3);
     if (!o.error.isEmpty())
         return usageError(o.error);
+    if (!o.sender.isEmpty() || !o.recipient.isEmpty() || !o.pdf.isEmpty() || o.all)
+        return usageError(QStringLiteral("--sender, --recipient, --pdf and --all belong to print"));
     if (!QDir(o.dir).exists())
         return usageError(QStringLiteral("no such directory: %1").arg(o.dir));
     QString errors;
@@ -125,8 +129,13 @@ std::optional<std::int64_t> recordNumber(const QString& text) {
 }
 
 int runPrint(const QStringList& args) {
-    if (args.size() < 3 || args[2] != QStringLiteral("envelope"))
-        return usageError(QStringLiteral("print needs envelope"));
+    static const QHash<QString, batchprint::Report> kReports = {
+        {QStringLiteral("envelope"), batchprint::Report::Envelope},
+        {QStringLiteral("front"), batchprint::Report::Front},
+        {QStringLiteral("back"), batchprint::Report::Back},
+    };
+    if (args.size() < 3 || !kReports.contains(args[2]))
+        return usageError(QStringLiteral("print needs envelope, front or back"));
     const Options o = parseOptions(args, 3);
     if (!o.error.isEmpty())
         return usageError(o.error);
@@ -147,7 +156,7 @@ int runPrint(const QStringList& args) {
 
     StderrReporter reporter;
     DataFiles files(o.dir, reporter);
-    batchprint::Request request{batchprint::Report::Envelope, *sender,
+    batchprint::Request request{kReports.value(args[2]), *sender,
                                 o.all ? std::nullopt : recipient, o.pdf};
     std::optional<TerminalProgress> progress;
     const auto result = batchprint::printToPdf(files, request, [&](std::int64_t done, std::int64_t total) {

@@ -50,10 +50,8 @@ void FileAccess::close() {
 bool FileAccess::isReadOnly() const { return m_file->isOpen() && m_file->isReadOnly(); }
 
 bool FileAccess::openNow() {
-    if (m_file->isOpen()) {
-        m_numberTaken = false;
-        return true;
-    }
+    if (m_file->isOpen())
+        return true; // a number taken meanwhile stays taken: insert() comes through here
     for (int attempt = 0; attempt < 2; ++attempt) {
         switch (m_file->open(m_mode)) {
         case FileStatus::Ok:

@@ -132,8 +132,10 @@ sqlite3_stmt* SqliteRecordFile::statement(const std::string& sql) {
 FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
     close();
     // Build the new file under a temporary name so that a failed creation never leaves a
-    // half-made file behind under the real name.
-    const QString temp = m_path + QStringLiteral(".new");
+    // half-made file behind under the real name. The name is unique to this attempt: another
+    // station may be creating the same file at the same moment.
+    const QString temp =
+        m_path + QStringLiteral(".%1.new").arg(randombytes_random(), 8, 16, QLatin1Char('0'));
     QFile::remove(temp);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &db,
@@ -191,10 +193,10 @@ FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
         if (status != FileStatus::Ok)
             m_error = seeded.errorText();
     }
-    if (status == FileStatus::Ok && !QFile::rename(temp, m_path))
+    // Renaming never replaces a file: when another station got there first, its file is used.
+    if (status == FileStatus::Ok && !QFile::rename(temp, m_path) && !QFileInfo::exists(m_path))
         status = failure(FileStatus::Failed, QStringLiteral("cannot rename %1").arg(temp));
-    if (status != FileStatus::Ok)
-        QFile::remove(temp);
+    QFile::remove(temp);
     return status;
 }
 

@@ -1,0 +1,318 @@
+// The data verbs of the tarvi executable: export, import (from a file or standard input),
+// replacing, automatic numbers, refusal of bad input, and the usage texts.
+
+#include "DataFiles.h"
+#include "DefaultLayout.h"
+#include "Schema.h"
+#include "ScriptedReporter.h"
+#include "StoreHelpers.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace testing;
+using Numbers = std::vector<std::int64_t>;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the real program with `args`, feeding `input` to its standard input.
+Run tarvi(const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    p.setWorkingDirectory(QDir::tempPath());
+    p.start(qEnvironmentVariable("TARVI_EXE"), args);
+    Run r;
+    if (!p.waitForStarted())
+        return r;
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QByteArray exportAll(const QString& dir, const QStringList& more = {}) {
+    const Run r = tarvi(QStringList{QStringLiteral("data"), QStringLiteral("export"),
+                                    QStringLiteral("--dir"), dir} + more);
+    if (r.exitCode != 0)
+        return "export failed: " + r.err;
+    return r.out;
+}
+
+// The values of `field` of the exported records of `file`, in export order.
+Numbers exportedNumbers(const QString& dir, const QString& file, const QString& field) {
+    Numbers values;
+    for (const QByteArray& line : exportAll(dir, {QStringLiteral("--file"), file}).split('\n'))
+        if (!line.isEmpty())
+            values.push_back(QJsonDocument::fromJson(line).object().value(field).toInteger(-1));
+    return values;
+}
+
+} // namespace
+
+class DataCommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void roundTrip();
+    void exportOfEmptyDirectoryCreatesNothing();
+    void badLineRefused_data();
+    void badLineRefused();
+    void importFromStandardInput();
+    void missingNumberTaken_data();
+    void missingNumberTaken();
+    void replaceEmptiesOnlyNamedFiles();
+    void usageTexts();
+    void usageErrors_data();
+    void usageErrors();
+
+private:
+    // Senders 1 and 2, recipients 1 and 3 of sender 1, the default layout and layout 2.
+    void fill();
+    QString dir() const { return m_dir->path(); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void DataCommandLineTest::initTestCase() {
+    QVERIFY2(QFileInfo(qEnvironmentVariable("TARVI_EXE")).isExecutable(),
+             "TARVI_EXE names no program");
+}
+
+void DataCommandLineTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void DataCommandLineTest::cleanup() { m_dir.reset(); }
+
+void DataCommandLineTest::fill() {
+    ScriptedReporter reporter;
+    DataFiles f(dir(), reporter);
+    QVERIFY(f.otkogoRelation().open());
+    QVERIFY(f.lastRelation().open());
+    QCOMPARE(addSender(f.otkogo(), 0, QStringLiteral("Иванов Иван")), 1);
+    QCOMPARE(f.otkogo().first(keys::OTK_K1), FileStatus::Ok);
+    f.otkogo().buffer().setText(otk::OTKUDA1, QStringLiteral("ул. \"Садовая\", д. 5 \\ кв. 7"));
+    f.otkogo().buffer().setNumber(otk::INDEX1, 12345);
+    f.otkogo().buffer().setText(otk::MAIL_ADR, QStringLiteral("ivanov@example.ru"));
+    QCOMPARE(f.otkogo().update(false), FileAccess::WriteResult::Done);
+    QCOMPARE(addSender(f.otkogo(), 0, QStringLiteral("Пётр\tТабуляция")), 2);
+
+    QVERIFY(addRecipient(f.komu(), 1, 1, QStringLiteral("ООО «Ромашка» № 5")));
+    f.komu().buffer().setNumber(kom::D_OTP, 61730);
+    f.komu().buffer().setNumber(kom::PECH, 1);
+    f.komu().buffer().setNumber(kom::INDEX2, 101000);
+    QCOMPARE(f.komu().update(false), FileAccess::WriteResult::Done);
+    QVERIFY(addRecipient(f.komu(), 1, 3, QStringLiteral("Ещё один")));
+
+    Record second = defaultLayout();
+    second.setNumber(las::ID, 2);
+    second.setText(las::NAME, QStringLiteral("Вторая"));
+    second.setNumber(las::x(las::Otkogo1), 189);
+    second.setNumber(las::y(las::UKIndex6), -5);
+    f.last().buffer() = second;
+    QVERIFY(f.last().add());
+    QCOMPARE(reporter.log.size(), 0);
+}
+
+void DataCommandLineTest::roundTrip() {
+    fill();
+    const QByteArray exported = exportAll(dir());
+    QCOMPARE(exported.count('\n'), 6);
+    for (const char* expected :
+         {"\"OTK:INDEX1\":12345", "\"KOM:D_OTP\":61730", "\"LAS:OTKOGO1_X\":18.9",
+          "\"LAS:UKINDEX_6_Y\":-0.5", "\\\"Садовая\\\"", "\\\\ кв. 7", "Пётр\\u0009Табуляция",
+          "«Ромашка» №"})
+        QVERIFY2(exported.contains(expected), expected);
+
+    QTemporaryDir other;
+    const QString input = other.filePath(QStringLiteral("backup.jsonl"));
+    QVERIFY(writeBytes(input, exported));
+    const QString restored = other.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(restored));
+    const Run r = tarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
+                         restored, QStringLiteral("--replace"), input});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(exportAll(restored), exported);
+
+    // The restored files work as files of the program.
+    ScriptedReporter reporter;
+    DataFiles f(restored, reporter);
+    QVERIFY(f.otkogoRelation().open());
+    f.otkogo().buffer().setNumber(otk::ID, 1);
+    QCOMPARE(f.otkogo().fetch(keys::OTK_K1), FileStatus::Ok);
+    QCOMPARE(f.otkogo().buffer().text(otk::OTKOGO1), QStringLiteral("Иванов Иван"));
+    QCOMPARE(addSender(f.otkogo(), 0, QString()), 3);
+    QCOMPARE(reporter.log.size(), 0);
+}
+
+void DataCommandLineTest::exportOfEmptyDirectoryCreatesNothing() {
+    QCOMPARE(exportAll(dir()), QByteArray());
+    QCOMPARE(QDir(dir()).entryList(QDir::Files), QStringList());
+}
+
+void DataCommandLineTest::badLineRefused_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("not JSON") << QByteArray(R"({"file":"OTKOGO","OTK:ID":4)");
+    QTest::newRow("not an object") << QByteArray(R"([{"file":"OTKOGO"}])");
+    QTest::newRow("unknown file") << QByteArray(R"({"file":"ADRES","OTK:ID":4})");
+    QTest::newRow("no file") << QByteArray(R"({"OTK:ID":4})");
+    QTest::newRow("unknown field") << QByteArray(R"({"file":"OTKOGO","OTK:NAME":"x"})");
+    QTest::newRow("field of another file") << QByteArray(R"({"file":"OTKOGO","KOM:ID":4})");
+    QTest::newRow("text Windows-1251 cannot hold")
+        << QByteArray(R"({"file":"KOMU","KOM:KUDA1":"日本"})");
+    QTest::newRow("number too big") << QByteArray(R"({"file":"OTKOGO","OTK:ID":10000000})");
+    QTest::newRow("byte too big") << QByteArray(R"({"file":"KOMU","KOM:PECH":256})");
+    QTest::newRow("too many decimal places")
+        << QByteArray(R"({"file":"LAST","LAS:OTKOGO1_X":18.95})");
+    QTest::newRow("fraction in a whole number") << QByteArray(R"({"file":"OTKOGO","OTK:ID":1.5})");
+    QTest::newRow("negative date") << QByteArray(R"({"file":"KOMU","KOM:D_OTP":-1})");
+    QTest::newRow("text where a number belongs")
+        << QByteArray(R"({"file":"OTKOGO","OTK:INDEX1":"012345"})");
+    QTest::newRow("number where a text belongs")
+        << QByteArray(R"({"file":"OTKOGO","OTK:OTKOGO1":5})");
+}
+
+void DataCommandLineTest::badLineRefused() {
+    QFETCH(QByteArray, line);
+    fill();
+    const QByteArray before = exportAll(dir());
+    const QString input = QDir(dir()).filePath(QStringLiteral("input.jsonl"));
+    QVERIFY(writeBytes(input, R"({"file":"OTKOGO","OTK:ID":40,"OTK:OTKOGO1":"good"})"
+                              "\n" +
+                                  line + "\n" +
+                                  R"({"file":"KOMU","KOM:IDOTKOGO":40,"KOM:ID":40})"
+                                  "\n"));
+    const Run r = tarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
+                         dir(), QStringLiteral("--replace"), input});
+    QVERIFY(r.exitCode > 0);
+    QVERIFY2(r.err.contains("line 2"), r.err.constData());
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(exportAll(dir()), before);
+}
+
+void DataCommandLineTest::importFromStandardInput() {
+    fill();
+    const Run r = tarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
+                         dir(), QStringLiteral("-")},
+                        "{\"file\":\"OTKOGO\",\"OTK:OTKOGO1\":\"С ввода\"}\n"
+                        "\n"
+                        "{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":3,\"KOM:KOMU1\":\"Тоже\"}\n");
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(exportedNumbers(dir(), QStringLiteral("OTKOGO"), QStringLiteral("OTK:ID")),
+             (Numbers{1, 2, 3}));
+    QCOMPARE(exportedNumbers(dir(), QStringLiteral("KOMU"), QStringLiteral("KOM:IDOTKOGO")),
+             (Numbers{1, 1, 3}));
+    const QByteArray exported = exportAll(dir());
+    QVERIFY(exported.contains("\"OTK:OTKOGO1\":\"С ввода\""));
+    QVERIFY(exported.contains("\"KOM:KOMU1\":\"Тоже\""));
+}
+
+void DataCommandLineTest::missingNumberTaken_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<Numbers>("numbers");
+    QTest::newRow("sender") << QByteArray(R"({"file":"OTKOGO","OTK:OTKOGO1":"Новый"})")
+                            << "OTKOGO" << "OTK:ID" << Numbers{1, 2, 3};
+    QTest::newRow("after a numbered line of the same input")
+        << QByteArray("{\"file\":\"OTKOGO\",\"OTK:ID\":10}\n{\"file\":\"OTKOGO\"}") << "OTKOGO"
+        << "OTK:ID" << Numbers{1, 2, 10, 11};
+    QTest::newRow("recipient") << QByteArray(R"({"file":"KOMU","KOM:IDOTKOGO":2})") << "KOMU"
+                               << "KOM:ID" << Numbers{1, 3, 4};
+    QTest::newRow("layout") << QByteArray(R"({"file":"LAST","LAS:NAME":"Третья"})") << "LAST"
+                            << "LAS:ID" << Numbers{1, 2, 3};
+}
+
+void DataCommandLineTest::missingNumberTaken() {
+    QFETCH(QByteArray, input);
+    QFETCH(QString, file);
+    QFETCH(QString, field);
+    QFETCH(Numbers, numbers);
+    fill();
+    const QString path = QDir(dir()).filePath(QStringLiteral("input.jsonl"));
+    QVERIFY(writeBytes(path, input));
+    const Run r = tarvi(
+        {QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"), dir(), path});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(exportedNumbers(dir(), file, field), numbers);
+}
+
+void DataCommandLineTest::replaceEmptiesOnlyNamedFiles() {
+    fill();
+    const QByteArray senders = exportAll(dir(), {QStringLiteral("--file"), QStringLiteral("OTKOGO")});
+    const QByteArray layouts = exportAll(dir(), {QStringLiteral("--file"), QStringLiteral("LAST")});
+    QVERIFY(!senders.isEmpty() && !layouts.isEmpty());
+
+    const Run r = tarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
+                         dir(), QStringLiteral("--replace"), QStringLiteral("-")},
+                        R"({"file":"KOMU","KOM:IDOTKOGO":2,"KOM:ID":7,"KOM:KOMU1":"единственный"})");
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(exportedNumbers(dir(), QStringLiteral("KOMU"), QStringLiteral("KOM:ID")), Numbers{7});
+    QCOMPARE(exportAll(dir(), {QStringLiteral("--file"), QStringLiteral("OTKOGO")}), senders);
+    QCOMPARE(exportAll(dir(), {QStringLiteral("--file"), QStringLiteral("LAST")}), layouts);
+}
+
+void DataCommandLineTest::usageTexts() {
+    const Run help = tarvi({QStringLiteral("--help")});
+    QCOMPARE(help.exitCode, 0);
+    for (const char* verb : {"data export", "data import", "--replace", "--help", "--version"})
+        QVERIFY2(help.out.contains(verb), verb);
+
+    const Run version = tarvi({QStringLiteral("--version")});
+    QCOMPARE(version.exitCode, 0);
+    QVERIFY2(QRegularExpression(QStringLiteral("^tarvi \\d+\\.\\d+\\.\\d+\\n$"))
+                 .match(QString::fromUtf8(version.out))
+                 .hasMatch(),
+             version.out.constData());
+}
+
+void DataCommandLineTest::usageErrors_data() {
+    // "DIR" stands for the test's data directory.
+    QTest::addColumn<QString>("args");
+    QTest::newRow("data alone") << "data";
+    QTest::newRow("unknown data verb") << "data backup --dir DIR";
+    QTest::newRow("unknown option") << "data export --dir DIR --bogus";
+    QTest::newRow("option of print with export") << "data export --dir DIR --all";
+    QTest::newRow("option of print with import") << "data import --dir DIR --pdf out.pdf -";
+    QTest::newRow("replace with export") << "data export --dir DIR --replace";
+    QTest::newRow("option without its value") << "data export --dir";
+    QTest::newRow("import without input") << "data import --dir DIR";
+    QTest::newRow("import of two inputs") << "data import --dir DIR a.jsonl b.jsonl";
+    QTest::newRow("export of an unknown file") << "data export --dir DIR --file ADRES";
+    QTest::newRow("missing directory") << "data export --dir /nonexistent/tarvi-data";
+    QTest::newRow("missing input file") << "data import --dir DIR /nonexistent/input.jsonl";
+}
+
+void DataCommandLineTest::usageErrors() {
+    QFETCH(QString, args);
+    QStringList list = args.split(QLatin1Char(' '));
+    list.replaceInStrings(QRegularExpression(QStringLiteral("^DIR$")), dir());
+    const Run r = tarvi(list);
+    QVERIFY(r.exitCode > 0);
+    QVERIFY2(r.err.startsWith("tarvi: "), r.err.constData());
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(QDir(dir()).entryList(QDir::Files), QStringList());
+}
+
+QTEST_GUILESS_MAIN(DataCommandLineTest)
+#include "tst_datacli.moc"

@@ -1,0 +1,305 @@
+// Files that were altered, damaged or cannot be written: the store reports them and never
+// hands out a damaged record or overwrites a file it cannot read.
+
+#include "DataFiles.h"
+#include "Schema.h"
+#include "ScriptedReporter.h"
+#include "StoreHelpers.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using namespace testing;
+using Numbers = std::vector<std::int64_t>;
+
+namespace {
+
+// Direct access to a data file, past the store, to damage it.
+class RawDatabase {
+public:
+    explicit RawDatabase(const QString& path) {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE,
+                        nullptr);
+    }
+    ~RawDatabase() { sqlite3_close_v2(m_db); }
+
+    bool exec(const char* sql) {
+        return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    QByteArray image(std::int64_t position) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(m_db, "SELECT image FROM records WHERE pos = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_int64(stmt, 1, position);
+        QByteArray blob;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            blob = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, 0)),
+                              sqlite3_column_bytes(stmt, 0));
+        sqlite3_finalize(stmt);
+        return blob;
+    }
+    bool setImage(std::int64_t position, const QByteArray& blob) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(m_db, "UPDATE records SET image = ?1 WHERE pos = ?2", -1, &stmt,
+                           nullptr);
+        sqlite3_bind_blob(stmt, 1, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(stmt, 2, position);
+        const bool ok = sqlite3_step(stmt) == SQLITE_DONE && sqlite3_changes(m_db) == 1;
+        sqlite3_finalize(stmt);
+        return ok;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+} // namespace
+
+class DamagedFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void alteredRecord_data();
+    void alteredRecord();
+    void foreignFileLeftAlone_data();
+    void foreignFileLeftAlone();
+    void truncatedFile();
+    void missingKeyIndexRebuilt_data();
+    void missingKeyIndexRebuilt();
+    void readOnlyDirectory();
+
+private:
+    QString path(const char* name) const { return QDir(m_dir->path()).filePath(QLatin1String(name)); }
+    // Three senders 1, 2, 3 ("sender 1" …); the files closed again.
+    void makeSenders();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ScriptedReporter m_reporter;
+};
+
+void DamagedFilesTest::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_reporter = ScriptedReporter();
+}
+
+void DamagedFilesTest::cleanup() { m_dir.reset(); }
+
+void DamagedFilesTest::makeSenders() {
+    ScriptedReporter reporter;
+    DataFiles files(m_dir->path(), reporter);
+    QVERIFY(files.otkogoRelation().open());
+    QVERIFY(files.lastRelation().open());
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(addSender(files.otkogo(), 0, QStringLiteral("sender %1").arg(i)), i);
+    QVERIFY(addRecipient(files.komu(), 1, 1, QStringLiteral("recipient")));
+    QCOMPARE(reporter.log.size(), 0);
+}
+
+void DamagedFilesTest::alteredRecord_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("byte flipped in the sealed image") << "flip";
+    QTest::newRow("image copied from another record") << "copy";
+    QTest::newRow("image cut short") << "cut";
+    QTest::newRow("key column changed") << "key";
+}
+
+void DamagedFilesTest::alteredRecord() {
+    QFETCH(QString, damage);
+    makeSenders();
+    {
+        RawDatabase db(path("OTKOGO.DAT"));
+        QByteArray blob = db.image(2);
+        QVERIFY(blob.size() > 418);
+        if (damage == QStringLiteral("flip")) {
+            blob[100] = char(blob[100] ^ 0x01);
+            QVERIFY(db.setImage(2, blob));
+        } else if (damage == QStringLiteral("copy")) {
+            QVERIFY(db.setImage(2, db.image(1)));
+        } else if (damage == QStringLiteral("cut")) {
+            QVERIFY(db.setImage(2, blob.left(60)));
+        } else {
+            QVERIFY(db.exec("UPDATE records SET k1 = 9 WHERE pos = 2"));
+        }
+    }
+
+    DataFiles files(m_dir->path(), m_reporter);
+    QVERIFY(files.otkogoRelation().open());
+    FileAccess& otkogo = files.otkogo();
+
+    QCOMPARE(otkogo.fetchPosition(1), FileStatus::Ok);
+    QCOMPARE(otkogo.fetchPosition(2), FileStatus::Corrupt);
+    QVERIFY(!otkogo.errorText().isEmpty());
+    QCOMPARE(otkogo.buffer().text(otk::OTKOGO1), QStringLiteral("sender 1"));
+    QCOMPARE(otkogo.fetchPosition(3), FileStatus::Ok);
+
+    // Sequential reading and lists stop at it; the records before it are fine.
+    FileStatus status;
+    const Numbers read = numbersInPositionOrder(otkogo, otk::ID, &status);
+    QCOMPARE(status, FileStatus::Corrupt);
+    QCOMPARE(read, Numbers{1});
+    std::vector<StoredRecord> page;
+    QCOMPARE(otkogo.readPage(keys::OTK_K1, std::nullopt, Direction::Forward, 10, page),
+             FileStatus::Corrupt);
+    Record r(otkogoLayout());
+    for (const StoredRecord& row : page) {
+        QVERIFY(r.setImage(row.image));
+        QVERIFY(r.text(otk::OTKOGO1) != QStringLiteral("sender 2"));
+        QVERIFY(row.position != 2);
+    }
+    // Nothing was reported on the way: reading shows its status, the caller decides.
+    QCOMPARE(m_reporter.log.size(), 0);
+}
+
+void DamagedFilesTest::foreignFileLeftAlone_data() {
+    QTest::addColumn<bool>("recipientsFile"); // KOMU.DAT copied over OTKOGO.DAT
+    QTest::addColumn<QByteArray>("content");  // otherwise these bytes
+    QTest::newRow("text") << false << QByteArray("Dear friend,\nthis is no database at all.\n");
+    QTest::newRow("zeros") << false << QByteArray(8192, '\0');
+    QTest::newRow("empty") << false << QByteArray();
+    QTest::newRow("recipients file under the senders' name") << true << QByteArray();
+}
+
+void DamagedFilesTest::foreignFileLeftAlone() {
+    QFETCH(bool, recipientsFile);
+    QFETCH(QByteArray, content);
+    if (recipientsFile) {
+        makeSenders();
+        QVERIFY(QFile::remove(path("OTKOGO.DAT")));
+        QVERIFY(QFile::copy(path("KOMU.DAT"), path("OTKOGO.DAT")));
+    } else {
+        QVERIFY(writeBytes(path("OTKOGO.DAT"), content));
+    }
+    const QByteArray before = fileBytes(path("OTKOGO.DAT"));
+    {
+        DataFiles files(m_dir->path(), m_reporter);
+        QVERIFY(!files.otkogoRelation().open());
+        QCOMPARE(m_reporter.numbers(), QList<int>{26});
+        QCOMPARE(m_reporter.log.front().kind, Message::Kind::Fatal);
+        QVERIFY(m_reporter.log.front().text.contains(QStringLiteral("otkogo")));
+        QVERIFY(!files.otkogo().add());
+    }
+    QCOMPARE(fileBytes(path("OTKOGO.DAT")), before);
+    QVERIFY(!QFileInfo::exists(path("OTKOGO.DAT-journal")));
+}
+
+void DamagedFilesTest::truncatedFile() {
+    constexpr int kRecords = 3000;
+    {
+        ScriptedReporter reporter;
+        DataFiles files(m_dir->path(), reporter);
+        QVERIFY(files.otkogoRelation().open());
+        RecordFile& file = files.otkogo().file();
+        QCOMPARE(file.begin(), FileStatus::Ok);
+        Record r(otkogoLayout());
+        StoredRecord added;
+        for (int i = 1; i <= kRecords; ++i) {
+            r.setNumber(otk::ID, i);
+            r.setText(otk::OTKOGO1, QStringLiteral("Отправитель номер %1").arg(i));
+            QCOMPARE(file.add(r.image(), added), FileStatus::Ok);
+        }
+        QCOMPARE(file.commit(), FileStatus::Ok);
+    }
+    QByteArray bytes = fileBytes(path("OTKOGO.DAT"));
+    QVERIFY(bytes.size() > 1000000);
+    bytes.truncate(bytes.size() / 2);
+    QVERIFY(writeBytes(path("OTKOGO.DAT"), bytes));
+
+    {
+        DataFiles files(m_dir->path(), m_reporter);
+        FileAccess& otkogo = files.otkogo();
+        bool failed = !files.otkogoRelation().open();
+        if (!failed) {
+            FileStatus byPosition;
+            const Numbers read = numbersInPositionOrder(otkogo, otk::ID, &byPosition);
+            QVERIFY(int(read.size()) < kRecords);
+            for (std::size_t i = 0; i < read.size(); ++i)
+                QCOMPARE(read[i], std::int64_t(i + 1));
+            otkogo.setKey(keys::OTK_K1);
+            FileStatus byKey;
+            while ((byKey = otkogo.next()) == FileStatus::Ok) {
+            }
+            failed = byPosition != FileStatus::NotFound || byKey != FileStatus::NotFound;
+        }
+        QVERIFY2(failed || !m_reporter.log.isEmpty(), "half a file read as if it were whole");
+    }
+    QCOMPARE(fileBytes(path("OTKOGO.DAT")), bytes);
+}
+
+void DamagedFilesTest::missingKeyIndexRebuilt_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("index");
+    QTest::newRow("senders") << "OTKOGO.DAT" << "key1";
+    QTest::newRow("recipients, second key") << "KOMU.DAT" << "key2";
+}
+
+void DamagedFilesTest::missingKeyIndexRebuilt() {
+    QFETCH(QString, file);
+    QFETCH(QString, index);
+    makeSenders();
+    {
+        RawDatabase db(QDir(m_dir->path()).filePath(file));
+        QVERIFY(db.exec(qPrintable(QStringLiteral("DROP INDEX %1").arg(index))));
+    }
+    {
+        DataFiles files(m_dir->path(), m_reporter);
+        Relation& relation = file.startsWith(QLatin1String("KOMU")) ? files.komuRelation()
+                                                                     : files.otkogoRelation();
+        QVERIFY(relation.open());
+        QCOMPARE(m_reporter.numbers(), QList<int>{30});
+        QVERIFY(m_reporter.log.front().text.contains(relation.file().layout().messageName));
+        QCOMPARE(relation.file().first(int(relation.file().layout().keys.size()) - 1),
+                 FileStatus::Ok);
+        QCOMPARE(relation.file().buffer().number(*relation.file().layout().keys.back().component), 1);
+        QVERIFY(relation.file().primeRecord());
+        relation.file().cancelAutoNumber();
+    }
+    // Rebuilt for good: the next opening has nothing to say.
+    m_reporter = ScriptedReporter();
+    DataFiles files(m_dir->path(), m_reporter);
+    QVERIFY(files.otkogoRelation().open());
+    QVERIFY(files.komuRelation().open());
+    QCOMPARE(numbersInKeyOrder(files.otkogo(), keys::OTK_K1, otk::ID), (Numbers{1, 2, 3}));
+    QCOMPARE(numbersInKeyOrder(files.komu(), keys::KOM_K2, kom::ID), Numbers{1});
+    QCOMPARE(m_reporter.log.size(), 0);
+}
+
+void DamagedFilesTest::readOnlyDirectory() {
+    makeSenders();
+    const QByteArray before = fileBytes(path("OTKOGO.DAT"));
+    {
+        ReadOnlyDirectory readOnly(m_dir->path());
+        if (!readOnly.active())
+            QSKIP(qPrintable(readOnly.reason()));
+        DataFiles files(m_dir->path(), m_reporter);
+        FileAccess& otkogo = files.otkogo();
+        QVERIFY(files.otkogoRelation().open());
+        QVERIFY(otkogo.isReadOnly());
+        QCOMPARE(m_reporter.numbers(), QList<int>{2});
+        QVERIFY(m_reporter.log.front().text.contains(QStringLiteral("otkogo")));
+
+        QCOMPARE(numbersInPositionOrder(otkogo, otk::ID), (Numbers{1, 2, 3}));
+        QCOMPARE(otkogo.first(keys::OTK_K1), FileStatus::Ok);
+        otkogo.buffer().setText(otk::OTKOGO1, QStringLiteral("changed"));
+        QCOMPARE(otkogo.update(true), FileAccess::WriteResult::Failed);
+        QCOMPARE(m_reporter.numbers(), (QList<int>{2, 28}));
+
+        otkogo.buffer().setNumber(otk::ID, 10);
+        QVERIFY(!otkogo.add());
+        QCOMPARE(m_reporter.numbers(), (QList<int>{2, 28, 4}));
+        QVERIFY(!otkogo.primeRecord());
+        QCOMPARE(m_reporter.numbers(), (QList<int>{2, 28, 4, 4}));
+
+        QCOMPARE(otkogo.reread(), FileStatus::Ok);
+        QCOMPARE(otkogo.buffer().text(otk::OTKOGO1), QStringLiteral("sender 1"));
+    }
+    QCOMPARE(fileBytes(path("OTKOGO.DAT")), before);
+}
+
+QTEST_GUILESS_MAIN(DamagedFilesTest)
+#include "tst_damagedfiles.moc"
