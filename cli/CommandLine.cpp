@@ -184,8 +184,11 @@ bool isPrintVerb(int argc, char** argv) { return argc >= 2 && std::strcmp(argv[1
 bool isCommandLineVerb(int argc, char** argv) {
     if (argc < 2)
         return false;
-    for (const char* verb : {"data", "print", "--help", "-h", "--version"})
-        if (std::strcmp(argv[1], verb) == 0)
+    // Any word is a verb (an unknown one is refused); options are Qt's, for the windows.
+    if (argv[1][0] != '-')
+        return true;
+    for (const char* option : {"--help", "-h", "--version"})
+        if (std::strcmp(argv[1], option) == 0)
             return true;
     return false;
 }
@@ -206,7 +209,5 @@ std::optional<int> runCommandLine(const QStringList& args) {
         return runData(args);
     if (verb == QStringLiteral("print"))
         return runPrint(args);
-    if (verb.startsWith(QLatin1Char('-')))
-        return usageError(QStringLiteral("unknown option %1").arg(verb));
     return usageError(QStringLiteral("unknown verb %1").arg(verb));
 }
