@@ -76,7 +76,7 @@ MainFrame::MainFrame(Context& context, PlacementSettings& settings, const QStrin
     f.setPointSize(8);
     setFont(f);
     m_mdi->setObjectName(QStringLiteral("?MDI"));
-    const QPixmap background(QStringLiteral(":/assets/zastn.gif"));
+    const QPixmap background = icons::picture(QStringLiteral("zastn.gif"));
     if (!background.isNull())
         m_mdi->setBackground(background);
     m_mdi->viewport()->installEventFilter(this);

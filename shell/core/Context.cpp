@@ -11,6 +11,13 @@ Context::~Context() {
     m_reporter.reset();
 }
 
+Record& Context::history(const RecordLayout& layout) {
+    auto it = m_history.find(layout.label);
+    if (it == m_history.end())
+        it = m_history.emplace(layout.label, Record(layout)).first;
+    return it->second;
+}
+
 Request Context::takeRequest() {
     const Request r = globalRequest;
     globalRequest = Request::None;

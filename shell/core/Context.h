@@ -4,6 +4,7 @@
 #include "Reporter.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 // What GlobalRequest asks of the procedure called next.
@@ -35,7 +36,12 @@ public:
     // The name under which this context's file errors are reported ("konv22_11" …).
     QString procedureName;
 
+    // The record last saved by a form of this file on this context (blank before the first
+    // save): what the history key puts back.
+    Record& history(const RecordLayout& layout);
+
 private:
     std::unique_ptr<Reporter> m_reporter;
     std::unique_ptr<DataFiles> m_files;
+    std::map<QString, Record> m_history;
 };

@@ -3,6 +3,7 @@
 #include "DialogUnits.h"
 #include "Icons.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -41,6 +42,12 @@ void applyLook(QWidget& w, const ControlSpec& c) {
         w.setStatusTip(c.tooltip);
     }
     w.setGeometry(dlu::toPx(c.dlu.x(), c.dlu.y(), c.dlu.width(), c.dlu.height()));
+    if (c.dlu.width() == 0 || c.dlu.height() == 0) {
+        // A text without a size takes the size of its text.
+        w.adjustSize();
+        ProportionalResizer::remember(w, QRect(c.dlu.topLeft(), dlu::fromPx(w.size())));
+        return;
+    }
     ProportionalResizer::remember(w, c.dlu);
 }
 
@@ -54,7 +61,7 @@ QWidget* make(QWidget& parent, const ControlSpec& c) {
     }
     case K::Image: {
         auto* l = new QLabel(&parent);
-        l->setPixmap(QPixmap(QStringLiteral(":/assets/") + c.picture));
+        l->setPixmap(icons::picture(c.picture));
         l->setScaledContents(true);
         return l;
     }
@@ -109,13 +116,17 @@ void ProportionalResizer::apply() {
     const QSize design = dlu::toPx(m_design);
     const double sx = std::max(1.0, double(m_window.width()) / design.width());
     const double sy = std::max(1.0, double(m_window.height()) / design.height());
-    for (QWidget* child : m_window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    // Every control, also those on tab pages and in groups, relative to its own parent;
+    // buttons move with the window but keep their size.
+    for (QWidget* child : m_window.findChildren<QWidget*>()) {
         const QVariant v = child->property(kDesignRect);
         if (!v.isValid())
             continue;
         const QRect r = dlu::toPx(v.toRect().x(), v.toRect().y(), v.toRect().width(),
                                   v.toRect().height());
-        child->setGeometry(int(r.x() * sx), int(r.y() * sy), int(r.width() * sx),
-                           int(r.height() * sy));
+        const bool keepSize = qobject_cast<QAbstractButton*>(child) != nullptr;
+        child->setGeometry(int(r.x() * sx), int(r.y() * sy),
+                           keepSize ? r.width() : int(r.width() * sx),
+                           keepSize ? r.height() : int(r.height() * sy));
     }
 }

@@ -36,7 +36,9 @@ QUrl HelpSystem::topicUrl(const QString& topic) const {
     QUrl url;
     url.setScheme(QStringLiteral("qthelp"));
     url.setHost(docs.front());
-    url.setPath(QStringLiteral("/doc/") + topic);
+    // Windows name their topics without the extension: "Updatekomu".
+    const bool page = topic.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive);
+    url.setPath(QStringLiteral("/doc/") + topic + (page ? QString() : QStringLiteral(".html")));
     return url;
 }
 

@@ -1,19 +1,19 @@
 #include "Icons.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QStyle>
+#include "Assets.h"
+
+namespace {
+QString resource(const QString& name) {
+    static const bool ready = (initAssets(), true);
+    Q_UNUSED(ready);
+    return QStringLiteral(":/assets/") + name;
+}
+} // namespace
 
 namespace icons {
 
-QIcon named(const QString& name) {
-    const QString resource = QStringLiteral(":/assets/") + name;
-    if (QFile::exists(resource))
-        return QIcon(resource);
-    // Until a picture of its own exists, the closest standard one of the style.
-    if (name.compare(QStringLiteral("WACANCEL.ICO"), Qt::CaseInsensitive) == 0)
-        return QApplication::style()->standardIcon(QStyle::SP_DialogCancelButton);
-    return {};
-}
+QIcon named(const QString& name) { return QIcon(resource(name)); }
+
+QPixmap picture(const QString& name) { return QPixmap(resource(name)); }
 
 } // namespace icons

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
-// The icons and pictures the windows name ("WACANCEL.ICO" …), from the program's resources.
+// The icons and pictures the windows name ("WACANCEL.ICO", "krep.gif" …), built into the
+// program.
 namespace icons {
 
 QIcon named(const QString& name);
+QPixmap picture(const QString& name);
 
 } // namespace icons

@@ -25,6 +25,9 @@ public:
     // The help topic this window names when it opens (empty: none).
     QString helpTopic;
 
+    // True when the procedure ended before its window was shown (a form given a delete).
+    virtual bool finishedBeforeShown() const { return false; }
+
 private:
     std::unique_ptr<Context> m_ownContext;
     Context* m_context;

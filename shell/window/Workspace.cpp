@@ -73,6 +73,13 @@ ProcedureWindow* Workspace::call(ProcedureWindow& caller, int request, const Cal
     QWidget* callerFrame = caller.parentWidget() ? caller.parentWidget() : &caller;
     callerFrame->setEnabled(false);
     ProcedureWindow* window = create(context);
+    if (window->finishedBeforeShown()) {
+        delete window;
+        callerFrame->setEnabled(true);
+        if (done)
+            done(int(context.globalResponse));
+        return nullptr;
+    }
     QMdiSubWindow* frame = open(window);
     QPointer<QWidget> guard(callerFrame);
     QObject::connect(frame, &QObject::destroyed, callerFrame, [guard, &context, done] {

@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the compiled-in pictures (":/assets/…"). Call once, after the application
+// object is created and before the first picture or icon is loaded.
+void initAssets();

@@ -1,0 +1,152 @@
+#include "FieldBinding.h"
+
+#include "Cp1251.h"
+#include "DayNumber.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QToolTip>
+
+namespace {
+
+// Refuses text with characters the data files cannot hold.
+class Cp1251Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return cp1251::unencodable(input).isEmpty() ? Acceptable : Invalid;
+    }
+};
+
+void explain(QLineEdit& entry, const QString& text) {
+    QToolTip::showText(entry.mapToGlobal(QPoint(0, entry.height())), text, &entry, {}, 4000);
+}
+
+QString fieldName(const Field& f) { return QString::fromLatin1(f.name.data(), int(f.name.size())); }
+
+} // namespace
+
+TextBinding::TextBinding(QLineEdit& entry, const Field& field, int typedLength)
+    : FieldBinding(entry, field), m_entry(entry) {
+    entry.setMaxLength(typedLength > 0 ? typedLength : field.width);
+    entry.setValidator(new Cp1251Validator(&entry));
+    QObject::connect(&entry, &QLineEdit::inputRejected, &entry, [&entry] {
+        if (entry.text().size() < entry.maxLength())
+            explain(entry, QStringLiteral("Этот символ нельзя сохранить: данные хранятся в "
+                                          "кодировке Windows-1251 (кириллица и латиница)."));
+    });
+    QObject::connect(&entry, &QLineEdit::textEdited, &entry, [this] {
+        if (onEdited)
+            onEdited();
+    });
+}
+
+void TextBinding::load(const Record& record) { m_entry.setText(record.text(field())); }
+
+std::optional<QString> TextBinding::store(Record& record) const {
+    if (record.setText(field(), m_entry.text()) == Record::TextResult::Unencodable)
+        return QStringLiteral("В поле %1 есть символы, которых нет в кодировке Windows-1251.")
+            .arg(fieldName(field()));
+    return std::nullopt;
+}
+
+NumberBinding::NumberBinding(QLineEdit& entry, const Field& field, int digits, bool leadingZeros)
+    : FieldBinding(entry, field), m_entry(entry), m_digits(digits), m_leadingZeros(leadingZeros) {
+    entry.setMaxLength(digits);
+    entry.setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), &entry));
+    QObject::connect(&entry, &QLineEdit::inputRejected, &entry, [&entry, digits] {
+        explain(entry, QStringLiteral("Здесь только цифры, не более %1.").arg(digits));
+    });
+    QObject::connect(&entry, &QLineEdit::textEdited, &entry, [this] {
+        if (onEdited)
+            onEdited();
+    });
+}
+
+void NumberBinding::load(const Record& record) {
+    const std::int64_t n = record.number(field());
+    if (n == 0)
+        m_entry.clear();
+    else if (m_leadingZeros)
+        m_entry.setText(QString::number(n).rightJustified(m_digits, QLatin1Char('0')));
+    else
+        m_entry.setText(QString::number(n));
+}
+
+std::optional<QString> NumberBinding::store(Record& record) const {
+    const QString text = m_entry.text().trimmed();
+    bool ok = true;
+    const std::int64_t n = text.isEmpty() ? 0 : text.toLongLong(&ok);
+    if (!ok || !record.setNumber(field(), n))
+        return QStringLiteral("Число «%1» не подходит: не более %2 цифр.").arg(text).arg(m_digits);
+    return std::nullopt;
+}
+
+DateBinding::DateBinding(QLineEdit& entry, const Field& field) : FieldBinding(entry, field), m_entry(entry) {
+    entry.setMaxLength(10);
+    entry.setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9.]{0,10}")), &entry));
+    entry.setPlaceholderText(QStringLiteral("дд.мм.гггг"));
+    QObject::connect(&entry, &QLineEdit::textEdited, &entry, [this] {
+        if (onEdited)
+            onEdited();
+    });
+}
+
+void DateBinding::load(const Record& record) {
+    m_entry.setText(daynumber::format(std::int32_t(record.number(field()))));
+}
+
+std::optional<QString> DateBinding::store(Record& record) const {
+    const auto days = daynumber::parse(m_entry.text());
+    if (!days)
+        return QStringLiteral("Дата «%1» невозможна: введите день.месяц.год, например 05.03.2026.")
+            .arg(m_entry.text());
+    record.setNumber(field(), *days);
+    return std::nullopt;
+}
+
+OptionBinding::OptionBinding(QWidget& box, QButtonGroup& group, const Field& field)
+    : FieldBinding(box, field), m_group(group) {
+    QObject::connect(&group, &QButtonGroup::idClicked, &box, [this] {
+        if (onEdited)
+            onEdited();
+    });
+}
+
+void OptionBinding::load(const Record& record) {
+    const int value = int(record.number(field()));
+    if (QAbstractButton* b = m_group.button(value)) {
+        b->setChecked(true);
+        return;
+    }
+    // None chosen: an exclusive group will not uncheck its last button otherwise.
+    m_group.setExclusive(false);
+    for (QAbstractButton* b : m_group.buttons())
+        b->setChecked(false);
+    m_group.setExclusive(true);
+}
+
+std::optional<QString> OptionBinding::store(Record& record) const {
+    record.setNumber(field(), std::max(0, m_group.checkedId()));
+    return std::nullopt;
+}
+
+LatchBinding::LatchBinding(QAbstractButton& button, const Field& field)
+    : FieldBinding(button, field), m_button(button) {
+    button.setCheckable(true);
+    QObject::connect(&button, &QAbstractButton::clicked, &button, [this] {
+        if (onEdited)
+            onEdited();
+    });
+}
+
+void LatchBinding::load(const Record& record) { m_button.setChecked(record.number(field()) != 0); }
+
+std::optional<QString> LatchBinding::store(Record& record) const {
+    record.setNumber(field(), m_button.isChecked() ? 1 : 0);
+    return std::nullopt;
+}

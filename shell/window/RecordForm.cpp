@@ -1,0 +1,215 @@
+#include "RecordForm.h"
+
+#include "Context.h"
+#include "HelpSystem.h"
+#include "Relation.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QTimer>
+
+namespace {
+const Message kConfirmCancel{10, Message::Kind::Question, QStringLiteral("Changes will be lost!"),
+                             QStringLiteral("Are you sure you want to cancel?")};
+}
+
+RecordForm::RecordForm(Context& context, Relation& relation, QString section, QString helpTopic,
+                       HelpSystem* help)
+    : ProcedureWindow(context, std::move(section), true), m_relation(relation), m_help(help),
+      m_request(context.takeRequest()) {
+    this->helpTopic = std::move(helpTopic);
+    auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    history->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(history, &QShortcut::activated, this,
+            [this] { restoreFromHistory(QApplication::focusWidget()); });
+}
+
+RecordForm::~RecordForm() {
+    if (m_opened)
+        m_relation.close();
+}
+
+Record& RecordForm::buffer() const { return m_relation.file().buffer(); }
+
+FieldBinding& RecordForm::bind(std::unique_ptr<FieldBinding> binding) {
+    FieldBinding& b = *binding;
+    b.onEdited = [this, &b] {
+        if (!m_loading)
+            edited(b);
+    };
+    m_bindings.push_back(std::move(binding));
+    return b;
+}
+
+void RecordForm::begin() {
+    m_opened = m_relation.open();
+    m_atOpening = buffer().image();
+    if (m_request == Request::Delete) {
+        const bool deleted = m_opened && m_relation.remove(true) == Relation::DeleteResult::Deleted;
+        end(int(deleted ? Response::Completed : Response::Cancelled));
+        return;
+    }
+    setWindowTitle(m_request == Request::Insert ? QStringLiteral("Добавить")
+                                                : QStringLiteral("Изменить"));
+    refresh();
+}
+
+void RecordForm::showEvent(QShowEvent* event) {
+    ProcedureWindow::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    if (QWidget* first = firstControl())
+        first->setFocus();
+}
+
+void RecordForm::refresh() {
+    beforeRefresh();
+    m_loading = true;
+    for (const auto& b : m_bindings)
+        b->load(buffer());
+    m_loading = false;
+    afterRefresh();
+}
+
+void RecordForm::edited(FieldBinding& binding) {
+    binding.store(buffer());
+    m_loading = true;
+    for (const auto& b : m_bindings)
+        if (b.get() != &binding && &b->field() == &binding.field())
+            b->load(buffer());
+    m_loading = false;
+}
+
+bool RecordForm::storeAll() {
+    for (const auto& b : m_bindings) {
+        if (const auto problem = b->store(buffer())) {
+            context().reporter().report({0, Message::Kind::Notice, QStringLiteral("Неверное значение"), *problem});
+            b->widget().setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RecordForm::save() {
+    if (m_finished || !storeAll())
+        return false;
+    if (QWidget* empty = firstEmptyRequired()) {
+        empty->setFocus();
+        return false;
+    }
+    context().history(buffer().layout()) = buffer();
+    FileAccess& file = m_relation.file();
+    bool saved;
+    if (m_request == Request::Insert) {
+        saved = file.insert();
+    } else {
+        const auto result = m_relation.update(true);
+        saved = result == FileAccess::WriteResult::Done;
+        if (result == FileAccess::WriteResult::Conflict)
+            refresh(); // the other station's version is in the buffer now
+    }
+    if (!saved)
+        return false;
+    end(int(Response::Completed));
+    return true;
+}
+
+bool RecordForm::cancel() {
+    if (m_finished)
+        return true;
+    // The controls' values count as typed even when they could not be taken yet.
+    for (const auto& b : m_bindings)
+        b->store(buffer());
+    if (buffer().image() != m_atOpening && !context().reporter().report(kConfirmCancel)) {
+        if (QWidget* first = firstControl())
+            first->setFocus();
+        return false;
+    }
+    if (m_request == Request::Insert)
+        m_relation.file().cancelAutoNumber();
+    end(int(Response::Cancelled));
+    return true;
+}
+
+void RecordForm::end(int response) {
+    m_finished = true;
+    context().globalResponse = Response(response);
+    if (QWidget* frame = parentWidget())
+        QTimer::singleShot(0, frame, &QWidget::close);
+}
+
+void RecordForm::restoreFromHistory(QWidget* control) {
+    const Record& history = context().history(buffer().layout());
+    for (const auto& b : m_bindings) {
+        QWidget& w = b->widget();
+        if (!control || (&w != control && !w.isAncestorOf(control)))
+            continue;
+        // The record's own numbers are never restored.
+        const KeyDef* numbering = nullptr;
+        for (const KeyDef& k : buffer().layout().keys)
+            if (k.component == &b->field())
+                numbering = &k;
+        if (numbering)
+            return;
+        Record restored = buffer();
+        if (b->field().type == FieldType::Text)
+            restored.setText(b->field(), history.text(b->field()));
+        else
+            restored.setNumber(b->field(), history.number(b->field()));
+        buffer() = restored;
+        m_loading = true;
+        for (const auto& twin : m_bindings)
+            if (&twin->field() == &b->field())
+                twin->load(buffer());
+        m_loading = false;
+        edited(*b);
+        return;
+    }
+}
+
+void RecordForm::showHelp() {
+    if (!m_help)
+        return;
+    m_help->showStartPage();
+    m_help->setCurrentTopic(HelpSystem::kRulesTopic);
+    m_help->showTopic(HelpSystem::kRulesTopic);
+}
+
+bool RecordForm::toolbarButtonEnabled(int button) const {
+    return button != toolbar::Change && button != toolbar::Delete;
+}
+
+bool RecordForm::event(QEvent* event) {
+    if (event->type() != ToolbarButtonEvent::eventType())
+        return ProcedureWindow::event(event);
+    const int button = static_cast<ToolbarButtonEvent*>(event)->button();
+    switch (button) {
+    case toolbar::History:
+        restoreFromHistory(QApplication::focusWidget());
+        break;
+    case toolbar::Help:
+        showHelp();
+        break;
+    case toolbar::Change:
+    case toolbar::Delete:
+        break;
+    default:
+        // Insert and the movement buttons save first; the list then moves and calls again.
+        if (save())
+            context().vcrRequest = button;
+        break;
+    }
+    return true;
+}
+
+void RecordForm::closeEvent(QCloseEvent* event) {
+    if (!m_finished && !cancel()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

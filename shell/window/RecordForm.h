@@ -1,0 +1,75 @@
+#pragma once
+
+#include "FieldBinding.h"
+#include "ProcedureWindow.h"
+#include "ToolbarButtons.h"
+
+#include <memory>
+#include <vector>
+
+class HelpSystem;
+class Relation;
+enum class Request : std::uint8_t;
+
+// What the record forms share: the request taken on opening (a delete is done without
+// showing the window), the title "Добавить" or "Изменить", saving with required entries,
+// cancelling with message 10 when something changed, the history key (Ctrl+H), and the
+// frame's record toolbar (movement buttons save and leave their number for the list).
+class RecordForm : public ProcedureWindow, public ToolbarClient {
+    Q_OBJECT
+public:
+    RecordForm(Context& context, Relation& relation, QString section, QString helpTopic,
+               HelpSystem* help);
+    ~RecordForm() override;
+
+    Request request() const { return m_request; }
+    bool finishedBeforeShown() const override { return m_finished && !isVisible(); }
+
+    // Saves as ?OK does; false (the form stays open) when something stopped it.
+    bool save();
+    // Cancels as ?CANCEL does; false when the user chose to stay.
+    bool cancel();
+    // Puts the history copy's value of the field bound to `control` back.
+    void restoreFromHistory(QWidget* control);
+    void showHelp();
+
+    bool toolbarButtonEnabled(int button) const override;
+
+protected:
+    // Takes the request and opens the file; carries out a delete at once. Concrete forms call
+    // it at the end of their constructor, after binding their controls.
+    void begin();
+
+    FieldBinding& bind(std::unique_ptr<FieldBinding> binding);
+    // Shows the buffer in every control.
+    void refresh();
+    // Entries that may not be left empty, in the order they are checked.
+    virtual QWidget* firstEmptyRequired() const = 0;
+    virtual QWidget* firstControl() const = 0;
+    // Runs before every full refresh.
+    virtual void beforeRefresh() {}
+    // Runs after every full refresh.
+    virtual void afterRefresh() {}
+    // A control changed by the user: the buffer is updated and its twins refreshed.
+    virtual void edited(FieldBinding& binding);
+
+    Record& buffer() const;
+
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void end(int response);
+    bool storeAll();
+
+    Relation& m_relation;
+    HelpSystem* m_help;
+    Request m_request;
+    std::vector<std::unique_ptr<FieldBinding>> m_bindings;
+    QByteArray m_atOpening;
+    bool m_opened = false;
+    bool m_finished = false;
+    bool m_loading = false;
+    bool m_shown = false;
+};

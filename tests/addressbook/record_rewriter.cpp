@@ -1,0 +1,25 @@
+// Another station: rewrites the KOMU.DAT recipient with the given KOM:ID, setting KOM:KOMU1.
+//   record_rewriter DIR ID TEXT
+
+#include "DataFiles.h"
+#include "Schema.h"
+#include "ScriptedReporter.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 4)
+        return 2;
+    ScriptedReporter reporter;
+    DataFiles files(args[1], reporter);
+    if (!files.komuRelation().open())
+        return 1;
+    FileAccess& komu = files.komu();
+    komu.buffer().setNumber(kom::ID, args[2].toLongLong());
+    if (komu.fetch(keys::KOM_K2) != FileStatus::Ok)
+        return 1;
+    komu.buffer().setText(kom::KOMU1, args[3]);
+    return komu.update(false) == FileAccess::WriteResult::Done ? 0 : 1;
+}

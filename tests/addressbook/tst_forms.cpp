@@ -1,0 +1,540 @@
+// The sender and recipient forms, driven through their widgets.
+
+#include "Context.h"
+#include "DayNumber.h"
+#include "HelpSystem.h"
+#include "ProcedureWindow.h"
+#include "RecipientForm.h"
+#include "Schema.h"
+#include "ScriptedReporter.h"
+#include "SenderForm.h"
+#include "WindowPlacement.h"
+#include "Workspace.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using Digits = std::array<int, 6>;
+Q_DECLARE_METATYPE(Digits)
+
+namespace {
+// Types text key by key, Cyrillic included (QTest::keyClicks takes Latin-1 only).
+void type(QWidget* widget, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+} // namespace
+
+class TestForms : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void senderAddShowsNextNumber();
+    void senderRequiredEntries_data();
+    void senderRequiredEntries();
+    void cancelAsksOnlyAfterAChange_data();
+    void cancelAsksOnlyAfterAChange();
+    void senderChangeKeepsRecipients();
+    void historyKeyAfterSave();
+    void senderDeleteRefusedWithRecipients();
+    void badInputNeverReachesTheFile();
+
+    void recipientDigits_data();
+    void recipientDigits();
+    void typedIndexRefreshesDigitsOnlyOnEnvelopeTab();
+    void twiceBoundFields();
+    void kuda4KeepsFifty();
+    void dateEntry();
+    void senderLookupAndReadOnlySender();
+    void recipientDeleteShowsNoWindow();
+    void conflictWithAnotherProcess();
+
+private:
+    ProcedureWindow* caller();
+    std::int64_t addSender(const QString& name, std::int64_t id = 0);
+    std::int64_t addRecipient(std::int64_t sender, const QString& name, std::int64_t index);
+    SenderForm* openSender(Request request);
+    RecipientForm* openRecipient(Request request);
+    QLineEdit* entry(QWidget* form, const char* name);
+    template <typename Form> void ok(Form* form) { form->save(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QMainWindow> m_frame;
+    QMdiArea* m_mdi = nullptr;
+    std::unique_ptr<PlacementSettings> m_settings;
+    std::unique_ptr<HelpSystem> m_help;
+    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<Context> m_context;
+    ScriptedReporter* m_reporter = nullptr;
+    ProcedureWindow* m_caller = nullptr;
+    QList<int> m_responses;
+};
+
+void TestForms::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_frame = std::make_unique<QMainWindow>();
+    m_mdi = new QMdiArea;
+    m_frame->setCentralWidget(m_mdi);
+    m_frame->resize(1200, 800);
+    m_frame->show();
+    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
+    m_help = std::make_unique<HelpSystem>(m_dir->filePath(QStringLiteral("none.qhc")), *m_mdi);
+    m_workspace = std::make_unique<Workspace>(*m_mdi, *m_settings, *m_help, m_dir->path());
+    auto reporter = std::make_unique<ScriptedReporter>();
+    m_reporter = reporter.get();
+    m_context = std::make_unique<Context>(m_dir->path(), std::move(reporter));
+    m_caller = new ProcedureWindow(*m_context, QStringLiteral("Browseotkogo1"), true);
+    m_workspace->open(m_caller);
+    m_context->files().otkogoRelation().open();
+    m_context->files().komuRelation().open();
+    m_responses.clear();
+}
+
+void TestForms::cleanup() {
+    m_mdi->closeAllSubWindows();
+    m_frame.reset();
+    m_workspace.reset();
+    m_help.reset();
+    m_context.reset();
+    m_settings.reset();
+    m_dir.reset();
+}
+
+std::int64_t TestForms::addSender(const QString& name, std::int64_t id) {
+    FileAccess& otkogo = m_context->files().otkogo();
+    otkogo.buffer().clear();
+    otkogo.buffer().setText(otk::OTKOGO1, name);
+    otkogo.buffer().setText(otk::OTKUDA1, name + QStringLiteral(", ул. Мира, 1"));
+    otkogo.buffer().setNumber(otk::INDEX1, 620014);
+    if (id) {
+        otkogo.buffer().setNumber(otk::ID, id);
+        otkogo.add();
+    } else {
+        otkogo.primeRecord(true);
+        otkogo.insert();
+    }
+    return otkogo.buffer().number(otk::ID);
+}
+
+std::int64_t TestForms::addRecipient(std::int64_t sender, const QString& name, std::int64_t index) {
+    FileAccess& komu = m_context->files().komu();
+    komu.buffer().clear();
+    komu.buffer().setNumber(kom::IDOTKOGO, sender);
+    komu.buffer().setText(kom::KOMU1, name);
+    komu.buffer().setNumber(kom::INDEX2, index);
+    komu.primeRecord(true);
+    komu.insert();
+    return komu.buffer().number(kom::ID);
+}
+
+SenderForm* TestForms::openSender(Request request) {
+    SenderForm* form = nullptr;
+    m_workspace->call(*m_caller, int(request), [&](Context& c) {
+        return form = new SenderForm(c, m_help.get());
+    }, [this](int r) { m_responses << r; });
+    return form && form->isVisible() ? form : nullptr;
+}
+
+RecipientForm* TestForms::openRecipient(Request request) {
+    RecipientForm* form = nullptr;
+    m_workspace->call(*m_caller, int(request), [&](Context& c) {
+        return form = new RecipientForm(c, m_help.get());
+    }, [this](int r) { m_responses << r; });
+    return form && form->isVisible() ? form : nullptr;
+}
+
+QLineEdit* TestForms::entry(QWidget* form, const char* name) {
+    auto* e = form->findChild<QLineEdit*>(QLatin1String(name));
+    if (!e)
+        qFatal("no entry %s", name);
+    return e;
+}
+
+void TestForms::senderAddShowsNextNumber() {
+    addSender(QStringLiteral("А"), 1);
+    addSender(QStringLiteral("Б"), 2);
+    addSender(QStringLiteral("В"), 7);
+    QVERIFY(m_context->files().otkogo().primeRecord());
+    SenderForm* form = openSender(Request::Insert);
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Добавить"));
+    QCOMPARE(entry(form, "?OTK:ID")->text(), QStringLiteral("8"));
+    QVERIFY(entry(form, "?OTK:ID")->isReadOnly());
+    QVERIFY(entry(form, "?OTK:OTKOGO1")->text().isEmpty());
+    QVERIFY(entry(form, "?OTK:INDEX1")->text().isEmpty());
+    QCOMPARE(entry(form, "?OTK:OTKUDA1")->toolTip(), QStringLiteral("От куда1"));
+    QVERIFY(!m_caller->parentWidget()->isEnabled());
+    QTRY_VERIFY(entry(form, "?OTK:OTKOGO1")->hasFocus());
+    type(entry(form, "?OTK:OTKOGO1"), QStringLiteral("ООО Ландыш"));
+    type(entry(form, "?OTK:INDEX1"), QStringLiteral("101000"));
+    form->save();
+    QTRY_COMPARE(m_responses, QList<int>{int(Response::Completed)});
+    QVERIFY(m_caller->parentWidget()->isEnabled());
+    FileAccess& otkogo = m_context->files().otkogo();
+    otkogo.buffer().setNumber(otk::ID, 8);
+    QCOMPARE(otkogo.fetch(keys::OTK_K1), FileStatus::Ok);
+    QCOMPARE(otkogo.buffer().text(otk::OTKOGO1), QStringLiteral("ООО Ландыш"));
+    QCOMPARE(otkogo.buffer().number(otk::INDEX1), 101000);
+}
+
+void TestForms::senderRequiredEntries_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("no name") << QString() << QStringLiteral("101000") << QStringLiteral("?OTK:OTKOGO1");
+    QTest::newRow("no index") << QStringLiteral("ООО Ландыш") << QString() << QStringLiteral("?OTK:INDEX1");
+}
+
+void TestForms::senderRequiredEntries() {
+    QFETCH(QString, name);
+    QFETCH(QString, index);
+    QFETCH(QString, focus);
+    m_context->files().otkogo().primeRecord();
+    SenderForm* form = openSender(Request::Insert);
+    type(entry(form, "?OTK:OTKOGO1"), name);
+    type(entry(form, "?OTK:INDEX1"), index);
+    QVERIFY(!form->save());
+    QTRY_VERIFY(form->findChild<QLineEdit*>(focus)->hasFocus());
+    QVERIFY(m_responses.isEmpty());
+    // Nothing written: the numbered record is still blank.
+    FileAccess& otkogo = m_context->files().otkogo();
+    otkogo.buffer().setNumber(otk::ID, 1);
+    QCOMPARE(otkogo.fetch(keys::OTK_K1), FileStatus::Ok);
+    QVERIFY(otkogo.buffer().text(otk::OTKOGO1).isEmpty());
+}
+
+void TestForms::cancelAsksOnlyAfterAChange_data() {
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("nothing typed") << false << QList<bool>{} << true;
+    QTest::newRow("typed, stay") << true << QList<bool>{false} << false;
+    QTest::newRow("typed, leave") << true << QList<bool>{true} << true;
+}
+
+void TestForms::cancelAsksOnlyAfterAChange() {
+    QFETCH(bool, typed);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, closed);
+    m_context->files().otkogo().primeRecord();
+    SenderForm* form = openSender(Request::Insert);
+    if (typed)
+        type(entry(form, "?OTK:OTKUDA2"), QStringLiteral("г. Пермь"));
+    m_reporter->answers.assign(answers.begin(), answers.end());
+    QCOMPARE(form->cancel(), closed);
+    QCOMPARE(m_reporter->numbers(), typed ? QList<int>{10} : QList<int>{});
+    if (!closed) {
+        QVERIFY(form->isVisible());
+        return;
+    }
+    QTRY_COMPARE(m_responses, QList<int>{int(Response::Cancelled)});
+    // The record numbered for the add is gone again.
+    std::int64_t count = -1;
+    m_context->files().otkogo().file().count(count);
+    QCOMPARE(count, 0);
+}
+
+void TestForms::senderChangeKeepsRecipients() {
+    const auto id = addSender(QStringLiteral("ООО Ромашка"));
+    addRecipient(id, QStringLiteral("Петрову"), 614000);
+    FileAccess& otkogo = m_context->files().otkogo();
+    otkogo.buffer().setNumber(otk::ID, id);
+    QCOMPARE(otkogo.fetch(keys::OTK_K1), FileStatus::Ok);
+    SenderForm* form = openSender(Request::Change);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Изменить"));
+    QLineEdit* address = entry(form, "?OTK:OTKUDA1");
+    address->selectAll();
+    type(address, QStringLiteral("ул. Новая, 2"));
+    QVERIFY(form->save());
+    QTRY_COMPARE(m_responses, QList<int>{int(Response::Completed)});
+    QCOMPARE(otkogo.fetch(keys::OTK_K1), FileStatus::Ok);
+    QCOMPARE(otkogo.buffer().text(otk::OTKUDA1), QStringLiteral("ул. Новая, 2"));
+    FileAccess& komu = m_context->files().komu();
+    komu.buffer().setNumber(kom::IDOTKOGO, id);
+    QCOMPARE(komu.fetch(keys::KOM_K1), FileStatus::Ok);
+    QCOMPARE(komu.buffer().text(kom::KOMU1), QStringLiteral("Петрову"));
+}
+
+void TestForms::historyKeyAfterSave() {
+    m_context->files().otkogo().primeRecord();
+    SenderForm* a = openSender(Request::Insert);
+    type(entry(a, "?OTK:OTKOGO1"), QStringLiteral("Отправитель А"));
+    type(entry(a, "?OTK:OTKUDA1"), QStringLiteral("ул. Адресная, 1"));
+    type(entry(a, "?OTK:INDEX1"), QStringLiteral("101000"));
+    QVERIFY(a->save());
+    QTRY_COMPARE(m_responses.size(), 1);
+
+    m_context->files().otkogo().primeRecord();
+    SenderForm* b = openSender(Request::Insert);
+    QLineEdit* line = entry(b, "?OTK:OTKUDA1");
+    QVERIFY(line->text().isEmpty());
+    line->setFocus();
+    QTRY_VERIFY(line->hasFocus());
+    QTest::keyClick(line, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(line->text(), QStringLiteral("ул. Адресная, 1"));
+    // The number is never restored.
+    QCOMPARE(entry(b, "?OTK:ID")->text(), QStringLiteral("2"));
+    QVERIFY(b->save() == false); // the name is still empty
+    QTRY_VERIFY(entry(b, "?OTK:OTKOGO1")->hasFocus());
+}
+
+void TestForms::senderDeleteRefusedWithRecipients() {
+    const auto id = addSender(QStringLiteral("ООО Ромашка"));
+    addRecipient(id, QStringLiteral("Петрову"), 614000);
+    FileAccess& otkogo = m_context->files().otkogo();
+    otkogo.buffer().setNumber(otk::ID, id);
+    QCOMPARE(otkogo.fetch(keys::OTK_K1), FileStatus::Ok);
+    QVERIFY(!openSender(Request::Delete));
+    QCOMPARE(m_reporter->numbers(), (QList<int>{11, 33}));
+    QCOMPARE(m_responses, QList<int>{int(Response::Cancelled)});
+    QCOMPARE(m_mdi->subWindowList().size(), 1); // only the caller
+    QVERIFY(m_caller->parentWidget()->isEnabled());
+    QCOMPARE(otkogo.fetch(keys::OTK_K1), FileStatus::Ok);
+}
+
+void TestForms::badInputNeverReachesTheFile() {
+    m_context->files().otkogo().primeRecord();
+    SenderForm* form = openSender(Request::Insert);
+    QLineEdit* index = entry(form, "?OTK:INDEX1");
+    type(index, QStringLiteral("12a34567"));
+    QCOMPARE(index->text(), QStringLiteral("123456"));
+    QLineEdit* name = entry(form, "?OTK:OTKOGO1");
+    type(name, QStringLiteral("Ли"));
+    type(name, QStringLiteral("日"));
+    type(name, QStringLiteral("на"));
+    QCOMPARE(name->text(), QStringLiteral("Лина"));
+    name->insert(QStringLiteral("€™"));
+    QCOMPARE(name->text(), QStringLiteral("Лина€™"));
+    QVERIFY(form->save());
+    FileAccess& otkogo = m_context->files().otkogo();
+    otkogo.buffer().setNumber(otk::ID, 1);
+    QCOMPARE(otkogo.fetch(keys::OTK_K1), FileStatus::Ok);
+    QCOMPARE(otkogo.buffer().text(otk::OTKOGO1), QStringLiteral("Лина€™"));
+    QCOMPARE(otkogo.buffer().number(otk::INDEX1), 123456);
+}
+
+void TestForms::recipientDigits_data() {
+    QTest::addColumn<qint64>("index");
+    QTest::addColumn<Digits>("digits");
+    QTest::addColumn<bool>("firstVisible");
+    QTest::newRow("0") << qint64(0) << Digits{0, -1, -1, -1, -1, -1} << false;
+    QTest::newRow("7") << qint64(7) << Digits{7, -1, -1, -1, -1, -1} << false;
+    QTest::newRow("45") << qint64(45) << Digits{4, 5, -1, -1, -1, -1} << true;
+    QTest::newRow("614000") << qint64(614000) << Digits{6, 1, 4, 0, 0, 0} << true;
+}
+
+void TestForms::recipientDigits() {
+    QFETCH(qint64, index);
+    QFETCH(Digits, digits);
+    QFETCH(bool, firstVisible);
+    const auto sender = addSender(QStringLiteral("ООО Ромашка"));
+    const auto id = addRecipient(sender, QStringLiteral("Петрову"), index);
+    FileAccess& komu = m_context->files().komu();
+    komu.buffer().setNumber(kom::ID, id);
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    RecipientForm* form = openRecipient(Request::Change);
+    QVERIFY(form);
+    QCOMPARE(form->shownDigits(), digits);
+    auto* first = form->findChild<QLabel*>(QStringLiteral("?IMAGE1"));
+    QCOMPARE(first->isVisibleTo(form), firstVisible);
+    for (int n = 0; n < 6; ++n) {
+        auto* image = form->findChild<QLabel*>(QStringLiteral("?IMAGE%1").arg(n + 1));
+        QCOMPARE(image->pixmap().isNull(), digits[n] < 0);
+    }
+    QTRY_VERIFY(form->control(QStringLiteral("?KOM:PECH"))->hasFocus());
+}
+
+void TestForms::typedIndexRefreshesDigitsOnlyOnEnvelopeTab() {
+    const auto sender = addSender(QStringLiteral("ООО Ромашка"));
+    const auto id = addRecipient(sender, QStringLiteral("Петрову"), 614000);
+    FileAccess& komu = m_context->files().komu();
+    komu.buffer().setNumber(kom::ID, id);
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    RecipientForm* form = openRecipient(Request::Change);
+    QLineEdit* index = entry(form, "?KOM:INDEX2");
+    index->selectAll();
+    type(index, QStringLiteral("101000"));
+    QCOMPARE(form->shownDigits(), (Digits{1, 0, 1, 0, 0, 0}));
+    QCOMPARE(entry(form, "?KOM:INDEX2:2")->text(), QStringLiteral("101000"));
+
+    auto* sheet = form->findChild<QTabWidget*>(QStringLiteral("?SHEET1"));
+    sheet->setCurrentIndex(1);
+    QLineEdit* back = entry(form, "?KOM:INDEX2:2");
+    back->selectAll();
+    type(back, QStringLiteral("45"));
+    QCOMPARE(entry(form, "?KOM:INDEX2")->text(), QStringLiteral("45"));
+    sheet->setCurrentIndex(0);
+    QCOMPARE(form->shownDigits(), (Digits{1, 0, 1, 0, 0, 0}));
+    // Leading zeros on the notification side only.
+    back->selectAll();
+    type(back, QStringLiteral("012345"));
+    form->save();
+    QTRY_COMPARE(m_responses.size(), 1);
+    QCOMPARE(komu.reread(), FileStatus::Ok);
+    QCOMPARE(komu.buffer().number(kom::INDEX2), 12345);
+}
+
+void TestForms::twiceBoundFields() {
+    const auto sender = addSender(QStringLiteral("ООО Ромашка"));
+    const auto id = addRecipient(sender, QStringLiteral("Петрову"), 614000);
+    FileAccess& komu = m_context->files().komu();
+    komu.buffer().setNumber(kom::ID, id);
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    RecipientForm* form = openRecipient(Request::Change);
+    auto* parcelsFront = form->findChild<QRadioButton*>(QStringLiteral("?KOM:VID:RADIO3"));
+    auto* parcelsBack = form->findChild<QRadioButton*>(QStringLiteral("?KOM:VID:2:RADIO3"));
+    QCOMPARE(parcelsFront->text(), QStringLiteral("Посылки"));
+    QVERIFY(!parcelsBack->isChecked());
+    QTest::mouseClick(parcelsFront, Qt::LeftButton, {}, QPoint(4, parcelsFront->height() / 2));
+    QVERIFY(parcelsBack->isChecked());
+    auto* valuedBack = form->findChild<QRadioButton*>(QStringLiteral("?KOM:KAKOE:2:RADIO2"));
+    QTest::mouseClick(valuedBack, Qt::LeftButton, {}, QPoint(4, valuedBack->height() / 2));
+    QVERIFY(form->findChild<QRadioButton*>(QStringLiteral("?KOM:KAKOE:RADIO2"))->isChecked());
+    type(entry(form, "?KOM:KOMU2"), QStringLiteral("лично"));
+    QCOMPARE(entry(form, "?KOM:KOMU2:2")->text(), QStringLiteral("лично"));
+    auto* stamp = static_cast<QToolButton*>(form->control(QStringLiteral("?KOM:PECH")));
+    QTest::mouseClick(stamp, Qt::LeftButton);
+    QVERIFY(stamp->isChecked());
+    QVERIFY(form->save());
+    QCOMPARE(komu.reread(), FileStatus::Ok);
+    QCOMPARE(komu.buffer().number(kom::VID), 3);
+    QCOMPARE(komu.buffer().number(kom::KAKOE), 2);
+    QCOMPARE(komu.buffer().number(kom::PECH), 1);
+    QCOMPARE(komu.buffer().text(kom::KOMU2), QStringLiteral("лично"));
+}
+
+void TestForms::kuda4KeepsFifty() {
+    const auto sender = addSender(QStringLiteral("ООО Ромашка"));
+    m_context->files().komu().primeRecord();
+    m_context->files().komu().buffer().setNumber(kom::IDOTKOGO, sender);
+    RecipientForm* form = openRecipient(Request::Insert);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Добавить"));
+    const QString eighty = QString(80, QChar(u'ж'));
+    type(entry(form, "?KOM:KUDA4"), eighty + QStringLiteral("ж"));
+    QCOMPARE(entry(form, "?KOM:KUDA4")->text(), eighty);
+    type(entry(form, "?KOM:KOMU1"), QStringLiteral("Петрову"));
+    type(entry(form, "?KOM:INDEX2"), QStringLiteral("614000"));
+    QVERIFY(form->save());
+    FileAccess& komu = m_context->files().komu();
+    QCOMPARE(komu.reread(), FileStatus::Ok);
+    QCOMPARE(komu.buffer().text(kom::KUDA4), QString(50, QChar(u'ж')));
+    QCOMPARE(komu.buffer().number(kom::IDOTKOGO), sender);
+}
+
+void TestForms::dateEntry() {
+    const auto sender = addSender(QStringLiteral("ООО Ромашка"));
+    const auto id = addRecipient(sender, QStringLiteral("Петрову"), 614000);
+    FileAccess& komu = m_context->files().komu();
+    komu.buffer().setNumber(kom::ID, id);
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    RecipientForm* form = openRecipient(Request::Change);
+    QLineEdit* date = entry(form, "?KOM:D_OTP");
+    QVERIFY(date->text().isEmpty());
+    type(date, QStringLiteral("31.02.2026"));
+    QVERIFY(!form->save());
+    QCOMPARE(m_reporter->log.size(), 1);
+    QVERIFY(m_reporter->log.front().text.contains(QStringLiteral("31.02.2026")));
+    QTRY_VERIFY(date->hasFocus());
+    date->clear();
+    type(date, QStringLiteral("5.3.2026"));
+    QVERIFY(form->save());
+    QCOMPARE(komu.reread(), FileStatus::Ok);
+    QCOMPARE(komu.buffer().number(kom::D_OTP), daynumber::fromDate(QDate(2026, 3, 5)));
+}
+
+void TestForms::senderLookupAndReadOnlySender() {
+    const auto sender = addSender(QStringLiteral("ООО Ромашка"));
+    const auto id = addRecipient(sender, QStringLiteral("Петрову"), 614000);
+    const auto orphan = addRecipient(99, QStringLiteral("Сидорову"), 101000);
+    FileAccess& komu = m_context->files().komu();
+    komu.buffer().setNumber(kom::ID, id);
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    RecipientForm* form = openRecipient(Request::Change);
+    QCOMPARE(entry(form, "?OTK:OTKOGO1")->text(), QStringLiteral("ООО Ромашка"));
+    QVERIFY(entry(form, "?OTK:OTKOGO1")->isReadOnly());
+    QCOMPARE(entry(form, "?OTK:INDEX1")->text(), QStringLiteral("620014"));
+    QCOMPARE(entry(form, "?OTK:OTKOGO:2")->text(), QStringLiteral("ООО Ромашка"));
+    // Typing over the sender on the notification side is shown until the next full refresh
+    // and never written.
+    QLineEdit* backSender = entry(form, "?OTK:OTKOGO:2");
+    backSender->selectAll();
+    type(backSender, QStringLiteral("Чужой"));
+    auto* letter = form->findChild<QRadioButton*>(QStringLiteral("?KOM:VID:RADIO1"));
+    QTest::mouseClick(letter, Qt::LeftButton, {}, QPoint(4, letter->height() / 2));
+    QCOMPARE(backSender->text(), QStringLiteral("ООО Ромашка"));
+    QVERIFY(form->save());
+    FileAccess& otkogo = m_context->files().otkogo();
+    otkogo.buffer().setNumber(otk::ID, sender);
+    QCOMPARE(otkogo.fetch(keys::OTK_K1), FileStatus::Ok);
+    QCOMPARE(otkogo.buffer().text(otk::OTKOGO1), QStringLiteral("ООО Ромашка"));
+    QTRY_COMPARE(m_responses.size(), 1);
+
+    komu.buffer().setNumber(kom::ID, orphan);
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    RecipientForm* second = openRecipient(Request::Change);
+    QVERIFY(entry(second, "?OTK:OTKOGO1")->text().isEmpty());
+    QVERIFY(entry(second, "?OTK:INDEX1")->text().isEmpty());
+    QVERIFY(second->save());
+}
+
+void TestForms::recipientDeleteShowsNoWindow() {
+    const auto sender = addSender(QStringLiteral("ООО Ромашка"));
+    const auto id = addRecipient(sender, QStringLiteral("Петрову"), 614000);
+    FileAccess& komu = m_context->files().komu();
+    komu.buffer().setNumber(kom::ID, id);
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    m_reporter->answers = {false};
+    QVERIFY(!openRecipient(Request::Delete));
+    QCOMPARE(m_responses, QList<int>{int(Response::Cancelled)});
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    QVERIFY(!openRecipient(Request::Delete));
+    QCOMPARE(m_responses, (QList<int>{int(Response::Cancelled), int(Response::Completed)}));
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::NotFound);
+    QCOMPARE(m_reporter->numbers(), (QList<int>{11, 11}));
+}
+
+void TestForms::conflictWithAnotherProcess() {
+    const auto sender = addSender(QStringLiteral("ООО Ромашка"));
+    const auto id = addRecipient(sender, QStringLiteral("Петрову"), 614000);
+    FileAccess& komu = m_context->files().komu();
+    komu.buffer().setNumber(kom::ID, id);
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    RecipientForm* form = openRecipient(Request::Change);
+    QLineEdit* street = entry(form, "?KOM:KUDA1");
+    type(street, QStringLiteral("ул. Моя, 5"));
+
+    QProcess other;
+    other.start(QStringLiteral(RECORD_REWRITER),
+                {m_dir->path(), QString::number(id), QStringLiteral("Другому")});
+    QVERIFY(other.waitForFinished(30000));
+    QCOMPARE(other.exitCode(), 0);
+
+    QVERIFY(!form->save());
+    QCOMPARE(m_reporter->numbers(), QList<int>{8});
+    // The other station's version is shown; the history key brings back what was typed.
+    QCOMPARE(entry(form, "?KOM:KOMU1")->text(), QStringLiteral("Другому"));
+    QVERIFY(street->text().isEmpty());
+    street->setFocus();
+    QTRY_VERIFY(street->hasFocus());
+    QTest::keyClick(street, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(street->text(), QStringLiteral("ул. Моя, 5"));
+    QVERIFY(form->save());
+    QCOMPARE(komu.reread(), FileStatus::Ok);
+    QCOMPARE(komu.buffer().text(kom::KOMU1), QStringLiteral("Другому"));
+    QCOMPARE(komu.buffer().text(kom::KUDA1), QStringLiteral("ул. Моя, 5"));
+}
+
+QTEST_MAIN(TestForms)
+#include "tst_forms.moc"
