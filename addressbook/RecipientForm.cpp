@@ -287,6 +287,10 @@ void RecipientForm::buildNotificationTab(QTabWidget& sheet) {
     QFont small = page.font();
     small.setPointSize(8);
     page.setFont(small);
+    // The choices stand close together, as on the printed form: a smaller mark and letter
+    // keep one choice from running into the next.
+    page.setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; font-size: 7pt; }"
+                                      "QRadioButton::indicator { width: 10px; height: 10px; }"));
     const auto entry = [this](const QString& name) { return static_cast<QLineEdit*>(m_controls.value(name)); };
 
     const QStringList kinds{q("Письмо"), q("Бандероли"), q("Посылки"), q("Отправления 1 класса")};

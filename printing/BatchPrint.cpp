@@ -2,10 +2,30 @@
 
 #include "DataFiles.h"
 #include "EnvelopeReport.h"
+#include "NotificationBack.h"
+#include "NotificationFront.h"
 #include "PdfDocument.h"
 #include "RecipientSelection.h"
 
+#include <memory>
+
 namespace batchprint {
+
+namespace {
+
+std::unique_ptr<PageBuilder> builderFor(Report report, DataFiles& files) {
+    switch (report) {
+    case Report::Front:
+        return std::make_unique<NotificationFront>(files);
+    case Report::Back:
+        return std::make_unique<NotificationBack>(files);
+    case Report::Envelope:
+        break;
+    }
+    return std::make_unique<EnvelopeReport>(files);
+}
+
+} // namespace
 
 Result printToPdf(DataFiles& files, const Request& request,
                   const std::function<void(std::int64_t, std::int64_t)>& progress) {
@@ -26,10 +46,12 @@ Result printToPdf(DataFiles& files, const Request& request,
     RecipientSelection selection =
         request.recipient ? RecipientSelection::pair(files, request.sender, *request.recipient)
                           : RecipientSelection::allOf(files, request.sender);
-    EnvelopeReport envelope(files);
+    // Fronts and backs of a whole mailing come in the same order (KOM:K1), so that a stack of
+    // printed fronts fed back in gets the matching backs.
+    const std::unique_ptr<PageBuilder> builder = builderFor(request.report, files);
     PdfDocument pdf(request.pdfPath);
     while (selection.next()) {
-        if (!pdf.add(envelope.takeRecord())) {
+        if (!pdf.add(builder->takeRecord())) {
             result.failed = true;
             result.error = pdf.errorText();
             closeFiles();

@@ -16,7 +16,8 @@ namespace batchprint {
 inline const QString kNoRecordsTitle = QStringLiteral("No Records");
 inline const QString kNoRecordsText = QStringLiteral("There are no records available to process.");
 
-enum class Report { Envelope };
+// The envelope, and the front and the back of the delivery-notification form 119.
+enum class Report { Envelope, Front, Back };
 
 struct Request {
     Report report = Report::Envelope;

@@ -96,19 +96,26 @@ QImage digitPicture(int digit, QSize size) {
     return image;
 }
 
+std::array<QRectF, 6> stencilCells() {
+    // The stencil as the recipient form lays it out: 137 × 38 units, cells of 13 × 22.
+    constexpr double kWidth = 137, kHeight = 38;
+    constexpr double kLeft[6] = {24, 41, 60, 80, 97, 116};
+    std::array<QRectF, 6> cells;
+    for (int n = 0; n < 6; ++n)
+        cells[n] = QRectF(kLeft[n] / kWidth, 11 / kHeight, 13 / kWidth, 22 / kHeight);
+    return cells;
+}
+
 QImage stencilPicture(QSize size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    // Six cells of 1 × 2 with gaps of half a cell.
-    const double unit = std::min(size.width() / (6 + 5 * 0.5), size.height() / 2.0) * 0.92;
-    const double left = (size.width() - unit * (6 + 5 * 0.5)) / 2;
-    const double top = (size.height() - unit * 2) / 2;
-    QPen pen(QColor(90, 90, 90), std::max(1.0, unit * 0.04), Qt::DotLine);
+    QPen pen(QColor(90, 90, 90), std::max(1.0, size.width() / 300.0), Qt::DotLine);
     painter.setPen(pen);
-    for (int n = 0; n < 6; ++n) {
-        const QRectF cell(left + n * unit * 1.5, top, unit, unit * 2);
+    for (const QRectF& unit : stencilCells()) {
+        const QRectF cell(unit.x() * size.width(), unit.y() * size.height(),
+                          unit.width() * size.width(), unit.height() * size.height());
         drawSegments(painter, cell, 0x1FF, 0);
     }
     return image;

@@ -4,6 +4,8 @@
 #include <QRectF>
 #include <QSize>
 
+#include <array>
+
 class QPainter;
 
 // The stroke digits of the postal-index stencil. A cell is two squares stacked; a digit is
@@ -18,6 +20,10 @@ void drawDigit(QPainter& painter, const QRectF& cell, int digit);
 QImage digitPicture(int digit, QSize size = QSize(65, 124));
 
 // The blank six-cell stencil ("c5.gif"): every segment of each cell as a thin dotted line.
-QImage stencilPicture(QSize size = QSize(372, 80));
+// Its cells lie where the forms put their six digit pictures over it.
+QImage stencilPicture(QSize size = QSize(372, 103));
+
+// The six cells within the stencil picture, as fractions of its width and height.
+std::array<QRectF, 6> stencilCells();
 
 } // namespace strokedigits

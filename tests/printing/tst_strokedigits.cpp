@@ -66,19 +66,29 @@ void TestStrokeDigits::segments() {
 
 void TestStrokeDigits::stencilShowsSixCells() {
     const QImage stencil = strokedigits::stencilPicture();
-    // Six columns of cells: count the runs of inked columns along the top line.
-    int runs = 0;
-    bool inRun = false;
-    const int y = stencil.height() / 2;
-    for (int x = 0; x < stencil.width(); ++x) {
-        bool ink = false;
-        for (int dy = -stencil.height() / 3; dy <= stencil.height() / 3 && !ink; ++dy)
-            ink = qGray(stencil.pixel(x, y + dy)) < 200;
-        if (ink && !inRun)
-            ++runs;
-        inRun = ink;
+    // Dotted lines: look for ink within a few pixels along each edge.
+    const auto inkNear = [&](QPointF at) {
+        for (int d = -4; d <= 4; ++d)
+            for (int e = -1; e <= 1; ++e) {
+                const int x = std::clamp(int(at.x()) + e, 0, stencil.width() - 1);
+                const int y = std::clamp(int(at.y()) + d, 0, stencil.height() - 1);
+                if (qGray(stencil.pixel(x, y)) < 200)
+                    return true;
+            }
+        return false;
+    };
+    const auto cells = strokedigits::stencilCells();
+    for (int n = 0; n < 6; ++n) {
+        const QRectF c(cells[n].x() * stencil.width(), cells[n].y() * stencil.height(),
+                       cells[n].width() * stencil.width(), cells[n].height() * stencil.height());
+        QVERIFY(inkNear({c.left(), c.top() + c.height() / 4}));
+        QVERIFY(inkNear({c.right(), c.bottom() - c.height() / 4}));
+        if (n < 5) {
+            // Nothing between two cells.
+            const double gap = (c.right() + cells[n + 1].x() * stencil.width()) / 2;
+            QVERIFY(!inkNear({gap, c.center().y()}));
+        }
     }
-    QVERIFY2(runs >= 12, qPrintable(QString::number(runs))); // two verticals per cell
 }
 
 QTEST_MAIN(TestStrokeDigits)

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "PageModel.h"
+#include "Schema.h"
+
+#include <QChar>
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+
+class DataFiles;
+class Record;
+
+// What the two sides of form 119 share: the report's default font, the check marks that the
+// layout moves onto the pre-printed box of the field's value, and the six one-character index
+// cells.
+namespace notification {
+
+inline const QString kJobTitle = QStringLiteral("komu Report");
+
+// The report's default font: "Arial" 8 pt bold, black, Cyrillic.
+FontSpec reportFont();
+// The band's face at the given size, bold.
+FontSpec bandFont(int points);
+
+// A layout value in whole millimetres: the tenth is dropped.
+Mm layoutMm(const Record& layout, const Field& field);
+// The element's left and top edge put at the layout's pair.
+void place(MmRect& rect, const Record& layout, las::Pos pos);
+
+// The current layout: the first LAST record in LAS:K1 order, read anew; nullptr when there is
+// none (the design positions stay).
+const Record* readLayout(DataFiles& files);
+
+// A check mark of 4 × 5 mm that keeps its position from one form to the next within a run:
+// on each form it moves to the pair of the field's value (value 1 the first of `pairs`), and a
+// value without a pair leaves it where it was.
+class Mark {
+public:
+    Mark(QString name, double x, double y, std::initializer_list<las::Pos> pairs);
+
+    CheckElement take(std::int64_t value, const Record* layout);
+
+private:
+    QString m_name;
+    MmRect m_rect;
+    std::array<las::Pos, 4> m_pairs{};
+    int m_pairCount = 0;
+};
+
+// The digit cells I1_1 … I1_6 of one run: each holds one character of the index.
+using IndexCells = std::array<QChar, 6>;
+
+// The six cells as text elements "?I1_1" … "?I1_6", each at its design x (or the layout's pair
+// from `firstPair` on) and taking the size of its text.
+void addIndexCells(Page& page, const IndexCells& cells, const double (&designX)[6], double designY,
+                   const Record* layout, las::Pos firstPair);
+
+} // namespace notification

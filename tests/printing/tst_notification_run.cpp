@@ -1,0 +1,195 @@
+// Both sides of form 119 run in the windows, each on a context of its own: two runs at once
+// for two different recipients, the names and settings sections, "No Records", and the context
+// going with the run.
+
+#include "Context.h"
+#include "Globals.h"
+#include "NotificationRun.h"
+#include "PreviewWindow.h"
+#include "ProgressWindow.h"
+#include "Schema.h"
+#include "ScriptedReporter.h"
+#include "WindowPlacement.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Logs like the scripted reporter and tells when its context has gone.
+class TrackedReporter final : public Reporter {
+public:
+    explicit TrackedReporter(QList<Message>& log, bool& destroyed) : m_log(log), m_destroyed(destroyed) {}
+    ~TrackedReporter() override { m_destroyed = true; }
+    void notice(const Message& m) override { m_log.append(m); }
+    bool question(const Message& m) override {
+        m_log.append(m);
+        return true;
+    }
+    void fatal(const Message& m) override { m_log.append(m); }
+
+private:
+    QList<Message>& m_log;
+    bool& m_destroyed;
+};
+
+// More forms than one timer tick builds, so that the ticks of two runs take turns.
+constexpr int kFormsEach = 100;
+
+QString cellsOf(const Page& page) {
+    QString out;
+    for (int n = 1; n <= 6; ++n)
+        out += page.find<TextElement>(QStringLiteral("?I1_%1").arg(n))->text;
+    return out;
+}
+
+} // namespace
+
+class TestNotificationRun : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void frontAndBackAtOnce();
+    void noRecords_data();
+    void noRecords();
+
+private:
+    std::unique_ptr<Context> newContext(QList<Message>& log, bool& destroyed);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QMainWindow> m_frame;
+    QMdiArea* m_mdi = nullptr;
+    std::unique_ptr<PlacementSettings> m_settings;
+};
+
+void TestNotificationRun::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    {
+        ScriptedReporter reporter;
+        DataFiles files(m_dir->path(), reporter);
+        QVERIFY(files.komuRelation().open());
+        for (auto [id, index] : {std::pair{1, 620014}, std::pair{2, 101000}}) {
+            files.otkogo().buffer().clear();
+            files.otkogo().buffer().setNumber(otk::ID, id);
+            files.otkogo().buffer().setNumber(otk::INDEX1, index);
+            QVERIFY(files.otkogo().add());
+        }
+        // Recipient 1 of sender 1 (index 614000) and recipient 1 of sender 2 (index 45).
+        for (int n = 0; n < kFormsEach; ++n) {
+            for (auto [sender, index] : {std::pair{1, 614000}, std::pair{2, 45}}) {
+                files.komu().buffer().clear();
+                files.komu().buffer().setNumber(kom::IDOTKOGO, sender);
+                files.komu().buffer().setNumber(kom::ID, 1);
+                files.komu().buffer().setNumber(kom::INDEX2, index);
+                QVERIFY(files.komu().add());
+            }
+        }
+        files.komuRelation().close();
+        QVERIFY(reporter.log.isEmpty());
+    }
+    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
+    m_frame = std::make_unique<QMainWindow>();
+    m_mdi = new QMdiArea;
+    m_frame->setCentralWidget(m_mdi);
+    m_frame->resize(900, 600);
+    m_frame->show();
+    resetGlobals();
+}
+
+void TestNotificationRun::cleanup() {
+    m_frame.reset();
+    m_settings.reset();
+    m_dir.reset();
+}
+
+std::unique_ptr<Context> TestNotificationRun::newContext(QList<Message>& log, bool& destroyed) {
+    return std::make_unique<Context>(m_dir->path(), std::make_unique<TrackedReporter>(log, destroyed));
+}
+
+void TestNotificationRun::frontAndBackAtOnce() {
+    QList<Message> frontLog, backLog;
+    bool frontGone = false, backGone = false;
+    std::optional<Response> frontDone, backDone;
+
+    globals().id1 = 1;
+    globals().id2 = 1;
+    QPointer<NotificationRun> front = NotificationRun::start(
+        NotificationRun::Side::Front, newContext(frontLog, frontGone), *m_mdi, *m_settings,
+        [&](Response r) { frontDone = r; });
+    QCOMPARE(front->context().procedureName, QStringLiteral("Uvedom"));
+    QCOMPARE(front->context().globalRequest, Request::None);
+    // Once the front has selected (its first tick), the browse moves to another recipient and
+    // starts the back; the two runs then build their forms in turns.
+    QPointer<QProgressBar> frontBar = front->reportRun()->progressWindow()->findChild<QProgressBar*>();
+    QTRY_VERIFY(!frontBar || frontBar->value() > 0);
+    QVERIFY(!front->reportRun()->previewWindow());
+    globals().id1 = 2;
+    QPointer<NotificationRun> back = NotificationRun::start(
+        NotificationRun::Side::Back, newContext(backLog, backGone), *m_mdi, *m_settings,
+        [&](Response r) { backDone = r; });
+    QCOMPARE(back->context().procedureName, QStringLiteral("Uvedom_2"));
+    QVERIFY(&back->context() != &front->context());
+
+    QTRY_VERIFY(front->reportRun()->previewWindow());
+    QTRY_VERIFY(back->reportRun()->previewWindow());
+    const std::vector<Page>& fronts = front->reportRun()->previewWindow()->pages();
+    const std::vector<Page>& backs = back->reportRun()->previewWindow()->pages();
+    QCOMPARE(fronts.size(), std::size_t(kFormsEach));
+    QCOMPARE(backs.size(), std::size_t(kFormsEach));
+    for (const Page& p : fronts)
+        QCOMPARE(cellsOf(p), QStringLiteral("620014")); // sender 1's index
+    for (const Page& p : backs)
+        QCOMPARE(cellsOf(p), QStringLiteral("45    ")); // recipient (2, 1)'s index
+    QVERIFY(!frontDone && !backDone);
+
+    // Closing a preview ends its run and takes the run's context with it; the other run stays.
+    front->reportRun()->previewWindow()->parentWidget()->close();
+    QTRY_VERIFY(!front);
+    QCOMPARE(frontDone, std::optional(Response::Completed));
+    QVERIFY(frontGone);
+    QVERIFY(back && !backGone);
+    back->reportRun()->previewWindow()->parentWidget()->close();
+    QTRY_VERIFY(!back);
+    QCOMPARE(backDone, std::optional(Response::Completed));
+    QVERIFY(backGone);
+    QVERIFY(frontLog.isEmpty());
+    QVERIFY(backLog.isEmpty());
+
+    m_settings->sync();
+    QSettings ini(m_dir->filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat);
+    QVERIFY(ini.childGroups().contains(QStringLiteral("Uvedom")));
+    QVERIFY(ini.childGroups().contains(QStringLiteral("Uvedom_2")));
+}
+
+void TestNotificationRun::noRecords_data() {
+    QTest::addColumn<NotificationRun::Side>("side");
+    QTest::newRow("front") << NotificationRun::Side::Front;
+    QTest::newRow("back") << NotificationRun::Side::Back;
+}
+
+void TestNotificationRun::noRecords() {
+    QFETCH(NotificationRun::Side, side);
+    QList<Message> log;
+    bool gone = false;
+    std::optional<Response> done;
+    globals().id1 = 1;
+    globals().id2 = 999;
+    QPointer<NotificationRun> run = NotificationRun::start(side, newContext(log, gone), *m_mdi, *m_settings,
+                                                           [&](Response r) { done = r; });
+    QTRY_VERIFY(!run);
+    QVERIFY(gone);
+    QCOMPARE(done, std::optional(Response::Cancelled));
+    QCOMPARE(log.size(), 1);
+    QCOMPARE(log.front().title, QStringLiteral("No Records"));
+    QCOMPARE(log.front().text, QStringLiteral("There are no records available to process."));
+    QTRY_VERIFY(m_mdi->subWindowList().isEmpty());
+}
+
+QTEST_MAIN(TestNotificationRun)
+#include "tst_notification_run.moc"
