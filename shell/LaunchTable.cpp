@@ -1,18 +1,23 @@
 #include "LaunchTable.h"
 
 #include "Context.h"
+#include "SenderRecipientBrowse.h"
 #include "SplashWindow.h"
 
 namespace {
-ProcedureWindow* makeSplash(std::unique_ptr<Context> context) {
+ProcedureWindow* makeSplash(std::unique_ptr<Context> context, Workspace&) {
     return new SplashWindow(std::move(context));
+}
+
+ProcedureWindow* makeBrowse(std::unique_ptr<Context> context, Workspace& workspace) {
+    return new SenderRecipientBrowse(std::move(context), workspace);
 }
 } // namespace
 
 namespace procedures {
 
 const Procedure& browseOtkogo1() {
-    static const Procedure p{QStringLiteral("BROWSEOTKOGO1"), 50000, {}};
+    static const Procedure p{QStringLiteral("BROWSEOTKOGO1"), 50000, makeBrowse};
     return p;
 }
 const Procedure& browseOtkogo11() {

@@ -76,6 +76,9 @@ MainFrame::MainFrame(Context& context, PlacementSettings& settings, const QStrin
     f.setPointSize(8);
     setFont(f);
     m_mdi->setObjectName(QStringLiteral("?MDI"));
+    // A child larger than the frame can still be reached.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const QPixmap background = icons::picture(QStringLiteral("zastn.gif"));
     if (!background.isNull())
         m_mdi->setBackground(background);

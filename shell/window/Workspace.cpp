@@ -61,7 +61,7 @@ QMdiSubWindow* Workspace::open(ProcedureWindow* window) {
 
 ProcedureWindow* Workspace::startOnNewContext(const Factory& create) {
     auto context = std::make_unique<Context>(m_dataDirectory, std::make_unique<MessageBoxReporter>());
-    ProcedureWindow* window = create(std::move(context));
+    ProcedureWindow* window = create(std::move(context), *this);
     open(window);
     return window;
 }

@@ -29,7 +29,7 @@ public:
 
     // Starts a procedure on a context of its own: new file objects, requests and reporter,
     // destroyed with its window.
-    using Factory = std::function<ProcedureWindow*(std::unique_ptr<Context>)>;
+    using Factory = std::function<ProcedureWindow*(std::unique_ptr<Context>, Workspace&)>;
     ProcedureWindow* startOnNewContext(const Factory& create);
 
     // Calls a procedure on the caller's context with a request. The caller is disabled while

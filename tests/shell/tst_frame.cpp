@@ -122,7 +122,7 @@ std::unique_ptr<MainFrame> TestFrame::makeFrame() {
 
 RecordingWindow* TestFrame::openChild() {
     auto* w = static_cast<RecordingWindow*>(m_frame->workspace().startOnNewContext(
-        [](std::unique_ptr<Context> c) {
+        [](std::unique_ptr<Context> c, Workspace&) {
             return new RecordingWindow(std::move(c), QStringLiteral("Browseotkogo1"), true);
         }));
     m_frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));

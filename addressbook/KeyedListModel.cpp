@@ -1,0 +1,155 @@
+#include "KeyedListModel.h"
+
+#include "Record.h"
+
+KeyedListModel::KeyedListModel(FileAccess& file, int key, std::vector<ListColumn> columns,
+                               QObject* parent)
+    : QAbstractTableModel(parent), m_file(file), m_key(key), m_columns(std::move(columns)) {}
+
+KeyPoint KeyedListModel::pointOf(const StoredRecord& row) const {
+    Record r(m_file.layout());
+    r.setImage(row.image);
+    return {r.number(*m_file.layout().keys[m_key].component), row.position};
+}
+
+std::vector<StoredRecord> KeyedListModel::readFrom(KeyPoint from, Direction direction, int limit) {
+    std::vector<StoredRecord> rows;
+    const FileStatus s = m_file.readPage(m_key, from, direction, limit, rows);
+    if (s != FileStatus::Ok && s != FileStatus::NotFound) {
+        m_failed = true;
+        m_file.report(1);
+        rows.clear();
+    }
+    // Keep only the rows inside the range; the first row outside it ends the read.
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!inRange(pointOf(rows[i]).value)) {
+            rows.resize(i);
+            break;
+        }
+    return rows;
+}
+
+void KeyedListModel::setRange(std::int64_t low, std::int64_t high) {
+    m_low = low;
+    m_high = high;
+    reload();
+}
+
+void KeyedListModel::reload(std::int64_t position) {
+    beginResetModel();
+    m_rows.clear();
+    m_failed = false;
+    if (m_low > m_high) {
+        m_atStart = m_atEnd = true;
+        endResetModel();
+        return;
+    }
+    KeyPoint start{m_low, 0};
+    bool anchored = false;
+    if (position > 0) {
+        // Start a few rows before the record so that it shows with some context.
+        StoredRecord anchor;
+        if (m_file.file().readPosition(position, anchor) == FileStatus::Ok &&
+            inRange(pointOf(anchor).value)) {
+            const KeyPoint at = pointOf(anchor);
+            auto before = readFrom({at.value, at.position}, Direction::Backward, kPage / 2);
+            start = before.empty() ? KeyPoint{at.value, at.position - 1}
+                                   : KeyPoint{pointOf(before.back()).value, before.back().position - 1};
+            anchored = true;
+        }
+    }
+    const auto rows = readFrom(start, Direction::Forward, kPage);
+    m_rows.assign(rows.begin(), rows.end());
+    m_atEnd = int(rows.size()) < kPage;
+    m_atStart = true;
+    if (anchored && !m_rows.empty()) {
+        const KeyPoint first = pointOf(m_rows.front());
+        m_atStart = readFrom(first, Direction::Backward, 1).empty();
+    }
+    endResetModel();
+}
+
+void KeyedListModel::loadEnd() {
+    beginResetModel();
+    m_rows.clear();
+    m_failed = false;
+    auto rows = readFrom({m_high, std::numeric_limits<std::int64_t>::max()}, Direction::Backward, kPage);
+    m_atStart = int(rows.size()) < kPage;
+    m_atEnd = true;
+    m_rows.assign(rows.rbegin(), rows.rend());
+    endResetModel();
+}
+
+int KeyedListModel::loadPrevious() {
+    if (m_atStart || m_rows.empty())
+        return 0;
+    auto rows = readFrom(pointOf(m_rows.front()), Direction::Backward, kPage);
+    m_atStart = int(rows.size()) < kPage;
+    if (rows.empty())
+        return 0;
+    beginInsertRows({}, 0, int(rows.size()) - 1);
+    for (const StoredRecord& r : rows)
+        m_rows.push_front(r);
+    endInsertRows();
+    return int(rows.size());
+}
+
+int KeyedListModel::rowOf(std::int64_t position) const {
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].position == position)
+            return int(i);
+    return -1;
+}
+
+int KeyedListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int KeyedListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant KeyedListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    const ListColumn& c = m_columns[std::size_t(index.column())];
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(c.dataAlignment | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    Record r(m_file.layout());
+    r.setImage(m_rows[std::size_t(index.row())].image);
+    if (c.field->type == FieldType::Text) {
+        const QString text = r.text(*c.field);
+        return c.maxCharacters > 0 ? text.left(c.maxCharacters) : text;
+    }
+    const std::int64_t n = r.number(*c.field);
+    return n == 0 ? QString() : QString::number(n);
+}
+
+QVariant KeyedListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return {};
+    const ListColumn& c = m_columns[std::size_t(section)];
+    if (role == Qt::DisplayRole)
+        return c.header;
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(c.headerAlignment | Qt::AlignVCenter);
+    return {};
+}
+
+bool KeyedListModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !m_atEnd && !m_rows.empty();
+}
+
+void KeyedListModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent))
+        return;
+    const auto rows = readFrom(pointOf(m_rows.back()), Direction::Forward, kPage);
+    m_atEnd = int(rows.size()) < kPage;
+    if (rows.empty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size()) - 1);
+    m_rows.insert(m_rows.end(), rows.begin(), rows.end());
+    endInsertRows();
+}

@@ -1,0 +1,713 @@
+#include "SenderRecipientBrowse.h"
+
+#include "Context.h"
+#include "ControlTable.h"
+#include "DayNumber.h"
+#include "DialogUnits.h"
+#include "EnvelopeRun.h"
+#include "FaceRule.h"
+#include "Globals.h"
+#include "HelpSystem.h"
+#include "Icons.h"
+#include "MessageBoxReporter.h"
+#include "NotificationRun.h"
+#include "RecipientForm.h"
+#include "Schema.h"
+#include "SenderForm.h"
+#include "Workspace.h"
+
+#include <QCalendarWidget>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTextCharFormat>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using K = ControlSpec::Kind;
+constexpr QSize kDesign(493, 302);
+const QRect kSenderRect(29, 33, 213, 240);
+const QRect kRecipientRect(250, 33, 213, 240);
+constexpr Qt::Alignment kLeft = Qt::AlignLeft, kRight = Qt::AlignRight, kCentre = Qt::AlignHCenter;
+
+std::vector<ListColumn> senderColumns() {
+    return {{&otk::OTKOGO1, QStringLiteral("Отправитель"), 221, kLeft, kLeft, 80},
+            {&otk::ID, QStringLiteral("iD отправителя"), 80, kRight, kCentre},
+            {&otk::OTKUDA1, QStringLiteral("Строка 2"), 80, kLeft, kLeft},
+            {&otk::OTKUDA2, QStringLiteral("Строка 1"), 156, kLeft, kCentre},
+            {&otk::INDEX1, QStringLiteral("Индекс отправителя"), 80, kRight, kCentre}};
+}
+
+std::vector<ListColumn> recipientColumns() {
+    return {{&kom::KOMU1, QStringLiteral("Получатель"), 231, kLeft, kLeft, 80},
+            {&kom::KOMU2, QStringLiteral("Строка2"), 320, kLeft, kCentre},
+            {&kom::KUDA1, QStringLiteral("Строка 1"), 179, kLeft, kCentre},
+            {&kom::KUDA2, QStringLiteral("Строка 2"), 204, kLeft, kCentre},
+            {&kom::KUDA3, QStringLiteral("Строка 3"), 320, kLeft, kCentre},
+            {&kom::KUDA4, QStringLiteral("Строка 4"), 320, kRight, kLeft},
+            {&kom::INDEX2, QStringLiteral("Индекс"), 24, kLeft, kLeft},
+            {&kom::ID, QStringLiteral("iD письма"), 47, kRight, kLeft}};
+}
+
+ControlSpec button(const char* name, int x, int y, const char* icon, const char16_t* tip) {
+    return {QLatin1String(name), K::IconButton, QRect(x, y, 18, 14), {}, {}, 0, 0, false, {}, {},
+            QString::fromUtf16(tip), QLatin1String(icon)};
+}
+
+std::vector<ControlSpec> controls() {
+    const auto picture = [](const char* name, QRect at, const char* file) {
+        return ControlSpec{QLatin1String(name), K::Image, at, {}, {}, 0, 0, false, {}, {}, {}, QLatin1String(file)};
+    };
+    return {
+        button("?INSERT:3", 5, 34, "emailadd.ico", u"Добавить [Отправителя]"),
+        button("?CHANGE:3", 5, 56, "emailedit.ico", u"Редактировать [Отправителя]"),
+        button("?DELETE:3", 5, 78, "emaildel.ico", u"Удалить [Отправителя]"),
+        button("?CALENDAR", 5, 100, "calendarn.ico", u"Текущая дата"),
+        button("?BUTTON11", 5, 122, "edit_ttf.ico", u"Выбрать шрифт"),
+        button("?BUTTON11:2", 5, 144, "lampa.ico", u"Помощь"),
+        button("?BUTTON8", 472, 2, "cross.ico", u"Закрыть окно"),
+        button("?PRINT", 471, 34, "printer.ico", u"Печатать конверт [220 x 110]"),
+        button("?PRINT:2", 471, 55, "printer.ico", u"Печатать Извещения [лицевая сторона]"),
+        button("?PRINT:3", 471, 76, "printer.ico", u"Печатать Извещения [обратная сторона]"),
+        button("?INSERT", 471, 97, "emailadd.ico", u"Добавить [Получателя]"),
+        button("?CHANGE", 471, 118, "Untitled-20.ico", u"Редактировать [Получателя]"),
+        button("?DELETE", 471, 139, "emaildel.ico", u"Удалить [Получателя]"),
+        {QStringLiteral("?TECDATA"), K::Entry, QRect(217, 276, 14, 10)},
+        {QStringLiteral("?STRING1"), K::Text, QRect(4, 2, 0, 0), QStringLiteral("\"T a r v i\""),
+         QStringLiteral("Arial CYR"), 12, 700, false, QColor(255, 128, 128)},
+        {QStringLiteral("?STRING2"), K::Text, QRect(13, 7, 0, 0), QStringLiteral("Т а р в и"),
+         QStringLiteral("Arial CYR"), 9, 700},
+        picture("?IMAGE1", QRect(29, 3, 212, 27), "travel1_2.gif"),
+        picture("?IMAGE2", QRect(250, 3, 212, 27), "travel1_1.gif"),
+        picture("?IMAGE3", QRect(25, 274, 214, 28), "travel1_5.gif"),
+        picture("?IMAGE4", QRect(251, 274, 212, 27), "travel1_4.gif"),
+    };
+}
+
+// The stored style: weight in the low bits plus italic, underline and strike-out flags.
+int styleOf(const QFont& f) {
+    return f.weight() + (f.italic() ? 4096 : 0) + (f.underline() ? 8192 : 0) + (f.strikeOut() ? 16384 : 0);
+}
+
+const Message kChangedMeanwhile{9, Message::Kind::Notice, QStringLiteral("Record Retrieval Error"),
+                                QString()};
+
+} // namespace
+
+SenderRecipientBrowse::SenderRecipientBrowse(std::unique_ptr<Context> ctx, Workspace& workspace,
+                                             QWidget* parent)
+    : ProcedureWindow(std::move(ctx), QStringLiteral("Browseotkogo1"), true, parent),
+      m_workspace(workspace) {
+    setObjectName(QStringLiteral("BROWSEOTKOGO1"));
+    helpTopic = QStringLiteral("Browseotkogo");
+    setWindowIcon(icons::named(QStringLiteral("icon.ico")));
+    QFont f(QStringLiteral("Arial CYR"));
+    f.setPointSize(8);
+    setFont(f);
+    const QPixmap background = icons::picture(QStringLiteral("fon_nnnn.jpg"));
+    if (!background.isNull()) {
+        QPalette p = palette();
+        p.setBrush(QPalette::Window, background);
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
+    resize(dlu::toPx(kDesign));
+    setMinimumSize(dlu::toPx(kDesign));
+
+    context().takeRequest();
+    DataFiles& files = context().files();
+    m_filesOpen = files.komuRelation().open() && files.lastRelation().open();
+
+    m_senderModel = new KeyedListModel(files.otkogo(), keys::OTK_K1, senderColumns(), this);
+    m_recipientModel = new KeyedListModel(files.komu(), keys::KOM_K1, recipientColumns(), this);
+    m_senders = makeList(QStringLiteral("?BROWSE:1"), kSenderRect, m_senderModel, QColor(219, 219, 255),
+                         QStringLiteral("Browsing the otkogo file"));
+    m_recipients = makeList(QStringLiteral("?LIST"), kRecipientRect, m_recipientModel, QColor(223, 223, 255),
+                            QStringLiteral("Browsing Records"));
+    m_lastList = m_senders;
+
+    m_controls = buildControls(*this, controls());
+    m_controls.insert(m_senders->objectName(), m_senders);
+    m_controls.insert(m_recipients->objectName(), m_recipients);
+    m_tecData = static_cast<QLineEdit*>(m_controls.value(QStringLiteral("?TECDATA")));
+    m_tecData->hide();
+    m_tecData->setEnabled(false);
+    for (const char* name : {"?INSERT:3", "?CHANGE:3", "?DELETE:3", "?BUTTON11", "?BUTTON11:2"})
+        m_controls.value(QLatin1String(name))->setFocusPolicy(Qt::NoFocus);
+
+    const auto clicked = [this](const char* name, auto slot) {
+        connect(static_cast<QToolButton*>(m_controls.value(QLatin1String(name))), &QToolButton::clicked, this, slot);
+    };
+    clicked("?INSERT:3", [this] { addRecord(m_senders); });
+    clicked("?CHANGE:3", [this] { changeRecord(m_senders); });
+    clicked("?DELETE:3", [this] { deleteRecord(m_senders); });
+    clicked("?INSERT", [this] { addRecord(m_recipients); });
+    clicked("?CHANGE", [this] { changeRecord(m_recipients); });
+    clicked("?DELETE", [this] { deleteRecord(m_recipients); });
+    clicked("?PRINT", [this] { printEnvelope(); });
+    clicked("?PRINT:2", [this] { printNotification(true); });
+    clicked("?PRINT:3", [this] { printNotification(false); });
+    clicked("?CALENDAR", [this] { chooseDate(); });
+    clicked("?BUTTON11", [this] { chooseListFont(); });
+    clicked("?BUTTON8", [this] {
+        if (parentWidget())
+            parentWidget()->close();
+    });
+    connect(static_cast<QToolButton*>(m_controls.value(QStringLiteral("?BUTTON11:2"))), &QToolButton::pressed,
+            this, [this] {
+                HelpSystem& help = m_workspace.help();
+                help.showStartPage();
+                help.setCurrentTopic(HelpSystem::kRulesTopic);
+                help.showTopic(HelpSystem::kRulesTopic);
+            });
+
+    m_senderModel->reload();
+    selectRow(m_senders, 0);
+    senderHighlighted();
+}
+
+SenderRecipientBrowse::~SenderRecipientBrowse() {
+    if (m_filesOpen) {
+        context().files().lastRelation().close();
+        context().files().komuRelation().close();
+    }
+}
+
+QTableView* SenderRecipientBrowse::makeList(const QString& name, QRect at, KeyedListModel* model,
+                                            QColor background, const QString& statusTip) {
+    auto* list = new QTableView(this);
+    list->setObjectName(name);
+    list->setModel(model);
+    list->setGeometry(dlu::toPx(at.x(), at.y(), at.width(), at.height()));
+    ProportionalResizer::remember(*list, at);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setDefaultSectionSize(dlu::toPxY(13));
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setStatusTip(statusTip);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QFont font(QStringLiteral("Arial CYR"));
+    font.setPointSize(9);
+    font.setBold(true);
+    list->setFont(font);
+    QPalette p = list->palette();
+    p.setColor(QPalette::Base, background);
+    p.setColor(QPalette::Highlight, QColor(238, 238, 255));
+    p.setColor(QPalette::HighlightedText, QColor(128, 64, 64));
+    list->setPalette(p);
+    for (int c = 0; c < model->columnCount(); ++c)
+        list->setColumnWidth(c, dlu::toPxX(model->columns()[std::size_t(c)].widthDlu));
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+    connect(list, &QTableView::doubleClicked, this, [this, list] { changeRecord(list); });
+    connect(list, &QWidget::customContextMenuRequested, this,
+            [this, list](const QPoint& at) { showContextMenu(list, at); });
+    connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, list](int value) {
+        // At the top of what has been read, read the rows before it.
+        if (value == 0 && !modelOf(list)->atStart()) {
+            const int added = modelOf(list)->loadPrevious();
+            list->verticalScrollBar()->setValue(added);
+        }
+    });
+    if (model == m_senderModel || name == QStringLiteral("?BROWSE:1"))
+        connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this] { senderHighlighted(); });
+    else
+        connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this] { recipientHighlighted(); });
+    return list;
+}
+
+KeyedListModel* SenderRecipientBrowse::modelOf(QTableView* list) const {
+    return list == m_senders ? m_senderModel : m_recipientModel;
+}
+
+void SenderRecipientBrowse::selectRow(QTableView* list, int row) {
+    KeyedListModel* model = modelOf(list);
+    if (model->rowCount() == 0)
+        return;
+    row = std::clamp(row, 0, model->rowCount() - 1);
+    list->setCurrentIndex(model->index(row, 0));
+    list->scrollTo(model->index(row, 0));
+}
+
+void SenderRecipientBrowse::senderHighlighted() {
+    FileAccess& otkogo = context().files().otkogo();
+    const QModelIndex current = m_senders->currentIndex();
+    std::int64_t id = 0;
+    if (current.isValid()) {
+        otkogo.hold(m_senderModel->row(current.row()));
+        id = otkogo.buffer().number(otk::ID);
+    } else {
+        otkogo.buffer().clear();
+    }
+    // A sender without a number has no recipients: KOM:K1 leaves 0 out.
+    if (id == 0)
+        m_recipientModel->setRange(1, 0);
+    else
+        m_recipientModel->setRange(id, id);
+    selectRow(m_recipients, 0);
+    recipientHighlighted();
+}
+
+void SenderRecipientBrowse::recipientHighlighted() {
+    FileAccess& komu = context().files().komu();
+    const QModelIndex current = m_recipients->currentIndex();
+    if (current.isValid() && m_recipientModel->rowCount() > 0)
+        komu.hold(m_recipientModel->row(current.row()));
+    else
+        komu.buffer().clear();
+    updatePrintTarget();
+    updateButtons();
+}
+
+void SenderRecipientBrowse::updatePrintTarget() {
+    const bool any = m_recipientModel->rowCount() > 0 && m_recipients->currentIndex().isValid();
+    const Record& r = context().files().komu().buffer();
+    globals().id1 = any ? r.number(kom::IDOTKOGO) : 0;
+    globals().id2 = any ? r.number(kom::ID) : 0;
+}
+
+void SenderRecipientBrowse::updateButtons() {
+    const bool senders = m_senderModel->rowCount() > 0;
+    const bool recipients = m_recipientModel->rowCount() > 0;
+    for (const char* name : {"?CHANGE:3", "?DELETE:3"})
+        m_controls.value(QLatin1String(name))->setEnabled(senders);
+    for (const char* name : {"?CHANGE", "?DELETE", "?PRINT"})
+        m_controls.value(QLatin1String(name))->setEnabled(recipients);
+}
+
+bool SenderRecipientBrowse::rereadHighlighted() {
+    // Both highlighted records are read again; one changed or gone meanwhile stops the action.
+    const auto reread = [this](QTableView* list, FileAccess& file) {
+        const QModelIndex current = list->currentIndex();
+        KeyedListModel* model = modelOf(list);
+        if (!current.isValid() || model->rowCount() == 0)
+            return true;
+        const StoredRecord& shown = model->row(current.row());
+        const FileStatus s = file.fetchPosition(shown.position);
+        if (s == FileStatus::Ok && file.current().version == shown.version)
+            return true;
+        Message m = kChangedMeanwhile;
+        m.text = QStringLiteral("This record was changed or deleted by another station.\n"
+                                "Error: (%1) attempting to access a record from the %2 file.")
+                     .arg(s == FileStatus::Ok ? QStringLiteral("changed by another station")
+                                              : file.errorText(),
+                          file.layout().messageName);
+        context().reporter().report(m);
+        reloadAt(list, shown.position);
+        return false;
+    };
+    return reread(m_senders, context().files().otkogo()) &&
+           reread(m_recipients, context().files().komu());
+}
+
+void SenderRecipientBrowse::reloadAt(QTableView* list, std::int64_t position) {
+    KeyedListModel* model = modelOf(list);
+    const int oldRow = list->currentIndex().row();
+    model->reload(position);
+    const int row = position ? model->rowOf(position) : -1;
+    selectRow(list, row >= 0 ? row : std::max(0, oldRow));
+    if (list == m_senders)
+        senderHighlighted();
+    else
+        recipientHighlighted();
+}
+
+void SenderRecipientBrowse::addRecord(QTableView* list) {
+    if (!rereadHighlighted())
+        return;
+    m_lastList = list;
+    DataFiles& files = context().files();
+    if (list == m_senders) {
+        if (!files.otkogo().primeRecord())
+            return;
+        callForm(List::Senders, int(Request::Insert));
+    } else {
+        const std::int64_t sender = files.otkogo().buffer().number(otk::ID);
+        if (!files.komu().primeRecord())
+            return;
+        files.komu().buffer().setNumber(kom::IDOTKOGO, sender);
+        callForm(List::Recipients, int(Request::Insert));
+    }
+}
+
+void SenderRecipientBrowse::changeRecord(QTableView* list) {
+    m_lastList = list;
+    if (modelOf(list)->rowCount() == 0 || !rereadHighlighted())
+        return;
+    callForm(list == m_senders ? List::Senders : List::Recipients, int(Request::Change));
+}
+
+void SenderRecipientBrowse::deleteRecord(QTableView* list) {
+    m_lastList = list;
+    if (modelOf(list)->rowCount() == 0 || !rereadHighlighted())
+        return;
+    callForm(list == m_senders ? List::Senders : List::Recipients, int(Request::Delete));
+}
+
+void SenderRecipientBrowse::callForm(List list, int request) {
+    context().vcrRequest = 0;
+    FileAccess& file = list == List::Senders ? context().files().otkogo() : context().files().komu();
+    const std::int64_t position = file.current().position;
+    HelpSystem* help = &m_workspace.help();
+    m_workspace.call(
+        *this, request,
+        [list, help](Context& c) -> ProcedureWindow* {
+            if (list == List::Senders)
+                return new SenderForm(c, help);
+            return new RecipientForm(c, help);
+        },
+        [this, list, request, position](int response) { formReturned(list, request, response, position); });
+}
+
+void SenderRecipientBrowse::formReturned(List list, int request, int response, std::int64_t position) {
+    QTableView* view = list == List::Senders ? m_senders : m_recipients;
+    const bool completed = response == int(Response::Completed);
+    if (completed && request != int(Request::Delete))
+        reloadAt(view, position); // the record just saved is highlighted
+    else
+        reloadAt(view, request == int(Request::Delete) ? 0 : modelOf(view)->row(
+                                                                  std::max(0, view->currentIndex().row())).position);
+    view->setFocus();
+    const int vcr = context().vcrRequest;
+    context().vcrRequest = 0;
+    if (vcr == 0)
+        return;
+    // The form was left through a toolbar button: move, then call the form again.
+    if (vcr == toolbar::Insert) {
+        addRecord(view);
+        return;
+    }
+    if (move(view, vcr) && rereadHighlighted())
+        callForm(list, request);
+}
+
+bool SenderRecipientBrowse::move(QTableView* list, int button) {
+    KeyedListModel* model = modelOf(list);
+    const int visible = std::max(1, list->viewport()->height() / list->verticalHeader()->defaultSectionSize());
+    int row = list->currentIndex().row();
+    switch (button) {
+    case toolbar::First:
+        model->reload();
+        row = 0;
+        break;
+    case toolbar::Last:
+        model->loadEnd();
+        row = model->rowCount() - 1;
+        break;
+    case toolbar::Next:
+    case toolbar::NextPage: {
+        const int step = button == toolbar::Next ? 1 : visible;
+        while (row + step >= model->rowCount() && model->canFetchMore({}))
+            model->fetchMore({});
+        row = std::min(row + step, model->rowCount() - 1);
+        break;
+    }
+    case toolbar::Previous:
+    case toolbar::PreviousPage: {
+        const int step = button == toolbar::Previous ? 1 : visible;
+        if (row - step < 0)
+            row += model->loadPrevious();
+        row = std::max(0, row - step);
+        break;
+    }
+    default:
+        return false;
+    }
+    selectRow(list, row);
+    if (list == m_senders)
+        senderHighlighted();
+    else
+        recipientHighlighted();
+    return model->rowCount() > 0;
+}
+
+void SenderRecipientBrowse::printEnvelope() {
+    if (m_recipientModel->rowCount() == 0)
+        return;
+    FileAccess& komu = context().files().komu();
+    const QModelIndex current = m_recipients->currentIndex();
+    const StoredRecord shown = m_recipientModel->row(current.row());
+    if (komu.fetchPosition(shown.position) != FileStatus::Ok || komu.current().version != shown.version) {
+        rereadHighlighted();
+        return;
+    }
+    context().globalRequest = Request::Process;
+    QWidget* frame = parentWidget() ? parentWidget() : this;
+    frame->setEnabled(false);
+    QPointer<QWidget> guard(frame);
+    startEnvelopeRun(context(), m_workspace.mdi(), m_workspace.settings(), [this, guard, shown](Response) {
+        if (!guard)
+            return;
+        guard->setEnabled(true);
+        context().files().komu().hold(shown);
+    });
+}
+
+void SenderRecipientBrowse::printNotification(bool front) {
+    rereadHighlighted();
+    auto runContext = std::make_unique<Context>(m_workspace.dataDirectory(), std::make_unique<MessageBoxReporter>());
+    NotificationRun::start(front ? NotificationRun::Side::Front : NotificationRun::Side::Back,
+                           std::move(runContext), m_workspace.mdi(), m_workspace.settings());
+}
+
+void SenderRecipientBrowse::chooseDate() {
+    rereadHighlighted();
+    auto* dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("?CALENDAR:DIALOG"));
+    dialog->setWindowTitle(QStringLiteral("Сегодня"));
+    auto* calendar = new QCalendarWidget(dialog);
+    calendar->setObjectName(QStringLiteral("?CALENDAR:MONTH"));
+    QTextCharFormat weekend = calendar->weekdayTextFormat(Qt::Saturday);
+    weekend.setForeground(Qt::red);
+    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+    const std::int32_t current = globals().tecData;
+    calendar->setSelectedDate(current ? daynumber::toDate(current) : QDate::currentDate());
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(calendar);
+    const auto choose = [this, calendar] {
+        globals().tecData = daynumber::fromDate(calendar->selectedDate());
+        m_tecData->setText(QLocale().toString(calendar->selectedDate(), QLocale::ShortFormat));
+    };
+    connect(calendar, &QCalendarWidget::clicked, dialog, [dialog] { dialog->accept(); });
+    // Clicking a day or closing the calendar both choose the highlighted date.
+    connect(dialog, &QDialog::finished, this, [this, choose] {
+        choose();
+        reloadAt(m_senders, m_senders->currentIndex().isValid()
+                                 ? m_senderModel->row(m_senders->currentIndex().row()).position
+                                 : 0);
+    });
+    dialog->open();
+}
+
+void SenderRecipientBrowse::chooseListFont() {
+    rereadHighlighted();
+    FileAccess& last = context().files().last();
+    if (last.first(keys::LAS_K1) != FileStatus::Ok)
+        last.buffer().clear();
+    Globals& g = globals();
+    g.typeface = last.buffer().text(las::FONTFACESP);
+    g.fontSize = std::int32_t(last.buffer().number(las::FONTSIZESP));
+    g.fontColor = std::int32_t(last.buffer().number(las::FONTCOLORSP));
+    g.fontStyle = std::int32_t(last.buffer().number(las::FONTSTYLESP));
+
+    QFont initial(g.typeface);
+    if (g.fontSize > 0)
+        initial.setPointSize(g.fontSize);
+    if ((g.fontStyle & 0x7FF) > 0)
+        initial.setWeight(QFont::Weight(std::clamp(g.fontStyle & 0x7FF, 1, 1000)));
+    initial.setItalic(g.fontStyle & 4096);
+    initial.setUnderline(g.fontStyle & 8192);
+    initial.setStrikeOut(g.fontStyle & 16384);
+    auto* dialog = new QFontDialog(initial, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("?FONT:DIALOG"));
+    dialog->setWindowTitle(QStringLiteral("Выбор шрифта"));
+    connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
+        Globals& g = globals();
+        if (result == QDialog::Accepted) {
+            const QFont chosen = dialog->selectedFont();
+            g.typeface = chosen.family().left(31);
+            g.fontSize = chosen.pointSize();
+            g.fontStyle = styleOf(chosen);
+            g.charset = 204;
+        }
+        // Whatever the answer, the steps run on with the values as they now stand.
+        g.typefaceOld = g.typeface.left(20);
+        applyListFont(g.typeface, g.fontSize, g.fontStyle, g.fontColor);
+        FileAccess& last = context().files().last();
+        Record& layout = last.buffer();
+        layout.setText(las::FONTFACESP, g.typeface);
+        layout.setNumber(las::FONTSIZESP, g.fontSize);
+        layout.setNumber(las::FONTCOLORSP, g.fontColor);
+        layout.setNumber(las::FONTSTYLESP, g.fontStyle);
+        if (last.current().position > 0)
+            last.update(false);
+        QString old = g.typefaceOld;
+        while (old.endsWith(QLatin1Char(' ')))
+            old.chop(1);
+        if (!old.endsWith(QStringLiteral("Cyr")))
+            old = (old + QStringLiteral(" Cyr")).left(20);
+        g.typefaceOld = old;
+        applyListFont(g.typefaceOld, g.fontSize, g.fontStyle, g.fontColor);
+    });
+    dialog->open();
+}
+
+void SenderRecipientBrowse::applyListFont(const QString& face, int size, int style, int color) {
+    for (QTableView* list : {m_senders, m_recipients}) {
+        QFont f = list->font();
+        // A blank face or a zero size keeps the list's own.
+        if (!face.trimmed().isEmpty())
+            f.setFamily(face);
+        if (size > 0)
+            f.setPointSize(size);
+        if ((style & 0x7FF) > 0)
+            f.setWeight(QFont::Weight(std::clamp(style & 0x7FF, 1, 1000)));
+        f.setItalic(style & 4096);
+        f.setUnderline(style & 8192);
+        f.setStrikeOut(style & 16384);
+        list->setFont(f);
+        QPalette p = list->palette();
+        p.setColor(QPalette::Text, color > 0 ? QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF)
+                                             : QColor(Qt::black));
+        list->setPalette(p);
+    }
+}
+
+void SenderRecipientBrowse::applyStoredListFont() {
+    FileAccess& last = context().files().last();
+    if (last.first(keys::LAS_K1) != FileStatus::Ok)
+        last.buffer().clear();
+    Globals& g = globals();
+    g.typeface = last.buffer().text(las::FONTFACESP);
+    g.fontSize = std::int32_t(last.buffer().number(las::FONTSIZESP));
+    g.fontColor = std::int32_t(last.buffer().number(las::FONTCOLORSP));
+    g.fontStyle = std::int32_t(last.buffer().number(las::FONTSTYLESP));
+    // The face is the one chosen last in this run of the program, not the stored one.
+    applyListFont(g.typefaceOld, g.fontSize, g.fontStyle, g.fontColor);
+}
+
+void SenderRecipientBrowse::locate(QTableView* list, const QString& character) {
+    KeyedListModel* model = modelOf(list);
+    const Field& sortField = list == m_senders ? otk::ID : kom::IDOTKOGO;
+    Record r(list == m_senders ? otkogoLayout() : komuLayout());
+    const int start = list->currentIndex().row();
+    for (int step = 1; step <= model->rowCount(); ++step) {
+        const int row = (start + step) % model->rowCount();
+        r.setImage(model->row(row).image);
+        if (QString::number(r.number(sortField)).startsWith(character)) {
+            selectRow(list, row);
+            return;
+        }
+    }
+}
+
+void SenderRecipientBrowse::showContextMenu(QTableView* list, const QPoint& at) {
+    m_lastList = list;
+    QMenu menu(this);
+    const bool rows = modelOf(list)->rowCount() > 0;
+    menu.addAction(QStringLiteral("&Insert"), this, [this, list] { addRecord(list); });
+    menu.addAction(QStringLiteral("&Change"), this, [this, list] { changeRecord(list); })->setEnabled(rows);
+    menu.addAction(QStringLiteral("&Delete"), this, [this, list] { deleteRecord(list); })->setEnabled(rows);
+    if (list == m_recipients)
+        menu.addAction(QStringLiteral("&Print"), this, [this] { printEnvelope(); })->setEnabled(rows);
+    menu.exec(list->viewport()->mapToGlobal(at));
+}
+
+bool SenderRecipientBrowse::eventFilter(QObject* watched, QEvent* event) {
+    auto* list = qobject_cast<QTableView*>(watched);
+    if (!list && watched->parent())
+        list = qobject_cast<QTableView*>(watched->parent());
+    if (!list || (list != m_senders && list != m_recipients))
+        return ProcedureWindow::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn)
+        m_lastList = list;
+    if (event->type() != QEvent::KeyPress || watched != list)
+        return ProcedureWindow::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Insert:
+        addRecord(list);
+        return true;
+    case Qt::Key_Delete:
+        deleteRecord(list);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (key->modifiers() & Qt::ControlModifier) {
+            changeRecord(list);
+            return true;
+        }
+        return false;
+    case Qt::Key_End:
+        move(list, toolbar::Last);
+        return true;
+    case Qt::Key_Home:
+        move(list, toolbar::First);
+        return true;
+    case Qt::Key_Up:
+        if (list->currentIndex().row() == 0 && !modelOf(list)->atStart()) {
+            move(list, toolbar::Previous);
+            return true;
+        }
+        return false;
+    default:
+        if (!key->text().isEmpty() && key->text()[0].isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
+            locate(list, key->text().left(1));
+            return true;
+        }
+        return false;
+    }
+}
+
+bool SenderRecipientBrowse::toolbarButtonEnabled(int button) const {
+    const bool rows = modelOf(m_lastList)->rowCount() > 0;
+    switch (button) {
+    case toolbar::Insert:
+        return true;
+    case toolbar::History:
+        return false;
+    case toolbar::Help:
+        return true;
+    default:
+        return rows;
+    }
+}
+
+bool SenderRecipientBrowse::event(QEvent* event) {
+    if (event->type() != ToolbarButtonEvent::eventType())
+        return ProcedureWindow::event(event);
+    const int button = static_cast<ToolbarButtonEvent*>(event)->button();
+    switch (button) {
+    case toolbar::Insert:
+        addRecord(m_lastList);
+        break;
+    case toolbar::Change:
+        changeRecord(m_lastList);
+        break;
+    case toolbar::Delete:
+        deleteRecord(m_lastList);
+        break;
+    case toolbar::Help:
+        m_workspace.help().showCurrent();
+        break;
+    default:
+        move(m_lastList, button);
+        break;
+    }
+    return true;
+}
+
+void SenderRecipientBrowse::showEvent(QShowEvent* event) {
+    ProcedureWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // Always at 5, 5 of the frame, whatever the settings file held.
+    if (QWidget* frame = parentWidget())
+        frame->move(5, 5);
+    applyStoredListFont();
+    m_senders->setFocus();
+}
+
+void SenderRecipientBrowse::resizeEvent(QResizeEvent* event) {
+    ProcedureWindow::resizeEvent(event);
+    ProportionalResizer(*this, kDesign).apply();
+}

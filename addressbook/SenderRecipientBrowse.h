@@ -1,0 +1,78 @@
+#pragma once
+
+#include "KeyedListModel.h"
+#include "ProcedureWindow.h"
+#include "ToolbarButtons.h"
+
+#include <QHash>
+#include <QPointer>
+
+class QLineEdit;
+class QTableView;
+class QToolButton;
+class Workspace;
+
+// BROWSEOTKOGO1: senders on the left, the highlighted sender's recipients on the right; from
+// here records are added, changed and deleted through the forms, and envelopes and both sides
+// of form 119 are printed for the highlighted recipient.
+class SenderRecipientBrowse : public ProcedureWindow, public ToolbarClient {
+    Q_OBJECT
+public:
+    SenderRecipientBrowse(std::unique_ptr<Context> context, Workspace& workspace,
+                          QWidget* parent = nullptr);
+    ~SenderRecipientBrowse() override;
+
+    QTableView* senderList() const { return m_senders; }
+    QTableView* recipientList() const { return m_recipients; }
+    KeyedListModel* senderModel() const { return m_senderModel; }
+    KeyedListModel* recipientModel() const { return m_recipientModel; }
+    QWidget* control(const QString& name) const { return m_controls.value(name); }
+
+    bool toolbarButtonEnabled(int button) const override;
+
+    // The actions of the buttons, as the tests and the toolbar reach them.
+    void addRecord(QTableView* list);
+    void changeRecord(QTableView* list);
+    void deleteRecord(QTableView* list);
+    void printEnvelope();
+    void printNotification(bool front);
+    void chooseDate();
+    void chooseListFont();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    enum class List { Senders, Recipients };
+    QTableView* makeList(const QString& name, QRect dlu, KeyedListModel* model, QColor background,
+                         const QString& statusTip);
+    void senderHighlighted();
+    void recipientHighlighted();
+    void updatePrintTarget();
+    void updateButtons();
+    bool rereadHighlighted();
+    void callForm(List list, int request);
+    void formReturned(List list, int request, int response, std::int64_t addedPosition);
+    bool move(QTableView* list, int button);
+    void selectRow(QTableView* list, int row);
+    void applyListFont(const QString& face, int size, int style, int color);
+    void applyStoredListFont();
+    void locate(QTableView* list, const QString& character);
+    void showContextMenu(QTableView* list, const QPoint& at);
+    KeyedListModel* modelOf(QTableView* list) const;
+    void reloadAt(QTableView* list, std::int64_t position);
+
+    Workspace& m_workspace;
+    QHash<QString, QWidget*> m_controls;
+    KeyedListModel* m_senderModel;
+    KeyedListModel* m_recipientModel;
+    QTableView* m_senders;
+    QTableView* m_recipients;
+    QTableView* m_lastList;
+    QLineEdit* m_tecData = nullptr;
+    bool m_shownOnce = false;
+    bool m_filesOpen = false;
+};
