@@ -5,7 +5,7 @@
 #include "DayNumber.h"
 #include "DialogUnits.h"
 #include "EnvelopeRun.h"
-#include "FaceRule.h"
+#include "FontResolution.h"
 #include "Globals.h"
 #include "HelpSystem.h"
 #include "Icons.h"
@@ -555,7 +555,7 @@ void SenderRecipientBrowse::applyListFont(const QString& face, int size, int sty
         QFont f = list->font();
         // A blank face or a zero size keeps the list's own.
         if (!face.trimmed().isEmpty())
-            f.setFamily(face);
+            f.setFamilies({face, fonts::installedFamily(face)});
         if (size > 0)
             f.setPointSize(size);
         if ((style & 0x7FF) > 0)

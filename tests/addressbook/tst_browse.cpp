@@ -1,0 +1,320 @@
+// The working browse of senders and recipients, driven through its widgets.
+
+#include "Context.h"
+#include "Globals.h"
+#include "HelpSystem.h"
+#include "PreviewWindow.h"
+#include "RecipientForm.h"
+#include "Schema.h"
+#include "ScriptedReporter.h"
+#include "SenderForm.h"
+#include "SenderRecipientBrowse.h"
+#include "WindowPlacement.h"
+#include "Workspace.h"
+
+#include <QAbstractButton>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+void type(QWidget* widget, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+} // namespace
+
+class TestBrowse : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void printTargetFollowsTheLists();
+    void emptyRecipientListDisablesItsButtons();
+    void newRecipientHighlightedAfterSave();
+    void fontChoice_data();
+    void fontChoice();
+    void refusedDeleteOfSenderWithRecipients();
+    void changedMeanwhileShowsMessage9();
+    void endKeyReachesTheLastRow();
+    void wholeRoadToTheEnvelope();
+
+private:
+    SenderRecipientBrowse* open();
+    std::int64_t addSender(const QString& name);
+    std::int64_t addRecipient(std::int64_t sender, const QString& name);
+    void click(QTableView* list, int row);
+    template <typename T> T* window() const {
+        for (QMdiSubWindow* w : m_mdi->subWindowList())
+            if (auto* t = qobject_cast<T*>(w->widget()))
+                return t;
+        return nullptr;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QMainWindow> m_frame;
+    QMdiArea* m_mdi = nullptr;
+    std::unique_ptr<PlacementSettings> m_settings;
+    std::unique_ptr<HelpSystem> m_help;
+    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<Context> m_setup;
+    ScriptedReporter* m_reporter = nullptr;
+};
+
+void TestBrowse::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_frame = std::make_unique<QMainWindow>();
+    m_mdi = new QMdiArea;
+    m_frame->setCentralWidget(m_mdi);
+    m_frame->resize(1300, 900);
+    m_frame->show();
+    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
+    m_help = std::make_unique<HelpSystem>(m_dir->filePath(QStringLiteral("none.qhc")), *m_mdi);
+    m_workspace = std::make_unique<Workspace>(*m_mdi, *m_settings, *m_help, m_dir->path());
+    m_setup = std::make_unique<Context>(m_dir->path(), std::make_unique<ScriptedReporter>());
+    m_setup->files().otkogoRelation().open();
+    m_setup->files().komuRelation().open();
+    resetGlobals();
+}
+
+void TestBrowse::cleanup() {
+    m_mdi->closeAllSubWindows();
+    m_frame.reset();
+    m_workspace.reset();
+    m_help.reset();
+    m_setup.reset();
+    m_settings.reset();
+    m_dir.reset();
+}
+
+SenderRecipientBrowse* TestBrowse::open() {
+    auto* browse = static_cast<SenderRecipientBrowse*>(m_workspace->startOnNewContext(
+        [this](std::unique_ptr<Context>, Workspace& ws) {
+            auto reporter = std::make_unique<ScriptedReporter>();
+            m_reporter = reporter.get();
+            return new SenderRecipientBrowse(
+                std::make_unique<Context>(m_dir->path(), std::move(reporter)), ws);
+        }));
+    return browse;
+}
+
+std::int64_t TestBrowse::addSender(const QString& name) {
+    FileAccess& otkogo = m_setup->files().otkogo();
+    otkogo.buffer().clear();
+    otkogo.buffer().setText(otk::OTKOGO1, name);
+    otkogo.buffer().setNumber(otk::INDEX1, 620014);
+    otkogo.primeRecord(true);
+    otkogo.insert();
+    return otkogo.buffer().number(otk::ID);
+}
+
+std::int64_t TestBrowse::addRecipient(std::int64_t sender, const QString& name) {
+    FileAccess& komu = m_setup->files().komu();
+    komu.buffer().clear();
+    komu.buffer().setNumber(kom::IDOTKOGO, sender);
+    komu.buffer().setText(kom::KOMU1, name);
+    komu.buffer().setNumber(kom::INDEX2, 614000);
+    komu.primeRecord(true);
+    komu.insert();
+    return komu.buffer().number(kom::ID);
+}
+
+void TestBrowse::click(QTableView* list, int row) {
+    const QRect r = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void TestBrowse::printTargetFollowsTheLists() {
+    const auto a = addSender(QStringLiteral("Отправитель А"));
+    const auto r1 = addRecipient(a, QStringLiteral("Р1"));
+    const auto r2 = addRecipient(a, QStringLiteral("Р2"));
+    const auto b = addSender(QStringLiteral("Отправитель Б"));
+    const auto r3 = addRecipient(b, QStringLiteral("Р3"));
+    SenderRecipientBrowse* browse = open();
+    QCOMPARE(browse->parentWidget()->pos(), QPoint(5, 5));
+    QCOMPARE(browse->senderModel()->rowCount(), 2);
+    QCOMPARE(browse->recipientModel()->rowCount(), 2);
+    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, r1));
+    click(browse->recipientList(), 1);
+    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, r2));
+    click(browse->senderList(), 1);
+    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(b, r3));
+    QCOMPARE(browse->recipientModel()->rowCount(), 1);
+    QCOMPARE(browse->recipientModel()->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("Индекс"));
+    QCOMPARE(browse->senderModel()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("Строка 2"));
+}
+
+void TestBrowse::emptyRecipientListDisablesItsButtons() {
+    addSender(QStringLiteral("Без получателей"));
+    SenderRecipientBrowse* browse = open();
+    QCOMPARE(browse->recipientModel()->rowCount(), 0);
+    for (const char* name : {"?CHANGE", "?DELETE", "?PRINT"})
+        QVERIFY2(!browse->control(QLatin1String(name))->isEnabled(), name);
+    for (const char* name : {"?INSERT", "?INSERT:3", "?CHANGE:3", "?DELETE:3", "?PRINT:2"})
+        QVERIFY2(browse->control(QLatin1String(name))->isEnabled(), name);
+    QCOMPARE(globals().id1, 0);
+    QCOMPARE(globals().id2, 0);
+}
+
+void TestBrowse::newRecipientHighlightedAfterSave() {
+    const auto a = addSender(QStringLiteral("Отправитель А"));
+    addRecipient(a, QStringLiteral("Р1"));
+    addRecipient(a, QStringLiteral("Р2"));
+    SenderRecipientBrowse* browse = open();
+    browse->addRecord(browse->recipientList());
+    auto* form = window<RecipientForm>();
+    QVERIFY(form);
+    QVERIFY(!browse->parentWidget()->isEnabled());
+    type(form->control(QStringLiteral("?KOM:KOMU1")), QStringLiteral("Новому получателю"));
+    type(form->control(QStringLiteral("?KOM:INDEX2")), QStringLiteral("101000"));
+    QVERIFY(form->save());
+    QTRY_VERIFY(browse->parentWidget()->isEnabled());
+    QCOMPARE(browse->recipientModel()->rowCount(), 3);
+    const int row = browse->recipientList()->currentIndex().row();
+    QCOMPARE(row, 2);
+    Record saved(komuLayout());
+    saved.setImage(browse->recipientModel()->row(row).image);
+    QCOMPARE(saved.text(kom::KOMU1), QStringLiteral("Новому получателю"));
+    QCOMPARE(saved.number(kom::IDOTKOGO), a);
+    QCOMPARE(globals().id2, saved.number(kom::ID));
+}
+
+void TestBrowse::fontChoice_data() {
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("a face chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestBrowse::fontChoice() {
+    QFETCH(bool, accept);
+    addSender(QStringLiteral("Отправитель А"));
+    SenderRecipientBrowse* browse = open();
+    FileAccess& last = m_setup->files().last();
+    m_setup->files().lastRelation().open();
+    QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok);
+    const std::int64_t versionBefore = last.current().version;
+    browse->chooseListFont();
+    auto* dialog = browse->findChild<QFontDialog*>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Выбор шрифта"));
+    QFont chosen(QStringLiteral("DejaVu Sans"));
+    chosen.setPointSize(11);
+    dialog->setCurrentFont(chosen);
+    accept ? dialog->accept() : dialog->reject();
+    QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok);
+    // The layout is rewritten either way.
+    QVERIFY(last.current().version != versionBefore);
+    if (accept) {
+        // The face as chosen is stored; the lists show it with " Cyr" added.
+        QCOMPARE(last.buffer().text(las::FONTFACESP), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(last.buffer().number(las::FONTSIZESP), 11);
+        QCOMPARE(globals().typefaceOld, QStringLiteral("DejaVu Sans Cyr"));
+        QCOMPARE(browse->senderList()->font().family(), QStringLiteral("DejaVu Sans Cyr"));
+        QCOMPARE(browse->recipientList()->font().pointSize(), 11);
+    } else {
+        QCOMPARE(last.buffer().text(las::FONTFACESP), QStringLiteral("Arial"));
+        QCOMPARE(last.buffer().number(las::FONTSIZESP), 8);
+    }
+}
+
+void TestBrowse::refusedDeleteOfSenderWithRecipients() {
+    const auto a = addSender(QStringLiteral("Отправитель А"));
+    addRecipient(a, QStringLiteral("Р1"));
+    SenderRecipientBrowse* browse = open();
+    browse->deleteRecord(browse->senderList());
+    QCOMPARE(m_reporter->numbers(), (QList<int>{11, 33}));
+    QTRY_VERIFY(browse->parentWidget()->isEnabled());
+    QCOMPARE(browse->senderModel()->rowCount(), 1);
+    QCOMPARE(browse->recipientModel()->rowCount(), 1);
+}
+
+void TestBrowse::changedMeanwhileShowsMessage9() {
+    const auto a = addSender(QStringLiteral("Отправитель А"));
+    addRecipient(a, QStringLiteral("Р1"));
+    SenderRecipientBrowse* browse = open();
+    FileAccess& komu = m_setup->files().komu();
+    komu.buffer().setNumber(kom::IDOTKOGO, a);
+    QCOMPARE(komu.fetch(keys::KOM_K1), FileStatus::Ok);
+    komu.buffer().setText(kom::KOMU1, QStringLiteral("Изменён другим"));
+    QCOMPARE(komu.update(false), FileAccess::WriteResult::Done);
+    browse->changeRecord(browse->recipientList());
+    QCOMPARE(m_reporter->numbers(), QList<int>{9});
+    QVERIFY(m_reporter->log.front().text.contains(QStringLiteral("komu")));
+    QVERIFY(!window<RecipientForm>());
+    // The list was read again and shows the other station's version.
+    QCOMPARE(browse->recipientModel()->data(browse->recipientModel()->index(0, 0), Qt::DisplayRole).toString(),
+             QStringLiteral("Изменён другим"));
+}
+
+void TestBrowse::endKeyReachesTheLastRow() {
+    const auto a = addSender(QStringLiteral("Отправитель А"));
+    FileAccess& komu = m_setup->files().komu();
+    komu.file().begin();
+    for (int i = 1; i <= 1000; ++i) {
+        komu.buffer().clear();
+        komu.buffer().setNumber(kom::IDOTKOGO, a);
+        komu.buffer().setNumber(kom::ID, i);
+        komu.buffer().setText(kom::KOMU1, QStringLiteral("Получатель %1").arg(i));
+        QVERIFY(komu.add());
+    }
+    komu.file().commit();
+    SenderRecipientBrowse* browse = open();
+    QTableView* list = browse->recipientList();
+    QVERIFY(browse->recipientModel()->rowCount() < 1000);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    QVERIFY(browse->recipientModel()->atEnd());
+    QCOMPARE(globals().id2, 1000);
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(globals().id2, 999);
+    // Scrolling up past what was read reads the rows before it.
+    for (int i = 0; i < 100; ++i)
+        QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(globals().id2, 899);
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(globals().id2, 1);
+    QVERIFY(browse->recipientModel()->atStart());
+}
+
+void TestBrowse::wholeRoadToTheEnvelope() {
+    SenderRecipientBrowse* browse = open();
+    QCOMPARE(browse->senderModel()->rowCount(), 0);
+    QTest::mouseClick(static_cast<QAbstractButton*>(browse->control(QStringLiteral("?INSERT:3"))), Qt::LeftButton);
+    auto* senderForm = window<SenderForm>();
+    QVERIFY(senderForm);
+    type(senderForm->control(QStringLiteral("?OTK:OTKOGO1")), QStringLiteral("ООО Ромашка"));
+    type(senderForm->control(QStringLiteral("?OTK:INDEX1")), QStringLiteral("620014"));
+    QVERIFY(senderForm->save());
+    QTRY_COMPARE(browse->senderModel()->rowCount(), 1);
+
+    QTest::mouseClick(static_cast<QAbstractButton*>(browse->control(QStringLiteral("?INSERT"))), Qt::LeftButton);
+    auto* recipientForm = window<RecipientForm>();
+    QVERIFY(recipientForm);
+    type(recipientForm->control(QStringLiteral("?KOM:KOMU1")), QStringLiteral("Петрову Петру"));
+    type(recipientForm->control(QStringLiteral("?KOM:INDEX2")), QStringLiteral("614000"));
+    QVERIFY(recipientForm->save());
+    QTRY_COMPARE(browse->recipientModel()->rowCount(), 1);
+    QVERIFY(browse->control(QStringLiteral("?PRINT"))->isEnabled());
+
+    QTest::mouseClick(static_cast<QAbstractButton*>(browse->control(QStringLiteral("?PRINT"))), Qt::LeftButton);
+    QVERIFY(!browse->parentWidget()->isEnabled()); // the envelope runs on the browse's context
+    QTRY_VERIFY(window<PreviewWindow>());
+    PreviewWindow* preview = window<PreviewWindow>();
+    QCOMPARE(preview->pages().size(), std::size_t(1));
+    const Page& page = preview->pages().front();
+    QCOMPARE(page.find<TextElement>(QStringLiteral("?KOM:KOMU1"))->text, QStringLiteral("Петрову Петру"));
+    QCOMPARE(page.find<TextElement>(QStringLiteral("?OTK:OTKOGO1"))->text, QStringLiteral("ООО Ромашка"));
+    QCOMPARE(page.find<DigitElement>(QStringLiteral("?IMAGE1"))->digit, 6);
+    preview->parentWidget()->close();
+    QTRY_VERIFY(browse->parentWidget()->isEnabled());
+}
+
+QTEST_MAIN(TestBrowse)
+#include "tst_browse.moc"
