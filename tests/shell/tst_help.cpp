@@ -1,0 +1,122 @@
+// The help: named topics, the start page, F1 as F12, the index and the full-text search.
+
+#include "HelpSystem.h"
+#include "HelpWindow.h"
+
+#include <QFile>
+#include <QHelpEngine>
+#include <QHelpIndexModel>
+#include <QHelpSearchEngine>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestHelp : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void namedTopics_data();
+    void namedTopics();
+    void helpKeysShowTheCurrentTopic();
+    void indexAndSearch();
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<QMainWindow> m_frame;
+    QMdiArea* m_mdi = nullptr;
+    std::unique_ptr<HelpSystem> m_help;
+};
+
+void TestHelp::initTestCase() {
+    // A copy, so that the search index is written beside it and not into the build.
+    for (const char* file : {"Help.qch", "Help.qhc"})
+        QVERIFY(QFile::copy(QStringLiteral(TARVI_HELP_DIR "/") + QLatin1String(file),
+                            m_dir.filePath(QLatin1String(file))));
+    m_frame = std::make_unique<QMainWindow>();
+    m_mdi = new QMdiArea;
+    m_frame->setCentralWidget(m_mdi);
+    m_frame->resize(1000, 700);
+    m_frame->show();
+    m_help = std::make_unique<HelpSystem>(m_dir.filePath(QStringLiteral("Help.qhc")), *m_mdi);
+    QVERIFY(m_help->isAvailable());
+}
+
+void TestHelp::namedTopics_data() {
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("browse") << QStringLiteral("Browseotkogo") << QStringLiteral("Browseotkogo.html")
+                            << QStringLiteral("Отправител");
+    QTest::newRow("tree") << QStringLiteral("BrowseTree") << QStringLiteral("BrowseTree.html")
+                          << QStringLiteral("Список корреспонденции");
+    QTest::newRow("sender form") << QStringLiteral("Updateotkogo") << QStringLiteral("Updateotkogo.html")
+                                 << QStringLiteral("Индекс");
+    QTest::newRow("recipient form") << QStringLiteral("Updatekomu") << QStringLiteral("Updatekomu.html")
+                                    << QStringLiteral("Ctrl+H");
+    QTest::newRow("rules") << HelpSystem::kRulesTopic << HelpSystem::kRulesTopic << QStringLiteral("индекс");
+}
+
+void TestHelp::namedTopics() {
+    QFETCH(QString, topic);
+    QFETCH(QString, page);
+    QFETCH(QString, text);
+    m_help->showTopic(topic);
+    HelpWindow* window = m_help->window();
+    QVERIFY(window);
+    QCOMPARE(window->browser()->source().path(), QStringLiteral("/doc/") + page);
+    QVERIFY2(window->browser()->toPlainText().contains(text, Qt::CaseInsensitive),
+             qPrintable(window->browser()->toPlainText().left(200)));
+}
+
+void TestHelp::helpKeysShowTheCurrentTopic() {
+    auto* someWindow = new QWidget;
+    someWindow->setFocusPolicy(Qt::StrongFocus);
+    QMdiSubWindow* sub = m_mdi->addSubWindow(someWindow);
+    sub->show();
+    m_help->installKeys(*someWindow);
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    // No topic named yet: the table of topics.
+    m_help->setCurrentTopic(QString());
+    m_mdi->setActiveSubWindow(sub);
+    someWindow->setFocus();
+    QTRY_VERIFY(someWindow->hasFocus());
+    QTest::keyClick(someWindow, Qt::Key_F1);
+    QCOMPARE(m_help->window()->browser()->source().path(), QStringLiteral("/doc/index.html"));
+    m_help->setCurrentTopic(QStringLiteral("Updatekomu"));
+    m_mdi->setActiveSubWindow(sub);
+    someWindow->setFocus();
+    QTRY_VERIFY(someWindow->hasFocus());
+    QTest::keyClick(someWindow, Qt::Key_F12);
+    QCOMPARE(m_help->window()->browser()->source().path(), QStringLiteral("/doc/Updatekomu.html"));
+}
+
+void TestHelp::indexAndSearch() {
+    QHelpEngine& engine = m_help->engine();
+    QHelpIndexModel* index = engine.indexModel();
+    QSignalSpy indexed(index, &QHelpIndexModel::indexCreated);
+    index->createIndex(QString());
+    QVERIFY(indexed.wait(10000) || index->rowCount() > 0);
+    index->filter(QStringLiteral("индекс"));
+    QVERIFY(index->rowCount() > 0);
+
+    QHelpSearchEngine* search = engine.searchEngine();
+    QSignalSpy indexingDone(search, &QHelpSearchEngine::indexingFinished);
+    search->reindexDocumentation();
+    QVERIFY(indexingDone.wait(30000));
+    m_help->showSearch();
+    QSignalSpy searched(search, &QHelpSearchEngine::searchingFinished);
+    m_help->window()->search(QStringLiteral("трафарет"));
+    QVERIFY(searched.wait(10000));
+    QVERIFY(search->searchResultCount() > 0);
+    bool rules = false;
+    for (const QHelpSearchResult& r : search->searchResults(0, search->searchResultCount()))
+        rules = rules || r.url().path().contains(QStringLiteral("Правила"));
+    QVERIFY(rules);
+}
+
+QTEST_MAIN(TestHelp)
+#include "tst_help.moc"
