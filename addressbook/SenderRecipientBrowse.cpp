@@ -11,6 +11,7 @@
 #include "Icons.h"
 #include "MessageBoxReporter.h"
 #include "NotificationRun.h"
+#include "ProgressWindow.h"
 #include "RecipientForm.h"
 #include "Schema.h"
 #include "SenderForm.h"
@@ -450,12 +451,17 @@ void SenderRecipientBrowse::printEnvelope() {
     QWidget* frame = parentWidget() ? parentWidget() : this;
     frame->setEnabled(false);
     QPointer<QWidget> guard(frame);
-    startEnvelopeRun(context(), m_workspace.mdi(), m_workspace.settings(), [this, guard, shown](Response) {
-        if (!guard)
-            return;
-        guard->setEnabled(true);
-        context().files().komu().hold(shown);
-    });
+    ReportRun* run = startEnvelopeRun(context(), m_workspace.mdi(), m_workspace.settings(),
+                                      [this, guard, shown](Response) {
+                                          if (!guard)
+                                              return;
+                                          guard->setEnabled(true);
+                                          context().files().komu().hold(shown);
+                                      });
+    // The run works on this window's context: it must not outlive it.
+    run->setParent(this);
+    if (run->progressWindow())
+        addDependent(run->progressWindow()->parentWidget());
 }
 
 void SenderRecipientBrowse::printNotification(bool front) {

@@ -11,6 +11,21 @@ ProcedureWindow::ProcedureWindow(std::unique_ptr<Context> context, QString secti
       m_section(std::move(section)), m_resizable(resizable) {}
 
 ProcedureWindow::~ProcedureWindow() {
-    // Child widgets go first: they may still reach the context while they are destroyed.
+    // Windows working on this context, then child widgets, go before the context does.
+    // They are gone with it: nobody waits for their answer any more.
+    for (const QPointer<QWidget>& frame : m_dependents)
+        if (frame) {
+            frame->disconnect(this);
+            delete frame.data();
+        }
     qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly));
+}
+
+void ProcedureWindow::addDependent(QWidget* frame) { m_dependents.append(frame); }
+
+bool ProcedureWindow::closeDependents() {
+    for (const QPointer<QWidget>& frame : m_dependents)
+        if (frame && !frame->close())
+            return false;
+    return true;
 }

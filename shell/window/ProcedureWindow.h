@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -28,7 +30,14 @@ public:
     // True when the procedure ended before its window was shown (a form given a delete).
     virtual bool finishedBeforeShown() const { return false; }
 
+    // A window called on this window's context: it closes before this one and never outlives
+    // the context it works on.
+    void addDependent(QWidget* frame);
+    // Closes the dependent windows; false when one of them stays open (its user said No).
+    bool closeDependents();
+
 private:
+    QList<QPointer<QWidget>> m_dependents;
     std::unique_ptr<Context> m_ownContext;
     Context* m_context;
     QString m_section;

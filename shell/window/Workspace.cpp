@@ -23,6 +23,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            // The windows called on this one's context close first; one that stays open keeps
+            // this one open too.
+            auto* frame = static_cast<QMdiSubWindow*>(watched);
+            if (auto* window = qobject_cast<ProcedureWindow*>(frame->widget());
+                window && !window->closeDependents()) {
+                event->ignore();
+                return true;
+            }
+        }
         if (event->type() == QEvent::Close && !m_saved) {
             widgetplacement::save(*static_cast<QWidget*>(watched), m_settings, m_section, m_resizable);
             m_saved = true;
@@ -81,8 +91,9 @@ ProcedureWindow* Workspace::call(ProcedureWindow& caller, int request, const Cal
         return nullptr;
     }
     QMdiSubWindow* frame = open(window);
+    caller.addDependent(frame);
     QPointer<QWidget> guard(callerFrame);
-    QObject::connect(frame, &QObject::destroyed, callerFrame, [guard, &context, done] {
+    QObject::connect(frame, &QObject::destroyed, &caller, [guard, &context, done] {
         if (guard)
             guard->setEnabled(true);
         if (done)

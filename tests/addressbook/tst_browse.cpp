@@ -1,6 +1,8 @@
 // The working browse of senders and recipients, driven through its widgets.
 
 #include "Context.h"
+#include "DayNumber.h"
+#include "ToolbarButtons.h"
 #include "Globals.h"
 #include "HelpSystem.h"
 #include "PreviewWindow.h"
@@ -13,6 +15,8 @@
 #include "Workspace.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QDialog>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -43,6 +47,8 @@ private slots:
     void changedMeanwhileShowsMessage9();
     void endKeyReachesTheLastRow();
     void wholeRoadToTheEnvelope();
+    void calendarSetsTheDate();
+    void toolbarWorksOnTheLastList();
 
 private:
     SenderRecipientBrowse* open();
@@ -314,6 +320,51 @@ void TestBrowse::wholeRoadToTheEnvelope() {
     QCOMPARE(page.find<DigitElement>(QStringLiteral("?IMAGE1"))->digit, 6);
     preview->parentWidget()->close();
     QTRY_VERIFY(browse->parentWidget()->isEnabled());
+}
+
+void TestBrowse::calendarSetsTheDate() {
+    addSender(QStringLiteral("Отправитель А"));
+    SenderRecipientBrowse* browse = open();
+    browse->chooseDate();
+    auto* dialog = browse->findChild<QDialog*>(QStringLiteral("?CALENDAR:DIALOG"));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Сегодня"));
+    auto* calendar = dialog->findChild<QCalendarWidget*>();
+    QCOMPARE(calendar->selectedDate(), QDate::currentDate());
+    QCOMPARE(calendar->weekdayTextFormat(Qt::Sunday).foreground().color(), QColor(Qt::red));
+    QCOMPARE(calendar->weekdayTextFormat(Qt::Saturday).foreground().color(), QColor(Qt::red));
+    QVERIFY(calendar->weekdayTextFormat(Qt::Monday).foreground().color() != QColor(Qt::red));
+    calendar->setSelectedDate(QDate(2026, 3, 8));
+    // Closing the calendar chooses the date it highlights.
+    dialog->close();
+    QCOMPARE(globals().tecData, daynumber::fromDate(QDate(2026, 3, 8)));
+    browse->chooseDate();
+    calendar = browse->findChild<QDialog*>(QStringLiteral("?CALENDAR:DIALOG"))->findChild<QCalendarWidget*>();
+    QCOMPARE(calendar->selectedDate(), QDate(2026, 3, 8));
+}
+
+void TestBrowse::toolbarWorksOnTheLastList() {
+    const auto a = addSender(QStringLiteral("Отправитель А"));
+    for (int i = 1; i <= 3; ++i)
+        addRecipient(a, QStringLiteral("Р%1").arg(i));
+    addSender(QStringLiteral("Отправитель Б"));
+    SenderRecipientBrowse* browse = open();
+    QVERIFY(browse->toolbarButtonEnabled(toolbar::Next));
+    browse->recipientList()->setFocus();
+    QTRY_VERIFY(browse->recipientList()->hasFocus());
+    QCoreApplication::sendEvent(browse, new ToolbarButtonEvent(toolbar::Last));
+    QCOMPARE(globals().id2, 3);
+    QCoreApplication::sendEvent(browse, new ToolbarButtonEvent(toolbar::Previous));
+    QCOMPARE(globals().id2, 2);
+    browse->senderList()->setFocus();
+    QTRY_VERIFY(browse->senderList()->hasFocus());
+    QCoreApplication::sendEvent(browse, new ToolbarButtonEvent(toolbar::Next));
+    QCOMPARE(browse->senderList()->currentIndex().row(), 1);
+    QCOMPARE(globals().id1, 0); // sender Б has no recipients
+    // Insert on the toolbar acts as the list's own add button.
+    QCoreApplication::sendEvent(browse, new ToolbarButtonEvent(toolbar::Insert));
+    QTRY_VERIFY(window<SenderForm>());
+    QVERIFY(window<SenderForm>()->cancel());
 }
 
 QTEST_MAIN(TestBrowse)

@@ -84,6 +84,7 @@ private slots:
     void aboutClosesOnClickOnly();
     void placementWrittenAndRestored();
     void calledWindowsCloseInAnyOrder();
+    void callerClosesItsCalledWindowsFirst();
 
 private:
     std::unique_ptr<MainFrame> makeFrame();
@@ -278,6 +279,21 @@ void TestFrame::calledWindowsCloseInAnyOrder() {
     formB->parentWidget()->close();
     QTRY_COMPARE(responses, (QList<int>{11, 22}));
     QVERIFY(browseB->parentWidget()->isEnabled());
+}
+
+void TestFrame::callerClosesItsCalledWindowsFirst() {
+    RecordingWindow* browse = openChild();
+    QPointer<QWidget> browseFrame = browse->parentWidget();
+    QPointer<CalledWindow> form;
+    int responses = 0;
+    m_frame->workspace().call(*browse, int(Request::Change), [&](Context& c) {
+        return form = new CalledWindow(c, Response::Cancelled);
+    }, [&](int) { ++responses; });
+    // The frame closing everything: the form on the browse's context goes before the browse.
+    m_frame->mdiArea()->closeAllSubWindows();
+    QTRY_VERIFY(!browseFrame);
+    QVERIFY(!form);
+    QCOMPARE(responses, 1);
 }
 
 QTEST_MAIN(TestFrame)
