@@ -3,6 +3,7 @@
 #include "FontResolution.h"
 #include "Globals.h"
 #include "HelpSystem.h"
+#include "Icons.h"
 #include "MainFrame.h"
 #include "MessageBoxReporter.h"
 #include "WindowPlacement.h"
@@ -34,6 +35,7 @@ int runWindows(int argc, char** argv) {
     QApplication app(argc, argv);
     fonts::installSubstitutions();
     resetGlobals();
+    QApplication::setWindowIcon(icons::named(QStringLiteral("icon.ico")));
     PlacementSettings settings;
     int status = 0;
     {
