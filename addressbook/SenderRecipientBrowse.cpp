@@ -708,7 +708,7 @@ void SenderRecipientBrowse::showEvent(QShowEvent* event) {
     m_shownOnce = true;
     // Always at 5, 5 of the frame, whatever the settings file held.
     if (QWidget* frame = parentWidget())
-        frame->move(5, 5);
+        frame->move(dlu::toPx(QPoint(5, 5)));
     applyStoredListFont();
     m_senders->setFocus();
 }

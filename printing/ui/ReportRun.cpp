@@ -49,6 +49,8 @@ void ReportRun::start() {
         m_progressFrame->move((m_mdi.viewport()->width() - m_progressFrame->width()) / 2,
                               (m_mdi.viewport()->height() - m_progressFrame->height()) / 2);
     m_progressFrame->show();
+    // A small window of its own, even when the window under it is maximised.
+    m_progressFrame->showNormal();
     m_timer.start();
 }
 

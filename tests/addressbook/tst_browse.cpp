@@ -2,6 +2,7 @@
 
 #include "Context.h"
 #include "DayNumber.h"
+#include "DialogUnits.h"
 #include "ToolbarButtons.h"
 #include "Globals.h"
 #include "HelpSystem.h"
@@ -142,7 +143,7 @@ void TestBrowse::printTargetFollowsTheLists() {
     const auto b = addSender(QStringLiteral("Отправитель Б"));
     const auto r3 = addRecipient(b, QStringLiteral("Р3"));
     SenderRecipientBrowse* browse = open();
-    QCOMPARE(browse->parentWidget()->pos(), QPoint(5, 5));
+    QCOMPARE(browse->parentWidget()->pos(), dlu::toPx(QPoint(5, 5)));
     QCOMPARE(browse->senderModel()->rowCount(), 2);
     QCOMPARE(browse->recipientModel()->rowCount(), 2);
     QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, r1));

@@ -27,6 +27,7 @@ private slots:
     void cancelStopsWithNothingPrinted_data();
     void cancelStopsWithNothingPrinted();
     void noRecords();
+    void progressWindowStaysSmallOverAMaximisedWindow();
 
 private:
     ReportRun* start();
@@ -141,6 +142,21 @@ void TestEnvelopeRun::noRecords() {
     QCOMPARE(m_reporter->log.front().title, QStringLiteral("No Records"));
     QCOMPARE(m_reporter->log.front().text, QStringLiteral("There are no records available to process."));
     QTRY_VERIFY(m_mdi->subWindowList().isEmpty());
+}
+
+void TestEnvelopeRun::progressWindowStaysSmallOverAMaximisedWindow() {
+    QMdiSubWindow* other = m_mdi->addSubWindow(new QWidget);
+    other->showMaximized();
+    QPointer<ReportRun> run = start();
+    QWidget* progress = run->progressWindow()->parentWidget();
+    QVERIFY(!progress->isMaximized());
+    QVERIFY(progress->width() < m_mdi->width() / 2);
+    QTRY_VERIFY(run->previewWindow());
+    run->previewWindow()->parentWidget()->close();
+    QTRY_VERIFY(m_response);
+    m_settings->sync();
+    QSettings ini(m_dir->filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("konv22_11/Maximize")).toString(), QStringLiteral("No"));
 }
 
 QTEST_MAIN(TestEnvelopeRun)
