@@ -141,18 +141,20 @@ std::int64_t TestForms::addRecipient(std::int64_t sender, const QString& name, s
 
 SenderForm* TestForms::openSender(Request request) {
     SenderForm* form = nullptr;
-    m_workspace->call(*m_caller, int(request), [&](Context& c) {
+    // A delete request ends without a window: the call then returns nothing.
+    ProcedureWindow* shown = m_workspace->call(*m_caller, int(request), [&](Context& c) {
         return form = new SenderForm(c, m_help.get());
     }, [this](int r) { m_responses << r; });
-    return form && form->isVisible() ? form : nullptr;
+    return shown ? form : nullptr;
 }
 
 RecipientForm* TestForms::openRecipient(Request request) {
     RecipientForm* form = nullptr;
-    m_workspace->call(*m_caller, int(request), [&](Context& c) {
+    // A delete request ends without a window: the call then returns nothing.
+    ProcedureWindow* shown = m_workspace->call(*m_caller, int(request), [&](Context& c) {
         return form = new RecipientForm(c, m_help.get());
     }, [this](int r) { m_responses << r; });
-    return form && form->isVisible() ? form : nullptr;
+    return shown ? form : nullptr;
 }
 
 QLineEdit* TestForms::entry(QWidget* form, const char* name) {
