@@ -64,7 +64,8 @@ std::int64_t Record::number(const Field& field) const {
 bool fitsField(const Field& field, std::int64_t scaled) {
     switch (field.type) {
     case FieldType::Decimal:
-        return std::llabs(scaled) <= packed::maxMagnitude(field.digits);
+        return scaled >= -packed::maxMagnitude(field.digits) &&
+               scaled <= packed::maxMagnitude(field.digits);
     case FieldType::Long:
     case FieldType::Date:
         return scaled >= std::numeric_limits<qint32>::min() &&
