@@ -8,6 +8,7 @@
 #include "Schema.h"
 #include "StrokeDigits.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QGroupBox>
@@ -172,12 +173,7 @@ RecipientForm::RecipientForm(Context& context, HelpSystem* help, QWidget* parent
                  QStringLiteral("Updatekomu"), help) {
     setParent(parent);
     setObjectName(QStringLiteral("UPDATEKOMU"));
-    setWindowIcon(icons::named(QStringLiteral("icon.ico")));
-    QFont f(kArial);
-    f.setPointSize(9);
-    setFont(f);
-    resize(dlu::toPx(kDesign));
-    setMinimumSize(dlu::toPx(kDesign));
+    setUpWindow(*this, QStringLiteral("icon.ico"), 9, kDesign);
 
     auto* sheet = new QTabWidget(this);
     sheet->setObjectName(QStringLiteral("?SHEET1"));
@@ -187,14 +183,10 @@ RecipientForm::RecipientForm(Context& context, HelpSystem* help, QWidget* parent
     buildNotificationTab(*sheet);
     m_controls.insert(buildControls(*this, windowControls()));
 
-    auto* ok = static_cast<QToolButton*>(m_controls.value(QStringLiteral("?OK")));
-    auto* cancelButton = static_cast<QToolButton*>(m_controls.value(QStringLiteral("?CANCEL")));
-    auto* helpButton = static_cast<QToolButton*>(m_controls.value(QStringLiteral("?HELP")));
-    for (QToolButton* b : {ok, cancelButton, helpButton})
-        b->setFocusPolicy(Qt::NoFocus);
-    connect(ok, &QToolButton::clicked, this, [this] { save(); });
-    connect(cancelButton, &QToolButton::clicked, this, [this] { cancel(); });
-    connect(helpButton, &QToolButton::pressed, this, [this] { showHelp(); });
+    const auto button = [this](const char* name) {
+        return static_cast<QAbstractButton*>(m_controls.value(QLatin1String(name)));
+    };
+    connectButtons(button("?OK"), button("?CANCEL"), button("?HELP"));
 
     begin();
 }

@@ -6,6 +6,7 @@
 #include "Icons.h"
 #include "Schema.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -78,19 +79,7 @@ SenderForm::SenderForm(Context& context, HelpSystem* help, QWidget* parent)
                  QStringLiteral("Updateotkogo"), help) {
     setParent(parent);
     setObjectName(QStringLiteral("UPDATEOTKOGO"));
-    setWindowIcon(icons::named(QStringLiteral("icon.ico")));
-    QFont f(QStringLiteral("Arial CYR"));
-    f.setPointSize(8);
-    setFont(f);
-    const QPixmap background = icons::picture(QStringLiteral("fon_nnnn.jpg"));
-    if (!background.isNull()) {
-        QPalette p = palette();
-        p.setBrush(QPalette::Window, background);
-        setPalette(p);
-        setAutoFillBackground(true);
-    }
-    resize(dlu::toPx(kDesign));
-    setMinimumSize(dlu::toPx(kDesign));
+    setUpWindow(*this, QStringLiteral("icon.ico"), 8, kDesign, QStringLiteral("fon_nnnn.jpg"));
 
     auto* sheet = new QTabWidget(this);
     sheet->setObjectName(QStringLiteral("?SHEET1"));
@@ -122,14 +111,10 @@ SenderForm::SenderForm(Context& context, HelpSystem* help, QWidget* parent)
     index->setAlignment(Qt::AlignRight);
     bind(std::make_unique<NumberBinding>(*index, otk::INDEX1, 6));
 
-    auto* ok = static_cast<QToolButton*>(m_controls.value(QStringLiteral("?OK")));
-    auto* cancelButton = static_cast<QToolButton*>(m_controls.value(QStringLiteral("?CANCEL")));
-    auto* helpButton = static_cast<QToolButton*>(m_controls.value(QStringLiteral("?HELP")));
-    for (QToolButton* b : {ok, cancelButton, helpButton})
-        b->setFocusPolicy(Qt::NoFocus);
-    connect(ok, &QToolButton::clicked, this, [this] { save(); });
-    connect(cancelButton, &QToolButton::clicked, this, [this] { cancel(); });
-    connect(helpButton, &QToolButton::pressed, this, [this] { showHelp(); });
+    const auto button = [this](const char* name) {
+        return static_cast<QAbstractButton*>(m_controls.value(QLatin1String(name)));
+    };
+    connectButtons(button("?OK"), button("?CANCEL"), button("?HELP"));
     // Enter in an entry saves: ?OK is the window's default button.
     for (QLineEdit* e : findChildren<QLineEdit*>())
         connect(e, &QLineEdit::returnPressed, this, [this] { save(); });

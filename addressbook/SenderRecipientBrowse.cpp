@@ -83,7 +83,7 @@ std::vector<ControlSpec> controls() {
         button("?INSERT", 471, 97, "emailadd.ico", u"Добавить [Получателя]"),
         button("?CHANGE", 471, 118, "Untitled-20.ico", u"Редактировать [Получателя]"),
         button("?DELETE", 471, 139, "emaildel.ico", u"Удалить [Получателя]"),
-        {QStringLiteral("?TECDATA"), K::Entry, QRect(217, 276, 14, 10)},
+        {QStringLiteral("?TECDATA"), K::Entry, QRect(217, 276, 14, 10), {}},
         {QStringLiteral("?STRING1"), K::Text, QRect(4, 2, 0, 0), QStringLiteral("\"T a r v i\""),
          QStringLiteral("Arial CYR"), 12, 700, false, QColor(255, 128, 128)},
         {QStringLiteral("?STRING2"), K::Text, QRect(13, 7, 0, 0), QStringLiteral("Т а р в и"),
@@ -93,6 +93,22 @@ std::vector<ControlSpec> controls() {
         picture("?IMAGE3", QRect(25, 274, 214, 28), "travel1_5.gif"),
         picture("?IMAGE4", QRect(251, 274, 212, 27), "travel1_4.gif"),
     };
+}
+
+// `base` with the stored face, size and style; a blank face, a zero size or weight keep the
+// base's own.
+QFont listFont(const QFont& base, const QString& face, int size, int style) {
+    QFont f = base;
+    if (!face.trimmed().isEmpty())
+        f.setFamilies({face, fonts::installedFamily(face)});
+    if (size > 0)
+        f.setPointSize(size);
+    if ((style & 0x7FF) > 0)
+        f.setWeight(QFont::Weight(std::clamp(style & 0x7FF, 1, 1000)));
+    f.setItalic(style & 4096);
+    f.setUnderline(style & 8192);
+    f.setStrikeOut(style & 16384);
+    return f;
 }
 
 // The stored style: weight in the low bits plus italic, underline and strike-out flags.
@@ -111,19 +127,7 @@ SenderRecipientBrowse::SenderRecipientBrowse(std::unique_ptr<Context> ctx, Works
       m_workspace(workspace) {
     setObjectName(QStringLiteral("BROWSEOTKOGO1"));
     helpTopic = QStringLiteral("Browseotkogo");
-    setWindowIcon(icons::named(QStringLiteral("icon.ico")));
-    QFont f(QStringLiteral("Arial CYR"));
-    f.setPointSize(8);
-    setFont(f);
-    const QPixmap background = icons::picture(QStringLiteral("fon_nnnn.jpg"));
-    if (!background.isNull()) {
-        QPalette p = palette();
-        p.setBrush(QPalette::Window, background);
-        setPalette(p);
-        setAutoFillBackground(true);
-    }
-    resize(dlu::toPx(kDesign));
-    setMinimumSize(dlu::toPx(kDesign));
+    setUpWindow(*this, QStringLiteral("icon.ico"), 8, kDesign, QStringLiteral("fon_nnnn.jpg"));
 
     context().takeRequest();
     DataFiles& files = context().files();
@@ -502,8 +506,7 @@ void SenderRecipientBrowse::chooseDate() {
     dialog->open();
 }
 
-void SenderRecipientBrowse::chooseListFont() {
-    rereadHighlighted();
+void SenderRecipientBrowse::readStoredListFont() {
     FileAccess& last = context().files().last();
     if (last.first(keys::LAS_K1) != FileStatus::Ok)
         last.buffer().clear();
@@ -512,16 +515,13 @@ void SenderRecipientBrowse::chooseListFont() {
     g.fontSize = std::int32_t(last.buffer().number(las::FONTSIZESP));
     g.fontColor = std::int32_t(last.buffer().number(las::FONTCOLORSP));
     g.fontStyle = std::int32_t(last.buffer().number(las::FONTSTYLESP));
+}
 
-    QFont initial(g.typeface);
-    if (g.fontSize > 0)
-        initial.setPointSize(g.fontSize);
-    if ((g.fontStyle & 0x7FF) > 0)
-        initial.setWeight(QFont::Weight(std::clamp(g.fontStyle & 0x7FF, 1, 1000)));
-    initial.setItalic(g.fontStyle & 4096);
-    initial.setUnderline(g.fontStyle & 8192);
-    initial.setStrikeOut(g.fontStyle & 16384);
-    auto* dialog = new QFontDialog(initial, this);
+void SenderRecipientBrowse::chooseListFont() {
+    rereadHighlighted();
+    readStoredListFont();
+    const Globals& g = globals();
+    auto* dialog = new QFontDialog(listFont(QFont(), g.typeface, g.fontSize, g.fontStyle), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("?FONT:DIALOG"));
     dialog->setWindowTitle(QStringLiteral("Выбор шрифта"));
@@ -558,18 +558,7 @@ void SenderRecipientBrowse::chooseListFont() {
 
 void SenderRecipientBrowse::applyListFont(const QString& face, int size, int style, int color) {
     for (QTableView* list : {m_senders, m_recipients}) {
-        QFont f = list->font();
-        // A blank face or a zero size keeps the list's own.
-        if (!face.trimmed().isEmpty())
-            f.setFamilies({face, fonts::installedFamily(face)});
-        if (size > 0)
-            f.setPointSize(size);
-        if ((style & 0x7FF) > 0)
-            f.setWeight(QFont::Weight(std::clamp(style & 0x7FF, 1, 1000)));
-        f.setItalic(style & 4096);
-        f.setUnderline(style & 8192);
-        f.setStrikeOut(style & 16384);
-        list->setFont(f);
+        list->setFont(listFont(list->font(), face, size, style));
         QPalette p = list->palette();
         p.setColor(QPalette::Text, color > 0 ? QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF)
                                              : QColor(Qt::black));
@@ -578,14 +567,8 @@ void SenderRecipientBrowse::applyListFont(const QString& face, int size, int sty
 }
 
 void SenderRecipientBrowse::applyStoredListFont() {
-    FileAccess& last = context().files().last();
-    if (last.first(keys::LAS_K1) != FileStatus::Ok)
-        last.buffer().clear();
-    Globals& g = globals();
-    g.typeface = last.buffer().text(las::FONTFACESP);
-    g.fontSize = std::int32_t(last.buffer().number(las::FONTSIZESP));
-    g.fontColor = std::int32_t(last.buffer().number(las::FONTCOLORSP));
-    g.fontStyle = std::int32_t(last.buffer().number(las::FONTSTYLESP));
+    readStoredListFont();
+    const Globals& g = globals();
     // The face is the one chosen last in this run of the program, not the stored one.
     applyListFont(g.typefaceOld, g.fontSize, g.fontStyle, g.fontColor);
 }

@@ -60,6 +60,8 @@ private:
     void selectRow(QTableView* list, int row);
     void applyListFont(const QString& face, int size, int style, int color);
     void applyStoredListFont();
+    // The current layout's list font into the font globals.
+    void readStoredListFont();
     void locate(QTableView* list, const QString& character);
     void showContextMenu(QTableView* list, const QPoint& at);
     KeyedListModel* modelOf(QTableView* list) const;

@@ -105,6 +105,23 @@ QHash<QString, QWidget*> buildControls(QWidget& parent, std::span<const ControlS
     return built;
 }
 
+void setUpWindow(QWidget& window, const QString& icon, int points, QSize designDlu,
+                 const QString& backgroundPicture) {
+    window.setWindowIcon(icons::named(icon));
+    QFont f(QStringLiteral("Arial CYR"));
+    f.setPointSize(points);
+    window.setFont(f);
+    const QPixmap background = backgroundPicture.isEmpty() ? QPixmap() : icons::picture(backgroundPicture);
+    if (!background.isNull()) {
+        QPalette p = window.palette();
+        p.setBrush(QPalette::Window, background);
+        window.setPalette(p);
+        window.setAutoFillBackground(true);
+    }
+    window.resize(dlu::toPx(designDlu));
+    window.setMinimumSize(dlu::toPx(designDlu));
+}
+
 ProportionalResizer::ProportionalResizer(QWidget& window, QSize designDlu)
     : m_window(window), m_design(designDlu) {}
 

@@ -33,6 +33,11 @@ struct ControlSpec {
 // name.
 QHash<QString, QWidget*> buildControls(QWidget& parent, std::span<const ControlSpec> controls);
 
+// The look every window of the address book starts from: its icon, "Arial CYR" at `points`,
+// an optional background picture, and its design size as the smallest it may get.
+void setUpWindow(QWidget& window, const QString& icon, int points, QSize designDlu,
+                 const QString& backgroundPicture = {});
+
 // Keeps every child of a window at its design rectangle scaled by how much the window grew;
 // never below the design size.
 class ProportionalResizer {

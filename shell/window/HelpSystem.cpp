@@ -43,7 +43,7 @@ QUrl HelpSystem::topicUrl(const QString& topic) const {
 }
 
 void HelpSystem::installKeys(QWidget& window) {
-    for (const QKeySequence key : {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_F1)}) {
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_F1)}) {
         auto* shortcut = new QShortcut(key, &window);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, &HelpSystem::showCurrent);

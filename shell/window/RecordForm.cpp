@@ -4,6 +4,7 @@
 #include "HelpSystem.h"
 #include "Relation.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -41,6 +42,15 @@ FieldBinding& RecordForm::bind(std::unique_ptr<FieldBinding> binding) {
     };
     m_bindings.push_back(std::move(binding));
     return b;
+}
+
+void RecordForm::connectButtons(QAbstractButton* ok, QAbstractButton* cancelButton, QAbstractButton* help) {
+    for (QAbstractButton* b : {ok, cancelButton, help})
+        b->setFocusPolicy(Qt::NoFocus);
+    connect(ok, &QAbstractButton::clicked, this, [this] { save(); });
+    connect(cancelButton, &QAbstractButton::clicked, this, [this] { cancel(); });
+    // Before the click is done: the help comes up as the button goes down.
+    connect(help, &QAbstractButton::pressed, this, [this] { showHelp(); });
 }
 
 void RecordForm::begin() {

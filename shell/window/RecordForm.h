@@ -8,6 +8,7 @@
 #include <vector>
 
 class HelpSystem;
+class QAbstractButton;
 class Relation;
 enum class Request : std::uint8_t;
 
@@ -41,6 +42,8 @@ protected:
     void begin();
 
     FieldBinding& bind(std::unique_ptr<FieldBinding> binding);
+    // ?OK saves, ?CANCEL cancels, ?HELP shows the rules of addressing; none takes the focus.
+    void connectButtons(QAbstractButton* ok, QAbstractButton* cancelButton, QAbstractButton* help);
     // Shows the buffer in every control.
     void refresh();
     // Entries that may not be left empty, in the order they are checked.
