@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -224,6 +225,7 @@ void RecipientForm::buildEnvelopeTab(QTabWidget& sheet) {
     bind(std::make_unique<TextBinding>(*entry(QStringLiteral("?KOM:KUDA4")), kom::KUDA4, 80));
     QLineEdit* index = entry(QStringLiteral("?KOM:INDEX2"));
     index->setAlignment(Qt::AlignCenter);
+    index->installEventFilter(this);
     bind(std::make_unique<NumberBinding>(*index, kom::INDEX2, 6));
     bind(std::make_unique<DateBinding>(*entry(QStringLiteral("?KOM:D_OTP")), kom::D_OTP));
     for (const Field* f : {&kom::KOMENT1, &kom::KOMENT2, &kom::KOMENT3, &kom::SOTTLF, &kom::RABTLF,
@@ -348,6 +350,18 @@ void RecipientForm::edited(FieldBinding& binding) {
     if (&binding.field() == &kom::TIP || &binding.field() == &kom::VID ||
         &binding.field() == &kom::KAKOE || &binding.field() == &kom::PECH)
         refresh();
+}
+
+bool RecipientForm::eventFilter(QObject* watched, QEvent* event) {
+    // The destination index is typed over: a digit replaces the one after the cursor.
+    auto* index = qobject_cast<QLineEdit*>(m_controls.value(QStringLiteral("?KOM:INDEX2")));
+    if (watched == index && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed.size() == 1 && typed[0].isDigit() && !index->hasSelectedText() &&
+            index->cursorPosition() < index->text().size())
+            index->setSelection(index->cursorPosition(), 1);
+    }
+    return RecordForm::eventFilter(watched, event);
 }
 
 void RecipientForm::refreshDigits() {

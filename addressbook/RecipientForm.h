@@ -28,6 +28,7 @@ protected:
     void afterRefresh() override;
     void edited(FieldBinding& binding) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildEnvelopeTab(class QTabWidget& sheet);

@@ -370,6 +370,13 @@ void TestForms::typedIndexRefreshesDigitsOnlyOnEnvelopeTab() {
     type(index, QStringLiteral("101000"));
     QCOMPARE(form->shownDigits(), (Digits{1, 0, 1, 0, 0, 0}));
     QCOMPARE(entry(form, "?KOM:INDEX2:2")->text(), QStringLiteral("101000"));
+    // Typing over: the digit after the cursor is replaced, not pushed along.
+    index->setCursorPosition(2);
+    type(index, QStringLiteral("7"));
+    QCOMPARE(index->text(), QStringLiteral("107000"));
+    QCOMPARE(form->shownDigits(), (Digits{1, 0, 7, 0, 0, 0}));
+    index->selectAll();
+    type(index, QStringLiteral("101000"));
 
     auto* sheet = form->findChild<QTabWidget*>(QStringLiteral("?SHEET1"));
     sheet->setCurrentIndex(1);
