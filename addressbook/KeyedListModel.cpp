@@ -69,6 +69,25 @@ void KeyedListModel::reload(std::int64_t position) {
     endResetModel();
 }
 
+void KeyedListModel::reloadFromValue(std::int64_t value) {
+    beginResetModel();
+    m_rows.clear();
+    m_failed = false;
+    const auto rows = readFrom({std::max(value, m_low), 0}, Direction::Forward, kPage);
+    m_rows.assign(rows.begin(), rows.end());
+    m_atEnd = int(rows.size()) < kPage;
+    m_atStart = m_rows.empty() || readFrom(pointOf(m_rows.front()), Direction::Backward, 1).empty();
+    endResetModel();
+}
+
+std::pair<std::int64_t, std::int64_t> KeyedListModel::valueSpan() {
+    const auto first = readFrom({m_low, 0}, Direction::Forward, 1);
+    const auto last = readFrom({m_high, std::numeric_limits<std::int64_t>::max()}, Direction::Backward, 1);
+    if (first.empty() || last.empty())
+        return {0, 0};
+    return {pointOf(first.front()).value, pointOf(last.front()).value};
+}
+
 void KeyedListModel::loadEnd() {
     beginResetModel();
     m_rows.clear();

@@ -33,6 +33,10 @@ public:
     void setRange(std::int64_t low, std::int64_t high);
     // Reads the list again from its first row (or, with `position`, around that record).
     void reload(std::int64_t position = 0);
+    // Reads the list from the first row whose key value is at least `value`.
+    void reloadFromValue(std::int64_t value);
+    // The lowest and highest key values of the range (0, 0 when it is empty).
+    std::pair<std::int64_t, std::int64_t> valueSpan();
     // Reads the last page: the list then ends at the last row of the range.
     void loadEnd();
     // Reads the page before the first row held; the number of rows added at the top.

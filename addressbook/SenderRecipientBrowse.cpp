@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,7 +38,8 @@ namespace {
 
 using K = ControlSpec::Kind;
 constexpr QSize kDesign(493, 302);
-const QRect kSenderRect(29, 33, 213, 240);
+const QRect kSenderRect(29, 33, 203, 240);
+const QRect kSenderThumbRect(232, 33, 10, 240);
 const QRect kRecipientRect(250, 33, 213, 240);
 constexpr Qt::Alignment kLeft = Qt::AlignLeft, kRight = Qt::AlignRight, kCentre = Qt::AlignHCenter;
 
@@ -140,6 +142,19 @@ SenderRecipientBrowse::SenderRecipientBrowse(std::unique_ptr<Context> ctx, Works
     m_recipients = makeList(QStringLiteral("?LIST"), kRecipientRect, m_recipientModel, QColor(223, 223, 255),
                             QStringLiteral("Browsing Records"));
     m_lastList = m_senders;
+    m_senders->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_senderThumb = new QScrollBar(Qt::Vertical, this);
+    m_senderThumb->setObjectName(QStringLiteral("?BROWSE:1:THUMB"));
+    m_senderThumb->setGeometry(dlu::toPx(kSenderThumbRect.x(), kSenderThumbRect.y(),
+                                         kSenderThumbRect.width(), kSenderThumbRect.height()));
+    ProportionalResizer::remember(*m_senderThumb, kSenderThumbRect);
+    connect(m_senderThumb, &QScrollBar::actionTriggered, this, &SenderRecipientBrowse::senderThumbAction);
+    connect(m_senderThumb, &QScrollBar::sliderReleased, this, [this] {
+        // A dragged thumb goes to the first sender at or above the number it stands for.
+        m_senderModel->reloadFromValue(m_senderThumb->value());
+        selectRow(m_senders, 0);
+        senderHighlighted();
+    });
 
     m_controls = buildControls(*this, controls());
     m_controls.insert(m_senders->objectName(), m_senders);
@@ -259,6 +274,7 @@ void SenderRecipientBrowse::senderHighlighted() {
     } else {
         otkogo.buffer().clear();
     }
+    updateSenderThumb();
     // A sender without a number has no recipients: KOM:K1 leaves 0 out.
     if (id == 0)
         m_recipientModel->setRange(1, 0);
@@ -266,6 +282,41 @@ void SenderRecipientBrowse::senderHighlighted() {
         m_recipientModel->setRange(id, id);
     selectRow(m_recipients, 0);
     recipientHighlighted();
+}
+
+void SenderRecipientBrowse::updateSenderThumb() {
+    const auto [low, high] = m_senderModel->valueSpan();
+    const QSignalBlocker quiet(m_senderThumb);
+    m_senderThumb->setRange(int(low), int(high));
+    m_senderThumb->setPageStep(int(std::max<std::int64_t>(1, (high - low) / 10)));
+    m_senderThumb->setValue(int(context().files().otkogo().buffer().number(otk::ID)));
+}
+
+void SenderRecipientBrowse::senderThumbAction(int action) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        move(m_senders, toolbar::Next);
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        move(m_senders, toolbar::Previous);
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        move(m_senders, toolbar::NextPage);
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        move(m_senders, toolbar::PreviousPage);
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        move(m_senders, toolbar::First);
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        move(m_senders, toolbar::Last);
+        break;
+    default:
+        return; // a drag is carried out when the thumb is let go
+    }
+    // The thumb shows the sender now highlighted, not where the step would have put it.
+    QTimer::singleShot(0, this, &SenderRecipientBrowse::updateSenderThumb);
 }
 
 void SenderRecipientBrowse::recipientHighlighted() {

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class QLineEdit;
+class QScrollBar;
 class QTableView;
 class QToolButton;
 class Workspace;
@@ -25,6 +26,9 @@ public:
     QTableView* senderList() const { return m_senders; }
     QTableView* recipientList() const { return m_recipients; }
     KeyedListModel* senderModel() const { return m_senderModel; }
+    // The sender list's scroll bar: its thumb stands for the highlighted sender's number
+    // between the lowest and the highest.
+    QScrollBar* senderThumb() const { return m_senderThumb; }
     KeyedListModel* recipientModel() const { return m_recipientModel; }
     QWidget* control(const QString& name) const { return m_controls.value(name); }
 
@@ -53,6 +57,8 @@ private:
     void recipientHighlighted();
     void updatePrintTarget();
     void updateButtons();
+    void updateSenderThumb();
+    void senderThumbAction(int action);
     bool rereadHighlighted();
     void callForm(List list, int request);
     void formReturned(List list, int request, int response, std::int64_t addedPosition);
@@ -75,6 +81,7 @@ private:
     QTableView* m_recipients;
     QTableView* m_lastList;
     QLineEdit* m_tecData = nullptr;
+    QScrollBar* m_senderThumb = nullptr;
     bool m_shownOnce = false;
     bool m_filesOpen = false;
 };

@@ -23,6 +23,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +51,7 @@ private slots:
     void wholeRoadToTheEnvelope();
     void calendarSetsTheDate();
     void toolbarWorksOnTheLastList();
+    void senderThumbFollowsTheNumber();
 
 private:
     SenderRecipientBrowse* open();
@@ -366,6 +368,33 @@ void TestBrowse::toolbarWorksOnTheLastList() {
     QCoreApplication::sendEvent(browse, new ToolbarButtonEvent(toolbar::Insert));
     QTRY_VERIFY(window<SenderForm>());
     QVERIFY(window<SenderForm>()->cancel());
+}
+
+void TestBrowse::senderThumbFollowsTheNumber() {
+    FileAccess& otkogo = m_setup->files().otkogo();
+    for (int id : {1, 2, 10, 40}) {
+        otkogo.buffer().clear();
+        otkogo.buffer().setNumber(otk::ID, id);
+        otkogo.buffer().setText(otk::OTKOGO1, QStringLiteral("Отправитель %1").arg(id));
+        QVERIFY(otkogo.add());
+    }
+    SenderRecipientBrowse* browse = open();
+    QScrollBar* thumb = browse->senderThumb();
+    QCOMPARE(thumb->minimum(), 1);
+    QCOMPARE(thumb->maximum(), 40);
+    QCOMPARE(thumb->value(), 1);
+    click(browse->senderList(), 2);
+    QCOMPARE(thumb->value(), 10);
+    // Dragged to 25 and let go: the first sender numbered 25 or more.
+    thumb->setSliderDown(true);
+    thumb->setSliderPosition(25);
+    thumb->setSliderDown(false);
+    Record current(otkogoLayout());
+    current.setImage(browse->senderModel()->row(browse->senderList()->currentIndex().row()).image);
+    QCOMPARE(current.number(otk::ID), 40);
+    QCOMPARE(thumb->value(), 40);
+    thumb->triggerAction(QAbstractSlider::SliderToMinimum);
+    QTRY_COMPARE(thumb->value(), 1);
 }
 
 QTEST_MAIN(TestBrowse)
