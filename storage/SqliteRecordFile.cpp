@@ -9,6 +9,9 @@
 #include <sodium.h>
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -29,6 +32,23 @@ std::int64_t newVersion() {
     std::int64_t v = 0;
     randombytes_buf(&v, sizeof v);
     return v & 0x7FFFFFFFFFFFFFFF;
+}
+
+// Gives `from` the name `to` unless `to` exists, in one step. (QFile::rename falls back to
+// copying over the target when a plain rename is refused, which could overwrite the file another
+// station has just created and begun to write.)
+bool placeWithoutReplacing(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    // A file system without renameat2: a hard link is just as exclusive.
+    if (::link(source.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(source.constData());
+    return true;
 }
 
 bool writable(const QString& path) {
@@ -193,8 +213,9 @@ FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
         if (status != FileStatus::Ok)
             m_error = seeded.errorText();
     }
-    // Renaming never replaces a file: when another station got there first, its file is used.
-    if (status == FileStatus::Ok && !QFile::rename(temp, m_path) && !QFileInfo::exists(m_path))
+    // The new file takes its name only if nobody else's file has it: when another station got
+    // there first, its file is used.
+    if (status == FileStatus::Ok && !placeWithoutReplacing(temp, m_path) && !QFileInfo::exists(m_path))
         status = failure(FileStatus::Failed, QStringLiteral("cannot rename %1").arg(temp));
     QFile::remove(temp);
     return status;
