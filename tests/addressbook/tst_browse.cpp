@@ -52,6 +52,8 @@ private slots:
     void calendarSetsTheDate();
     void toolbarWorksOnTheLastList();
     void senderThumbFollowsTheNumber();
+    void formLeftByToolbarMovesAndCallsAgain();
+    void locatorJumpsToTheNextMatch();
 
 private:
     SenderRecipientBrowse* open();
@@ -395,6 +397,51 @@ void TestBrowse::senderThumbFollowsTheNumber() {
     QCOMPARE(thumb->value(), 40);
     thumb->triggerAction(QAbstractSlider::SliderToMinimum);
     QTRY_COMPARE(thumb->value(), 1);
+}
+
+void TestBrowse::formLeftByToolbarMovesAndCallsAgain() {
+    const auto a = addSender(QStringLiteral("Отправитель А"));
+    addRecipient(a, QStringLiteral("Р1"));
+    const auto r2 = addRecipient(a, QStringLiteral("Р2"));
+    SenderRecipientBrowse* browse = open();
+    browse->changeRecord(browse->recipientList());
+    QPointer<RecipientForm> first = window<RecipientForm>();
+    QVERIFY(first);
+    type(first->control(QStringLiteral("?KOM:KOMU2")), QStringLiteral("лично"));
+    // "Следующая запись" on the frame's toolbar: save, move to the next recipient, open again.
+    QCoreApplication::sendEvent(first, new ToolbarButtonEvent(toolbar::Next));
+    QTRY_VERIFY(!first);
+    QTRY_VERIFY(window<RecipientForm>());
+    RecipientForm* second = window<RecipientForm>();
+    QCOMPARE(second->windowTitle(), QStringLiteral("Изменить"));
+    QCOMPARE(static_cast<QLineEdit*>(second->control(QStringLiteral("?KOM:KOMU1")))->text(), QStringLiteral("Р2"));
+    QCOMPARE(globals().id2, r2);
+    QVERIFY(second->cancel());
+    QTRY_VERIFY(browse->parentWidget()->isEnabled());
+    Record saved(komuLayout());
+    saved.setImage(browse->recipientModel()->row(0).image);
+    QCOMPARE(saved.text(kom::KOMU2), QStringLiteral("лично"));
+}
+
+void TestBrowse::locatorJumpsToTheNextMatch() {
+    FileAccess& otkogo = m_setup->files().otkogo();
+    for (int id : {3, 12, 15, 27}) {
+        otkogo.buffer().clear();
+        otkogo.buffer().setNumber(otk::ID, id);
+        otkogo.buffer().setText(otk::OTKOGO1, QStringLiteral("Отправитель %1").arg(id));
+        QVERIFY(otkogo.add());
+    }
+    SenderRecipientBrowse* browse = open();
+    QTableView* list = browse->senderList();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_1);
+    QCOMPARE(list->currentIndex().row(), 1); // 12
+    QTest::keyClick(list, Qt::Key_1);
+    QCOMPARE(list->currentIndex().row(), 2); // 15
+    QTest::keyClick(list, Qt::Key_2);
+    QCOMPARE(list->currentIndex().row(), 3); // 27
+    QTest::keyClick(list, Qt::Key_3);
+    QCOMPARE(list->currentIndex().row(), 0); // 3, from the top again
 }
 
 QTEST_MAIN(TestBrowse)
