@@ -289,8 +289,13 @@ void MainFrame::showEvent(QShowEvent* event) {
 
 void MainFrame::closeEvent(QCloseEvent* event) {
     if (!m_closed) {
-        m_closed = true;
         m_mdi->closeAllSubWindows();
+        // A form whose user chose to stay keeps the whole program open: nothing typed is lost.
+        if (!m_mdi->subWindowList().isEmpty()) {
+            event->ignore();
+            return;
+        }
+        m_closed = true;
         m_context.files().otkogoRelation().close();
         widgetplacement::save(*this, m_settings, kSection, true);
     }

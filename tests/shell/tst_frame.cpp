@@ -85,6 +85,7 @@ private slots:
     void placementWrittenAndRestored();
     void calledWindowsCloseInAnyOrder();
     void callerClosesItsCalledWindowsFirst();
+    void frameStaysWhileAFormStays();
 
 private:
     std::unique_ptr<MainFrame> makeFrame();
@@ -294,6 +295,35 @@ void TestFrame::callerClosesItsCalledWindowsFirst() {
     QTRY_VERIFY(!browseFrame);
     QVERIFY(!form);
     QCOMPARE(responses, 1);
+}
+
+// A called window whose user says No to leaving it.
+class StubbornWindow : public ProcedureWindow {
+public:
+    using ProcedureWindow::ProcedureWindow;
+    bool mayClose = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (mayClose)
+            e->accept();
+        else
+            e->ignore();
+    }
+};
+
+void TestFrame::frameStaysWhileAFormStays() {
+    RecordingWindow* browse = openChild();
+    StubbornWindow* form = nullptr;
+    m_frame->workspace().call(*browse, int(Request::Change), [&](Context& c) {
+        return form = new StubbornWindow(c, QStringLiteral("Updatekomu"), true);
+    }, {});
+    QVERIFY(!m_frame->close());
+    QVERIFY(m_frame->isVisible());
+    QVERIFY(browse->isVisible());
+    form->mayClose = true;
+    QVERIFY(m_frame->close());
+    m_frame.reset();
 }
 
 QTEST_MAIN(TestFrame)
