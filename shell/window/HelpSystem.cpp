@@ -55,7 +55,9 @@ HelpWindow& HelpSystem::openWindow() {
         m_window = new HelpWindow(*m_engine);
         QMdiSubWindow* frame = m_mdi.addSubWindow(m_window);
         frame->setAttribute(Qt::WA_DeleteOnClose);
-        frame->resize(m_mdi.size() * 0.9);
+        // Most of the frame, from its top left corner, whatever window is open already.
+        const QSize area = m_mdi.viewport()->size();
+        frame->setGeometry(area.width() / 40, area.height() / 40, area.width() * 0.9, area.height() * 0.9);
         installKeys(*frame);
     }
     m_window->parentWidget()->show();
