@@ -37,16 +37,16 @@ QString installedFamily(const QString& face) {
     return base.isEmpty() ? QStringLiteral("Liberation Sans") : base;
 }
 
-QFont toQFont(const FontSpec& spec) {
+QFont toQFont(const FontSpec& stored) {
     QFont font;
-    font.setFamilies({installedFamily(spec.face), QStringLiteral("Liberation Sans"),
+    font.setFamilies({installedFamily(stored.face), QStringLiteral("Liberation Sans"),
                       QStringLiteral("DejaVu Sans")});
-    font.setPointSize(spec.pointSize > 0 ? spec.pointSize : 8);
-    const int weight = spec.style & 0x7FF;
+    font.setPointSize(stored.pointSize > 0 ? stored.pointSize : 8);
+    const int weight = stored.style & 0x7FF;
     font.setWeight(QFont::Weight(weight >= 1 && weight <= 1000 ? weight : 400));
-    font.setItalic(spec.style & 4096);
-    font.setUnderline(spec.style & 8192);
-    font.setStrikeOut(spec.style & 16384);
+    font.setItalic(stored.style & 4096);
+    font.setUnderline(stored.style & 8192);
+    font.setStrikeOut(stored.style & 16384);
     return font;
 }
 
