@@ -12,6 +12,7 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 
 namespace {
@@ -49,6 +50,25 @@ bool spoolStandardInput(QTemporaryFile& spool) {
 }
 
 bool isBlank(const QByteArray& line) { return line.trimmed().isEmpty(); }
+
+// Reads the input from its start and hands every record line, parsed, to `take` with its line
+// number, showing progress as `what`; stops early when `take` returns false.
+bool forEachRecordLine(QFile& input, const QString& what,
+                       const std::function<bool(std::int64_t, const jsonrecord::Parsed&)>& take) {
+    input.seek(0);
+    TerminalProgress progress(what, input.size());
+    std::int64_t lineNumber = 0;
+    while (!input.atEnd()) {
+        const QByteArray line = input.readLine();
+        ++lineNumber;
+        if (isBlank(line))
+            continue;
+        if (!take(lineNumber, jsonrecord::fromJson(line)))
+            return false;
+        progress.update(input.pos());
+    }
+    return true;
+}
 
 } // namespace
 
@@ -121,27 +141,20 @@ int importRecords(const QString& directory, const QString& inputPath, const Impo
         errors = QStringLiteral("cannot open %1: %2").arg(path, input.errorString());
         return 1;
     }
-    const std::int64_t total = input.size();
-
-    // First pass: every line must be good before anything is written.
+    // First pass: every line must be good before anything is written. The second pass reads
+    // the input again rather than keeping it, so memory does not grow with its size.
     std::map<const RecordLayout*, std::int64_t> counts;
-    {
-        TerminalProgress progress(QStringLiteral("Checking"), total);
-        std::int64_t lineNumber = 0;
-        while (!input.atEnd()) {
-            const QByteArray line = input.readLine();
-            ++lineNumber;
-            if (isBlank(line))
-                continue;
-            const jsonrecord::Parsed parsed = jsonrecord::fromJson(line);
+    const bool good = forEachRecordLine(
+        input, QStringLiteral("Checking"), [&](std::int64_t lineNumber, const jsonrecord::Parsed& parsed) {
             if (!parsed.error.isEmpty()) {
                 errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(parsed.error);
-                return 2;
+                return false;
             }
             ++counts[parsed.layout];
-            progress.update(input.pos());
-        }
-    }
+            return true;
+        });
+    if (!good)
+        return 2;
 
     StderrReporter reporter;
     DataFiles files(directory, reporter);
@@ -171,29 +184,21 @@ int importRecords(const QString& directory, const QString& inputPath, const Impo
     }
 
     // Second pass: add the records.
-    input.seek(0);
-    TerminalProgress progress(QStringLiteral("Importing"), total);
-    std::int64_t lineNumber = 0;
-    while (!input.atEnd()) {
-        const QByteArray line = input.readLine();
-        ++lineNumber;
-        if (isBlank(line))
-            continue;
-        const jsonrecord::Parsed parsed = jsonrecord::fromJson(line);
-        FileAccess& access = accessFor(files, *parsed.layout);
-        StoredRecord added;
-        const FileStatus s =
-            parsed.hasNumber ? access.file().add(parsed.record->image(), added)
-                             : access.file().addNumbered(automaticKey(*parsed.layout),
-                                                         parsed.record->image(), added);
-        if (s != FileStatus::Ok) {
-            errors = QStringLiteral("line %1: %2: %3")
-                         .arg(lineNumber)
-                         .arg(access.path(), access.errorText());
-            rollbackAll();
-            return 1;
-        }
-        progress.update(input.pos());
+    const bool added = forEachRecordLine(
+        input, QStringLiteral("Importing"), [&](std::int64_t lineNumber, const jsonrecord::Parsed& parsed) {
+            FileAccess& access = accessFor(files, *parsed.layout);
+            StoredRecord stored;
+            const FileStatus s =
+                parsed.hasNumber ? access.file().add(parsed.record->image(), stored)
+                                 : access.file().addNumbered(automaticKey(*parsed.layout),
+                                                             parsed.record->image(), stored);
+            if (s != FileStatus::Ok)
+                errors = QStringLiteral("line %1: %2: %3").arg(lineNumber).arg(access.path(), access.errorText());
+            return s == FileStatus::Ok;
+        });
+    if (!added) {
+        rollbackAll();
+        return 1;
     }
     for (FileAccess* a : open) {
         if (a->file().commit() != FileStatus::Ok) {

@@ -18,7 +18,4 @@ bool StderrReporter::question(const Message& message) {
     return false;
 }
 
-void StderrReporter::fatal(const Message& message) {
-    m_fatal = true;
-    print(message);
-}
+void StderrReporter::fatal(const Message& message) { print(message); }

@@ -9,9 +9,4 @@ public:
     void notice(const Message& message) override;
     bool question(const Message& message) override;
     void fatal(const Message& message) override;
-
-    bool hadFatal() const { return m_fatal; }
-
-private:
-    bool m_fatal = false;
 };

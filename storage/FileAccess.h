@@ -39,7 +39,6 @@ public:
     void open();
     // Undoes one open; the last one closes the file.
     void close();
-    int openCount() const { return m_openCount; }
     // Opens the file physically now (create when missing, read-only fallback, key rebuild).
     bool openNow();
     bool isReadOnly() const;

@@ -437,8 +437,7 @@ FileStatus SqliteRecordFile::fetch(int key, std::int64_t value, StoredRecord& ou
     return FileStatus::Ok;
 }
 
-FileStatus SqliteRecordFile::count(std::int64_t& count) {
-    sqlite3_stmt* stmt = statement("SELECT count(*) FROM records");
+FileStatus SqliteRecordFile::countWith(sqlite3_stmt* stmt, std::int64_t& count) {
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     const int rc = sqlite3_step(stmt);
@@ -449,19 +448,17 @@ FileStatus SqliteRecordFile::count(std::int64_t& count) {
     return FileStatus::Ok;
 }
 
+FileStatus SqliteRecordFile::count(std::int64_t& count) {
+    return countWith(statement("SELECT count(*) FROM records"), count);
+}
+
 FileStatus SqliteRecordFile::countKey(int key, std::int64_t value, std::int64_t& count) {
     const std::string k = keyColumn(key);
     sqlite3_stmt* stmt = statement("SELECT count(*) FROM records INDEXED BY " + keyIndex(key) +
                                    " WHERE " + k + " <> 0 AND " + k + " = ?1");
-    if (!stmt)
-        return failure(sqlite3_errcode(m_db));
-    sqlite3_bind_int64(stmt, 1, value);
-    const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_ROW)
-        return failure(rc);
-    count = sqlite3_column_int64(stmt, 0);
-    sqlite3_reset(stmt);
-    return FileStatus::Ok;
+    if (stmt)
+        sqlite3_bind_int64(stmt, 1, value);
+    return countWith(stmt, count);
 }
 
 FileStatus SqliteRecordFile::storeImage(std::int64_t position, const QByteArray& image,

@@ -54,6 +54,7 @@ private:
     sqlite3_stmt* statement(const std::string& sql);
     FileStatus failure(int rc);
     FileStatus failure(FileStatus status, const QString& text);
+    FileStatus countWith(sqlite3_stmt* stmt, std::int64_t& count);
     FileStatus readRows(sqlite3_stmt* stmt, int limit, std::vector<StoredRecord>& out);
     FileStatus decodeRow(sqlite3_stmt* stmt, StoredRecord& out);
     FileStatus insertAt(const QByteArray& image, StoredRecord& out);

@@ -4,11 +4,9 @@
 #include "Icons.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QToolButton>
 
 namespace {
@@ -71,12 +69,6 @@ QWidget* make(QWidget& parent, const ControlSpec& c) {
             e->setMaxLength(c.maxLength);
         return e;
     }
-    case K::Button: {
-        auto* b = new QPushButton(c.text, &parent);
-        if (!c.picture.isEmpty())
-            b->setIcon(icons::named(c.picture));
-        return b;
-    }
     case K::IconButton:
     case K::LatchButton: {
         auto* b = new QToolButton(&parent);
@@ -88,8 +80,6 @@ QWidget* make(QWidget& parent, const ControlSpec& c) {
     }
     case K::Group:
         return new QGroupBox(c.text, &parent);
-    case K::Check:
-        return new QCheckBox(c.text, &parent);
     }
     return nullptr;
 }

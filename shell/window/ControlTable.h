@@ -13,7 +13,7 @@ class QWidget;
 // One control of a window as its design describes it: the name (the objectName, "?OK",
 // "?KOM:KOMU1" …), kind, rectangle in dialog units, font, colours, tooltip and picture.
 struct ControlSpec {
-    enum class Kind { Text, Image, Entry, Button, IconButton, LatchButton, Group, Check };
+    enum class Kind { Text, Image, Entry, IconButton, LatchButton, Group };
     QString name;
     Kind kind;
     QRect dlu;

@@ -10,6 +10,7 @@
 #include "RecipientForm.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
+#include "TypeText.h"
 #include "SenderForm.h"
 #include "SenderRecipientBrowse.h"
 #include "WindowPlacement.h"
@@ -28,12 +29,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-void type(QWidget* widget, const QString& text) {
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-} // namespace
 
 class TestBrowse : public QObject {
     Q_OBJECT
@@ -183,8 +178,8 @@ void TestBrowse::newRecipientHighlightedAfterSave() {
     auto* form = window<RecipientForm>();
     QVERIFY(form);
     QVERIFY(!browse->parentWidget()->isEnabled());
-    type(form->control(QStringLiteral("?KOM:KOMU1")), QStringLiteral("Новому получателю"));
-    type(form->control(QStringLiteral("?KOM:INDEX2")), QStringLiteral("101000"));
+    typeText(form->control(QStringLiteral("?KOM:KOMU1")), QStringLiteral("Новому получателю"));
+    typeText(form->control(QStringLiteral("?KOM:INDEX2")), QStringLiteral("101000"));
     QVERIFY(form->save());
     QTRY_VERIFY(browse->parentWidget()->isEnabled());
     QCOMPARE(browse->recipientModel()->rowCount(), 3);
@@ -300,16 +295,16 @@ void TestBrowse::wholeRoadToTheEnvelope() {
     QTest::mouseClick(static_cast<QAbstractButton*>(browse->control(QStringLiteral("?INSERT:3"))), Qt::LeftButton);
     auto* senderForm = window<SenderForm>();
     QVERIFY(senderForm);
-    type(senderForm->control(QStringLiteral("?OTK:OTKOGO1")), QStringLiteral("ООО Ромашка"));
-    type(senderForm->control(QStringLiteral("?OTK:INDEX1")), QStringLiteral("620014"));
+    typeText(senderForm->control(QStringLiteral("?OTK:OTKOGO1")), QStringLiteral("ООО Ромашка"));
+    typeText(senderForm->control(QStringLiteral("?OTK:INDEX1")), QStringLiteral("620014"));
     QVERIFY(senderForm->save());
     QTRY_COMPARE(browse->senderModel()->rowCount(), 1);
 
     QTest::mouseClick(static_cast<QAbstractButton*>(browse->control(QStringLiteral("?INSERT"))), Qt::LeftButton);
     auto* recipientForm = window<RecipientForm>();
     QVERIFY(recipientForm);
-    type(recipientForm->control(QStringLiteral("?KOM:KOMU1")), QStringLiteral("Петрову Петру"));
-    type(recipientForm->control(QStringLiteral("?KOM:INDEX2")), QStringLiteral("614000"));
+    typeText(recipientForm->control(QStringLiteral("?KOM:KOMU1")), QStringLiteral("Петрову Петру"));
+    typeText(recipientForm->control(QStringLiteral("?KOM:INDEX2")), QStringLiteral("614000"));
     QVERIFY(recipientForm->save());
     QTRY_COMPARE(browse->recipientModel()->rowCount(), 1);
     QVERIFY(browse->control(QStringLiteral("?PRINT"))->isEnabled());
@@ -407,7 +402,7 @@ void TestBrowse::formLeftByToolbarMovesAndCallsAgain() {
     browse->changeRecord(browse->recipientList());
     QPointer<RecipientForm> first = window<RecipientForm>();
     QVERIFY(first);
-    type(first->control(QStringLiteral("?KOM:KOMU2")), QStringLiteral("лично"));
+    typeText(first->control(QStringLiteral("?KOM:KOMU2")), QStringLiteral("лично"));
     // "Следующая запись" on the frame's toolbar: save, move to the next recipient, open again.
     QCoreApplication::sendEvent(first, new ToolbarButtonEvent(toolbar::Next));
     QTRY_VERIFY(!first);

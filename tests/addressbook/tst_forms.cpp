@@ -7,6 +7,7 @@
 #include "RecipientForm.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
+#include "TypeText.h"
 #include "SenderForm.h"
 #include "WindowPlacement.h"
 #include "Workspace.h"
@@ -27,13 +28,6 @@
 using Digits = std::array<int, 6>;
 Q_DECLARE_METATYPE(Digits)
 
-namespace {
-// Types text key by key, Cyrillic included (QTest::keyClicks takes Latin-1 only).
-void type(QWidget* widget, const QString& text) {
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-} // namespace
 
 class TestForms : public QObject {
     Q_OBJECT
@@ -179,8 +173,8 @@ void TestForms::senderAddShowsNextNumber() {
     QCOMPARE(entry(form, "?OTK:OTKUDA1")->toolTip(), QStringLiteral("От куда1"));
     QVERIFY(!m_caller->parentWidget()->isEnabled());
     QTRY_VERIFY(entry(form, "?OTK:OTKOGO1")->hasFocus());
-    type(entry(form, "?OTK:OTKOGO1"), QStringLiteral("ООО Ландыш"));
-    type(entry(form, "?OTK:INDEX1"), QStringLiteral("101000"));
+    typeText(entry(form, "?OTK:OTKOGO1"), QStringLiteral("ООО Ландыш"));
+    typeText(entry(form, "?OTK:INDEX1"), QStringLiteral("101000"));
     form->save();
     QTRY_COMPARE(m_responses, QList<int>{int(Response::Completed)});
     QVERIFY(m_caller->parentWidget()->isEnabled());
@@ -205,8 +199,8 @@ void TestForms::senderRequiredEntries() {
     QFETCH(QString, focus);
     m_context->files().otkogo().primeRecord();
     SenderForm* form = openSender(Request::Insert);
-    type(entry(form, "?OTK:OTKOGO1"), name);
-    type(entry(form, "?OTK:INDEX1"), index);
+    typeText(entry(form, "?OTK:OTKOGO1"), name);
+    typeText(entry(form, "?OTK:INDEX1"), index);
     QVERIFY(!form->save());
     QTRY_VERIFY(form->findChild<QLineEdit*>(focus)->hasFocus());
     QVERIFY(m_responses.isEmpty());
@@ -233,7 +227,7 @@ void TestForms::cancelAsksOnlyAfterAChange() {
     m_context->files().otkogo().primeRecord();
     SenderForm* form = openSender(Request::Insert);
     if (typed)
-        type(entry(form, "?OTK:OTKUDA2"), QStringLiteral("г. Пермь"));
+        typeText(entry(form, "?OTK:OTKUDA2"), QStringLiteral("г. Пермь"));
     m_reporter->answers.assign(answers.begin(), answers.end());
     QCOMPARE(form->cancel(), closed);
     QCOMPARE(m_reporter->numbers(), typed ? QList<int>{10} : QList<int>{});
@@ -258,7 +252,7 @@ void TestForms::senderChangeKeepsRecipients() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Изменить"));
     QLineEdit* address = entry(form, "?OTK:OTKUDA1");
     address->selectAll();
-    type(address, QStringLiteral("ул. Новая, 2"));
+    typeText(address, QStringLiteral("ул. Новая, 2"));
     QVERIFY(form->save());
     QTRY_COMPARE(m_responses, QList<int>{int(Response::Completed)});
     QCOMPARE(otkogo.fetch(keys::OTK_K1), FileStatus::Ok);
@@ -272,9 +266,9 @@ void TestForms::senderChangeKeepsRecipients() {
 void TestForms::historyKeyAfterSave() {
     m_context->files().otkogo().primeRecord();
     SenderForm* a = openSender(Request::Insert);
-    type(entry(a, "?OTK:OTKOGO1"), QStringLiteral("Отправитель А"));
-    type(entry(a, "?OTK:OTKUDA1"), QStringLiteral("ул. Адресная, 1"));
-    type(entry(a, "?OTK:INDEX1"), QStringLiteral("101000"));
+    typeText(entry(a, "?OTK:OTKOGO1"), QStringLiteral("Отправитель А"));
+    typeText(entry(a, "?OTK:OTKUDA1"), QStringLiteral("ул. Адресная, 1"));
+    typeText(entry(a, "?OTK:INDEX1"), QStringLiteral("101000"));
     QVERIFY(a->save());
     QTRY_COMPARE(m_responses.size(), 1);
 
@@ -310,12 +304,12 @@ void TestForms::badInputNeverReachesTheFile() {
     m_context->files().otkogo().primeRecord();
     SenderForm* form = openSender(Request::Insert);
     QLineEdit* index = entry(form, "?OTK:INDEX1");
-    type(index, QStringLiteral("12a34567"));
+    typeText(index, QStringLiteral("12a34567"));
     QCOMPARE(index->text(), QStringLiteral("123456"));
     QLineEdit* name = entry(form, "?OTK:OTKOGO1");
-    type(name, QStringLiteral("Ли"));
-    type(name, QStringLiteral("日"));
-    type(name, QStringLiteral("на"));
+    typeText(name, QStringLiteral("Ли"));
+    typeText(name, QStringLiteral("日"));
+    typeText(name, QStringLiteral("на"));
     QCOMPARE(name->text(), QStringLiteral("Лина"));
     name->insert(QStringLiteral("€™"));
     QCOMPARE(name->text(), QStringLiteral("Лина€™"));
@@ -367,28 +361,28 @@ void TestForms::typedIndexRefreshesDigitsOnlyOnEnvelopeTab() {
     RecipientForm* form = openRecipient(Request::Change);
     QLineEdit* index = entry(form, "?KOM:INDEX2");
     index->selectAll();
-    type(index, QStringLiteral("101000"));
+    typeText(index, QStringLiteral("101000"));
     QCOMPARE(form->shownDigits(), (Digits{1, 0, 1, 0, 0, 0}));
     QCOMPARE(entry(form, "?KOM:INDEX2:2")->text(), QStringLiteral("101000"));
     // Typing over: the digit after the cursor is replaced, not pushed along.
     index->setCursorPosition(2);
-    type(index, QStringLiteral("7"));
+    typeText(index, QStringLiteral("7"));
     QCOMPARE(index->text(), QStringLiteral("107000"));
     QCOMPARE(form->shownDigits(), (Digits{1, 0, 7, 0, 0, 0}));
     index->selectAll();
-    type(index, QStringLiteral("101000"));
+    typeText(index, QStringLiteral("101000"));
 
     auto* sheet = form->findChild<QTabWidget*>(QStringLiteral("?SHEET1"));
     sheet->setCurrentIndex(1);
     QLineEdit* back = entry(form, "?KOM:INDEX2:2");
     back->selectAll();
-    type(back, QStringLiteral("45"));
+    typeText(back, QStringLiteral("45"));
     QCOMPARE(entry(form, "?KOM:INDEX2")->text(), QStringLiteral("45"));
     sheet->setCurrentIndex(0);
     QCOMPARE(form->shownDigits(), (Digits{1, 0, 1, 0, 0, 0}));
     // Leading zeros on the notification side only.
     back->selectAll();
-    type(back, QStringLiteral("012345"));
+    typeText(back, QStringLiteral("012345"));
     form->save();
     QTRY_COMPARE(m_responses.size(), 1);
     QCOMPARE(komu.reread(), FileStatus::Ok);
@@ -411,7 +405,7 @@ void TestForms::twiceBoundFields() {
     auto* valuedBack = form->findChild<QRadioButton*>(QStringLiteral("?KOM:KAKOE:2:RADIO2"));
     QTest::mouseClick(valuedBack, Qt::LeftButton, {}, QPoint(4, valuedBack->height() / 2));
     QVERIFY(form->findChild<QRadioButton*>(QStringLiteral("?KOM:KAKOE:RADIO2"))->isChecked());
-    type(entry(form, "?KOM:KOMU2"), QStringLiteral("лично"));
+    typeText(entry(form, "?KOM:KOMU2"), QStringLiteral("лично"));
     QCOMPARE(entry(form, "?KOM:KOMU2:2")->text(), QStringLiteral("лично"));
     auto* stamp = static_cast<QToolButton*>(form->control(QStringLiteral("?KOM:PECH")));
     QTest::mouseClick(stamp, Qt::LeftButton);
@@ -431,10 +425,10 @@ void TestForms::kuda4KeepsFifty() {
     RecipientForm* form = openRecipient(Request::Insert);
     QCOMPARE(form->windowTitle(), QStringLiteral("Добавить"));
     const QString eighty = QString(80, QChar(u'ж'));
-    type(entry(form, "?KOM:KUDA4"), eighty + QStringLiteral("ж"));
+    typeText(entry(form, "?KOM:KUDA4"), eighty + QStringLiteral("ж"));
     QCOMPARE(entry(form, "?KOM:KUDA4")->text(), eighty);
-    type(entry(form, "?KOM:KOMU1"), QStringLiteral("Петрову"));
-    type(entry(form, "?KOM:INDEX2"), QStringLiteral("614000"));
+    typeText(entry(form, "?KOM:KOMU1"), QStringLiteral("Петрову"));
+    typeText(entry(form, "?KOM:INDEX2"), QStringLiteral("614000"));
     QVERIFY(form->save());
     FileAccess& komu = m_context->files().komu();
     QCOMPARE(komu.reread(), FileStatus::Ok);
@@ -451,13 +445,13 @@ void TestForms::dateEntry() {
     RecipientForm* form = openRecipient(Request::Change);
     QLineEdit* date = entry(form, "?KOM:D_OTP");
     QVERIFY(date->text().isEmpty());
-    type(date, QStringLiteral("31.02.2026"));
+    typeText(date, QStringLiteral("31.02.2026"));
     QVERIFY(!form->save());
     QCOMPARE(m_reporter->log.size(), 1);
     QVERIFY(m_reporter->log.front().text.contains(QStringLiteral("31.02.2026")));
     QTRY_VERIFY(date->hasFocus());
     date->clear();
-    type(date, QStringLiteral("5.3.2026"));
+    typeText(date, QStringLiteral("5.3.2026"));
     QVERIFY(form->save());
     QCOMPARE(komu.reread(), FileStatus::Ok);
     QCOMPARE(komu.buffer().number(kom::D_OTP), daynumber::fromDate(QDate(2026, 3, 5)));
@@ -479,7 +473,7 @@ void TestForms::senderLookupAndReadOnlySender() {
     // and never written.
     QLineEdit* backSender = entry(form, "?OTK:OTKOGO:2");
     backSender->selectAll();
-    type(backSender, QStringLiteral("Чужой"));
+    typeText(backSender, QStringLiteral("Чужой"));
     auto* letter = form->findChild<QRadioButton*>(QStringLiteral("?KOM:VID:RADIO1"));
     QTest::mouseClick(letter, Qt::LeftButton, {}, QPoint(4, letter->height() / 2));
     QCOMPARE(backSender->text(), QStringLiteral("ООО Ромашка"));
@@ -522,7 +516,7 @@ void TestForms::conflictWithAnotherProcess() {
     QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
     RecipientForm* form = openRecipient(Request::Change);
     QLineEdit* street = entry(form, "?KOM:KUDA1");
-    type(street, QStringLiteral("ул. Моя, 5"));
+    typeText(street, QStringLiteral("ул. Моя, 5"));
 
     QProcess other;
     other.start(QStringLiteral(RECORD_REWRITER),

@@ -1,58 +1,11 @@
 // Envelopes printed by the real executable into PDF files and read back with poppler's tools.
 
-#include <QProcess>
-#include <QRegularExpression>
+#include "PrintedPdf.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-struct Run {
-    int status;
-    QString out;
-    QString err;
-};
-
-Run tarvi(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(qEnvironmentVariable("TARVI_EXE"), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-struct Word {
-    double xMinMm, yMinMm;
-    QString text;
-    int page;
-};
-
-QList<Word> words(const QString& pdf) {
-    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression re(QStringLiteral(
-        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
-    QList<Word> out;
-    int page = 0;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
-            ++page;
-            continue;
-        }
-        out.append({m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72,
-                    m.captured(3), page});
-    }
-    return out;
-}
 
 const QByteArray kData = R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Ромашка","OTK:INDEX1":620014}
 {"file":"KOMU","KOM:IDOTKOGO":1,"KOM:ID":1,"KOM:KOMU1":"Петрову Петру","KOM:KUDA1":"ул. Мира, 1","KOM:INDEX2":614000}
@@ -79,7 +32,7 @@ private:
 void TestEnvelopePdf::initTestCase() {
     QVERIFY(!qEnvironmentVariable("TARVI_EXE").isEmpty());
     // Replacing, so that the layout below is the only one (a new LAST starts with the default).
-    const Run r = tarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--replace"), QStringLiteral("--dir"),
+    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--replace"), QStringLiteral("--dir"),
                          m_dir.path(), QStringLiteral("-")},
                         kData);
     QCOMPARE(r.status, 0);
@@ -87,40 +40,40 @@ void TestEnvelopePdf::initTestCase() {
 
 void TestEnvelopePdf::addresseeLandsOnLayoutPosition() {
     const QString pdf = m_dir.filePath(QStringLiteral("one.pdf"));
-    const Run r = tarvi({QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--dir"),
+    const TarviRun r = runTarvi({QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--dir"),
                          m_dir.path(), QStringLiteral("--sender"), QStringLiteral("1"),
                          QStringLiteral("--recipient"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
     QCOMPARE(r.status, 0);
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = programOutput(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("625 x 326 pts")), qPrintable(info));
 
-    const QList<Word> all = words(pdf);
+    const QList<PrintedWord> all = printedWords(pdf);
     const auto find = [&](const QString& text) {
-        for (const Word& w : all)
+        for (const PrintedWord& w : all)
             if (w.text == text)
                 return w;
         qFatal("word %s not printed", qPrintable(text));
     };
     // Layout 123.4 / 51.9 prints at whole millimetres: 123 / 51.
-    const Word addressee = find(QStringLiteral("Петрову"));
-    QVERIFY2(std::abs(addressee.xMinMm - 123.0) < 0.5, qPrintable(QString::number(addressee.xMinMm)));
-    QVERIFY2(std::abs(addressee.yMinMm - 51.0) < 0.5, qPrintable(QString::number(addressee.yMinMm)));
-    const Word senderName = find(QStringLiteral("ООО"));
-    QVERIFY(std::abs(senderName.xMinMm - 20.0) < 0.5);
+    const PrintedWord addressee = find(QStringLiteral("Петрову"));
+    QVERIFY2(std::abs(addressee.x - 123.0) < 0.5, qPrintable(QString::number(addressee.x)));
+    QVERIFY2(std::abs(addressee.y - 51.0) < 0.5, qPrintable(QString::number(addressee.y)));
+    const PrintedWord senderName = find(QStringLiteral("ООО"));
+    QVERIFY(std::abs(senderName.x - 20.0) < 0.5);
     find(QStringLiteral("614000"));
     find(QStringLiteral("620014"));
 }
 
 void TestEnvelopePdf::wholeMailingInKeyOrder() {
     const QString pdf = m_dir.filePath(QStringLiteral("all.pdf"));
-    const Run r = tarvi({QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--dir"),
+    const TarviRun r = runTarvi({QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--dir"),
                          m_dir.path(), QStringLiteral("--sender"), QStringLiteral("1"),
                          QStringLiteral("--all"), QStringLiteral("--pdf"), pdf});
     QCOMPARE(r.status, 0);
     QStringList firstWords;
-    for (const Word& w : words(pdf))
-        if (w.xMinMm > 100 && w.yMinMm < 53 && w.yMinMm > 50)
+    for (const PrintedWord& w : printedWords(pdf))
+        if (w.x > 100 && w.y < 53 && w.y > 50)
             firstWords << QStringLiteral("%1:%2").arg(w.page).arg(w.text);
     QCOMPARE(firstWords, (QStringList{QStringLiteral("1:Петрову"), QStringLiteral("1:Петру"),
                                       QStringLiteral("2:Сидорову"), QStringLiteral("2:Сидору"),
@@ -129,7 +82,7 @@ void TestEnvelopePdf::wholeMailingInKeyOrder() {
 
 void TestEnvelopePdf::noRecordsWritesNothing() {
     const QString pdf = m_dir.filePath(QStringLiteral("none.pdf"));
-    const Run r = tarvi({QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--dir"),
+    const TarviRun r = runTarvi({QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--dir"),
                          m_dir.path(), QStringLiteral("--sender"), QStringLiteral("1"),
                          QStringLiteral("--recipient"), QStringLiteral("77"), QStringLiteral("--pdf"), pdf});
     QCOMPARE(r.status, 1);
@@ -139,7 +92,7 @@ void TestEnvelopePdf::noRecordsWritesNothing() {
 
 void TestEnvelopePdf::writeFailureLeavesNoFile() {
     const QString pdf = m_dir.filePath(QStringLiteral("missing-dir/out.pdf"));
-    const Run r = tarvi({QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--dir"),
+    const TarviRun r = runTarvi({QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--dir"),
                          m_dir.path(), QStringLiteral("--sender"), QStringLiteral("1"),
                          QStringLiteral("--all"), QStringLiteral("--pdf"), pdf});
     QVERIFY(r.status != 0);

@@ -1,69 +1,24 @@
 // Both sides of form 119 printed by the real executable into PDF files and read back with
 // poppler's tools.
 
-#include <QProcess>
-#include <QRegularExpression>
+#include "PrintedPdf.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run {
-    int status;
-    QString err;
-};
-
-Run tarvi(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(qEnvironmentVariable("TARVI_EXE"), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
-}
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-struct Word {
-    double x, y; // top left, millimetres
-    QString text;
-    int page;
-};
-
-QList<Word> words(const QString& pdf) {
-    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression re(QStringLiteral(
-        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
-    QList<Word> out;
-    int page = 0;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
-            ++page;
-            continue;
-        }
-        out.append({m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72,
-                    m.captured(3), page});
-    }
-    return out;
-}
-
 // The words printed with their top left corner within half a millimetre of x, y.
-QStringList wordsAt(const QList<Word>& all, double x, double y) {
+QStringList wordsAt(const QList<PrintedWord>& all, double x, double y) {
     QStringList out;
-    for (const Word& w : all)
+    for (const PrintedWord& w : all)
         if (std::abs(w.x - x) < 0.5 && std::abs(w.y - y) < 0.5)
             out << w.text;
     return out;
 }
 
-bool printed(const QList<Word>& all, const QString& text) {
-    return std::any_of(all.begin(), all.end(), [&](const Word& w) { return w.text == text; });
+bool printed(const QList<PrintedWord>& all, const QString& text) {
+    return std::any_of(all.begin(), all.end(), [&](const PrintedWord& w) { return w.text == text; });
 }
 
 // The layout's pairs for both sides, each off its design place and most with a tenth that must
@@ -115,7 +70,7 @@ private:
 
 void TestNotificationPdf::initTestCase() {
     QVERIFY(!qEnvironmentVariable("TARVI_EXE").isEmpty());
-    const Run r = tarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--replace"),
+    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--replace"),
                          QStringLiteral("--dir"), m_dir.path(), QStringLiteral("-")},
                         kData + layoutLine());
     QVERIFY2(r.status == 0, qPrintable(r.err));
@@ -123,7 +78,7 @@ void TestNotificationPdf::initTestCase() {
 
 QString TestNotificationPdf::print(const QString& side, const QStringList& which, const QString& name) {
     const QString pdf = m_dir.filePath(name);
-    const Run r = tarvi(QStringList{QStringLiteral("print"), side, QStringLiteral("--dir"), m_dir.path(),
+    const TarviRun r = runTarvi(QStringList{QStringLiteral("print"), side, QStringLiteral("--dir"), m_dir.path(),
                                     QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf}
                         + which);
     if (r.status != 0)
@@ -135,10 +90,10 @@ void TestNotificationPdf::front() {
     const QString pdf = print(QStringLiteral("front"), {QStringLiteral("--recipient"), QStringLiteral("1")},
                               QStringLiteral("front.pdf"));
     QVERIFY(!pdf.isEmpty());
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = programOutput(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("424 x 594 pts")), qPrintable(info));
-    const QList<Word> all = words(pdf);
+    const QList<PrintedWord> all = printedWords(pdf);
     // The return address at 55.5 → 55 mm, printed although KOM:PECH is set.
     QCOMPARE(wordsAt(all, 55, 36), QStringList{QStringLiteral("ООО")});
     QCOMPARE(wordsAt(all, 55, 44), QStringList{QStringLiteral("Садовая")});
@@ -157,10 +112,10 @@ void TestNotificationPdf::back() {
     const QString pdf = print(QStringLiteral("back"), {QStringLiteral("--recipient"), QStringLiteral("1")},
                               QStringLiteral("back.pdf"));
     QVERIFY(!pdf.isEmpty());
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = programOutput(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("420 x 595 pts (A5)")), qPrintable(info));
-    const QList<Word> all = words(pdf);
+    const QList<PrintedWord> all = printedWords(pdf);
     // Address first, the name after it.
     QCOMPARE(wordsAt(all, 12, 33), QStringList{QStringLiteral("Мира")});
     QCOMPARE(wordsAt(all, 12, 60), QStringList{QStringLiteral("Петрову")});
@@ -176,10 +131,10 @@ void TestNotificationPdf::backsInTheOrderOfFronts() {
     const QString backs = print(QStringLiteral("back"), {QStringLiteral("--all")}, QStringLiteral("backs.pdf"));
     QVERIFY(!fronts.isEmpty() && !backs.isEmpty());
     QStringList frontOrder, backOrder;
-    for (const Word& w : words(fronts))
+    for (const PrintedWord& w : printedWords(fronts))
         for (const QString& dop : wordsAt({w}, 40, 77))
             frontOrder << QStringLiteral("%1:%2").arg(w.page).arg(dop);
-    for (const Word& w : words(backs))
+    for (const PrintedWord& w : printedWords(backs))
         for (const QString& name : wordsAt({w}, 12, 60))
             backOrder << QStringLiteral("%1:%2").arg(w.page).arg(name);
     QCOMPARE(frontOrder, (QStringList{QStringLiteral("1:третий"), QStringLiteral("2:первый"), QStringLiteral("3:второй")}));
@@ -208,7 +163,7 @@ void TestNotificationPdf::failures() {
     QFETCH(QString, pdf);
     QFETCH(QString, message);
     const QString path = m_dir.filePath(pdf);
-    const Run r = tarvi(QStringList{QStringLiteral("print"), side, QStringLiteral("--dir"), m_dir.path(),
+    const TarviRun r = runTarvi(QStringList{QStringLiteral("print"), side, QStringLiteral("--dir"), m_dir.path(),
                                     QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--pdf"), path}
                         + which);
     QCOMPARE(r.status, 1);

@@ -1,0 +1,61 @@
+#pragma once
+
+// Running the real tarvi executable and reading back the words of the PDF it printed.
+
+#include <QList>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+struct TarviRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+// Runs the executable named by TARVI_EXE with `args`, feeding it `input`.
+inline TarviRun runTarvi(const QStringList& args, const QByteArray& input = {}) {
+    QProcess p;
+    p.start(qEnvironmentVariable("TARVI_EXE"), args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Standard output of another program (pdfinfo, pdftotext).
+inline QString programOutput(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// One word on a page, with its top left corner in millimetres.
+struct PrintedWord {
+    double x, y;
+    QString text;
+    int page; // from 1
+};
+
+// Every word of the PDF, as pdftotext -bbox places it.
+inline QList<PrintedWord> printedWords(const QString& pdf) {
+    const QString html = programOutput(QStringLiteral("pdftotext"),
+                                       {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression re(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
+    QList<PrintedWord> out;
+    int page = 0;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        out.append({m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72,
+                    m.captured(3), page});
+    }
+    return out;
+}
