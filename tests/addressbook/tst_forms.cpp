@@ -59,6 +59,8 @@ private:
     ProcedureWindow* caller();
     std::int64_t addSender(const QString& name, std::int64_t id = 0);
     std::int64_t addRecipient(std::int64_t sender, const QString& name, std::int64_t index);
+    // Reads the recipient numbered `id` into the context's buffer, as a list does before a call.
+    bool holdRecipient(std::int64_t id);
     SenderForm* openSender(Request request);
     RecipientForm* openRecipient(Request request);
     QLineEdit* entry(QWidget* form, const char* name);
@@ -131,6 +133,12 @@ std::int64_t TestForms::addRecipient(std::int64_t sender, const QString& name, s
     komu.primeRecord(true);
     komu.insert();
     return komu.buffer().number(kom::ID);
+}
+
+bool TestForms::holdRecipient(std::int64_t id) {
+    FileAccess& komu = m_context->files().komu();
+    komu.buffer().setNumber(kom::ID, id);
+    return komu.fetch(keys::KOM_K2) == FileStatus::Ok;
 }
 
 SenderForm* TestForms::openSender(Request request) {
@@ -337,9 +345,7 @@ void TestForms::recipientDigits() {
     QFETCH(bool, firstVisible);
     const auto sender = addSender(QStringLiteral("ООО Ромашка"));
     const auto id = addRecipient(sender, QStringLiteral("Петрову"), index);
-    FileAccess& komu = m_context->files().komu();
-    komu.buffer().setNumber(kom::ID, id);
-    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    QVERIFY(holdRecipient(id));
     RecipientForm* form = openRecipient(Request::Change);
     QVERIFY(form);
     QCOMPARE(form->shownDigits(), digits);
@@ -356,8 +362,7 @@ void TestForms::typedIndexRefreshesDigitsOnlyOnEnvelopeTab() {
     const auto sender = addSender(QStringLiteral("ООО Ромашка"));
     const auto id = addRecipient(sender, QStringLiteral("Петрову"), 614000);
     FileAccess& komu = m_context->files().komu();
-    komu.buffer().setNumber(kom::ID, id);
-    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    QVERIFY(holdRecipient(id));
     RecipientForm* form = openRecipient(Request::Change);
     QLineEdit* index = entry(form, "?KOM:INDEX2");
     index->selectAll();
@@ -393,8 +398,7 @@ void TestForms::twiceBoundFields() {
     const auto sender = addSender(QStringLiteral("ООО Ромашка"));
     const auto id = addRecipient(sender, QStringLiteral("Петрову"), 614000);
     FileAccess& komu = m_context->files().komu();
-    komu.buffer().setNumber(kom::ID, id);
-    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    QVERIFY(holdRecipient(id));
     RecipientForm* form = openRecipient(Request::Change);
     auto* parcelsFront = form->findChild<QRadioButton*>(QStringLiteral("?KOM:VID:RADIO3"));
     auto* parcelsBack = form->findChild<QRadioButton*>(QStringLiteral("?KOM:VID:2:RADIO3"));
@@ -440,8 +444,7 @@ void TestForms::dateEntry() {
     const auto sender = addSender(QStringLiteral("ООО Ромашка"));
     const auto id = addRecipient(sender, QStringLiteral("Петрову"), 614000);
     FileAccess& komu = m_context->files().komu();
-    komu.buffer().setNumber(kom::ID, id);
-    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    QVERIFY(holdRecipient(id));
     RecipientForm* form = openRecipient(Request::Change);
     QLineEdit* date = entry(form, "?KOM:D_OTP");
     QVERIFY(date->text().isEmpty());
@@ -462,8 +465,7 @@ void TestForms::senderLookupAndReadOnlySender() {
     const auto id = addRecipient(sender, QStringLiteral("Петрову"), 614000);
     const auto orphan = addRecipient(99, QStringLiteral("Сидорову"), 101000);
     FileAccess& komu = m_context->files().komu();
-    komu.buffer().setNumber(kom::ID, id);
-    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    QVERIFY(holdRecipient(id));
     RecipientForm* form = openRecipient(Request::Change);
     QCOMPARE(entry(form, "?OTK:OTKOGO1")->text(), QStringLiteral("ООО Ромашка"));
     QVERIFY(entry(form, "?OTK:OTKOGO1")->isReadOnly());
@@ -496,8 +498,7 @@ void TestForms::recipientDeleteShowsNoWindow() {
     const auto sender = addSender(QStringLiteral("ООО Ромашка"));
     const auto id = addRecipient(sender, QStringLiteral("Петрову"), 614000);
     FileAccess& komu = m_context->files().komu();
-    komu.buffer().setNumber(kom::ID, id);
-    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    QVERIFY(holdRecipient(id));
     m_reporter->answers = {false};
     QVERIFY(!openRecipient(Request::Delete));
     QCOMPARE(m_responses, QList<int>{int(Response::Cancelled)});
@@ -512,8 +513,7 @@ void TestForms::conflictWithAnotherProcess() {
     const auto sender = addSender(QStringLiteral("ООО Ромашка"));
     const auto id = addRecipient(sender, QStringLiteral("Петрову"), 614000);
     FileAccess& komu = m_context->files().komu();
-    komu.buffer().setNumber(kom::ID, id);
-    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    QVERIFY(holdRecipient(id));
     RecipientForm* form = openRecipient(Request::Change);
     QLineEdit* street = entry(form, "?KOM:KUDA1");
     typeText(street, QStringLiteral("ул. Моя, 5"));
