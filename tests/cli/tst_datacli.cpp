@@ -6,6 +6,7 @@
 #include "Schema.h"
 #include "ScriptedReporter.h"
 #include "StoreHelpers.h"
+#include "TarviProcess.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,37 +20,10 @@ using Numbers = std::vector<std::int64_t>;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Runs the real program with `args`, feeding `input` to its standard input.
-Run tarvi(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.setWorkingDirectory(QDir::tempPath());
-    p.start(qEnvironmentVariable("TARVI_EXE"), args);
-    Run r;
-    if (!p.waitForStarted())
-        return r;
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
-
 QByteArray exportAll(const QString& dir, const QStringList& more = {}) {
-    const Run r = tarvi(QStringList{QStringLiteral("data"), QStringLiteral("export"),
+    const TarviRun r = runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("export"),
                                     QStringLiteral("--dir"), dir} + more);
-    if (r.exitCode != 0)
+    if (r.status != 0)
         return "export failed: " + r.err;
     return r.out;
 }
@@ -149,9 +123,9 @@ void DataCommandLineTest::roundTrip() {
     QVERIFY(writeBytes(input, exported));
     const QString restored = other.filePath(QStringLiteral("data"));
     QVERIFY(QDir().mkpath(restored));
-    const Run r = tarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
+    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
                          restored, QStringLiteral("--replace"), input});
-    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY2(r.status == 0, r.err.constData());
     QCOMPARE(exportAll(restored), exported);
 
     // The restored files work as files of the program.
@@ -202,9 +176,9 @@ void DataCommandLineTest::badLineRefused() {
                                   line + "\n" +
                                   R"({"file":"KOMU","KOM:IDOTKOGO":40,"KOM:ID":40})"
                                   "\n"));
-    const Run r = tarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
+    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
                          dir(), QStringLiteral("--replace"), input});
-    QVERIFY(r.exitCode > 0);
+    QVERIFY(r.status > 0);
     QVERIFY2(r.err.contains("line 2"), r.err.constData());
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(exportAll(dir()), before);
@@ -212,12 +186,12 @@ void DataCommandLineTest::badLineRefused() {
 
 void DataCommandLineTest::importFromStandardInput() {
     fill();
-    const Run r = tarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
+    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
                          dir(), QStringLiteral("-")},
                         "{\"file\":\"OTKOGO\",\"OTK:OTKOGO1\":\"С ввода\"}\n"
                         "\n"
                         "{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":3,\"KOM:KOMU1\":\"Тоже\"}\n");
-    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY2(r.status == 0, r.err.constData());
     QCOMPARE(exportedNumbers(dir(), QStringLiteral("OTKOGO"), QStringLiteral("OTK:ID")),
              (Numbers{1, 2, 3}));
     QCOMPARE(exportedNumbers(dir(), QStringLiteral("KOMU"), QStringLiteral("KOM:IDOTKOGO")),
@@ -251,9 +225,9 @@ void DataCommandLineTest::missingNumberTaken() {
     fill();
     const QString path = QDir(dir()).filePath(QStringLiteral("input.jsonl"));
     QVERIFY(writeBytes(path, input));
-    const Run r = tarvi(
+    const TarviRun r = runTarvi(
         {QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"), dir(), path});
-    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY2(r.status == 0, r.err.constData());
     QCOMPARE(exportedNumbers(dir(), file, field), numbers);
 }
 
@@ -263,23 +237,23 @@ void DataCommandLineTest::replaceEmptiesOnlyNamedFiles() {
     const QByteArray layouts = exportAll(dir(), {QStringLiteral("--file"), QStringLiteral("LAST")});
     QVERIFY(!senders.isEmpty() && !layouts.isEmpty());
 
-    const Run r = tarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
+    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
                          dir(), QStringLiteral("--replace"), QStringLiteral("-")},
                         R"({"file":"KOMU","KOM:IDOTKOGO":2,"KOM:ID":7,"KOM:KOMU1":"единственный"})");
-    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QVERIFY2(r.status == 0, r.err.constData());
     QCOMPARE(exportedNumbers(dir(), QStringLiteral("KOMU"), QStringLiteral("KOM:ID")), Numbers{7});
     QCOMPARE(exportAll(dir(), {QStringLiteral("--file"), QStringLiteral("OTKOGO")}), senders);
     QCOMPARE(exportAll(dir(), {QStringLiteral("--file"), QStringLiteral("LAST")}), layouts);
 }
 
 void DataCommandLineTest::usageTexts() {
-    const Run help = tarvi({QStringLiteral("--help")});
-    QCOMPARE(help.exitCode, 0);
+    const TarviRun help = runTarvi({QStringLiteral("--help")});
+    QCOMPARE(help.status, 0);
     for (const char* verb : {"data export", "data import", "--replace", "--help", "--version"})
         QVERIFY2(help.out.contains(verb), verb);
 
-    const Run version = tarvi({QStringLiteral("--version")});
-    QCOMPARE(version.exitCode, 0);
+    const TarviRun version = runTarvi({QStringLiteral("--version")});
+    QCOMPARE(version.status, 0);
     QVERIFY2(QRegularExpression(QStringLiteral("^tarvi \\d+\\.\\d+\\.\\d+\\n$"))
                  .match(QString::fromUtf8(version.out))
                  .hasMatch(),
@@ -307,8 +281,8 @@ void DataCommandLineTest::usageErrors() {
     QFETCH(QString, args);
     QStringList list = args.split(QLatin1Char(' '));
     list.replaceInStrings(QRegularExpression(QStringLiteral("^DIR$")), dir());
-    const Run r = tarvi(list);
-    QVERIFY(r.exitCode > 0);
+    const TarviRun r = runTarvi(list);
+    QVERIFY(r.status > 0);
     QVERIFY2(r.err.startsWith("tarvi: "), r.err.constData());
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(QDir(dir()).entryList(QDir::Files), QStringList());

@@ -86,7 +86,7 @@ void TestEnvelopePdf::noRecordsWritesNothing() {
                          m_dir.path(), QStringLiteral("--sender"), QStringLiteral("1"),
                          QStringLiteral("--recipient"), QStringLiteral("77"), QStringLiteral("--pdf"), pdf});
     QCOMPARE(r.status, 1);
-    QVERIFY(r.err.contains(QStringLiteral("No Records: There are no records available to process.")));
+    QVERIFY(QString::fromUtf8(r.err).contains(QStringLiteral("No Records: There are no records available to process.")));
     QVERIFY(!QFile::exists(pdf));
 }
 
@@ -96,7 +96,7 @@ void TestEnvelopePdf::writeFailureLeavesNoFile() {
                          m_dir.path(), QStringLiteral("--sender"), QStringLiteral("1"),
                          QStringLiteral("--all"), QStringLiteral("--pdf"), pdf});
     QVERIFY(r.status != 0);
-    QVERIFY2(r.err.contains(QStringLiteral("cannot write")), qPrintable(r.err));
+    QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("cannot write")), r.err.constData());
     QVERIFY(!QFile::exists(pdf));
 }
 

@@ -73,7 +73,7 @@ void TestNotificationPdf::initTestCase() {
     const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--replace"),
                          QStringLiteral("--dir"), m_dir.path(), QStringLiteral("-")},
                         kData + layoutLine());
-    QVERIFY2(r.status == 0, qPrintable(r.err));
+    QVERIFY2(r.status == 0, r.err.constData());
 }
 
 QString TestNotificationPdf::print(const QString& side, const QStringList& which, const QString& name) {
@@ -82,7 +82,7 @@ QString TestNotificationPdf::print(const QString& side, const QStringList& which
                                     QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf}
                         + which);
     if (r.status != 0)
-        qWarning("%s", qPrintable(r.err));
+        qWarning("%s", r.err.constData());
     return r.status == 0 ? pdf : QString();
 }
 
@@ -167,7 +167,7 @@ void TestNotificationPdf::failures() {
                                     QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--pdf"), path}
                         + which);
     QCOMPARE(r.status, 1);
-    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
     QVERIFY(!QFile::exists(path));
 }
 

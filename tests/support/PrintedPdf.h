@@ -2,28 +2,13 @@
 
 // Running the real tarvi executable and reading back the words of the PDF it printed.
 
+#include "TarviProcess.h"
+
 #include <QList>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
-
-struct TarviRun {
-    int status;
-    QString out;
-    QString err;
-};
-
-// Runs the executable named by TARVI_EXE with `args`, feeding it `input`.
-inline TarviRun runTarvi(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(qEnvironmentVariable("TARVI_EXE"), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 // Standard output of another program (pdfinfo, pdftotext).
 inline QString programOutput(const QString& program, const QStringList& args) {
