@@ -59,6 +59,9 @@ public:
     virtual FileStatus readPositions(std::int64_t after, int limit,
                                      std::vector<StoredRecord>& out) = 0;
     virtual FileStatus readPosition(std::int64_t position, StoredRecord& out) = 0;
+    // The position of the first record after `after` (NotFound at the end), without reading
+    // the record: how a reader steps over a record that fails its integrity check.
+    virtual FileStatus nextPosition(std::int64_t after, std::int64_t& position) = 0;
     // The first record in key order whose key value equals `value`.
     virtual FileStatus fetch(int key, std::int64_t value, StoredRecord& out) = 0;
     // Number of records in the file.
@@ -81,8 +84,18 @@ public:
     // Removes every record.
     virtual FileStatus removeAll() = 0;
 
-    // An explicit transaction around several writes (all or nothing).
-    virtual FileStatus begin() = 0;
+    // Makes this file take part in `host`'s transactions, so that one begin()/commit() on the
+    // host spans both files: a restore that writes several files lands all or nothing, and an
+    // export reads them as one picture. Both files must be open and outside a transaction; the
+    // join lasts until this file is closed.
+    virtual FileStatus join(RecordFile& host) = 0;
+
+    // An explicit transaction around several operations (all or nothing). A write transaction
+    // takes the write lock at once; a read transaction sees the files as they were when it
+    // began until it ends.
+    enum class TransactionKind { Write, Read };
+    virtual FileStatus begin(TransactionKind kind = TransactionKind::Write) = 0;
     virtual FileStatus commit() = 0;
+    // Undoes the open transaction; the error text of the failure that led here is kept.
     virtual void rollback() = 0;
 };

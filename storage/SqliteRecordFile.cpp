@@ -2,13 +2,16 @@
 
 #include "Record.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sodium.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -18,15 +21,19 @@ namespace {
 
 constexpr int kFormatVersion = 1;
 constexpr int kBusyTimeoutMs = 10000;
+// A file being created is written in milliseconds; one left this long is a killed creation's.
+constexpr qint64 kLeftoverAgeSeconds = 60;
 
 std::string keyColumn(int key) { return "k" + std::to_string(key + 1); }
 std::string keyIndex(int key) { return "key" + std::to_string(key + 1); }
 
-std::string createIndexSql(int key) {
+std::string createIndexSql(const std::string& schema, int key) {
     const std::string k = keyColumn(key);
-    return "CREATE INDEX IF NOT EXISTS " + keyIndex(key) + " ON records(" + k + ", pos) WHERE " +
-           k + " <> 0";
+    return "CREATE INDEX IF NOT EXISTS " + schema + "." + keyIndex(key) + " ON records(" + k +
+           ", pos) WHERE " + k + " <> 0";
 }
+
+bool bound(int rc) { return rc == SQLITE_OK; }
 
 std::int64_t newVersion() {
     std::int64_t v = 0;
@@ -58,6 +65,19 @@ bool writable(const QString& path) {
 
 } // namespace
 
+// One SQLite connection, shared by the files joined to the one that opened it.
+struct SqliteRecordFile::Connection {
+    explicit Connection(sqlite3* handle) : db(handle) {}
+    ~Connection() { sqlite3_close_v2(db); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* db;
+    bool explicitTransaction = false;
+    std::vector<std::string> schemas{"main"};
+    int attachments = 0; // names handed out so far, so that none is used twice
+};
+
 // A write transaction unless one is already open; rolls back unless committed.
 class SqliteRecordFile::Transaction {
 public:
@@ -69,7 +89,7 @@ public:
     }
     ~Transaction() {
         if (m_own)
-            m_file.exec("ROLLBACK");
+            m_file.rollbackKeepingError();
     }
     FileStatus status() const { return m_status; }
     FileStatus commit() {
@@ -78,7 +98,7 @@ public:
         m_own = false;
         const FileStatus s = m_file.exec("COMMIT");
         if (s != FileStatus::Ok)
-            m_file.exec("ROLLBACK");
+            m_file.rollbackKeepingError();
         return s;
     }
 
@@ -93,21 +113,33 @@ SqliteRecordFile::SqliteRecordFile(const RecordLayout& layout, QString path)
 
 SqliteRecordFile::~SqliteRecordFile() { close(); }
 
+std::string SqliteRecordFile::table() const { return m_schema + ".records"; }
+
 void SqliteRecordFile::finalizeStatements() {
+    // finalize() repeats the error of the statement's last step, which was handled there.
     for (auto& [sql, stmt] : m_statements)
         sqlite3_finalize(stmt);
     m_statements.clear();
 }
 
-void SqliteRecordFile::close() {
+void SqliteRecordFile::releaseConnection() {
     finalizeStatements();
-    if (m_db) {
-        if (m_explicitTransaction)
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close_v2(m_db);
+    if (m_connection && m_schema != "main") {
+        // A joined file leaves the connection it was attached to, once that is between
+        // transactions (a transaction in progress keeps it until the owner ends).
+        auto& schemas = m_connection->schemas;
+        if (sqlite3_get_autocommit(m_db) != 0 &&
+            sqlite3_exec(m_db, ("DETACH DATABASE " + m_schema).c_str(), nullptr, nullptr,
+                         nullptr) == SQLITE_OK)
+            schemas.erase(std::remove(schemas.begin(), schemas.end(), m_schema), schemas.end());
     }
+    m_connection.reset();
     m_db = nullptr;
-    m_explicitTransaction = false;
+    m_schema = "main";
+}
+
+void SqliteRecordFile::close() {
+    releaseConnection();
     m_cipher.reset();
 }
 
@@ -129,11 +161,24 @@ FileStatus SqliteRecordFile::failure(FileStatus status, const QString& text) {
     return status;
 }
 
-FileStatus SqliteRecordFile::exec(const char* sql) {
-    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+FileStatus SqliteRecordFile::exec(const std::string& sql) {
+    const int rc = sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
     return rc == SQLITE_OK ? FileStatus::Ok : failure(rc);
 }
 
+void SqliteRecordFile::rollbackKeepingError() {
+    // SQLite may have rolled back by itself (a full disk, an I/O error); ROLLBACK then fails
+    // with "no transaction is active", which must not hide why the write failed.
+    if (sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK &&
+        sqlite3_get_autocommit(m_db) == 0)
+        m_error += QStringLiteral("; the changes could not be undone: %1")
+                       .arg(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    if (m_connection)
+        m_connection->explicitTransaction = false;
+}
+
+// Integer bindings of these fixed statements can fail only on a wrong parameter number, so
+// only the bindings of images, which can be refused for their size or for memory, are checked.
 sqlite3_stmt* SqliteRecordFile::statement(const std::string& sql) {
     auto it = m_statements.find(sql);
     if (it != m_statements.end()) {
@@ -149,8 +194,25 @@ sqlite3_stmt* SqliteRecordFile::statement(const std::string& sql) {
     return stmt;
 }
 
+void SqliteRecordFile::removeLeftovers() const {
+    // A creation killed half-way leaves its temporary file (and journal) behind; the name is
+    // ours alone, and one old enough has no creator left.
+    const QFileInfo target(m_path);
+    const QRegularExpression ours(
+        QStringLiteral("^%1\\.[0-9a-f]{8}\\.new(-journal)?$")
+            .arg(QRegularExpression::escape(target.fileName())));
+    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-kLeftoverAgeSeconds);
+    const QDir dir = target.absoluteDir();
+    for (const QFileInfo& leftover : dir.entryInfoList({target.fileName() + QStringLiteral(".*.new*")},
+                                                       QDir::Files | QDir::Hidden | QDir::System)) {
+        if (ours.match(leftover.fileName()).hasMatch() && leftover.lastModified().toUTC() < stale)
+            QFile::remove(leftover.absoluteFilePath());
+    }
+}
+
 FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
     close();
+    removeLeftovers();
     // Build the new file under a temporary name so that a failed creation never leaves a
     // half-made file behind under the real name. The name is unique to this attempt: another
     // station may be creating the same file at the same moment.
@@ -158,8 +220,9 @@ FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
         m_path + QStringLiteral(".%1.new").arg(randombytes_random(), 8, 16, QLatin1Char('0'));
     QFile::remove(temp);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    m_connection = std::make_shared<Connection>(db);
     m_db = db;
     if (rc != SQLITE_OK) {
         const FileStatus s = failure(rc);
@@ -174,29 +237,30 @@ FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
         "CREATE TABLE records(pos INTEGER PRIMARY KEY, version INTEGER NOT NULL, "
         "k1 INTEGER NOT NULL DEFAULT 0, k2 INTEGER NOT NULL DEFAULT 0, image BLOB NOT NULL);";
     for (int k = 0; k < int(m_layout.keys.size()); ++k)
-        sql += createIndexSql(k) + ";";
-    sql += "COMMIT;";
-    FileStatus status = exec(sql.c_str());
+        sql += createIndexSql("main", k) + ";";
+    FileStatus status = exec(sql);
     if (status == FileStatus::Ok) {
-        sqlite3_stmt* meta = nullptr;
-        sqlite3_prepare_v2(m_db, "INSERT INTO meta VALUES(?1, ?2)", -1, &meta, nullptr);
+        sqlite3_stmt* meta = statement("INSERT INTO meta VALUES(?1, ?2)");
         const auto put = [&](const char* name, const QByteArray& value, bool blob) {
+            if (!meta)
+                return false;
             sqlite3_reset(meta);
-            sqlite3_bind_text(meta, 1, name, -1, SQLITE_STATIC);
-            if (blob)
-                sqlite3_bind_blob(meta, 2, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-            else
-                sqlite3_bind_text(meta, 2, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-            return sqlite3_step(meta) == SQLITE_DONE;
+            const bool ok =
+                bound(sqlite3_bind_text(meta, 1, name, -1, SQLITE_STATIC)) &&
+                bound(blob ? sqlite3_bind_blob(meta, 2, value.constData(), int(value.size()),
+                                               SQLITE_TRANSIENT)
+                           : sqlite3_bind_text(meta, 2, value.constData(), int(value.size()),
+                                               SQLITE_TRANSIENT));
+            return ok && sqlite3_step(meta) == SQLITE_DONE;
         };
         bool ok = put("label", m_layout.label.toUtf8(), false) &&
                   put("record_size", QByteArray::number(m_layout.size), false) &&
                   put("format", QByteArray::number(kFormatVersion), false);
         if (ok && m_layout.encrypted)
             ok = put("salt", RecordCipher::newSalt(), true);
-        if (!ok)
-            status = failure(sqlite3_errcode(m_db));
-        sqlite3_finalize(meta);
+        status = ok ? exec("COMMIT") : failure(sqlite3_errcode(m_db));
+        if (status != FileStatus::Ok)
+            rollbackKeepingError();
     }
     close();
     if (status == FileStatus::Ok && !seed.empty()) {
@@ -218,7 +282,73 @@ FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
     if (status == FileStatus::Ok && !placeWithoutReplacing(temp, m_path) && !QFileInfo::exists(m_path))
         status = failure(FileStatus::Failed, QStringLiteral("cannot rename %1").arg(temp));
     QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));
     return status;
+}
+
+FileStatus SqliteRecordFile::readIdentity() {
+    // The meta table identifies the file; reading it also proves it is a database at all.
+    QString label;
+    int recordSize = 0;
+    QByteArray salt;
+    sqlite3_stmt* meta = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, ("SELECT name, value FROM " + m_schema + ".meta").c_str(),
+                                -1, &meta, nullptr);
+    if (rc != SQLITE_OK) {
+        if ((rc & 0xFF) == SQLITE_ERROR)
+            return failure(FileStatus::Failed, QStringLiteral("not a data file of this program"));
+        const FileStatus s = failure(rc);
+        return s == FileStatus::AccessDenied || s == FileStatus::Corrupt ? FileStatus::Failed : s;
+    }
+    while ((rc = sqlite3_step(meta)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(meta, 0));
+        const std::string key = name ? name : "";
+        if (key == "label")
+            label = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(meta, 1)));
+        else if (key == "record_size")
+            recordSize = sqlite3_column_int(meta, 1);
+        else if (key == "salt")
+            salt = QByteArray(static_cast<const char*>(sqlite3_column_blob(meta, 1)),
+                              sqlite3_column_bytes(meta, 1));
+    }
+    if (rc != SQLITE_DONE) {
+        failure(rc);
+        sqlite3_finalize(meta);
+        return FileStatus::Failed;
+    }
+    sqlite3_finalize(meta);
+    if (label != m_layout.label || recordSize != m_layout.size)
+        return failure(FileStatus::Failed,
+                       QStringLiteral("the file holds %1 records, not %2")
+                           .arg(label.isEmpty() ? QStringLiteral("unknown") : label,
+                                m_layout.label));
+    if (m_layout.encrypted) {
+        m_cipher = RecordCipher::forSalt(salt);
+        if (!m_cipher)
+            return failure(FileStatus::Failed, QStringLiteral("the file's key cannot be derived"));
+    }
+    return FileStatus::Ok;
+}
+
+FileStatus SqliteRecordFile::checkKeyIndexes() {
+    sqlite3_stmt* indexes = nullptr;
+    int rc = sqlite3_prepare_v2(
+        m_db,
+        ("SELECT count(*) FROM " + m_schema + ".sqlite_master WHERE type='index' AND name LIKE 'key%'")
+            .c_str(),
+        -1, &indexes, nullptr);
+    if (rc != SQLITE_OK)
+        return failure(rc);
+    rc = sqlite3_step(indexes);
+    const int found = rc == SQLITE_ROW ? sqlite3_column_int(indexes, 0) : -1;
+    sqlite3_finalize(indexes);
+    if (rc != SQLITE_ROW) {
+        const FileStatus s = failure(rc);
+        return s == FileStatus::Corrupt ? FileStatus::Failed : s;
+    }
+    if (found != int(m_layout.keys.size()))
+        return failure(FileStatus::InvalidKey, QStringLiteral("key index missing"));
+    return FileStatus::Ok;
 }
 
 FileStatus SqliteRecordFile::open(Mode mode) {
@@ -232,6 +362,7 @@ FileStatus SqliteRecordFile::open(Mode mode) {
     const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, flags, nullptr);
+    m_connection = std::make_shared<Connection>(db);
     m_db = db;
     if (rc != SQLITE_OK) {
         const FileStatus s = failure(rc);
@@ -243,78 +374,81 @@ FileStatus SqliteRecordFile::open(Mode mode) {
         close();
         return failure(FileStatus::AccessDenied, QStringLiteral("access denied"));
     }
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-    exec("PRAGMA synchronous=FULL");
-
-    // The meta table identifies the file; reading it also proves it is a database at all.
-    QString label;
-    int recordSize = 0;
-    QByteArray salt;
-    sqlite3_stmt* meta = nullptr;
-    int mrc = sqlite3_prepare_v2(m_db, "SELECT name, value FROM meta", -1, &meta, nullptr);
-    if (mrc != SQLITE_OK) {
-        const bool foreign = (mrc & 0xFF) == SQLITE_ERROR;
-        FileStatus s = foreign ? failure(FileStatus::Failed,
-                                         QStringLiteral("not a data file of this program"))
-                               : failure(mrc);
-        if (s == FileStatus::AccessDenied || s == FileStatus::Corrupt)
-            s = FileStatus::Failed;
+    FileStatus s = bound(sqlite3_busy_timeout(m_db, kBusyTimeoutMs))
+                       ? exec("PRAGMA synchronous=FULL")
+                       : failure(sqlite3_errcode(m_db));
+    if (s == FileStatus::Ok)
+        s = readIdentity();
+    if (s != FileStatus::Ok) {
         close();
         return s;
     }
-    while ((mrc = sqlite3_step(meta)) == SQLITE_ROW) {
-        const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(meta, 0));
-        if (name == "label")
-            label = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(meta, 1)));
-        else if (name == "record_size")
-            recordSize = sqlite3_column_int(meta, 1);
-        else if (name == "salt")
-            salt = QByteArray(static_cast<const char*>(sqlite3_column_blob(meta, 1)),
-                              sqlite3_column_bytes(meta, 1));
-    }
-    sqlite3_finalize(meta);
-    if (mrc != SQLITE_DONE) {
-        failure(mrc);
+    // An invalid key leaves the file open, so that its keys can be rebuilt.
+    s = checkKeyIndexes();
+    if (s != FileStatus::Ok && s != FileStatus::InvalidKey)
         close();
-        return FileStatus::Failed;
-    }
-    if (label != m_layout.label || recordSize != m_layout.size) {
-        close();
-        return failure(FileStatus::Failed,
-                       QStringLiteral("the file holds %1 records, not %2")
-                           .arg(label.isEmpty() ? QStringLiteral("unknown") : label,
-                                m_layout.label));
-    }
-    if (m_layout.encrypted) {
-        m_cipher = RecordCipher::forSalt(salt);
-        if (!m_cipher) {
-            close();
-            return failure(FileStatus::Failed, QStringLiteral("the file's key cannot be derived"));
-        }
-    }
+    return s;
+}
 
-    sqlite3_stmt* indexes = nullptr;
-    sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'key%'",
-                       -1, &indexes, nullptr);
-    const int found = sqlite3_step(indexes) == SQLITE_ROW ? sqlite3_column_int(indexes, 0) : -1;
-    sqlite3_finalize(indexes);
-    if (found != int(m_layout.keys.size()))
-        return failure(FileStatus::InvalidKey, QStringLiteral("key index missing"));
-    return FileStatus::Ok;
+FileStatus SqliteRecordFile::join(RecordFile& host) {
+    auto* owner = dynamic_cast<SqliteRecordFile*>(&host);
+    if (!owner || !owner->m_db || !m_db)
+        return failure(FileStatus::Failed, QStringLiteral("the files cannot be written together"));
+    if (owner->m_connection == m_connection)
+        return FileStatus::Ok;
+    if (sqlite3_get_autocommit(m_db) == 0 || sqlite3_get_autocommit(owner->m_db) == 0)
+        return failure(FileStatus::Failed, QStringLiteral("a transaction is open"));
+    const bool readOnly = m_readOnly;
+    const std::shared_ptr<Connection> connection = owner->m_connection;
+    const std::string schema = "joined" + std::to_string(++connection->attachments);
+    releaseConnection();
+    m_connection = connection;
+    m_db = connection->db;
+    sqlite3_stmt* attach = nullptr;
+    const QByteArray path = QFile::encodeName(m_path);
+    int rc = sqlite3_prepare_v2(m_db, ("ATTACH DATABASE ?1 AS " + schema).c_str(), -1, &attach,
+                                nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_bind_text(attach, 1, path.constData(), int(path.size()), SQLITE_STATIC);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_step(attach);
+    }
+    sqlite3_finalize(attach);
+    if (rc != SQLITE_DONE) {
+        const FileStatus s = failure(rc);
+        m_connection.reset();
+        m_db = nullptr;
+        m_cipher.reset();
+        return s;
+    }
+    m_schema = schema;
+    connection->schemas.push_back(schema);
+    m_readOnly = readOnly || sqlite3_db_readonly(m_db, schema.c_str()) == 1;
+    // The file was closed for a moment: make sure the same file came back.
+    FileStatus s = readIdentity();
+    if (s == FileStatus::Ok)
+        s = checkKeyIndexes();
+    if (s != FileStatus::Ok)
+        close();
+    return s;
 }
 
 FileStatus SqliteRecordFile::rebuildKeys() {
     if (!m_db)
         return failure(FileStatus::Failed, QStringLiteral("file not open"));
-    std::string sql = "BEGIN IMMEDIATE;";
-    for (int k = 0; k < int(m_layout.keys.size()); ++k)
-        sql += "DROP INDEX IF EXISTS " + keyIndex(k) + ";" + createIndexSql(k) + ";";
-    sql += "COMMIT;";
-    const FileStatus s = exec(sql.c_str());
+    FileStatus s = exec("BEGIN IMMEDIATE");
     if (s != FileStatus::Ok)
-        exec("ROLLBACK");
+        return s;
+    std::string sql;
+    for (int k = 0; k < int(m_layout.keys.size()); ++k)
+        sql += "DROP INDEX IF EXISTS " + m_schema + "." + keyIndex(k) + ";" +
+               createIndexSql(m_schema, k) + ";";
+    s = exec(sql + "COMMIT;");
+    if (s != FileStatus::Ok)
+        rollbackKeepingError();
     return s;
 }
+
 
 std::int64_t SqliteRecordFile::keyValue(int key, const QByteArray& image) const {
     Record r(m_layout);
@@ -373,7 +507,7 @@ FileStatus SqliteRecordFile::readKey(int key, std::optional<KeyPoint> from, Dire
                                      int limit, std::vector<StoredRecord>& out) {
     const std::string k = keyColumn(key);
     const bool forward = direction == Direction::Forward;
-    std::string sql = "SELECT pos, version, k1, k2, image FROM records INDEXED BY " +
+    std::string sql = "SELECT pos, version, k1, k2, image FROM " + table() + " INDEXED BY " +
                       keyIndex(key) + " WHERE " + k + " <> 0";
     if (from)
         sql += " AND (" + k + ", pos) " + (forward ? ">" : "<") + " (?1, ?2)";
@@ -393,7 +527,7 @@ FileStatus SqliteRecordFile::readKey(int key, std::optional<KeyPoint> from, Dire
 FileStatus SqliteRecordFile::readPositions(std::int64_t after, int limit,
                                            std::vector<StoredRecord>& out) {
     sqlite3_stmt* stmt = statement(
-        "SELECT pos, version, k1, k2, image FROM records WHERE pos > ?1 ORDER BY pos LIMIT ?2");
+        "SELECT pos, version, k1, k2, image FROM " + table() + " WHERE pos > ?1 ORDER BY pos LIMIT ?2");
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(stmt, 1, after);
@@ -403,7 +537,7 @@ FileStatus SqliteRecordFile::readPositions(std::int64_t after, int limit,
 
 FileStatus SqliteRecordFile::readPosition(std::int64_t position, StoredRecord& out) {
     sqlite3_stmt* stmt =
-        statement("SELECT pos, version, k1, k2, image FROM records WHERE pos = ?1");
+        statement("SELECT pos, version, k1, k2, image FROM " + table() + " WHERE pos = ?1");
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(stmt, 1, position);
@@ -417,11 +551,25 @@ FileStatus SqliteRecordFile::readPosition(std::int64_t position, StoredRecord& o
     return FileStatus::Ok;
 }
 
+FileStatus SqliteRecordFile::nextPosition(std::int64_t after, std::int64_t& position) {
+    sqlite3_stmt* stmt = statement("SELECT pos FROM " + table() + " WHERE pos > ?1 ORDER BY pos LIMIT 1");
+    if (!stmt)
+        return failure(sqlite3_errcode(m_db));
+    sqlite3_bind_int64(stmt, 1, after);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        position = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    if (rc == SQLITE_DONE)
+        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+    return rc == SQLITE_ROW ? FileStatus::Ok : failure(rc);
+}
+
 FileStatus SqliteRecordFile::fetch(int key, std::int64_t value, StoredRecord& out) {
     if (value == 0)
         return failure(FileStatus::NotFound, QStringLiteral("record not found"));
     const std::string k = keyColumn(key);
-    sqlite3_stmt* stmt = statement("SELECT pos, version, k1, k2, image FROM records INDEXED BY " +
+    sqlite3_stmt* stmt = statement("SELECT pos, version, k1, k2, image FROM " + table() + " INDEXED BY " +
                                    keyIndex(key) + " WHERE " + k + " <> 0 AND " + k +
                                    " = ?1 ORDER BY pos LIMIT 1");
     if (!stmt)
@@ -449,12 +597,12 @@ FileStatus SqliteRecordFile::countWith(sqlite3_stmt* stmt, std::int64_t& count) 
 }
 
 FileStatus SqliteRecordFile::count(std::int64_t& count) {
-    return countWith(statement("SELECT count(*) FROM records"), count);
+    return countWith(statement("SELECT count(*) FROM " + table()), count);
 }
 
 FileStatus SqliteRecordFile::countKey(int key, std::int64_t value, std::int64_t& count) {
     const std::string k = keyColumn(key);
-    sqlite3_stmt* stmt = statement("SELECT count(*) FROM records INDEXED BY " + keyIndex(key) +
+    sqlite3_stmt* stmt = statement("SELECT count(*) FROM " + table() + " INDEXED BY " + keyIndex(key) +
                                    " WHERE " + k + " <> 0 AND " + k + " = ?1");
     if (stmt)
         sqlite3_bind_int64(stmt, 1, value);
@@ -464,7 +612,7 @@ FileStatus SqliteRecordFile::countKey(int key, std::int64_t value, std::int64_t&
 FileStatus SqliteRecordFile::storeImage(std::int64_t position, const QByteArray& image,
                                         std::int64_t& version) {
     sqlite3_stmt* stmt = statement(
-        "INSERT INTO records(pos, version, k1, k2, image) VALUES(?1, ?2, ?3, ?4, ?5)");
+        "INSERT INTO " + table() + "(pos, version, k1, k2, image) VALUES(?1, ?2, ?3, ?4, ?5)");
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     const QByteArray stored = m_cipher ? m_cipher->seal(m_layout.label, position, image) : image;
@@ -475,7 +623,8 @@ FileStatus SqliteRecordFile::storeImage(std::int64_t position, const QByteArray&
         sqlite3_bind_int64(stmt, 3 + k, keyValue(k, image));
     if (m_layout.keys.size() < 2)
         sqlite3_bind_int64(stmt, 4, 0);
-    sqlite3_bind_blob(stmt, 5, stored.constData(), int(stored.size()), SQLITE_STATIC);
+    if (!bound(sqlite3_bind_blob(stmt, 5, stored.constData(), int(stored.size()), SQLITE_STATIC)))
+        return failure(sqlite3_errcode(m_db));
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     return rc == SQLITE_DONE ? FileStatus::Ok : failure(rc);
@@ -484,7 +633,7 @@ FileStatus SqliteRecordFile::storeImage(std::int64_t position, const QByteArray&
 FileStatus SqliteRecordFile::insertAt(const QByteArray& image, StoredRecord& out) {
     if (image.size() != m_layout.size)
         return failure(FileStatus::Failed, QStringLiteral("wrong record size"));
-    sqlite3_stmt* next = statement("SELECT coalesce(max(pos), 0) + 1 FROM records");
+    sqlite3_stmt* next = statement("SELECT coalesce(max(pos), 0) + 1 FROM " + table());
     if (!next)
         return failure(sqlite3_errcode(m_db));
     const int rc = sqlite3_step(next);
@@ -513,7 +662,7 @@ FileStatus SqliteRecordFile::addNumbered(int key, QByteArray image, StoredRecord
     if (tx.status() != FileStatus::Ok)
         return tx.status();
     const std::string k = keyColumn(key);
-    sqlite3_stmt* highest = statement("SELECT " + k + " FROM records INDEXED BY " + keyIndex(key) +
+    sqlite3_stmt* highest = statement("SELECT " + k + " FROM " + table() + " INDEXED BY " + keyIndex(key) +
                                       " WHERE " + k + " <> 0 ORDER BY " + k + " DESC LIMIT 1");
     if (!highest)
         return failure(sqlite3_errcode(m_db));
@@ -536,7 +685,7 @@ FileStatus SqliteRecordFile::rewrite(StoredRecord& record) {
     Transaction tx(*this);
     if (tx.status() != FileStatus::Ok)
         return tx.status();
-    sqlite3_stmt* stmt = statement("UPDATE records SET version = ?1, k1 = ?2, k2 = ?3, image = ?4 "
+    sqlite3_stmt* stmt = statement("UPDATE " + table() + " SET version = ?1, k1 = ?2, k2 = ?3, image = ?4 "
                                    "WHERE pos = ?5 AND version = ?6");
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
@@ -547,7 +696,8 @@ FileStatus SqliteRecordFile::rewrite(StoredRecord& record) {
     for (int k = 0; k < 2; ++k)
         sqlite3_bind_int64(stmt, 2 + k,
                            k < int(m_layout.keys.size()) ? keyValue(k, record.image) : 0);
-    sqlite3_bind_blob(stmt, 4, stored.constData(), int(stored.size()), SQLITE_STATIC);
+    if (!bound(sqlite3_bind_blob(stmt, 4, stored.constData(), int(stored.size()), SQLITE_STATIC)))
+        return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(stmt, 5, record.position);
     sqlite3_bind_int64(stmt, 6, record.version);
     const int rc = sqlite3_step(stmt);
@@ -566,7 +716,7 @@ FileStatus SqliteRecordFile::remove(const StoredRecord& record) {
     Transaction tx(*this);
     if (tx.status() != FileStatus::Ok)
         return tx.status();
-    sqlite3_stmt* stmt = statement("DELETE FROM records WHERE pos = ?1 AND version = ?2");
+    sqlite3_stmt* stmt = statement("DELETE FROM " + table() + " WHERE pos = ?1 AND version = ?2");
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(stmt, 1, record.position);
@@ -586,7 +736,7 @@ FileStatus SqliteRecordFile::relink(int key, std::int64_t from, std::int64_t to,
     if (tx.status() != FileStatus::Ok)
         return tx.status();
     const std::string k = keyColumn(key);
-    sqlite3_stmt* select = statement("SELECT pos, version, k1, k2, image FROM records INDEXED BY " +
+    sqlite3_stmt* select = statement("SELECT pos, version, k1, k2, image FROM " + table() + " INDEXED BY " +
                                      keyIndex(key) + " WHERE " + k + " <> 0 AND " + k +
                                      " = ?1 ORDER BY pos");
     if (!select)
@@ -618,30 +768,44 @@ FileStatus SqliteRecordFile::removeAll() {
     Transaction tx(*this);
     if (tx.status() != FileStatus::Ok)
         return tx.status();
-    const FileStatus s = exec("DELETE FROM records");
+    const FileStatus s = exec("DELETE FROM " + table());
     return s == FileStatus::Ok ? tx.commit() : s;
 }
 
-FileStatus SqliteRecordFile::begin() {
-    if (m_explicitTransaction)
+FileStatus SqliteRecordFile::begin(TransactionKind kind) {
+    if (!m_db)
+        return failure(FileStatus::Failed, QStringLiteral("file not open"));
+    if (m_connection->explicitTransaction)
         return failure(FileStatus::Failed, QStringLiteral("transaction already open"));
-    const FileStatus s = exec("BEGIN IMMEDIATE");
-    m_explicitTransaction = s == FileStatus::Ok;
+    if (kind == TransactionKind::Write) {
+        // Takes the write lock of every joined file at once.
+        const FileStatus s = exec("BEGIN IMMEDIATE");
+        m_connection->explicitTransaction = s == FileStatus::Ok;
+        return s;
+    }
+    FileStatus s = exec("BEGIN");
+    m_connection->explicitTransaction = s == FileStatus::Ok;
+    // A read transaction starts on a file when it is first read: read every joined file now,
+    // so that no writer can commit to one of them between the reading of two others.
+    for (const std::string& schema : m_connection->schemas)
+        if (s == FileStatus::Ok)
+            s = exec("SELECT count(*) FROM " + schema + ".meta");
+    if (s != FileStatus::Ok && m_connection->explicitTransaction)
+        rollbackKeepingError();
     return s;
 }
 
 FileStatus SqliteRecordFile::commit() {
-    if (!m_explicitTransaction)
+    if (!m_db || !m_connection->explicitTransaction)
         return failure(FileStatus::Failed, QStringLiteral("no transaction open"));
     const FileStatus s = exec("COMMIT");
     if (s != FileStatus::Ok)
-        exec("ROLLBACK");
-    m_explicitTransaction = false;
+        rollbackKeepingError();
+    m_connection->explicitTransaction = false;
     return s;
 }
 
 void SqliteRecordFile::rollback() {
-    if (m_explicitTransaction)
-        exec("ROLLBACK");
-    m_explicitTransaction = false;
+    if (m_db && m_connection->explicitTransaction)
+        rollbackKeepingError();
 }

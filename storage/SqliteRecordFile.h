@@ -5,6 +5,7 @@
 #include "RecordLayout.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // A data file as one SQLite database: a table of records (position, version, key columns,
-// record image) with a partial index per key that leaves zero values out.
+// record image) with a partial index per key that leaves zero values out. Files joined to
+// another are attached to its connection, so that SQLite commits them together.
 class SqliteRecordFile final : public RecordFile {
 public:
     SqliteRecordFile(const RecordLayout& layout, QString path);
@@ -33,6 +35,7 @@ public:
     FileStatus readPositions(std::int64_t after, int limit,
                              std::vector<StoredRecord>& out) override;
     FileStatus readPosition(std::int64_t position, StoredRecord& out) override;
+    FileStatus nextPosition(std::int64_t after, std::int64_t& position) override;
     FileStatus fetch(int key, std::int64_t value, StoredRecord& out) override;
     FileStatus count(std::int64_t& count) override;
     FileStatus countKey(int key, std::int64_t value, std::int64_t& count) override;
@@ -44,12 +47,14 @@ public:
     FileStatus relink(int key, std::int64_t from, std::int64_t to, int& changed) override;
     FileStatus removeAll() override;
 
-    FileStatus begin() override;
+    FileStatus join(RecordFile& host) override;
+    FileStatus begin(TransactionKind kind = TransactionKind::Write) override;
     FileStatus commit() override;
     void rollback() override;
 
 private:
     class Transaction;
+    struct Connection;
 
     sqlite3_stmt* statement(const std::string& sql);
     FileStatus failure(int rc);
@@ -60,14 +65,21 @@ private:
     FileStatus insertAt(const QByteArray& image, StoredRecord& out);
     FileStatus storeImage(std::int64_t position, const QByteArray& image, std::int64_t& version);
     std::int64_t keyValue(int key, const QByteArray& image) const;
-    FileStatus exec(const char* sql);
+    FileStatus exec(const std::string& sql);
+    void rollbackKeepingError();
+    FileStatus readIdentity();
+    FileStatus checkKeyIndexes();
+    std::string table() const;
     void finalizeStatements();
+    void releaseConnection();
+    void removeLeftovers() const;
 
     const RecordLayout& m_layout;
     QString m_path;
-    sqlite3* m_db = nullptr;
+    std::shared_ptr<Connection> m_connection;
+    sqlite3* m_db = nullptr;   // m_connection's, while open
+    std::string m_schema = "main"; // this file's name on the connection
     bool m_readOnly = false;
-    bool m_explicitTransaction = false;
     std::optional<RecordCipher> m_cipher;
     QString m_error;
     std::map<std::string, sqlite3_stmt*> m_statements;

@@ -8,6 +8,7 @@
 #include "ScriptedReporter.h"
 #include "StoreHelpers.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,7 @@ private slots:
     void cleanup();
 
     void missingFilesCreated();
+    void leftoversOfKilledCreationRemoved();
     void emptyLayoutFileStaysEmpty();
     void numbering();
     void cancelledNumber_data();
@@ -79,6 +81,31 @@ void StoreTest::missingFilesCreated() {
     QCOMPARE(f.last().buffer().number(las::ID), 1);
     QCOMPARE(f.last().buffer(), defaultLayout());
     QCOMPARE(f.last().next(), FileStatus::NotFound);
+    QCOMPARE(m_reporter.log.size(), 0);
+}
+
+void StoreTest::leftoversOfKilledCreationRemoved() {
+    // What a creation killed half-way leaves, an hour ago and just now (another station may
+    // be creating its file this moment), and a file of the same look that is not ours.
+    const QDir d(dir());
+    const QStringList stale{QStringLiteral("KOMU.DAT.0badf00d.new"),
+                            QStringLiteral("KOMU.DAT.0badf00d.new-journal")};
+    const QStringList kept{QStringLiteral("KOMU.DAT.1234abcd.new"),
+                           QStringLiteral("KOMU.DAT.notours.new"), QStringLiteral("OTHER.DAT.0badf00d.new")};
+    for (const QString& name : stale + kept)
+        QVERIFY(writeBytes(d.filePath(name), "half a file"));
+    for (const QString& name : stale + QStringList{kept[1], kept[2]}) {
+        QFile old(d.filePath(name));
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                QFileDevice::FileModificationTime));
+    }
+    files();
+    QVERIFY(QFileInfo::exists(d.filePath(QStringLiteral("KOMU.DAT"))));
+    for (const QString& name : stale)
+        QVERIFY2(!QFileInfo::exists(d.filePath(name)), qPrintable(name));
+    for (const QString& name : kept)
+        QVERIFY2(QFileInfo::exists(d.filePath(name)), qPrintable(name));
     QCOMPARE(m_reporter.log.size(), 0);
 }
 
