@@ -115,8 +115,8 @@ int runData(const QStringList& args) {
     } else {
         return usageError(QStringLiteral("unknown data verb %1").arg(args[2]));
     }
-    if (!errors.isEmpty())
-        printError(errors);
+    for (const QString& line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        printError(line);
     return status;
 }
 

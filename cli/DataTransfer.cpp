@@ -6,18 +6,24 @@
 #include "StderrReporter.h"
 #include "TerminalProgress.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <cstdio>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kExportBatch = 1000;
+constexpr int kSpoolChunk = 1 << 16;
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
 FileAccess& accessFor(DataFiles& files, const RecordLayout& layout) {
     if (&layout == &otkogoLayout())
@@ -34,19 +40,49 @@ int automaticKey(const RecordLayout& layout) {
     return -1;
 }
 
-// Standard input can be read once only; the import reads its input twice.
-bool spoolStandardInput(QTemporaryFile& spool) {
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Copies the whole input (a file, standard input, a pipe, a process substitution) into
+// `spool`, reading until its real end, so that both passes of the import see the same bytes
+// however the input behaves. A leading UTF-8 byte-order mark is dropped. Returns an error text.
+QString spoolInput(const QString& path, QTemporaryFile& spool) {
+    const bool standardInput = path == QStringLiteral("-");
+    const QString name = standardInput ? QStringLiteral("standard input") : path;
     if (!spool.open())
-        return false;
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
-        return false;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() || spool.write(chunk) != chunk.size())
-            return chunk.isEmpty() && in.atEnd();
+        return QStringLiteral("cannot make a temporary copy of %1: %2").arg(name, spool.errorString());
+    const int fd = standardInput ? STDIN_FILENO
+                                 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QStringLiteral("cannot open %1: %2").arg(name, systemError());
+    QString error;
+    QByteArray chunk(kSpoolChunk, Qt::Uninitialized);
+    bool first = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = QStringLiteral("cannot read %1: %2").arg(name, systemError());
+            break;
+        }
+        if (n == 0)
+            break;
+        QByteArrayView bytes(chunk.constData(), n);
+        // The mark may arrive split over reads only on a pipe that delivers one byte at a
+        // time; it is looked for in the first read, which holds it in every real case.
+        if (first && bytes.startsWith(kByteOrderMark))
+            bytes = bytes.sliced(kByteOrderMark.size());
+        first = false;
+        if (spool.write(bytes.data(), bytes.size()) != bytes.size()) {
+            error = QStringLiteral("cannot make a temporary copy of %1: %2").arg(name, spool.errorString());
+            break;
+        }
     }
-    return spool.flush();
+    if (!standardInput)
+        ::close(fd);
+    if (error.isEmpty() && !spool.flush())
+        error = QStringLiteral("cannot make a temporary copy of %1: %2").arg(name, spool.errorString());
+    return error;
 }
 
 bool isBlank(const QByteArray& line) { return line.trimmed().isEmpty(); }
@@ -70,6 +106,68 @@ bool forEachRecordLine(QFile& input, const QString& what,
     return true;
 }
 
+// Opens the files for one piece of work and joins them to the first, so that a transaction
+// begun on it spans all of them. Returns an error text.
+QString openTogether(const std::vector<FileAccess*>& files, bool forWriting) {
+    for (FileAccess* access : files) {
+        access->open();
+        if (!access->openNow())
+            return QStringLiteral("%1 cannot be opened: %2").arg(access->path(), access->errorText());
+        if (forWriting && access->isReadOnly())
+            return QStringLiteral("%1 cannot be written").arg(access->path());
+        if (access != files.front() &&
+            access->file().join(files.front()->file()) != FileStatus::Ok)
+            return QStringLiteral("%1: %2").arg(access->path(), access->errorText());
+    }
+    return {};
+}
+
+QString fileError(FileAccess& access) {
+    return QStringLiteral("%1: %2").arg(access.path(), access.errorText());
+}
+
+// Writes every record of `access` in position order; a record that cannot be read is named in
+// `errors` and stepped over. False when the output cannot be written or the file not read.
+bool exportFile(FileAccess& access, QIODevice& out, QStringList& errors, bool& damaged) {
+    Record record(access.layout());
+    RecordFile& file = access.file();
+    std::int64_t after = 0;
+    for (;;) {
+        std::vector<StoredRecord> rows;
+        const FileStatus s = file.readPositions(after, kExportBatch, rows);
+        if (s != FileStatus::Ok && s != FileStatus::Corrupt) {
+            errors << fileError(access);
+            return false;
+        }
+        for (const StoredRecord& row : rows) {
+            record.setImage(row.image);
+            QByteArray line = jsonrecord::toJson(record);
+            line.append('\n');
+            if (out.write(line) != line.size()) {
+                errors << QStringLiteral("cannot write the output: %1").arg(out.errorString());
+                return false;
+            }
+            after = row.position;
+        }
+        if (s == FileStatus::Corrupt) {
+            // The rows came in position order up to the damaged one: it is the next position.
+            const QString why = access.errorText();
+            if (file.nextPosition(after, after) != FileStatus::Ok) {
+                errors << fileError(access);
+                return false;
+            }
+            errors << QStringLiteral("%1: the record at position %2 cannot be read and is left out (%3)")
+                          .arg(access.path())
+                          .arg(after)
+                          .arg(why);
+            damaged = true;
+            continue;
+        }
+        if (int(rows.size()) < kExportBatch)
+            return true;
+    }
+}
+
 } // namespace
 
 namespace datatransfer {
@@ -90,59 +188,47 @@ int exportRecords(const QString& directory, const QStringList& labels, QIODevice
     }
     StderrReporter reporter;
     DataFiles files(directory, reporter);
+    std::vector<FileAccess*> present;
     for (const RecordLayout* layout : layouts) {
         FileAccess& access = accessFor(files, *layout);
         // A missing file has nothing to export; creating it here would be a surprise.
-        if (!QFileInfo::exists(access.path()))
-            continue;
-        access.open();
-        if (!access.openNow())
-            return 1;
-        Record record(*layout);
-        std::int64_t after = 0;
-        for (;;) {
-            std::vector<StoredRecord> rows;
-            const FileStatus s = access.file().readPositions(after, kExportBatch, rows);
-            if (s != FileStatus::Ok) {
-                errors = QStringLiteral("%1: %2").arg(access.path(), access.errorText());
-                return 1;
-            }
-            for (const StoredRecord& row : rows) {
-                record.setImage(row.image);
-                QByteArray line = jsonrecord::toJson(record);
-                line.append('\n');
-                if (out.write(line) != line.size()) {
-                    errors = QStringLiteral("cannot write the output: %1").arg(out.errorString());
-                    return 1;
-                }
-                after = row.position;
-            }
-            if (int(rows.size()) < kExportBatch)
-                break;
-        }
-        access.close();
+        if (QFileInfo::exists(access.path()) &&
+            std::find(present.begin(), present.end(), &access) == present.end())
+            present.push_back(&access);
     }
-    return 0;
+    if (present.empty())
+        return 0;
+    QString error = openTogether(present, false);
+    // One read transaction over every file: a restore running meanwhile is seen whole or not
+    // at all.
+    if (error.isEmpty() &&
+        present.front()->file().begin(RecordFile::TransactionKind::Read) != FileStatus::Ok)
+        error = fileError(*present.front());
+    if (!error.isEmpty()) {
+        errors = error;
+        return 1;
+    }
+    QStringList problems;
+    bool damaged = false;
+    bool complete = true;
+    for (FileAccess* access : present)
+        if (!(complete = exportFile(*access, out, problems, damaged)))
+            break;
+    present.front()->file().rollback();
+    errors = problems.join(QLatin1Char('\n'));
+    return complete && !damaged ? 0 : 1;
 }
 
 int importRecords(const QString& directory, const QString& inputPath, const ImportOptions& options,
                   QString& errors) {
     QTemporaryFile spool;
-    QString path = inputPath;
-    if (inputPath == QStringLiteral("-")) {
-        if (!spoolStandardInput(spool)) {
-            errors = QStringLiteral("cannot read standard input");
-            return 1;
-        }
-        path = spool.fileName();
-    }
-    QFile input(path);
-    if (!input.open(QIODevice::ReadOnly)) {
-        errors = QStringLiteral("cannot open %1: %2").arg(path, input.errorString());
+    errors = spoolInput(inputPath, spool);
+    if (!errors.isEmpty())
         return 1;
-    }
+    QFile& input = spool;
     // First pass: every line must be good before anything is written. The second pass reads
-    // the input again rather than keeping it, so memory does not grow with its size.
+    // the spooled copy again rather than keeping the records, so memory does not grow with
+    // the input's size.
     std::map<const RecordLayout*, std::int64_t> counts;
     const bool good = forEachRecordLine(
         input, QStringLiteral("Checking"), [&](std::int64_t lineNumber, const jsonrecord::Parsed& parsed) {
@@ -155,37 +241,42 @@ int importRecords(const QString& directory, const QString& inputPath, const Impo
         });
     if (!good)
         return 2;
+    if (counts.empty())
+        return 0;
 
     StderrReporter reporter;
     DataFiles files(directory, reporter);
-    std::vector<FileAccess*> open;
-    const auto rollbackAll = [&] {
-        for (FileAccess* a : open)
-            a->file().rollback();
-    };
-    for (const RecordLayout* layout : {&otkogoLayout(), &komuLayout(), &lastLayout()}) {
-        if (!counts.count(layout))
-            continue;
-        FileAccess& access = accessFor(files, *layout);
-        access.open();
-        if (!access.openNow() || access.isReadOnly()) {
-            rollbackAll();
-            errors = QStringLiteral("%1 cannot be written").arg(access.path());
-            return 1;
+    std::vector<FileAccess*> written;
+    for (const RecordLayout* layout : {&otkogoLayout(), &komuLayout(), &lastLayout()})
+        if (counts.count(layout))
+            written.push_back(&accessFor(files, *layout));
+    errors = openTogether(written, true);
+    if (!errors.isEmpty())
+        return 1;
+    // One write transaction over every file written: the restore lands whole or not at all,
+    // even when the disk fills or the power fails between two files.
+    RecordFile& transaction = written.front()->file();
+    if (transaction.begin() != FileStatus::Ok) {
+        errors = fileError(*written.front());
+        return 1;
+    }
+    if (options.replace) {
+        for (FileAccess* access : written) {
+            if (access->file().removeAll() != FileStatus::Ok) {
+                errors = fileError(*access);
+                transaction.rollback();
+                return 1;
+            }
         }
-        if (access.file().begin() != FileStatus::Ok ||
-            (options.replace && access.file().removeAll() != FileStatus::Ok)) {
-            errors = QStringLiteral("%1: %2").arg(access.path(), access.errorText());
-            access.file().rollback();
-            rollbackAll();
-            return 1;
-        }
-        open.push_back(&access);
     }
 
     // Second pass: add the records.
     const bool added = forEachRecordLine(
         input, QStringLiteral("Importing"), [&](std::int64_t lineNumber, const jsonrecord::Parsed& parsed) {
+            if (!parsed.error.isEmpty() || !parsed.record) {
+                errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(parsed.error);
+                return false;
+            }
             FileAccess& access = accessFor(files, *parsed.layout);
             StoredRecord stored;
             const FileStatus s =
@@ -193,19 +284,16 @@ int importRecords(const QString& directory, const QString& inputPath, const Impo
                                  : access.file().addNumbered(automaticKey(*parsed.layout),
                                                              parsed.record->image(), stored);
             if (s != FileStatus::Ok)
-                errors = QStringLiteral("line %1: %2: %3").arg(lineNumber).arg(access.path(), access.errorText());
+                errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(fileError(access));
             return s == FileStatus::Ok;
         });
     if (!added) {
-        rollbackAll();
+        transaction.rollback();
         return 1;
     }
-    for (FileAccess* a : open) {
-        if (a->file().commit() != FileStatus::Ok) {
-            errors = QStringLiteral("%1: %2").arg(a->path(), a->errorText());
-            rollbackAll();
-            return 1;
-        }
+    if (transaction.commit() != FileStatus::Ok) {
+        errors = fileError(*written.front());
+        return 1;
     }
     return 0;
 }

@@ -7,8 +7,9 @@
 // Backup, restore and bulk loading of the three files as JSON Lines.
 namespace datatransfer {
 
-// Writes the records of the named files (all three when empty) in record order.
-// Returns the exit status; messages go to `errors`.
+// Writes the records of the named files (all three when empty) in record order, as one
+// consistent picture of them. A record that cannot be read is left out and named in `errors`,
+// and the status is then 1. Returns the exit status; messages go to `errors`, one per line.
 int exportRecords(const QString& directory, const QStringList& labels, QIODevice& out,
                   QString& errors);
 
@@ -16,8 +17,9 @@ struct ImportOptions {
     bool replace = false; // empty every file named in the input first
 };
 
-// Checks the whole input first, then adds (or, replacing, restores) its records in one
-// transaction per file: a bad line stops the import before anything is written.
+// Reads the whole input (a file, a pipe or "-" for standard input) once, checks all of it,
+// then adds (or, replacing, restores) its records in one transaction across every file it
+// writes: a bad line, or a failure while writing, leaves every file as it was.
 int importRecords(const QString& directory, const QString& inputPath, const ImportOptions& options,
                   QString& errors);
 

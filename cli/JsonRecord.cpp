@@ -51,6 +51,13 @@ QString fieldError(const Field& f, const QString& what) {
     return QStringLiteral("field %1: %2").arg(QString::fromLatin1(f.name.data(), int(f.name.size())), what);
 }
 
+bool isRecordNumber(const RecordLayout& layout, const Field& f) {
+    for (const KeyDef& k : layout.keys)
+        if (k.component == &f)
+            return true;
+    return false;
+}
+
 } // namespace
 
 namespace jsonrecord {
@@ -135,6 +142,12 @@ Parsed fromJson(const QByteArray& line) {
             !record.setNumber(*f, std::int64_t(rounded))) {
             result.error = fieldError(*f, QStringLiteral("%1 does not fit the field")
                                               .arg(v.toDouble(), 0, 'g', 17));
+            return result;
+        }
+        if (isRecordNumber(layout, *f) && rounded < 0) {
+            // Automatic numbering counts on from the highest number: a negative one would
+            // make it hand out numbers already taken, and 0 again.
+            result.error = fieldError(*f, QStringLiteral("a record number cannot be negative"));
             return result;
         }
         if (f == numbered)

@@ -160,6 +160,11 @@ void DataCommandLineTest::badLineRefused_data() {
         << QByteArray(R"({"file":"LAST","LAS:OTKOGO1_X":18.95})");
     QTest::newRow("fraction in a whole number") << QByteArray(R"({"file":"OTKOGO","OTK:ID":1.5})");
     QTest::newRow("negative date") << QByteArray(R"({"file":"KOMU","KOM:D_OTP":-1})");
+    QTest::newRow("negative sender number") << QByteArray(R"({"file":"OTKOGO","OTK:ID":-2})");
+    QTest::newRow("negative sender of a recipient")
+        << QByteArray(R"({"file":"KOMU","KOM:IDOTKOGO":-1,"KOM:ID":5})");
+    QTest::newRow("negative recipient number") << QByteArray(R"({"file":"KOMU","KOM:ID":-1})");
+    QTest::newRow("negative layout number") << QByteArray(R"({"file":"LAST","LAS:ID":-1})");
     QTest::newRow("text where a number belongs")
         << QByteArray(R"({"file":"OTKOGO","OTK:INDEX1":"012345"})");
     QTest::newRow("number where a text belongs")

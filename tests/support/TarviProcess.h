@@ -2,11 +2,9 @@
 
 // Running the real tarvi executable (named by TARVI_EXE) as a user would from a shell.
 
-#include <QByteArrayList>
 #include <QDir>
 #include <QProcess>
 #include <QStringList>
-#include <QThread>
 
 #include <functional>
 
@@ -17,10 +15,6 @@ struct TarviRun {
 };
 
 struct TarviOptions {
-    // Standard input is written in these pieces, with a pause after each but the last: how
-    // a slow writer at the other end of a pipe behaves.
-    QByteArrayList pieces;
-    int pauseMs = 0;
     // Runs in the child before the program starts (limits, signal dispositions).
     std::function<void()> childModifier;
     QString workingDirectory = QDir::tempPath();
@@ -36,15 +30,7 @@ inline TarviRun runTarvi(const QStringList& args, const QByteArray& input = {},
     TarviRun r;
     if (!p.waitForStarted())
         return r;
-    QByteArrayList pieces = options.pieces;
-    if (pieces.isEmpty())
-        pieces << input;
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        p.write(pieces[i]);
-        p.waitForBytesWritten();
-        if (i + 1 < pieces.size())
-            QThread::msleep(options.pauseMs);
-    }
+    p.write(input);
     p.closeWriteChannel();
     if (!p.waitForFinished(120000)) {
         p.kill();

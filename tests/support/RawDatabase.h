@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <sqlite3.h>
+
+// Direct access to a data file, past the store, to damage it.
+class RawDatabase {
+public:
+    explicit RawDatabase(const QString& path) {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE,
+                        nullptr);
+    }
+    ~RawDatabase() { sqlite3_close_v2(m_db); }
+
+    bool exec(const char* sql) {
+        return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    QByteArray image(std::int64_t position) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(m_db, "SELECT image FROM records WHERE pos = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_int64(stmt, 1, position);
+        QByteArray blob;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            blob = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, 0)),
+                              sqlite3_column_bytes(stmt, 0));
+        sqlite3_finalize(stmt);
+        return blob;
+    }
+    bool setImage(std::int64_t position, const QByteArray& blob) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(m_db, "UPDATE records SET image = ?1 WHERE pos = ?2", -1, &stmt,
+                           nullptr);
+        sqlite3_bind_blob(stmt, 1, blob.constData(), int(blob.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(stmt, 2, position);
+        const bool ok = sqlite3_step(stmt) == SQLITE_DONE && sqlite3_changes(m_db) == 1;
+        sqlite3_finalize(stmt);
+        return ok;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+};
