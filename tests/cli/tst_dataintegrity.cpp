@@ -103,8 +103,11 @@ void DataIntegrityTest::inputOfEveryKind_data() {
     QTest::addColumn<QString>("command");
     QTest::newRow("file") << "\"$TARVI\" data import --dir \"$DIR\" \"$IN\"";
     QTest::newRow("pipe") << "cat \"$IN\" | \"$TARVI\" data import --dir \"$DIR\" -";
-    QTest::newRow("pipe from a writer that pauses")
-        << "(head -n 700 \"$IN\"; sleep 0.4; tail -n +701 \"$IN\") | \"$TARVI\" data import --dir \"$DIR\" -";
+    QTest::newRow("pipe from a writer of one line at a time")
+        << "while IFS= read -r line; do printf '%s\\n' \"$line\"; done < \"$IN\" | \"$TARVI\" data import --dir \"$DIR\" -";
+    QTest::newRow("pipe from an export")
+        << "mkdir \"$DIR.from\" && \"$TARVI\" data import --dir \"$DIR.from\" \"$IN\" && "
+           "\"$TARVI\" data export --dir \"$DIR.from\" | \"$TARVI\" data import --dir \"$DIR\" -";
     QTest::newRow("named pipe")
         << "mkfifo \"$DIR.fifo\" && { cat \"$IN\" > \"$DIR.fifo\" & \"$TARVI\" data import --dir \"$DIR\" \"$DIR.fifo\"; }";
     QTest::newRow("/dev/stdin") << "cat \"$IN\" | \"$TARVI\" data import --dir \"$DIR\" /dev/stdin";
@@ -115,7 +118,7 @@ void DataIntegrityTest::inputOfEveryKind_data() {
 
 void DataIntegrityTest::inputOfEveryKind() {
     QFETCH(QString, command);
-    constexpr int kRecipients = 3000;
+    constexpr int kRecipients = 20000;
     const QByteArray input = backup(7, "Пётр", kRecipients);
     QVERIFY(writeBytes(path("in.jsonl"), input));
     QProcess shell;
@@ -131,7 +134,7 @@ void DataIntegrityTest::inputOfEveryKind() {
     const QByteArray book = exported(m_data);
     QCOMPARE(book.count('\n'), kRecipients + 1);
     QVERIFY(book.contains(R"("OTK:OTKOGO1":"Пётр)"));
-    QVERIFY(book.contains(R"("KOM:ID":3000,)"));
+    QVERIFY(book.contains(R"("KOM:ID":20000,)"));
 }
 
 void DataIntegrityTest::restoreOnFullDiskChangesNothing() {
@@ -176,7 +179,7 @@ void DataIntegrityTest::killedRestoreLeavesOneWholeBook() {
 }
 
 void DataIntegrityTest::exportDuringRestoresIsOneBook() {
-    makeBooks(2000);
+    makeBooks(10000);
     QProcess restoring;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TARVI"), qEnvironmentVariable("TARVI_EXE"));
