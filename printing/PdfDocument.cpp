@@ -8,6 +8,9 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <cstring>
+
 QPageLayout pageLayoutOf(const Page& page) {
     const QPageSize size(QSizeF(page.paperWidth.value, page.paperLength.value),
                          QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
@@ -17,22 +20,70 @@ QPageLayout pageLayoutOf(const Page& page) {
                        QMarginsF(0, 0, 0, 0));
 }
 
+// The file a PDF goes into: a QSaveFile, which takes the file's name only when committed,
+// behind a device that keeps the system's reason for the first failed write (QFileDevice
+// reports a write cut short by a full disk as "Unknown error", or not at all).
+class PdfDocument::Sink : public QIODevice {
+public:
+    explicit Sink(const QString& path) : m_file(path) {}
+
+    bool openFile() {
+        if (!m_file.open(QIODevice::WriteOnly)) {
+            m_reason = m_file.errorString();
+            return false;
+        }
+        return open(QIODevice::WriteOnly);
+    }
+    bool commit() {
+        // QSaveFile::commit() does not notice a failure of the last write of its buffer, so
+        // the buffer is written out here first.
+        errno = 0;
+        if (m_reason.isEmpty() && m_file.flush() && m_file.commit())
+            return true;
+        remember();
+        return false;
+    }
+    void cancel() { m_file.cancelWriting(); }
+    QString reason() const { return m_reason; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override {
+        if (!m_reason.isEmpty())
+            return -1;
+        errno = 0;
+        if (m_file.write(data, length) == length)
+            return length;
+        remember();
+        return -1;
+    }
+
+private:
+    void remember() {
+        if (m_reason.isEmpty())
+            m_reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : m_file.errorString();
+    }
+
+    QSaveFile m_file;
+    QString m_reason;
+};
+
 PdfDocument::PdfDocument(QString path) : m_path(std::move(path)) {}
 
 PdfDocument::~PdfDocument() {
     if (m_painter && m_painter->isActive())
         m_painter->end();
     if (m_file)
-        m_file->cancelWriting();
+        m_file->cancel();
 }
 
 bool PdfDocument::add(const Page& page) {
     if (!m_error.isEmpty())
         return false;
     if (!m_file) {
-        m_file = std::make_unique<QSaveFile>(m_path);
-        if (!m_file->open(QIODevice::WriteOnly)) {
-            m_error = QStringLiteral("cannot write %1: %2").arg(m_path, m_file->errorString());
+        m_file = std::make_unique<Sink>(m_path);
+        if (!m_file->openFile()) {
+            m_error = QStringLiteral("cannot write %1: %2").arg(m_path, m_file->reason());
             return false;
         }
         m_writer = std::make_unique<QPdfWriter>(m_file.get());
@@ -54,8 +105,8 @@ bool PdfDocument::add(const Page& page) {
     }
     renderPage(page, *m_painter);
     ++m_pages;
-    if (m_file->error() != QFileDevice::NoError) {
-        m_error = QStringLiteral("cannot write %1: %2").arg(m_path, m_file->errorString());
+    if (!m_file->reason().isEmpty()) {
+        m_error = QStringLiteral("cannot write %1: %2").arg(m_path, m_file->reason());
         return false;
     }
     return true;
@@ -67,10 +118,10 @@ bool PdfDocument::finish() {
         return false;
     }
     m_painter->end();
-    if (!m_error.isEmpty() || m_file->error() != QFileDevice::NoError || !m_file->commit()) {
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("cannot write %1: %2").arg(m_path, m_file->errorString());
-        m_file->cancelWriting();
+    if (m_error.isEmpty() && !m_file->commit())
+        m_error = QStringLiteral("cannot write %1: %2").arg(m_path, m_file->reason());
+    if (!m_error.isEmpty()) {
+        m_file->cancel();
         return false;
     }
     return true;

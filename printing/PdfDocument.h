@@ -9,7 +9,6 @@
 class QPageLayout;
 class QPainter;
 class QPdfWriter;
-class QSaveFile;
 
 // The paper, orientation and (zero) margins of a page, for a printer or a PDF writer.
 QPageLayout pageLayoutOf(const Page& page);
@@ -27,8 +26,10 @@ public:
     QString errorText() const { return m_error; }
 
 private:
+    class Sink;
+
     QString m_path;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<Sink> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     int m_pages = 0;
