@@ -3,6 +3,7 @@
 #include "BatchPrint.h"
 #include "DataFiles.h"
 #include "DataTransfer.h"
+#include "PdfTarget.h"
 #include "StderrReporter.h"
 #include "TerminalProgress.h"
 
@@ -153,6 +154,13 @@ int runPrint(const QStringList& args) {
         return usageError(QStringLiteral("unexpected arguments for print"));
     if (!QDir(o.dir).exists())
         return usageError(QStringLiteral("no such directory: %1").arg(o.dir));
+
+    // Checked before the data files are opened, so that a refused print writes nothing.
+    const QString refusal = pdfTargetRefusal(o.pdf, filesProtectedFromPdf(o.dir));
+    if (!refusal.isEmpty()) {
+        printError(refusal);
+        return 1;
+    }
 
     StderrReporter reporter;
     DataFiles files(o.dir, reporter);

@@ -51,7 +51,14 @@ Result printToPdf(DataFiles& files, const Request& request,
     const std::unique_ptr<PageBuilder> builder = builderFor(request.report, files);
     PdfDocument pdf(request.pdfPath);
     while (selection.next()) {
-        if (!pdf.add(builder->takeRecord())) {
+        const std::optional<Page> page = builder->takeRecord();
+        if (!page) {
+            result.failed = true;
+            result.error = QStringLiteral("the print layouts could not be read: %1").arg(files.last().errorText());
+            closeFiles();
+            return result;
+        }
+        if (!pdf.add(*page)) {
             result.failed = true;
             result.error = pdf.errorText();
             closeFiles();
@@ -63,7 +70,8 @@ Result printToPdf(DataFiles& files, const Request& request,
     }
     if (selection.failed()) {
         result.failed = true;
-        result.error = QStringLiteral("a recipient could not be read: %1").arg(files.komu().errorText());
+        result.error =
+            QStringLiteral("a recipient or its sender could not be read: %1").arg(selection.errorText());
     } else if (result.pages > 0 && !pdf.finish()) {
         result.failed = true;
         result.error = pdf.errorText();

@@ -1,5 +1,6 @@
 #include "EnvelopeReport.h"
 
+#include "CurrentLayout.h"
 #include "DataFiles.h"
 #include "FaceRule.h"
 #include "Schema.h"
@@ -86,11 +87,11 @@ TextElement element(const Design& d, QString text, const Record* layout, const F
 
 EnvelopeReport::EnvelopeReport(DataFiles& files) : m_files(files) {}
 
-Page EnvelopeReport::takeRecord() {
-    FileAccess& last = m_files.last();
-    const bool haveLayout = last.first(keys::LAS_K1) == FileStatus::Ok;
-    return build(m_files.komu().buffer(), m_files.otkogo().buffer(),
-                 haveLayout ? &last.buffer() : nullptr);
+std::optional<Page> EnvelopeReport::takeRecord() {
+    const CurrentLayout layout = readCurrentLayout(m_files);
+    if (layout.failed)
+        return std::nullopt;
+    return build(m_files.komu().buffer(), m_files.otkogo().buffer(), layout.record);
 }
 
 Page EnvelopeReport::build(const Record& recipient, const Record& sender, const Record* layout) {

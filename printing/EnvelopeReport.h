@@ -18,7 +18,7 @@ public:
 
     // The page for the recipient and sender now in the files' buffers. The current layout is
     // read anew for each envelope; the digit cells carry over from one envelope to the next.
-    Page takeRecord() override;
+    std::optional<Page> takeRecord() override;
 
     // The page built from explicit records: `layout` nullptr keeps the design positions.
     Page build(const Record& recipient, const Record& sender, const Record* layout);

@@ -1,5 +1,6 @@
 #include "NotificationBack.h"
 
+#include "CurrentLayout.h"
 #include "DataFiles.h"
 #include "DigitRule.h"
 
@@ -32,7 +33,12 @@ NotificationBack::NotificationBack(DataFiles& files)
     m_cells.fill(QLatin1Char(' '));
 }
 
-Page NotificationBack::takeRecord() { return build(m_files.komu().buffer(), readLayout(m_files)); }
+std::optional<Page> NotificationBack::takeRecord() {
+    const CurrentLayout layout = readCurrentLayout(m_files);
+    if (layout.failed)
+        return std::nullopt;
+    return build(m_files.komu().buffer(), layout.record);
+}
 
 Page NotificationBack::build(const Record& recipient, const Record* layout) {
     Page page{kPaperWidth, kPaperLength, PageOrientation::Portrait, kJobTitle, {}};

@@ -21,11 +21,6 @@ void place(MmRect& rect, const Record& layout, las::Pos pos) {
     rect.y = layoutMm(layout, las::y(pos));
 }
 
-const Record* readLayout(DataFiles& files) {
-    FileAccess& last = files.last();
-    return last.first(keys::LAS_K1) == FileStatus::Ok ? &last.buffer() : nullptr;
-}
-
 Mark::Mark(QString name, double x, double y, std::initializer_list<las::Pos> pairs)
     : m_name(std::move(name)), m_rect{Mm(x), Mm(y), Mm(4), Mm(5)} {
     for (las::Pos p : pairs)

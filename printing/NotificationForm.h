@@ -29,10 +29,6 @@ Mm layoutMm(const Record& layout, const Field& field);
 // The element's left and top edge put at the layout's pair.
 void place(MmRect& rect, const Record& layout, las::Pos pos);
 
-// The current layout: the first LAST record in LAS:K1 order, read anew; nullptr when there is
-// none (the design positions stay).
-const Record* readLayout(DataFiles& files);
-
 // A check mark of 4 × 5 mm that keeps its position from one form to the next within a run:
 // on each form it moves to the pair of the field's value (value 1 the first of `pairs`), and a
 // value without a pair leaves it where it was.

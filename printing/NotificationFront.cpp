@@ -1,5 +1,6 @@
 #include "NotificationFront.h"
 
+#include "CurrentLayout.h"
 #include "DataFiles.h"
 #include "DigitRule.h"
 
@@ -48,8 +49,11 @@ NotificationFront::NotificationFront(DataFiles& files)
     m_cells.fill(QLatin1Char(' '));
 }
 
-Page NotificationFront::takeRecord() {
-    return build(m_files.komu().buffer(), m_files.otkogo().buffer(), readLayout(m_files));
+std::optional<Page> NotificationFront::takeRecord() {
+    const CurrentLayout layout = readCurrentLayout(m_files);
+    if (layout.failed)
+        return std::nullopt;
+    return build(m_files.komu().buffer(), m_files.otkogo().buffer(), layout.record);
 }
 
 Page NotificationFront::build(const Record& recipient, const Record& sender, const Record* layout) {

@@ -19,7 +19,7 @@ public:
 
     // The form for the recipient and sender now in the files' buffers, with the layout read
     // anew. The marks keep their positions from one form to the next.
-    Page takeRecord() override;
+    std::optional<Page> takeRecord() override;
 
     // The form built from explicit records: `layout` nullptr keeps the design positions.
     Page build(const Record& recipient, const Record& sender, const Record* layout);

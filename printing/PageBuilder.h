@@ -2,10 +2,13 @@
 
 #include "PageModel.h"
 
+#include <optional>
+
 // A report's hook for one selected record: builds the page for the recipient and sender that
-// are in the record buffers.
+// are in the record buffers, or nothing when the current layout cannot be read (that failure
+// has been shown).
 class PageBuilder {
 public:
     virtual ~PageBuilder() = default;
-    virtual Page takeRecord() = 0;
+    virtual std::optional<Page> takeRecord() = 0;
 };

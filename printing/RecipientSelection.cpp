@@ -40,9 +40,11 @@ bool RecipientSelection::refill() {
     FileAccess& komu = m_files.komu();
     const FileStatus s = komu.readPage(m_key, m_from, Direction::Forward, kBatch, m_batch);
     if (s != FileStatus::Ok) {
-        if (s != FileStatus::NotFound)
-            komu.report(1);
         m_failed = s != FileStatus::NotFound;
+        if (m_failed) {
+            m_error = komu.errorText();
+            komu.report(1);
+        }
         m_exhausted = true;
         return false;
     }
@@ -53,19 +55,26 @@ bool RecipientSelection::refill() {
     return !m_batch.empty();
 }
 
-void RecipientSelection::readSender(std::int64_t senderId) {
+bool RecipientSelection::readSender(std::int64_t senderId) {
     if (senderId == m_senderInBuffer)
-        return;
+        return true;
     FileAccess& otkogo = m_files.otkogo();
     otkogo.buffer().clear();
     otkogo.buffer().setNumber(otk::ID, senderId);
     const FileStatus s = otkogo.fetch(keys::OTK_K1);
     if (s != FileStatus::Ok) {
-        if (s != FileStatus::NotFound)
-            otkogo.report(1);
         otkogo.buffer().clear();
+        // A sender that is not there prints as an empty return address; one that cannot be
+        // read must not, or the letter would go out without it.
+        if (s != FileStatus::NotFound) {
+            m_error = otkogo.errorText();
+            otkogo.report(1);
+            m_senderInBuffer = -1;
+            return false;
+        }
     }
     m_senderInBuffer = senderId;
+    return true;
 }
 
 bool RecipientSelection::next() {
@@ -84,7 +93,12 @@ bool RecipientSelection::next() {
         if (!accepts(candidate))
             continue;
         m_files.komu().hold(row);
-        readSender(candidate.number(kom::IDOTKOGO));
+        if (!readSender(candidate.number(kom::IDOTKOGO))) {
+            m_failed = true;
+            m_exhausted = true;
+            m_batch.clear();
+            return false;
+        }
         return true;
     }
 }

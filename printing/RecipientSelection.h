@@ -13,16 +13,18 @@ public:
     static RecipientSelection allOf(DataFiles& files, std::int64_t id1);
 
     // Reads the next recipient into the KOMU buffer and its sender into the OTKOGO buffer
-    // (blank when the sender does not exist). False at the end, or after a read error (which
-    // has been reported as message 1).
+    // (blank when the sender does not exist). False at the end, or after a read error of the
+    // recipient or its sender (which has been reported as message 1).
     bool next();
     bool failed() const { return m_failed; }
+    // The storage layer's text for the failed read.
+    QString errorText() const { return m_error; }
 
 private:
     RecipientSelection(DataFiles& files, std::int64_t id1, std::int64_t id2, bool all);
     bool accepts(const Record& recipient) const;
     bool refill();
-    void readSender(std::int64_t senderId);
+    bool readSender(std::int64_t senderId);
 
     DataFiles& m_files;
     std::int64_t m_id1;
@@ -35,5 +37,6 @@ private:
     std::size_t m_next = 0;
     bool m_exhausted = false;
     bool m_failed = false;
+    QString m_error;
     std::int64_t m_senderInBuffer = -1;
 };

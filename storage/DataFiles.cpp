@@ -4,7 +4,8 @@
 #include "Schema.h"
 
 DataFiles::DataFiles(const QString& dataDirectory, Reporter& reporter,
-                     FileAccess::FileFactory factory) {
+                     FileAccess::FileFactory factory)
+    : m_directory(dataDirectory) {
     m_otkogoFile = std::make_unique<FileAccess>(otkogoLayout(), dataDirectory, reporter, factory);
     m_otkogo = std::make_unique<Relation>(*m_otkogoFile);
     m_komuFile = std::make_unique<FileAccess>(komuLayout(), dataDirectory, reporter, factory);

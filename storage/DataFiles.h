@@ -15,6 +15,7 @@ public:
     DataFiles(const DataFiles&) = delete;
     DataFiles& operator=(const DataFiles&) = delete;
 
+    const QString& directory() const { return m_directory; }
     FileAccess& otkogo() { return *m_otkogoFile; }
     FileAccess& komu() { return *m_komuFile; }
     FileAccess& last() { return *m_lastFile; }
@@ -23,6 +24,7 @@ public:
     Relation& lastRelation() { return *m_last; }
 
 private:
+    QString m_directory;
     std::unique_ptr<FileAccess> m_otkogoFile;
     std::unique_ptr<Relation> m_otkogo;
     std::unique_ptr<FileAccess> m_komuFile;

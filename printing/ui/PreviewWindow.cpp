@@ -2,6 +2,7 @@
 
 #include "PageRenderer.h"
 #include "PdfDocument.h"
+#include "PdfTarget.h"
 #include "PrinterChoice.h"
 
 #include <QCloseEvent>
@@ -16,8 +17,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-PreviewWindow::PreviewWindow(std::vector<Page> pages, QWidget* parent)
-    : QWidget(parent), m_pages(std::move(pages)),
+PreviewWindow::PreviewWindow(std::vector<Page> pages, QStringList protectedFiles, QWidget* parent)
+    : QWidget(parent), m_pages(std::move(pages)), m_protectedFiles(std::move(protectedFiles)),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("PreviewWindow"));
     const QString title = m_pages.empty() ? QString() : m_pages.front().jobTitle;
@@ -112,6 +113,9 @@ void PreviewWindow::showPrintDialog() {
 }
 
 QString PreviewWindow::exportPdf(const QString& path) const {
+    const QString refusal = pdfTargetRefusal(path, m_protectedFiles);
+    if (!refusal.isEmpty())
+        return refusal;
     PdfDocument pdf(path);
     for (const Page& page : m_pages)
         if (!pdf.add(page))

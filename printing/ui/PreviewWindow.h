@@ -2,6 +2,7 @@
 
 #include "PageModel.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -16,14 +17,16 @@ class QPrinter;
 class PreviewWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit PreviewWindow(std::vector<Page> pages, QWidget* parent = nullptr);
+    // `protectedFiles`: the program's files that an export to PDF must never replace.
+    PreviewWindow(std::vector<Page> pages, QStringList protectedFiles, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
     const std::vector<Page>& pages() const { return m_pages; }
     QPrintPreviewWidget* preview() const { return m_preview; }
     QPrinter* printer() const { return m_printer.get(); }
 
-    // Writes every page into a PDF file; the error text, or empty on success.
+    // Writes every page into a PDF file; the error text, or empty on success. Nothing is
+    // written over a protected file or anything that is not a regular file.
     QString exportPdf(const QString& path) const;
 
 signals:
@@ -39,6 +42,7 @@ private:
     void updatePageLabel();
 
     std::vector<Page> m_pages;
+    QStringList m_protectedFiles;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_preview;
     QLabel* m_pageLabel;

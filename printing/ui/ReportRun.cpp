@@ -2,6 +2,7 @@
 
 #include "BatchPrint.h"
 #include "Globals.h"
+#include "PdfTarget.h"
 #include "PreviewWindow.h"
 #include "ProgressWindow.h"
 #include "WidgetPlacement.h"
@@ -65,7 +66,19 @@ void ReportRun::tick() {
         files.komu().file().countKey(keys::KOM_K2, g.id2, m_expected);
     }
     for (int n = 0; n < kRecordsPerTick; ++n) {
-        if (!m_selection->next()) {
+        const bool selected = m_selection->next();
+        std::optional<Page> page;
+        if (selected)
+            page = m_builder->takeRecord();
+        if (m_selection->failed() || (selected && !page)) {
+            // The read error has been shown; nothing is printed rather than a page without
+            // the return address or at positions the user did not set.
+            m_timer.stop();
+            m_pages.clear();
+            finish(Response::Cancelled);
+            return;
+        }
+        if (!selected) {
             m_timer.stop();
             if (m_pages.empty()) {
                 closeProgress();
@@ -77,7 +90,7 @@ void ReportRun::tick() {
             }
             return;
         }
-        m_pages.push_back(m_builder->takeRecord());
+        m_pages.push_back(std::move(*page));
     }
     if (m_progress)
         m_progress->setPercent(int(std::min<std::int64_t>(99, m_pages.size() * 100 / std::max<std::int64_t>(1, m_expected))));
@@ -101,7 +114,8 @@ void ReportRun::openPreview() {
     if (m_progress)
         m_progress->setPercent(100);
     closeProgress();
-    m_preview = new PreviewWindow(std::move(m_pages));
+    m_preview = new PreviewWindow(std::move(m_pages),
+                                  filesProtectedFromPdf(m_context.files().directory()));
     m_pages.clear();
     QMdiSubWindow* frame = m_mdi.addSubWindow(m_preview);
     frame->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgramFiles.h"
+
 #include <QPoint>
 #include <QSettings>
 #include <QSize>
@@ -20,7 +22,7 @@ struct Placement {
 // The settings file "vardelo.INI": one section per window.
 class PlacementSettings {
 public:
-    explicit PlacementSettings(const QString& fileName = QStringLiteral("vardelo.INI"));
+    explicit PlacementSettings(const QString& fileName = kSettingsFileName);
     ~PlacementSettings();
 
     // The stored placement, or nullopt when the window has no section yet.

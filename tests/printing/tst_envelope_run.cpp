@@ -5,8 +5,10 @@
 #include "Globals.h"
 #include "PreviewWindow.h"
 #include "ProgressWindow.h"
+#include "RawDatabase.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
+#include "StoreHelpers.h"
 #include "WindowPlacement.h"
 
 #include <QMainWindow>
@@ -27,6 +29,8 @@ private slots:
     void cancelStopsWithNothingPrinted_data();
     void cancelStopsWithNothingPrinted();
     void noRecords();
+    void unreadableSenderPrintsNothing();
+    void exportNeverReplacesDataFiles();
     void progressWindowStaysSmallOverAMaximisedWindow();
 
 private:
@@ -142,6 +146,42 @@ void TestEnvelopeRun::noRecords() {
     QCOMPARE(m_reporter->log.front().title, QStringLiteral("No Records"));
     QCOMPARE(m_reporter->log.front().text, QStringLiteral("There are no records available to process."));
     QTRY_VERIFY(m_mdi->subWindowList().isEmpty());
+}
+
+void TestEnvelopeRun::unreadableSenderPrintsNothing() {
+    {
+        DataFiles& files = m_context->files();
+        QVERIFY(files.otkogoRelation().open());
+        QCOMPARE(testing::addSender(files.otkogo(), 1, QStringLiteral("ООО Ромашка")), 1);
+        files.otkogoRelation().close();
+        RawDatabase raw(files.otkogo().path());
+        QByteArray image = raw.image(1);
+        image[0] = char(image[0] ^ 0x01);
+        QVERIFY(raw.setImage(1, image));
+    }
+    start();
+    QTRY_VERIFY(m_response);
+    QCOMPARE(*m_response, Response::Cancelled);
+    // Message 1 only: the recipient was there, so not "No Records" after it.
+    QCOMPARE(m_reporter->numbers(), QList<int>{1});
+    QVERIFY(m_reporter->log.front().text.contains(QStringLiteral("otkogo")));
+    QTRY_VERIFY(m_mdi->subWindowList().isEmpty());
+}
+
+void TestEnvelopeRun::exportNeverReplacesDataFiles() {
+    QPointer<ReportRun> run = start();
+    QTRY_VERIFY(run->previewWindow());
+    const QString komu = m_context->files().komu().path();
+    const QByteArray before = testing::fileBytes(komu);
+    QVERIFY(!before.isEmpty());
+    const QString error = run->previewWindow()->exportPdf(komu);
+    QVERIFY2(error.contains(QStringLiteral("own files")), qPrintable(error));
+    QCOMPARE(testing::fileBytes(komu), before);
+    const QString pdf = m_dir->filePath(QStringLiteral("envelope.pdf"));
+    QCOMPARE(run->previewWindow()->exportPdf(pdf), QString());
+    QVERIFY(testing::fileBytes(pdf).startsWith("%PDF"));
+    run->previewWindow()->parentWidget()->close();
+    QTRY_VERIFY(m_response);
 }
 
 void TestEnvelopeRun::progressWindowStaysSmallOverAMaximisedWindow() {

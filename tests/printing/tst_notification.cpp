@@ -378,8 +378,8 @@ void TestNotification::noLayoutKeepsDesignThenLayoutReadAnew() {
     QCOMPARE(f.files.last().removeAll(), FileStatus::Ok);
     f.files.komu().buffer() = recipient(2, 1, 1);
     f.files.otkogo().buffer() = senderRecord(45);
-    const Page frontPage = front.takeRecord();
-    const Page backPage = back.takeRecord();
+    const Page frontPage = front.takeRecord().value();
+    const Page backPage = back.takeRecord().value();
     QCOMPARE(check(frontPage, "?KOM:TIP").rect, design(100, 3));
     QVERIFY(check(frontPage, "?KOM:TIP").checked);
     QCOMPARE(text(frontPage, QStringLiteral("?OTK:OTKOGO2")).rect, design(60, 40, 78, 5));
@@ -394,8 +394,8 @@ void TestNotification::noLayoutKeepsDesignThenLayoutReadAnew() {
     f.files.last().buffer() = testLayout();
     QVERIFY(f.files.last().add());
     f.files.last().buffer().clear();
-    QCOMPARE(text(front.takeRecord(), QStringLiteral("?OTK:OTKOGO2")).rect, at(las::Adres2, 78, 5));
-    QCOMPARE(text(back.takeRecord(), QStringLiteral("?KOM:KOMU2")).rect, at(las::UOtkogo6, 79, 5));
+    QCOMPARE(text(front.takeRecord().value(), QStringLiteral("?OTK:OTKOGO2")).rect, at(las::Adres2, 78, 5));
+    QCOMPARE(text(back.takeRecord().value(), QStringLiteral("?KOM:KOMU2")).rect, at(las::UOtkogo6, 79, 5));
     f.files.lastRelation().close();
     f.files.komuRelation().close();
 }
@@ -432,10 +432,10 @@ void TestNotification::interleavedRunsKeepTheirOwnDigits() {
     while (true) {
         const bool f = fronts.next();
         if (f)
-            frontCells << cells(front.takeRecord());
+            frontCells << cells(front.takeRecord().value());
         const bool b = backs.next();
         if (b) {
-            backCells << cells(back.takeRecord());
+            backCells << cells(back.takeRecord().value());
             // The back's writing did not touch the front's cells.
             if (f)
                 QCOMPARE(QString(front.indexCells().data(), 6), QStringLiteral("620014"));

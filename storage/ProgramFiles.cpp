@@ -1,0 +1,16 @@
+#include "ProgramFiles.h"
+
+#include "Schema.h"
+
+#include <QDir>
+
+QStringList programFiles(const QString& directory) {
+    const QDir dir(directory);
+    QStringList files;
+    for (const RecordLayout* layout : {&otkogoLayout(), &komuLayout(), &lastLayout()}) {
+        files << dir.filePath(layout->fileName());
+        files << dir.filePath(layout->fileName() + QStringLiteral("-journal"));
+    }
+    files << dir.filePath(kSettingsFileName);
+    return files;
+}
