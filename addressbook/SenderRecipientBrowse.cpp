@@ -275,6 +275,16 @@ void SenderRecipientBrowse::senderHighlighted() {
         otkogo.buffer().clear();
     }
     updateSenderThumb();
+    if (id == m_recipientsOf) {
+        // The same sender read again: so are its recipients, and the one the clerk highlighted
+        // stays highlighted, and stays the one that prints.
+        const QModelIndex recipient = m_recipients->currentIndex();
+        reloadAt(m_recipients, recipient.isValid() && m_recipientModel->rowCount() > 0
+                                   ? m_recipientModel->row(recipient.row()).position
+                                   : 0);
+        return;
+    }
+    m_recipientsOf = id;
     // A sender without a number has no recipients: KOM:K1 leaves 0 out.
     if (id == 0)
         m_recipientModel->setRange(1, 0);
@@ -659,6 +669,12 @@ bool SenderRecipientBrowse::eventFilter(QObject* watched, QEvent* event) {
         return ProcedureWindow::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn)
         m_lastList = list;
+    // Every event of the recipient list makes its highlighted recipient the print target
+    // again, so that of two browses the one last touched is the one that prints.
+    if (list == m_recipients &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress ||
+         event->type() == QEvent::FocusIn))
+        QTimer::singleShot(0, this, &SenderRecipientBrowse::updatePrintTarget);
     if (event->type() != QEvent::KeyPress || watched != list)
         return ProcedureWindow::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);

@@ -82,6 +82,7 @@ private:
     QTableView* m_lastList;
     QLineEdit* m_tecData = nullptr;
     QScrollBar* m_senderThumb = nullptr;
+    std::int64_t m_recipientsOf = -1; // the sender whose recipients the list shows
     bool m_shownOnce = false;
     bool m_filesOpen = false;
 };

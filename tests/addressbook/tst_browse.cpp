@@ -36,6 +36,9 @@ private slots:
     void init();
     void cleanup();
     void printTargetFollowsTheLists();
+    void recipientKeptWhileTheSenderStays_data();
+    void recipientKeptWhileTheSenderStays();
+    void lastTouchedBrowsePrints();
     void emptyRecipientListDisablesItsButtons();
     void newRecipientHighlightedAfterSave();
     void fontChoice_data();
@@ -155,6 +158,76 @@ void TestBrowse::printTargetFollowsTheLists() {
              QStringLiteral("Индекс"));
     QCOMPARE(browse->senderModel()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
              QStringLiteral("Строка 2"));
+}
+
+void TestBrowse::recipientKeptWhileTheSenderStays_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("calendar") << "calendar";
+    QTest::newRow("sender form cancelled") << "cancel";
+    QTest::newRow("sender form saved") << "save";
+    QTest::newRow("message 9") << "message 9";
+}
+
+void TestBrowse::recipientKeptWhileTheSenderStays() {
+    QFETCH(QString, action);
+    const auto a = addSender(QStringLiteral("Отправитель А"));
+    addRecipient(a, QStringLiteral("Р1"));
+    addRecipient(a, QStringLiteral("Р2"));
+    const auto r3 = addRecipient(a, QStringLiteral("Р3"));
+    const auto b = addSender(QStringLiteral("Отправитель Б"));
+    const auto r4 = addRecipient(b, QStringLiteral("Р4"));
+    SenderRecipientBrowse* browse = open();
+    click(browse->recipientList(), 2);
+    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, r3));
+
+    if (action == QStringLiteral("calendar")) {
+        browse->chooseDate();
+        browse->findChild<QDialog*>(QStringLiteral("?CALENDAR:DIALOG"))->close();
+    } else if (action == QStringLiteral("message 9")) {
+        FileAccess& otkogo = m_setup->files().otkogo();
+        otkogo.buffer().setNumber(otk::ID, a);
+        QCOMPARE(otkogo.fetch(keys::OTK_K1), FileStatus::Ok);
+        otkogo.buffer().setText(otk::OTKOGO2, QStringLiteral("другая станция"));
+        QCOMPARE(otkogo.update(false), FileAccess::WriteResult::Done);
+        browse->changeRecord(browse->senderList());
+        QCOMPARE(m_reporter->numbers(), QList<int>{9});
+    } else {
+        browse->changeRecord(browse->senderList());
+        auto* form = window<SenderForm>();
+        QVERIFY(form);
+        if (action == QStringLiteral("save")) {
+            typeText(form->control(QStringLiteral("?OTK:OTKOGO2")), QStringLiteral(" дополнено"));
+            QVERIFY(form->save());
+        } else {
+            QVERIFY(form->cancel());
+        }
+        QTRY_VERIFY(browse->parentWidget()->isEnabled());
+    }
+    QCOMPARE(browse->recipientList()->currentIndex().row(), 2);
+    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, r3));
+
+    // Another sender starts its list at the first recipient.
+    click(browse->senderList(), 1);
+    QCOMPARE(browse->recipientList()->currentIndex().row(), 0);
+    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(b, r4));
+}
+
+void TestBrowse::lastTouchedBrowsePrints() {
+    const auto a = addSender(QStringLiteral("Отправитель А"));
+    const auto r1 = addRecipient(a, QStringLiteral("Р1"));
+    const auto r2 = addRecipient(a, QStringLiteral("Р2"));
+    SenderRecipientBrowse* first = open();
+    click(first->recipientList(), 1);
+    SenderRecipientBrowse* second = open();
+    click(second->recipientList(), 0);
+    QTRY_COMPARE(globals().id2, r1);
+    // A click on the row already highlighted in the first browse makes it the target again.
+    click(first->recipientList(), 1);
+    QTRY_COMPARE(globals().id2, r2);
+    // So does a key that does not move the highlight.
+    second->recipientList()->setFocus();
+    QTest::keyClick(second->recipientList(), Qt::Key_Up);
+    QTRY_COMPARE(globals().id2, r1);
 }
 
 void TestBrowse::emptyRecipientListDisablesItsButtons() {
