@@ -1,11 +1,9 @@
 #include "CommandLine.h"
-#include "Context.h"
 #include "FontResolution.h"
+#include "FrameRun.h"
 #include "Globals.h"
 #include "HelpSystem.h"
 #include "Icons.h"
-#include "MainFrame.h"
-#include "MessageBoxReporter.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -37,18 +35,7 @@ int runWindows(int argc, char** argv) {
     resetGlobals();
     QApplication::setWindowIcon(icons::named(QStringLiteral("icon.ico")));
     PlacementSettings settings;
-    int status = 0;
-    {
-        Context mainContext(QDir::currentPath(), std::make_unique<MessageBoxReporter>());
-        MainFrame frame(mainContext, settings, HelpSystem::defaultCollectionFile(),
-                        QDir::currentPath());
-        frame.show();
-        status = app.exec();
-        frame.close();
-    }
-    settings.writeIndex();
-    settings.sync();
-    return status;
+    return runFrame(QDir::currentPath(), settings, HelpSystem::defaultCollectionFile());
 }
 
 } // namespace
