@@ -9,12 +9,18 @@
 
 int runFrame(const QString& dataDirectory, PlacementSettings& settings,
              const QString& helpCollection) {
-    int status = 0;
+    auto reporter = std::make_unique<MessageBoxReporter>();
+    const MessageBoxReporter& startReporter = *reporter;
+    int status = MessageBoxReporter::kFatalExitStatus;
     {
-        Context mainContext(dataDirectory, std::make_unique<MessageBoxReporter>());
+        Context mainContext(dataDirectory, std::move(reporter));
         MainFrame frame(mainContext, settings, helpCollection, dataDirectory);
-        frame.show();
-        status = QApplication::exec();
+        // The frame opens the sender file: a fatal message there ends the program before the
+        // frame is ever shown.
+        if (!startReporter.fatalShown()) {
+            frame.show();
+            status = QApplication::exec();
+        }
         frame.close();
     }
     settings.writeIndex();

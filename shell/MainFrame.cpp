@@ -297,7 +297,9 @@ void MainFrame::closeEvent(QCloseEvent* event) {
         }
         m_closed = true;
         m_context.files().otkogoRelation().close();
-        widgetplacement::save(*this, m_settings, kSection, true);
+        // A frame never shown (a fatal message at start) leaves the stored placement alone.
+        if (m_opened)
+            widgetplacement::save(*this, m_settings, kSection, true);
     }
     event->accept();
 }

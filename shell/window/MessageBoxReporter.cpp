@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QThread>
 
 void MessageBoxReporter::notice(const Message& message) {
     QMessageBox::information(QApplication::activeWindow(), message.title, message.text);
@@ -16,6 +17,10 @@ bool MessageBoxReporter::question(const Message& message) {
 void MessageBoxReporter::fatal(const Message& message) {
     QMessageBox::critical(QApplication::activeWindow(), message.title,
                           message.text + kFatalSuffix);
-    // Leave the event loop; the start-up code then closes every window and file.
-    QApplication::exit(3);
+    m_fatalShown = true;
+    // Leave the event loop; the start-up code then closes every window and file. Asked before
+    // the loop runs, the request would be lost and would also make the next message box
+    // return unseen.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QApplication::exit(kFatalExitStatus);
 }
