@@ -49,6 +49,9 @@ constexpr ToolbarButton kRecordButtons[] = {
 
 // Tooltips stay visible for six seconds in every window.
 class ToolTipDuration : public QObject {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ToolTip)
@@ -283,7 +286,7 @@ void MainFrame::showEvent(QShowEvent* event) {
     m_opened = true;
     // Character sets need no setting here: text is Unicode throughout and converted to
     // Windows-1251 only on disk; Qt paints through a back buffer already.
-    qApp->installEventFilter(new ToolTipDuration);
+    qApp->installEventFilter(new ToolTipDuration(this));
     m_splash = start(procedures::splashWindow());
 }
 
