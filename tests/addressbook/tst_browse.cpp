@@ -29,6 +29,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// A record button of the frame's toolbar reaching `window`.
+void pressToolbarButton(QObject* window, int button) {
+    ToolbarButtonEvent event(button);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+} // namespace
 
 class TestBrowse : public QObject {
     Q_OBJECT
@@ -425,17 +434,17 @@ void TestBrowse::toolbarWorksOnTheLastList() {
     QVERIFY(browse->toolbarButtonEnabled(toolbar::Next));
     browse->recipientList()->setFocus();
     QTRY_VERIFY(browse->recipientList()->hasFocus());
-    QCoreApplication::sendEvent(browse, new ToolbarButtonEvent(toolbar::Last));
+    pressToolbarButton(browse, toolbar::Last);
     QCOMPARE(globals().id2, 3);
-    QCoreApplication::sendEvent(browse, new ToolbarButtonEvent(toolbar::Previous));
+    pressToolbarButton(browse, toolbar::Previous);
     QCOMPARE(globals().id2, 2);
     browse->senderList()->setFocus();
     QTRY_VERIFY(browse->senderList()->hasFocus());
-    QCoreApplication::sendEvent(browse, new ToolbarButtonEvent(toolbar::Next));
+    pressToolbarButton(browse, toolbar::Next);
     QCOMPARE(browse->senderList()->currentIndex().row(), 1);
     QCOMPARE(globals().id1, 0); // sender Б has no recipients
     // Insert on the toolbar acts as the list's own add button.
-    QCoreApplication::sendEvent(browse, new ToolbarButtonEvent(toolbar::Insert));
+    pressToolbarButton(browse, toolbar::Insert);
     QTRY_VERIFY(window<SenderForm>());
     QVERIFY(window<SenderForm>()->cancel());
 }
@@ -477,7 +486,7 @@ void TestBrowse::formLeftByToolbarMovesAndCallsAgain() {
     QVERIFY(first);
     typeText(first->control(QStringLiteral("?KOM:KOMU2")), QStringLiteral("лично"));
     // "Следующая запись" on the frame's toolbar: save, move to the next recipient, open again.
-    QCoreApplication::sendEvent(first, new ToolbarButtonEvent(toolbar::Next));
+    pressToolbarButton(first, toolbar::Next);
     QTRY_VERIFY(!first);
     QTRY_VERIFY(window<RecipientForm>());
     RecipientForm* second = window<RecipientForm>();
