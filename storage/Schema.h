@@ -96,4 +96,26 @@ enum Pos : int {
 // decimal(5,1) position fields of a pair: "LAS:OTKOGO1_X" and "LAS:OTKOGO1_Y" …
 const Field& x(Pos pos);
 const Field& y(Pos pos);
+
+// The printed piece an element belongs to: the envelope, or a side of form 119.
+enum class Report { Envelope, Front, Back };
+
+// One of the 63 positions as the reports and the layout form know it.
+struct Position {
+    Pos pos;
+    const Field* x;
+    const Field* y;
+    Report report;
+    // Millimetres from the left and top edges: where the element prints when no layout is
+    // stored, and where a new layout puts it.
+    double designX;
+    double designY;
+    // The texts the layout form gives the X and the Y spin box of the pair; empty where it
+    // gives none.
+    QString labelX;
+    QString labelY;
+};
+
+// The entry of `pos` in the one table of positions.
+const Position& position(Pos pos);
 } // namespace las
