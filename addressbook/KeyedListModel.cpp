@@ -29,6 +29,50 @@ std::vector<StoredRecord> KeyedListModel::readFrom(KeyPoint from, Direction dire
     return rows;
 }
 
+void KeyedListModel::beginReset() {
+    m_changing = true;
+    beginResetModel();
+}
+
+void KeyedListModel::endReset() {
+    endResetModel();
+    m_changing = false;
+}
+
+void KeyedListModel::insertRows(int at, const std::vector<StoredRecord>& rows, bool reversed) {
+    m_changing = true;
+    beginInsertRows({}, at, at + int(rows.size()) - 1);
+    if (reversed)
+        m_rows.insert(m_rows.begin() + at, rows.rbegin(), rows.rend());
+    else
+        m_rows.insert(m_rows.begin() + at, rows.begin(), rows.end());
+    endInsertRows();
+    m_changing = false;
+}
+
+std::optional<StoredRecord> KeyedListModel::nextStartingWith(int digit, std::optional<KeyPoint> after) {
+    if (digit < 1 || digit > 9)
+        return std::nullopt; // numbers in a key never start with 0
+    // The values written starting with the digit, in key order: d, d0 … d9, d00 … d99, …
+    for (const bool wrapped : {false, true}) {
+        std::int64_t low = digit;
+        std::int64_t high = digit;
+        for (int decade = 0; decade < 12; ++decade, low *= 10, high = high * 10 + 9) {
+            KeyPoint from{low, 0};
+            if (!wrapped && after && after->value >= low)
+                from = *after;
+            if (from.value > high)
+                continue;
+            const auto rows = readFrom(from, Direction::Forward, 1);
+            if (!rows.empty() && pointOf(rows.front()).value <= high)
+                return rows.front();
+        }
+        if (!after)
+            break;
+    }
+    return std::nullopt;
+}
+
 void KeyedListModel::setRange(std::int64_t low, std::int64_t high) {
     m_low = low;
     m_high = high;
@@ -36,12 +80,12 @@ void KeyedListModel::setRange(std::int64_t low, std::int64_t high) {
 }
 
 void KeyedListModel::reload(std::int64_t position) {
-    beginResetModel();
+    beginReset();
     m_rows.clear();
     m_failed = false;
     if (m_low > m_high) {
         m_atStart = m_atEnd = true;
-        endResetModel();
+        endReset();
         return;
     }
     KeyPoint start{m_low, 0};
@@ -66,18 +110,18 @@ void KeyedListModel::reload(std::int64_t position) {
         const KeyPoint first = pointOf(m_rows.front());
         m_atStart = readFrom(first, Direction::Backward, 1).empty();
     }
-    endResetModel();
+    endReset();
 }
 
 void KeyedListModel::reloadFromValue(std::int64_t value) {
-    beginResetModel();
+    beginReset();
     m_rows.clear();
     m_failed = false;
     const auto rows = readFrom({std::max(value, m_low), 0}, Direction::Forward, kPage);
     m_rows.assign(rows.begin(), rows.end());
     m_atEnd = int(rows.size()) < kPage;
     m_atStart = m_rows.empty() || readFrom(pointOf(m_rows.front()), Direction::Backward, 1).empty();
-    endResetModel();
+    endReset();
 }
 
 std::pair<std::int64_t, std::int64_t> KeyedListModel::valueSpan() {
@@ -89,14 +133,14 @@ std::pair<std::int64_t, std::int64_t> KeyedListModel::valueSpan() {
 }
 
 void KeyedListModel::loadEnd() {
-    beginResetModel();
+    beginReset();
     m_rows.clear();
     m_failed = false;
     auto rows = readFrom({m_high, std::numeric_limits<std::int64_t>::max()}, Direction::Backward, kPage);
     m_atStart = int(rows.size()) < kPage;
     m_atEnd = true;
     m_rows.assign(rows.rbegin(), rows.rend());
-    endResetModel();
+    endReset();
 }
 
 int KeyedListModel::loadPrevious() {
@@ -106,10 +150,7 @@ int KeyedListModel::loadPrevious() {
     m_atStart = int(rows.size()) < kPage;
     if (rows.empty())
         return 0;
-    beginInsertRows({}, 0, int(rows.size()) - 1);
-    for (const StoredRecord& r : rows)
-        m_rows.push_front(r);
-    endInsertRows();
+    insertRows(0, rows, true);
     return int(rows.size());
 }
 
@@ -158,7 +199,7 @@ QVariant KeyedListModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 bool KeyedListModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && !m_atEnd && !m_rows.empty();
+    return !parent.isValid() && !m_changing && !m_atEnd && !m_rows.empty();
 }
 
 void KeyedListModel::fetchMore(const QModelIndex& parent) {
@@ -168,7 +209,5 @@ void KeyedListModel::fetchMore(const QModelIndex& parent) {
     m_atEnd = int(rows.size()) < kPage;
     if (rows.empty())
         return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size()) - 1);
-    m_rows.insert(m_rows.end(), rows.begin(), rows.end());
-    endInsertRows();
+    insertRows(int(m_rows.size()), rows, false);
 }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 // One column of a list: the field it shows and how.
@@ -42,6 +43,11 @@ public:
     // Reads the page before the first row held; the number of rows added at the top.
     int loadPrevious();
     bool atStart() const { return m_atStart; }
+    // The first record after `after` (from the start when empty) in key order whose key value
+    // is written starting with `digit`, wrapping round to the first such record of the range;
+    // nullopt when there is none. A few reads of the key, however long the list.
+    std::optional<StoredRecord> nextStartingWith(int digit, std::optional<KeyPoint> after);
+    KeyPoint pointOf(const StoredRecord& row) const;
     bool atEnd() const { return m_atEnd; }
 
     const StoredRecord& row(int index) const { return m_rows[std::size_t(index)]; }
@@ -62,7 +68,10 @@ public:
 
 private:
     std::vector<StoredRecord> readFrom(KeyPoint from, Direction direction, int limit);
-    KeyPoint pointOf(const StoredRecord& row) const;
+    void beginReset();
+    void endReset();
+    // Rows read backwards (`reversed`) or forwards, put in at row `at`.
+    void insertRows(int at, const std::vector<StoredRecord>& rows, bool reversed);
     bool inRange(std::int64_t value) const { return value >= m_low && value <= m_high; }
 
     FileAccess& m_file;
@@ -74,4 +83,7 @@ private:
     bool m_atStart = true;
     bool m_atEnd = true;
     bool m_failed = false;
+    // No rows are fetched while the views hear of a reset or of rows coming in: a view that
+    // asks for more then would get the same rows twice.
+    bool m_changing = false;
 };

@@ -18,11 +18,8 @@
 #include "Workspace.h"
 
 #include <QCalendarWidget>
-#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFontDialog>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -118,9 +115,6 @@ int styleOf(const QFont& f) {
     return f.weight() + (f.italic() ? 4096 : 0) + (f.underline() ? 8192 : 0) + (f.strikeOut() ? 16384 : 0);
 }
 
-const Message kChangedMeanwhile{9, Message::Kind::Notice, QStringLiteral("Record Retrieval Error"),
-                                QString()};
-
 } // namespace
 
 SenderRecipientBrowse::SenderRecipientBrowse(std::unique_ptr<Context> ctx, Workspace& workspace,
@@ -135,13 +129,34 @@ SenderRecipientBrowse::SenderRecipientBrowse(std::unique_ptr<Context> ctx, Works
     DataFiles& files = context().files();
     m_filesOpen = files.komuRelation().open() && files.lastRelation().open();
 
-    m_senderModel = new KeyedListModel(files.otkogo(), keys::OTK_K1, senderColumns(), this);
-    m_recipientModel = new KeyedListModel(files.komu(), keys::KOM_K1, recipientColumns(), this);
-    m_senders = makeList(QStringLiteral("?BROWSE:1"), kSenderRect, m_senderModel, QColor(219, 219, 255),
-                         QStringLiteral("Browsing the otkogo file"));
-    m_recipients = makeList(QStringLiteral("?LIST"), kRecipientRect, m_recipientModel, QColor(223, 223, 255),
-                            QStringLiteral("Browsing Records"));
+    m_senderList = new RecordList(*this, files.otkogo(),
+                                  {QStringLiteral("?BROWSE:1"), kSenderRect, keys::OTK_K1, senderColumns(),
+                                   QColor(219, 219, 255), QStringLiteral("Browsing the otkogo file")});
+    m_recipientList = new RecordList(*this, files.komu(),
+                                     {QStringLiteral("?LIST"), kRecipientRect, keys::KOM_K1, recipientColumns(),
+                                      QColor(223, 223, 255), QStringLiteral("Browsing Records")});
+    m_senders = m_senderList->view();
+    m_recipients = m_recipientList->view();
+    m_senderModel = m_senderList->model();
+    m_recipientModel = m_recipientList->model();
     m_lastList = m_senders;
+    for (RecordList* list : {m_senderList, m_recipientList}) {
+        QTableView* view = list->view();
+        connect(list, &RecordList::insertRequested, this, [this, view] { addRecord(view); });
+        connect(list, &RecordList::changeRequested, this, [this, view] { changeRecord(view); });
+        connect(list, &RecordList::deleteRequested, this, [this, view] { deleteRecord(view); });
+        connect(list, &RecordList::touched, this, [this, view] { m_lastList = view; });
+    }
+    connect(m_senderList, &RecordList::highlighted, this, &SenderRecipientBrowse::senderHighlighted);
+    connect(m_recipientList, &RecordList::highlighted, this, &SenderRecipientBrowse::recipientHighlighted);
+    // Every event of the recipient list makes its highlighted recipient the print target
+    // again, once the event has moved the highlight: of two browses the one last touched prints.
+    connect(m_recipientList, &RecordList::touched, this,
+            [this] { QTimer::singleShot(0, this, &SenderRecipientBrowse::updatePrintTarget); });
+    connect(m_recipientList, &RecordList::menuAboutToShow, this, [this](QMenu& menu) {
+        menu.addAction(QStringLiteral("&Print"), this, [this] { printEnvelope(); })
+            ->setEnabled(!m_recipientList->isEmpty());
+    });
     m_senders->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_senderThumb = new QScrollBar(Qt::Vertical, this);
     m_senderThumb->setObjectName(QStringLiteral("?BROWSE:1:THUMB"));
@@ -151,9 +166,7 @@ SenderRecipientBrowse::SenderRecipientBrowse(std::unique_ptr<Context> ctx, Works
     connect(m_senderThumb, &QScrollBar::actionTriggered, this, &SenderRecipientBrowse::senderThumbAction);
     connect(m_senderThumb, &QScrollBar::sliderReleased, this, [this] {
         // A dragged thumb goes to the first sender at or above the number it stands for.
-        m_senderModel->reloadFromValue(m_senderThumb->value());
-        selectRow(m_senders, 0);
-        senderHighlighted();
+        m_senderList->reloadFromValue(m_senderThumb->value());
     });
 
     m_controls = buildControls(*this, controls());
@@ -192,8 +205,7 @@ SenderRecipientBrowse::SenderRecipientBrowse(std::unique_ptr<Context> ctx, Works
             });
 
     m_senderModel->reload();
-    selectRow(m_senders, 0);
-    senderHighlighted();
+    m_senderList->selectRow(0);
 }
 
 SenderRecipientBrowse::~SenderRecipientBrowse() {
@@ -203,95 +215,26 @@ SenderRecipientBrowse::~SenderRecipientBrowse() {
     }
 }
 
-QTableView* SenderRecipientBrowse::makeList(const QString& name, QRect at, KeyedListModel* model,
-                                            QColor background, const QString& statusTip) {
-    auto* list = new QTableView(this);
-    list->setObjectName(name);
-    list->setModel(model);
-    list->setGeometry(dlu::toPx(at.x(), at.y(), at.width(), at.height()));
-    ProportionalResizer::remember(*list, at);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->verticalHeader()->hide();
-    list->verticalHeader()->setDefaultSectionSize(dlu::toPxY(13));
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list->setStatusTip(statusTip);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    QFont font(QStringLiteral("Arial CYR"));
-    font.setPointSize(9);
-    font.setBold(true);
-    list->setFont(font);
-    QPalette p = list->palette();
-    p.setColor(QPalette::Base, background);
-    p.setColor(QPalette::Highlight, QColor(238, 238, 255));
-    p.setColor(QPalette::HighlightedText, QColor(128, 64, 64));
-    list->setPalette(p);
-    for (int c = 0; c < model->columnCount(); ++c)
-        list->setColumnWidth(c, dlu::toPxX(model->columns()[std::size_t(c)].widthDlu));
-    list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
-    connect(list, &QTableView::doubleClicked, this, [this, list] { changeRecord(list); });
-    connect(list, &QWidget::customContextMenuRequested, this,
-            [this, list](const QPoint& at) { showContextMenu(list, at); });
-    connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, list](int value) {
-        // At the top of what has been read, read the rows before it.
-        if (value == 0 && !modelOf(list)->atStart()) {
-            const int added = modelOf(list)->loadPrevious();
-            list->verticalScrollBar()->setValue(added);
-        }
-    });
-    if (model == m_senderModel || name == QStringLiteral("?BROWSE:1"))
-        connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this] { senderHighlighted(); });
-    else
-        connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-                [this] { recipientHighlighted(); });
-    return list;
-}
-
-KeyedListModel* SenderRecipientBrowse::modelOf(QTableView* list) const {
-    return list == m_senders ? m_senderModel : m_recipientModel;
-}
-
-void SenderRecipientBrowse::selectRow(QTableView* list, int row) {
-    KeyedListModel* model = modelOf(list);
-    if (model->rowCount() == 0)
-        return;
-    row = std::clamp(row, 0, model->rowCount() - 1);
-    list->setCurrentIndex(model->index(row, 0));
-    list->scrollTo(model->index(row, 0));
+RecordList* SenderRecipientBrowse::listOf(QTableView* view) const {
+    return view == m_senders ? m_senderList : m_recipientList;
 }
 
 void SenderRecipientBrowse::senderHighlighted() {
-    FileAccess& otkogo = context().files().otkogo();
-    const QModelIndex current = m_senders->currentIndex();
-    std::int64_t id = 0;
-    if (current.isValid()) {
-        otkogo.hold(m_senderModel->row(current.row()));
-        id = otkogo.buffer().number(otk::ID);
-    } else {
-        otkogo.buffer().clear();
-    }
+    const std::int64_t id =
+        m_senderList->isEmpty() ? 0 : context().files().otkogo().buffer().number(otk::ID);
     updateSenderThumb();
     if (id == m_recipientsOf) {
         // The same sender read again: so are its recipients, and the one the clerk highlighted
         // stays highlighted, and stays the one that prints.
-        const QModelIndex recipient = m_recipients->currentIndex();
-        reloadAt(m_recipients, recipient.isValid() && m_recipientModel->rowCount() > 0
-                                   ? m_recipientModel->row(recipient.row()).position
-                                   : 0);
+        m_recipientList->reload();
         return;
     }
     m_recipientsOf = id;
     // A sender without a number has no recipients: KOM:K1 leaves 0 out.
     if (id == 0)
-        m_recipientModel->setRange(1, 0);
+        m_recipientList->setRange(1, 0);
     else
-        m_recipientModel->setRange(id, id);
-    selectRow(m_recipients, 0);
-    recipientHighlighted();
+        m_recipientList->setRange(id, id);
 }
 
 void SenderRecipientBrowse::updateSenderThumb() {
@@ -330,18 +273,12 @@ void SenderRecipientBrowse::senderThumbAction(int action) {
 }
 
 void SenderRecipientBrowse::recipientHighlighted() {
-    FileAccess& komu = context().files().komu();
-    const QModelIndex current = m_recipients->currentIndex();
-    if (current.isValid() && m_recipientModel->rowCount() > 0)
-        komu.hold(m_recipientModel->row(current.row()));
-    else
-        komu.buffer().clear();
     updatePrintTarget();
     updateButtons();
 }
 
 void SenderRecipientBrowse::updatePrintTarget() {
-    const bool any = m_recipientModel->rowCount() > 0 && m_recipients->currentIndex().isValid();
+    const bool any = m_recipientList->highlightedRow() != nullptr;
     const Record& r = context().files().komu().buffer();
     globals().id1 = any ? r.number(kom::IDOTKOGO) : 0;
     globals().id2 = any ? r.number(kom::ID) : 0;
@@ -358,39 +295,8 @@ void SenderRecipientBrowse::updateButtons() {
 
 bool SenderRecipientBrowse::rereadHighlighted() {
     // Both highlighted records are read again; one changed or gone meanwhile stops the action.
-    const auto reread = [this](QTableView* list, FileAccess& file) {
-        const QModelIndex current = list->currentIndex();
-        KeyedListModel* model = modelOf(list);
-        if (!current.isValid() || model->rowCount() == 0)
-            return true;
-        const StoredRecord& shown = model->row(current.row());
-        const FileStatus s = file.fetchPosition(shown.position);
-        if (s == FileStatus::Ok && file.current().version == shown.version)
-            return true;
-        Message m = kChangedMeanwhile;
-        m.text = QStringLiteral("This record was changed or deleted by another station.\n"
-                                "Error: (%1) attempting to access a record from the %2 file.")
-                     .arg(s == FileStatus::Ok ? QStringLiteral("changed by another station")
-                                              : file.errorText(),
-                          file.layout().messageName);
-        context().reporter().report(m);
-        reloadAt(list, shown.position);
-        return false;
-    };
-    return reread(m_senders, context().files().otkogo()) &&
-           reread(m_recipients, context().files().komu());
-}
-
-void SenderRecipientBrowse::reloadAt(QTableView* list, std::int64_t position) {
-    KeyedListModel* model = modelOf(list);
-    const int oldRow = list->currentIndex().row();
-    model->reload(position);
-    const int row = position ? model->rowOf(position) : -1;
-    selectRow(list, row >= 0 ? row : std::max(0, oldRow));
-    if (list == m_senders)
-        senderHighlighted();
-    else
-        recipientHighlighted();
+    return m_senderList->rereadHighlighted(context().reporter()) &&
+           m_recipientList->rereadHighlighted(context().reporter());
 }
 
 void SenderRecipientBrowse::addRecord(QTableView* list) {
@@ -413,14 +319,14 @@ void SenderRecipientBrowse::addRecord(QTableView* list) {
 
 void SenderRecipientBrowse::changeRecord(QTableView* list) {
     m_lastList = list;
-    if (modelOf(list)->rowCount() == 0 || !rereadHighlighted())
+    if (listOf(list)->isEmpty() || !rereadHighlighted())
         return;
     callForm(list == m_senders ? List::Senders : List::Recipients, int(Request::Change));
 }
 
 void SenderRecipientBrowse::deleteRecord(QTableView* list) {
     m_lastList = list;
-    if (modelOf(list)->rowCount() == 0 || !rereadHighlighted())
+    if (listOf(list)->isEmpty() || !rereadHighlighted())
         return;
     callForm(list == m_senders ? List::Senders : List::Recipients, int(Request::Delete));
 }
@@ -444,10 +350,9 @@ void SenderRecipientBrowse::formReturned(List list, int request, int response, s
     QTableView* view = list == List::Senders ? m_senders : m_recipients;
     const bool completed = response == int(Response::Completed);
     if (completed && request != int(Request::Delete))
-        reloadAt(view, position); // the record just saved is highlighted
+        listOf(view)->reload(position); // the record just saved is highlighted
     else
-        reloadAt(view, request == int(Request::Delete) ? 0 : modelOf(view)->row(
-                                                                  std::max(0, view->currentIndex().row())).position);
+        listOf(view)->reload();
     view->setFocus();
     const int vcr = context().vcrRequest;
     context().vcrRequest = 0;
@@ -462,52 +367,13 @@ void SenderRecipientBrowse::formReturned(List list, int request, int response, s
         callForm(list, request);
 }
 
-bool SenderRecipientBrowse::move(QTableView* list, int button) {
-    KeyedListModel* model = modelOf(list);
-    const int visible = std::max(1, list->viewport()->height() / list->verticalHeader()->defaultSectionSize());
-    int row = list->currentIndex().row();
-    switch (button) {
-    case toolbar::First:
-        model->reload();
-        row = 0;
-        break;
-    case toolbar::Last:
-        model->loadEnd();
-        row = model->rowCount() - 1;
-        break;
-    case toolbar::Next:
-    case toolbar::NextPage: {
-        const int step = button == toolbar::Next ? 1 : visible;
-        while (row + step >= model->rowCount() && model->canFetchMore({}))
-            model->fetchMore({});
-        row = std::min(row + step, model->rowCount() - 1);
-        break;
-    }
-    case toolbar::Previous:
-    case toolbar::PreviousPage: {
-        const int step = button == toolbar::Previous ? 1 : visible;
-        if (row - step < 0)
-            row += model->loadPrevious();
-        row = std::max(0, row - step);
-        break;
-    }
-    default:
-        return false;
-    }
-    selectRow(list, row);
-    if (list == m_senders)
-        senderHighlighted();
-    else
-        recipientHighlighted();
-    return model->rowCount() > 0;
-}
+bool SenderRecipientBrowse::move(QTableView* list, int button) { return listOf(list)->move(button); }
 
 void SenderRecipientBrowse::printEnvelope() {
-    if (m_recipientModel->rowCount() == 0)
+    if (m_recipientList->isEmpty())
         return;
     FileAccess& komu = context().files().komu();
-    const QModelIndex current = m_recipients->currentIndex();
-    const StoredRecord shown = m_recipientModel->row(current.row());
+    const StoredRecord shown = *m_recipientList->highlightedRow();
     if (komu.fetchPosition(shown.position) != FileStatus::Ok || komu.current().version != shown.version) {
         rereadHighlighted();
         return;
@@ -560,9 +426,7 @@ void SenderRecipientBrowse::chooseDate() {
     // Clicking a day or closing the calendar both choose the highlighted date.
     connect(dialog, &QDialog::finished, this, [this, choose] {
         choose();
-        reloadAt(m_senders, m_senders->currentIndex().isValid()
-                                 ? m_senderModel->row(m_senders->currentIndex().row()).position
-                                 : 0);
+        m_senderList->reload();
     });
     dialog->open();
 }
@@ -634,87 +498,8 @@ void SenderRecipientBrowse::applyStoredListFont() {
     applyListFont(g.typefaceOld, g.fontSize, g.fontStyle, g.fontColor);
 }
 
-void SenderRecipientBrowse::locate(QTableView* list, const QString& character) {
-    KeyedListModel* model = modelOf(list);
-    const Field& sortField = list == m_senders ? otk::ID : kom::IDOTKOGO;
-    Record r(list == m_senders ? otkogoLayout() : komuLayout());
-    const int start = list->currentIndex().row();
-    for (int step = 1; step <= model->rowCount(); ++step) {
-        const int row = (start + step) % model->rowCount();
-        r.setImage(model->row(row).image);
-        if (QString::number(r.number(sortField)).startsWith(character)) {
-            selectRow(list, row);
-            return;
-        }
-    }
-}
-
-void SenderRecipientBrowse::showContextMenu(QTableView* list, const QPoint& at) {
-    m_lastList = list;
-    QMenu menu(this);
-    const bool rows = modelOf(list)->rowCount() > 0;
-    menu.addAction(QStringLiteral("&Insert"), this, [this, list] { addRecord(list); });
-    menu.addAction(QStringLiteral("&Change"), this, [this, list] { changeRecord(list); })->setEnabled(rows);
-    menu.addAction(QStringLiteral("&Delete"), this, [this, list] { deleteRecord(list); })->setEnabled(rows);
-    if (list == m_recipients)
-        menu.addAction(QStringLiteral("&Print"), this, [this] { printEnvelope(); })->setEnabled(rows);
-    menu.exec(list->viewport()->mapToGlobal(at));
-}
-
-bool SenderRecipientBrowse::eventFilter(QObject* watched, QEvent* event) {
-    auto* list = qobject_cast<QTableView*>(watched);
-    if (!list && watched->parent())
-        list = qobject_cast<QTableView*>(watched->parent());
-    if (!list || (list != m_senders && list != m_recipients))
-        return ProcedureWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn)
-        m_lastList = list;
-    // Every event of the recipient list makes its highlighted recipient the print target
-    // again, so that of two browses the one last touched is the one that prints.
-    if (list == m_recipients &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress ||
-         event->type() == QEvent::FocusIn))
-        QTimer::singleShot(0, this, &SenderRecipientBrowse::updatePrintTarget);
-    if (event->type() != QEvent::KeyPress || watched != list)
-        return ProcedureWindow::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
-    switch (key->key()) {
-    case Qt::Key_Insert:
-        addRecord(list);
-        return true;
-    case Qt::Key_Delete:
-        deleteRecord(list);
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (key->modifiers() & Qt::ControlModifier) {
-            changeRecord(list);
-            return true;
-        }
-        return false;
-    case Qt::Key_End:
-        move(list, toolbar::Last);
-        return true;
-    case Qt::Key_Home:
-        move(list, toolbar::First);
-        return true;
-    case Qt::Key_Up:
-        if (list->currentIndex().row() == 0 && !modelOf(list)->atStart()) {
-            move(list, toolbar::Previous);
-            return true;
-        }
-        return false;
-    default:
-        if (!key->text().isEmpty() && key->text()[0].isPrint() && !(key->modifiers() & Qt::ControlModifier)) {
-            locate(list, key->text().left(1));
-            return true;
-        }
-        return false;
-    }
-}
-
 bool SenderRecipientBrowse::toolbarButtonEnabled(int button) const {
-    const bool rows = modelOf(m_lastList)->rowCount() > 0;
+    const bool rows = !listOf(m_lastList)->isEmpty();
     switch (button) {
     case toolbar::Insert:
         return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyedListModel.h"
+#include "RecordList.h"
 #include "ProcedureWindow.h"
 #include "ToolbarButtons.h"
 
@@ -45,14 +45,11 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     enum class List { Senders, Recipients };
-    QTableView* makeList(const QString& name, QRect dlu, KeyedListModel* model, QColor background,
-                         const QString& statusTip);
     void senderHighlighted();
     void recipientHighlighted();
     void updatePrintTarget();
@@ -63,18 +60,16 @@ private:
     void callForm(List list, int request);
     void formReturned(List list, int request, int response, std::int64_t addedPosition);
     bool move(QTableView* list, int button);
-    void selectRow(QTableView* list, int row);
     void applyListFont(const QString& face, int size, int style, int color);
     void applyStoredListFont();
     // The current layout's list font into the font globals.
     void readStoredListFont();
-    void locate(QTableView* list, const QString& character);
-    void showContextMenu(QTableView* list, const QPoint& at);
-    KeyedListModel* modelOf(QTableView* list) const;
-    void reloadAt(QTableView* list, std::int64_t position);
+    RecordList* listOf(QTableView* view) const;
 
     Workspace& m_workspace;
     QHash<QString, QWidget*> m_controls;
+    RecordList* m_senderList;
+    RecordList* m_recipientList;
     KeyedListModel* m_senderModel;
     KeyedListModel* m_recipientModel;
     QTableView* m_senders;
