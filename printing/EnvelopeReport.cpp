@@ -53,27 +53,18 @@ Mm layoutMm(const Record& layout, const Field& field) {
     return Mm(std::trunc(layout.value(field)));
 }
 
-FontSpec designFont(const Design& d) { return {kBandFace, d.points, d.weight, 204, 0}; }
-
-struct FontGroup {
-    const Field& face;
-    const Field& size;
-    const Field& style;
-    const Field& charset;
-    const Field& color;
-};
-const FontGroup kGroupOT{las::FONTFACEOT, las::FONTSIZEOT, las::FONTSTYLEOT, las::CHARSETOT,
-                         las::FONTCOLOROT};
-const FontGroup kGroupKM{las::FONTFACEKM, las::FONTSIZEKM, las::FONTSTYLEKM, las::CHARSETKM,
-                         las::FONTCOLORKM};
-
-// A font group replaces the element's whole design font.
-FontSpec groupFont(const Record& layout, const FontGroup& g) {
-    return {faceRule(layout.text(g.face)), int(layout.number(g.size)), std::int32_t(layout.number(g.style)),
-            std::int32_t(layout.number(g.charset)), std::int32_t(layout.number(g.color))};
+StoredFont designFont(const Design& d) {
+    return {kBandFace, d.points, d.weight, StoredFont::kCyrillic, 0};
 }
 
-TextElement element(const Design& d, QString text, const Record* layout, const FontGroup& group) {
+// A font group replaces the element's whole design font, its face by the face rule.
+StoredFont groupFont(const Record& layout, las::FontGroup group) {
+    StoredFont font = las::font(layout, group);
+    font.face = faceRule(font.face);
+    return font;
+}
+
+TextElement element(const Design& d, QString text, const Record* layout, las::FontGroup group) {
     TextElement e{QString::fromLatin1(d.name), d.rect, std::move(text), designFont(d), Align::Left};
     if (layout) {
         e.rect.x = layoutMm(*layout, las::x(d.pos));
@@ -106,13 +97,13 @@ Page EnvelopeReport::build(const Record& recipient, const Record& sender, const 
         if (printSender)
             text = d.field->type == FieldType::Text ? sender.text(*d.field)
                                                     : indexText(sender.number(*d.field));
-        TextElement e = element(d, std::move(text), printSender ? layout : nullptr, kGroupOT);
+        TextElement e = element(d, std::move(text), printSender ? layout : nullptr, las::FontGroup::OT);
         if (d.field == &otk::INDEX1)
             e.align = Align::Center;
         page.elements.emplace_back(std::move(e));
     }
     for (const Design& d : kAddressee)
-        page.elements.emplace_back(element(d, recipient.text(*d.field), layout, kGroupKM));
+        page.elements.emplace_back(element(d, recipient.text(*d.field), layout, las::FontGroup::KM));
     for (int n = 0; n < 6; ++n) {
         DigitElement cell{QStringLiteral("?IMAGE%1").arg(n + 1),
                           rect(kDigitX[n], kDigitY, 5, 10), m_cells[n]};
@@ -123,6 +114,6 @@ Page EnvelopeReport::build(const Record& recipient, const Record& sender, const 
         page.elements.emplace_back(cell);
     }
     page.elements.emplace_back(
-        element(kIndexText, indexText(recipient.number(kom::INDEX2)), layout, kGroupKM));
+        element(kIndexText, indexText(recipient.number(kom::INDEX2)), layout, las::FontGroup::KM));
     return page;
 }

@@ -1,10 +1,10 @@
 #include "FaceRule.h"
 
-QString faceRule(const QString& face) {
+QString faceRule(const QString& face, int width) {
     QString name = face;
     while (name.endsWith(QLatin1Char(' ')))
         name.chop(1);
     if (!name.endsWith(QStringLiteral("Cyr")))
         name += QStringLiteral(" Cyr");
-    return name.left(31);
+    return name.left(width);
 }

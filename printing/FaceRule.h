@@ -3,5 +3,5 @@
 #include <QString>
 
 // The face a font group prints in: trailing spaces removed, " Cyr" appended unless the name
-// already ends in "Cyr", cut to 31 characters.
-QString faceRule(const QString& face);
+// already ends in "Cyr", cut to `width` characters (the lists of the browses keep 20).
+QString faceRule(const QString& face, int width = 31);

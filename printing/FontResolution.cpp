@@ -37,17 +37,27 @@ QString installedFamily(const QString& face) {
     return base.isEmpty() ? QStringLiteral("Liberation Sans") : base;
 }
 
-QFont toQFont(const FontSpec& stored) {
+QFont toQFont(const StoredFont& stored) {
     QFont font;
     font.setFamilies({installedFamily(stored.face), QStringLiteral("Liberation Sans"),
                       QStringLiteral("DejaVu Sans")});
-    font.setPointSize(stored.pointSize > 0 ? stored.pointSize : 8);
-    const int weight = stored.style & 0x7FF;
-    font.setWeight(QFont::Weight(weight >= 1 && weight <= 1000 ? weight : 400));
-    font.setItalic(stored.style & 4096);
-    font.setUnderline(stored.style & 8192);
-    font.setStrikeOut(stored.style & 16384);
+    font.setPointSize(stored.size > 0 ? stored.size : 8);
+    const int weight = stored.style & StoredFont::kWeightMask;
+    font.setWeight(QFont::Weight(weight >= 1 && weight <= 1000 ? weight : StoredFont::kNormal));
+    font.setItalic(stored.style & StoredFont::kItalic);
+    font.setUnderline(stored.style & StoredFont::kUnderline);
+    font.setStrikeOut(stored.style & StoredFont::kStrikeOut);
     return font;
+}
+
+StoredFont fromQFont(const QFont& font, const QColor& color) {
+    const std::int32_t style = font.weight() + (font.italic() ? StoredFont::kItalic : 0) +
+                               (font.underline() ? StoredFont::kUnderline : 0) +
+                               (font.strikeOut() ? StoredFont::kStrikeOut : 0);
+    const std::int32_t stored =
+        color.isValid() ? color.red() + color.green() * 256 + color.blue() * 65536
+                        : StoredFont::kDefaultColor;
+    return {font.family().left(31), font.pointSize(), style, StoredFont::kCyrillic, stored};
 }
 
 QColor toQColor(std::int32_t stored) {

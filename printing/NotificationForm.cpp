@@ -10,9 +10,13 @@ namespace {
 const QString kBandFace = QStringLiteral("Arial CYR");
 }
 
-FontSpec reportFont() { return {QStringLiteral("Arial"), 8, 700, 204, 0}; }
+StoredFont reportFont() {
+    return {QStringLiteral("Arial"), 8, StoredFont::kBold, StoredFont::kCyrillic, 0};
+}
 
-FontSpec bandFont(int points) { return {kBandFace, points, 700, 204, 0}; }
+StoredFont bandFont(int points) {
+    return {kBandFace, points, StoredFont::kBold, StoredFont::kCyrillic, 0};
+}
 
 Mm layoutMm(const Record& layout, const Field& field) { return Mm(std::trunc(layout.value(field))); }
 

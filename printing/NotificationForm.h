@@ -20,9 +20,9 @@ namespace notification {
 inline const QString kJobTitle = QStringLiteral("komu Report");
 
 // The report's default font: "Arial" 8 pt bold, black, Cyrillic.
-FontSpec reportFont();
+StoredFont reportFont();
 // The band's face at the given size, bold.
-FontSpec bandFont(int points);
+StoredFont bandFont(int points);
 
 // A layout value in whole millimetres: the tenth is dropped.
 Mm layoutMm(const Record& layout, const Field& field);

@@ -1,23 +1,12 @@
 #pragma once
 
 #include "Mm.h"
+#include "Schema.h"
 
 #include <QString>
 
-#include <cstdint>
 #include <variant>
 #include <vector>
-
-// A font as layouts store it: style is the weight (low 11 bits) plus 4096 italic,
-// 8192 underline, 16384 strike-out; colour is blue × 65536 + green × 256 + red, -1 the default.
-struct FontSpec {
-    QString face;
-    int pointSize = 8;
-    std::int32_t style = 400;
-    std::int32_t charset = 204;
-    std::int32_t color = 0;
-    bool operator==(const FontSpec&) const = default;
-};
 
 enum class Align { Left, Center };
 
@@ -25,7 +14,7 @@ struct TextElement {
     QString name; // the control it stands for: "?KOM:KOMU1" …
     MmRect rect;  // zero width: the element takes the size of its text
     QString text;
-    FontSpec font;
+    StoredFont font;
     Align align = Align::Left;
 };
 

@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include "Record.h"
+
 #include <array>
 #include <deque>
 #include <string>
@@ -171,6 +173,46 @@ const Position& position(Pos pos) {
         return t;
     }();
     return table[pos];
+}
+
+namespace {
+
+struct FontFields {
+    const Field& face;
+    const Field& size;
+    const Field& style;
+    const Field& charset;
+    const Field& color;
+};
+
+FontFields fieldsOf(FontGroup group) {
+    switch (group) {
+    case FontGroup::SP:
+        return {FONTFACESP, FONTSIZESP, FONTSTYLESP, CHARSETSP, FONTCOLORSP};
+    case FontGroup::OT:
+        return {FONTFACEOT, FONTSIZEOT, FONTSTYLEOT, CHARSETOT, FONTCOLOROT};
+    case FontGroup::KM:
+        break;
+    }
+    return {FONTFACEKM, FONTSIZEKM, FONTSTYLEKM, CHARSETKM, FONTCOLORKM};
+}
+
+} // namespace
+
+StoredFont font(const Record& layout, FontGroup group) {
+    const FontFields f = fieldsOf(group);
+    return {layout.text(f.face), std::int32_t(layout.number(f.size)),
+            std::int32_t(layout.number(f.style)), std::int32_t(layout.number(f.charset)),
+            std::int32_t(layout.number(f.color))};
+}
+
+void setFont(Record& layout, FontGroup group, const StoredFont& font) {
+    const FontFields f = fieldsOf(group);
+    layout.setText(f.face, font.face);
+    layout.setNumber(f.size, font.size);
+    layout.setNumber(f.style, font.style);
+    layout.setNumber(f.charset, font.charset);
+    layout.setNumber(f.color, font.color);
 }
 } // namespace las
 

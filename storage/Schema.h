@@ -2,6 +2,33 @@
 
 #include "RecordLayout.h"
 
+#include <cstdint>
+
+class Record;
+
+// A font as a layout stores it: one of its font groups.
+struct StoredFont {
+    // The style is the weight (400 normal, 700 bold) in the low bits plus these flags.
+    static constexpr std::int32_t kWeightMask = 0x7FF;
+    static constexpr std::int32_t kItalic = 4096;
+    static constexpr std::int32_t kUnderline = 8192;
+    static constexpr std::int32_t kStrikeOut = 16384;
+    static constexpr std::int32_t kNormal = 400;
+    static constexpr std::int32_t kBold = 700;
+    // The Windows character set of Cyrillic letters.
+    static constexpr std::int32_t kCyrillic = 204;
+    // The colour of the text where nothing else is set (black on paper).
+    static constexpr std::int32_t kDefaultColor = -1;
+
+    QString face;
+    std::int32_t size = 0; // points
+    std::int32_t style = 0;
+    std::int32_t charset = 0;
+    std::int32_t color = 0; // blue × 65536 + green × 256 + red, or kDefaultColor
+
+    bool operator==(const StoredFont&) const = default;
+};
+
 // The three files: senders, recipients and print layouts.
 const RecordLayout& otkogoLayout();
 const RecordLayout& komuLayout();
@@ -118,4 +145,14 @@ struct Position {
 
 // The entry of `pos` in the one table of positions.
 const Position& position(Pos pos);
+
+// The font groups of a layout: the lists of the working browses, the sender's and the
+// addressee's lines on the envelope.
+enum class FontGroup { SP, OT, KM };
+
+// The group's five values; the face without its padding.
+StoredFont font(const Record& layout, FontGroup group);
+// Stores the five values; a face longer than 31 characters is cut, one that code page 1251
+// cannot write leaves the stored face as it was.
+void setFont(Record& layout, FontGroup group, const StoredFont& font);
 } // namespace las

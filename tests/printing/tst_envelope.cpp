@@ -153,8 +153,8 @@ void TestEnvelope::fontGroupsReplaceDesignFont() {
     layout.setNumber(las::FONTSTYLEKM, 700);
     layout.setNumber(las::FONTCOLORKM, 255);
     const Page page = report.build(recipient(614000), senderRecord(), &layout);
-    const FontSpec ot{QStringLiteral("Times New Roman Cyr"), 9, 4496, 204, 0};
-    const FontSpec km{QStringLiteral("Arial Cyr"), 14, 700, 204, 255};
+    const StoredFont ot{QStringLiteral("Times New Roman Cyr"), 9, 4496, 204, 0};
+    const StoredFont km{QStringLiteral("Arial Cyr"), 14, 700, 204, 255};
     QCOMPARE(text(page, "?OTK:OTKOGO1").font, ot);
     // The index text loses its designed 12 pt bold to the group.
     QCOMPARE(text(page, "?OTK:INDEX1").font, ot);
@@ -210,7 +210,7 @@ void TestEnvelope::noLayoutKeepsDesign() {
     EnvelopeReport report(files);
     const Page page = report.build(recipient(45), senderRecord(), nullptr);
     QCOMPARE(text(page, "?KOM:KOMU1").rect, (MmRect{Mm(111), Mm(47), Mm(95), Mm(5)}));
-    QCOMPARE(text(page, "?OTK:INDEX1").font, (FontSpec{QStringLiteral("Arial CYR"), 12, 700, 204, 0}));
+    QCOMPARE(text(page, "?OTK:INDEX1").font, (StoredFont{QStringLiteral("Arial CYR"), 12, 700, 204, 0}));
     QCOMPARE(page.find<DigitElement>(QStringLiteral("?IMAGE6"))->rect.x, Mm(64));
 }
 

@@ -272,7 +272,7 @@ void TestNotification::indexCells() {
         QCOMPARE(f1.rect, at(las::Pos(las::UIndex1 + n), 0, 0));
         QCOMPARE(b1.rect, at(las::Pos(las::UKIndex1 + n), 0, 0));
         QCOMPARE(f1.align, Align::Center);
-        QCOMPARE(f1.font, (FontSpec{QStringLiteral("Arial CYR"), 10, 700, 204, 0}));
+        QCOMPARE(f1.font, (StoredFont{QStringLiteral("Arial CYR"), 10, 700, 204, 0}));
         QCOMPARE(b1.font, f1.font);
     }
 }
@@ -323,11 +323,11 @@ void TestNotification::fontGroupsNotUsed() {
     for (const Field* size : {&las::FONTSIZEOT, &las::FONTSIZEKM, &las::FONTSIZESP})
         layout.setNumber(*size, 20);
     const Page frontPage = front.build(recipient(), senderRecord(), &layout);
-    const FontSpec band8{QStringLiteral("Arial CYR"), 8, 700, 204, 0};
+    const StoredFont band8{QStringLiteral("Arial CYR"), 8, 700, 204, 0};
     QCOMPARE(text(frontPage, QStringLiteral("?OTK:OTKUDA4")).font, band8);
     QCOMPARE(text(frontPage, QStringLiteral("?KOM:DOP2")).font, band8);
     const Page backPage = back.build(recipient(), &layout);
-    const FontSpec report{QStringLiteral("Arial"), 8, 700, 204, 0};
+    const StoredFont report{QStringLiteral("Arial"), 8, 700, 204, 0};
     QCOMPARE(text(backPage, QStringLiteral("?KOM:KUDA1")).font, report);
     QCOMPARE(text(backPage, QStringLiteral("?KOM:KOMU2")).font, report);
 }
