@@ -1,13 +1,40 @@
 #pragma once
 
+#include "Mm.h"
+#include "Schema.h"
+
+#include <array>
+#include <optional>
+
 class DataFiles;
 class Record;
 
+// What a page is built with: the positions and fonts of a stored layout, or the design
+// positions when no layout is stored.
+class PrintLayout {
+public:
+    // No layout stored: every element at its design position, in its design font.
+    PrintLayout();
+    // A stored layout (a LAST record).
+    explicit PrintLayout(const Record& layout);
+
+    bool isStored() const { return m_stored; }
+    // Where the element of `pos` prints. A stored value counts in whole millimetres: the tenth
+    // is dropped (18.9 prints at 18).
+    MmPoint position(las::Pos pos) const { return m_positions[pos]; }
+    // The group's font as stored; none without a stored layout, where each element keeps its
+    // design font and each list the font of its window.
+    std::optional<StoredFont> font(las::FontGroup group) const;
+
+private:
+    bool m_stored = false;
+    std::array<MmPoint, las::PosCount> m_positions;
+    std::array<StoredFont, 3> m_fonts;
+};
+
 // The current print layout: the first LAST record in the order of LAS:K1.
 struct CurrentLayout {
-    // The layout in the LAST buffer, or nullptr when there is none and the design positions
-    // apply.
-    const Record* record = nullptr;
+    PrintLayout layout;
     // The layouts could not be read (shown as message 1): nothing may be printed, since the
     // positions the user set are unknown.
     bool failed = false;

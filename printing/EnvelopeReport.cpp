@@ -1,77 +1,67 @@
 #include "EnvelopeReport.h"
 
-#include "CurrentLayout.h"
 #include "DataFiles.h"
 #include "FaceRule.h"
 #include "Schema.h"
-
-#include <cmath>
 
 namespace {
 
 const QString kBandFace = QStringLiteral("Arial CYR");
 
+// An element of the detail band: the design position is the table's.
 struct Design {
     const char* name;
     const Field* field;
-    MmRect rect;
-    int points;
-    int weight;
     las::Pos pos;
+    double width; // 0: the element takes the size of its text
+    int points;
+    std::int32_t weight;
 };
 
-constexpr MmRect rect(double x, double y, double w, double h) {
-    return {Mm(x), Mm(y), Mm(w), Mm(h)};
-}
+constexpr std::int32_t kNormal = StoredFont::kNormal;
+constexpr std::int32_t kBold = StoredFont::kBold;
 
 const Design kSender[] = {
-    {"?OTK:OTKOGO1", &otk::OTKOGO1, rect(18, 7, 92, 5), 10, 400, las::Otkogo1},
-    {"?OTK:OTKOGO2", &otk::OTKOGO2, rect(18, 12, 92, 5), 10, 400, las::Otkogo2},
-    {"?OTK:OTKUDA1", &otk::OTKUDA1, rect(18, 17, 92, 5), 10, 400, las::Otkuda1},
-    {"?OTK:OTKUDA2", &otk::OTKUDA2, rect(18, 22, 92, 5), 10, 400, las::Otkuda2},
-    {"?OTK:OTKUDA3", &otk::OTKUDA3, rect(18, 26, 92, 5), 10, 400, las::Otkuda3},
-    {"?OTK:OTKUDA4", &otk::OTKUDA4, rect(18, 31, 92, 5), 10, 400, las::Otkuda4},
-    {"?OTK:INDEX1", &otk::INDEX1, rect(62, 36, 14, 5), 12, 700, las::Index1},
+    {"?OTK:OTKOGO1", &otk::OTKOGO1, las::Otkogo1, 92, 10, kNormal},
+    {"?OTK:OTKOGO2", &otk::OTKOGO2, las::Otkogo2, 92, 10, kNormal},
+    {"?OTK:OTKUDA1", &otk::OTKUDA1, las::Otkuda1, 92, 10, kNormal},
+    {"?OTK:OTKUDA2", &otk::OTKUDA2, las::Otkuda2, 92, 10, kNormal},
+    {"?OTK:OTKUDA3", &otk::OTKUDA3, las::Otkuda3, 92, 10, kNormal},
+    {"?OTK:OTKUDA4", &otk::OTKUDA4, las::Otkuda4, 92, 10, kNormal},
+    {"?OTK:INDEX1", &otk::INDEX1, las::Index1, 14, 12, kBold},
 };
 
 const Design kAddressee[] = {
-    {"?KOM:KOMU1", &kom::KOMU1, rect(111, 47, 95, 5), 10, 400, las::Komu1},
-    {"?KOM:KOMU2", &kom::KOMU2, rect(111, 54, 95, 5), 10, 400, las::Komu2},
-    {"?KOM:KUDA1", &kom::KUDA1, rect(111, 60, 95, 5), 10, 400, las::Kuda1},
-    {"?KOM:KUDA2", &kom::KUDA2, rect(111, 67, 95, 5), 10, 400, las::Kuda2},
-    {"?KOM:KUDA3", &kom::KUDA3, rect(111, 76, 95, 5), 10, 400, las::Kuda3},
-    {"?KOM:KUDA4", &kom::KUDA4, rect(111, 82, 95, 5), 10, 400, las::Kuda4},
+    {"?KOM:KOMU1", &kom::KOMU1, las::Komu1, 95, 10, kNormal},
+    {"?KOM:KOMU2", &kom::KOMU2, las::Komu2, 95, 10, kNormal},
+    {"?KOM:KUDA1", &kom::KUDA1, las::Kuda1, 95, 10, kNormal},
+    {"?KOM:KUDA2", &kom::KUDA2, las::Kuda2, 95, 10, kNormal},
+    {"?KOM:KUDA3", &kom::KUDA3, las::Kuda3, 95, 10, kNormal},
+    {"?KOM:KUDA4", &kom::KUDA4, las::Kuda4, 95, 10, kNormal},
 };
 
-const Design kIndexText = {"?KOM:INDEX2", &kom::INDEX2, rect(111, 86, 0, 0), 12, 700, las::Index2};
+const Design kIndexText = {"?KOM:INDEX2", &kom::INDEX2, las::Index2, 0, 12, kBold};
 
-constexpr double kDigitX[6] = {26, 34, 42, 49, 57, 64};
-constexpr double kDigitY = 92;
-
-// Whole millimetres: the layout's tenth is dropped.
-Mm layoutMm(const Record& layout, const Field& field) {
-    return Mm(std::trunc(layout.value(field)));
-}
-
-StoredFont designFont(const Design& d) {
-    return {kBandFace, d.points, d.weight, StoredFont::kCyrillic, 0};
+// The sender block when KOM:PECH keeps it off the envelope.
+const PrintLayout& designLayout() {
+    static const PrintLayout design;
+    return design;
 }
 
 // A font group replaces the element's whole design font, its face by the face rule.
-StoredFont groupFont(const Record& layout, las::FontGroup group) {
-    StoredFont font = las::font(layout, group);
-    font.face = faceRule(font.face);
-    return font;
+StoredFont fontOf(const Design& d, const PrintLayout& layout, las::FontGroup group) {
+    std::optional<StoredFont> font = layout.font(group);
+    if (!font)
+        return {kBandFace, d.points, d.weight, StoredFont::kCyrillic, 0};
+    font->face = faceRule(font->face);
+    return *font;
 }
 
-TextElement element(const Design& d, QString text, const Record* layout, las::FontGroup group) {
-    TextElement e{QString::fromLatin1(d.name), d.rect, std::move(text), designFont(d), Align::Left};
-    if (layout) {
-        e.rect.x = layoutMm(*layout, las::x(d.pos));
-        e.rect.y = layoutMm(*layout, las::y(d.pos));
-        e.font = groupFont(*layout, group);
-    }
-    return e;
+TextElement element(const Design& d, QString text, const PrintLayout& layout, las::FontGroup group) {
+    const MmPoint at = layout.position(d.pos);
+    const Mm height(d.width > 0 ? 5 : 0);
+    return {QString::fromLatin1(d.name), {at.x, at.y, Mm(d.width), height}, std::move(text),
+            fontOf(d, layout, group), Align::Left};
 }
 
 } // namespace
@@ -79,39 +69,37 @@ TextElement element(const Design& d, QString text, const Record* layout, las::Fo
 EnvelopeReport::EnvelopeReport(DataFiles& files) : m_files(files) {}
 
 std::optional<Page> EnvelopeReport::takeRecord() {
-    const CurrentLayout layout = readCurrentLayout(m_files);
-    if (layout.failed)
+    const CurrentLayout current = readCurrentLayout(m_files);
+    if (current.failed)
         return std::nullopt;
-    return build(m_files.komu().buffer(), m_files.otkogo().buffer(), layout.record);
+    return build(m_files.komu().buffer(), m_files.otkogo().buffer(), current.layout);
 }
 
-Page EnvelopeReport::build(const Record& recipient, const Record& sender, const Record* layout) {
+Page EnvelopeReport::build(const Record& recipient, const Record& sender, const PrintLayout& layout) {
     Page page{kPaperWidth, kPaperLength, PageOrientation::Landscape, QStringLiteral("komu Report"), {}};
     page.elements.reserve(20);
 
     applyDigitRule(recipient.number(kom::INDEX2), m_cells);
 
     const bool printSender = recipient.number(kom::PECH) == 0;
+    const PrintLayout& senderLayout = printSender ? layout : designLayout();
     for (const Design& d : kSender) {
         QString text;
         if (printSender)
             text = d.field->type == FieldType::Text ? sender.text(*d.field)
                                                     : indexText(sender.number(*d.field));
-        TextElement e = element(d, std::move(text), printSender ? layout : nullptr, las::FontGroup::OT);
+        TextElement e = element(d, std::move(text), senderLayout, las::FontGroup::OT);
         if (d.field == &otk::INDEX1)
             e.align = Align::Center;
         page.elements.emplace_back(std::move(e));
     }
     for (const Design& d : kAddressee)
         page.elements.emplace_back(element(d, recipient.text(*d.field), layout, las::FontGroup::KM));
+    // The cells keep their size wherever the layout puts them.
     for (int n = 0; n < 6; ++n) {
-        DigitElement cell{QStringLiteral("?IMAGE%1").arg(n + 1),
-                          rect(kDigitX[n], kDigitY, 5, 10), m_cells[n]};
-        if (layout) {
-            cell.rect.x = layoutMm(*layout, las::x(las::Pos(las::Digit1 + n)));
-            cell.rect.y = layoutMm(*layout, las::y(las::Pos(las::Digit1 + n)));
-        }
-        page.elements.emplace_back(cell);
+        const MmPoint at = layout.position(las::Pos(las::Digit1 + n));
+        page.elements.emplace_back(DigitElement{QStringLiteral("?IMAGE%1").arg(n + 1),
+                                                {at.x, at.y, Mm(5), Mm(10)}, m_cells[n]});
     }
     page.elements.emplace_back(
         element(kIndexText, indexText(recipient.number(kom::INDEX2)), layout, las::FontGroup::KM));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CurrentLayout.h"
 #include "DigitRule.h"
 #include "PageBuilder.h"
 #include "PageModel.h"
@@ -20,8 +21,8 @@ public:
     // read anew for each envelope; the digit cells carry over from one envelope to the next.
     std::optional<Page> takeRecord() override;
 
-    // The page built from explicit records: `layout` nullptr keeps the design positions.
-    Page build(const Record& recipient, const Record& sender, const Record* layout);
+    // The page built from explicit records.
+    Page build(const Record& recipient, const Record& sender, const PrintLayout& layout);
 
 private:
     DataFiles& m_files;

@@ -16,6 +16,12 @@ struct Mm {
     constexpr bool operator==(const Mm&) const = default;
 };
 
+// A point on paper: distances from the left and the top edge.
+struct MmPoint {
+    Mm x, y;
+    constexpr bool operator==(const MmPoint&) const = default;
+};
+
 // A rectangle on paper; a zero width or height means "as large as its content".
 struct MmRect {
     Mm x, y, width, height;

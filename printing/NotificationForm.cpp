@@ -1,9 +1,5 @@
 #include "NotificationForm.h"
 
-#include "DataFiles.h"
-
-#include <cmath>
-
 namespace notification {
 
 namespace {
@@ -18,33 +14,29 @@ StoredFont bandFont(int points) {
     return {kBandFace, points, StoredFont::kBold, StoredFont::kCyrillic, 0};
 }
 
-Mm layoutMm(const Record& layout, const Field& field) { return Mm(std::trunc(layout.value(field))); }
-
-void place(MmRect& rect, const Record& layout, las::Pos pos) {
-    rect.x = layoutMm(layout, las::x(pos));
-    rect.y = layoutMm(layout, las::y(pos));
-}
-
-Mark::Mark(QString name, double x, double y, std::initializer_list<las::Pos> pairs)
-    : m_name(std::move(name)), m_rect{Mm(x), Mm(y), Mm(4), Mm(5)} {
+Mark::Mark(QString name, std::initializer_list<las::Pos> pairs) : m_name(std::move(name)) {
     for (las::Pos p : pairs)
         m_pairs[m_pairCount++] = p;
+    const las::Position& design = las::position(m_pairs[0]);
+    m_rect = {Mm(design.designX), Mm(design.designY), Mm(4), Mm(5)};
 }
 
-CheckElement Mark::take(std::int64_t value, const Record* layout) {
-    if (layout && value >= 1 && value <= m_pairCount)
-        place(m_rect, *layout, m_pairs[value - 1]);
+CheckElement Mark::take(std::int64_t value, const PrintLayout& layout) {
+    if (layout.isStored() && value >= 1 && value <= m_pairCount) {
+        const MmPoint at = layout.position(m_pairs[value - 1]);
+        m_rect.x = at.x;
+        m_rect.y = at.y;
+    }
     return {m_name, m_rect, value != 0};
 }
 
-void addIndexCells(Page& page, const IndexCells& cells, const double (&designX)[6], double designY,
-                   const Record* layout, las::Pos firstPair) {
+void addIndexCells(Page& page, const IndexCells& cells, const PrintLayout& layout,
+                   las::Pos firstPair) {
     for (int n = 0; n < 6; ++n) {
-        TextElement cell{QStringLiteral("?I1_%1").arg(n + 1), {Mm(designX[n]), Mm(designY), Mm(0), Mm(0)},
-                         QString(cells[n]), bandFont(10), Align::Center};
-        if (layout)
-            place(cell.rect, *layout, las::Pos(firstPair + n));
-        page.elements.emplace_back(std::move(cell));
+        const MmPoint at = layout.position(las::Pos(firstPair + n));
+        page.elements.emplace_back(TextElement{QStringLiteral("?I1_%1").arg(n + 1),
+                                               {at.x, at.y, Mm(0), Mm(0)}, QString(cells[n]),
+                                               bandFont(10), Align::Center});
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CurrentLayout.h"
 #include "PageModel.h"
 #include "Schema.h"
 
@@ -8,9 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-
-class DataFiles;
-class Record;
 
 // What the two sides of form 119 share: the report's default font, the check marks that the
 // layout moves onto the pre-printed box of the field's value, and the six one-character index
@@ -24,19 +22,15 @@ StoredFont reportFont();
 // The band's face at the given size, bold.
 StoredFont bandFont(int points);
 
-// A layout value in whole millimetres: the tenth is dropped.
-Mm layoutMm(const Record& layout, const Field& field);
-// The element's left and top edge put at the layout's pair.
-void place(MmRect& rect, const Record& layout, las::Pos pos);
-
 // A check mark of 4 × 5 mm that keeps its position from one form to the next within a run:
-// on each form it moves to the pair of the field's value (value 1 the first of `pairs`), and a
-// value without a pair leaves it where it was.
+// it starts where its first pair is designed, and on each form a stored layout moves it to the
+// pair of the field's value (value 1 the first of `pairs`); a value without a pair leaves it
+// where it was.
 class Mark {
 public:
-    Mark(QString name, double x, double y, std::initializer_list<las::Pos> pairs);
+    Mark(QString name, std::initializer_list<las::Pos> pairs);
 
-    CheckElement take(std::int64_t value, const Record* layout);
+    CheckElement take(std::int64_t value, const PrintLayout& layout);
 
 private:
     QString m_name;
@@ -48,9 +42,9 @@ private:
 // The digit cells I1_1 … I1_6 of one run: each holds one character of the index.
 using IndexCells = std::array<QChar, 6>;
 
-// The six cells as text elements "?I1_1" … "?I1_6", each at its design x (or the layout's pair
-// from `firstPair` on) and taking the size of its text.
-void addIndexCells(Page& page, const IndexCells& cells, const double (&designX)[6], double designY,
-                   const Record* layout, las::Pos firstPair);
+// The six cells as text elements "?I1_1" … "?I1_6", at the layout's pairs from `firstPair`
+// on, each taking the size of its text.
+void addIndexCells(Page& page, const IndexCells& cells, const PrintLayout& layout,
+                   las::Pos firstPair);
 
 } // namespace notification

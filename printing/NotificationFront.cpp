@@ -11,52 +11,46 @@ namespace {
 struct Line {
     const char* name;
     const Field* field;
-    double y;
     las::Pos pos;
 };
 
-// The return address: 78 × 5 from x 60.
+// The return address: 78 × 5 each.
 const Line kAddress[] = {
-    {"?OTK:OTKOGO1", &otk::OTKOGO1, 36, las::Adres1}, {"?OTK:OTKOGO2", &otk::OTKOGO2, 40, las::Adres2},
-    {"?OTK:OTKUDA1", &otk::OTKUDA1, 44, las::Adres3}, {"?OTK:OTKUDA2", &otk::OTKUDA2, 48, las::Adres4},
-    {"?OTK:OTKUDA3", &otk::OTKUDA3, 52, las::Adres5}, {"?OTK:OTKUDA4", &otk::OTKUDA4, 56, las::Adres6},
+    {"?OTK:OTKOGO1", &otk::OTKOGO1, las::Adres1}, {"?OTK:OTKOGO2", &otk::OTKOGO2, las::Adres2},
+    {"?OTK:OTKUDA1", &otk::OTKUDA1, las::Adres3}, {"?OTK:OTKUDA2", &otk::OTKUDA2, las::Adres4},
+    {"?OTK:OTKUDA3", &otk::OTKUDA3, las::Adres5}, {"?OTK:OTKUDA4", &otk::OTKUDA4, las::Adres6},
 };
 
-// The additional marks: 57 × 5 from x 46.
+// The additional marks: 57 × 5 each.
 const Line kMarks[] = {
-    {"?KOM:DOP1", &kom::DOP1, 77, las::Dop1},
-    {"?KOM:DOP2", &kom::DOP2, 82, las::Dop2},
-    {"?KOM:DOP3", &kom::DOP3, 88, las::Dop3},
+    {"?KOM:DOP1", &kom::DOP1, las::Dop1},
+    {"?KOM:DOP2", &kom::DOP2, las::Dop2},
+    {"?KOM:DOP3", &kom::DOP3, las::Dop3},
 };
 
-constexpr double kIndexX[6] = {61, 67, 73, 80, 86, 93};
-constexpr double kIndexY = 70;
-
-TextElement line(const Line& l, double x, double width, const Record& record, const Record* layout) {
-    TextElement e{QString::fromLatin1(l.name), {Mm(x), Mm(l.y), Mm(width), Mm(5)}, record.text(*l.field),
-                  bandFont(8), Align::Left};
-    if (layout)
-        place(e.rect, *layout, l.pos);
-    return e;
+TextElement line(const Line& l, double width, const Record& record, const PrintLayout& layout) {
+    const MmPoint at = layout.position(l.pos);
+    return {QString::fromLatin1(l.name), {at.x, at.y, Mm(width), Mm(5)}, record.text(*l.field),
+            bandFont(8), Align::Left};
 }
 
 } // namespace
 
 NotificationFront::NotificationFront(DataFiles& files)
-    : m_files(files), m_tip(QStringLiteral("?KOM:TIP"), 100, 3, {las::Tip, las::TipZ}),
-      m_vid(QStringLiteral("?KOM:VID"), 60, 17, {las::Vid1, las::Vid2, las::Vid3, las::Vid4}),
-      m_kakoe(QStringLiteral("?KOM:KAKOE"), 60, 23, {las::Kakoe1, las::Kakoe2, las::Kakoe3}) {
+    : m_files(files), m_tip(QStringLiteral("?KOM:TIP"), {las::Tip, las::TipZ}),
+      m_vid(QStringLiteral("?KOM:VID"), {las::Vid1, las::Vid2, las::Vid3, las::Vid4}),
+      m_kakoe(QStringLiteral("?KOM:KAKOE"), {las::Kakoe1, las::Kakoe2, las::Kakoe3}) {
     m_cells.fill(QLatin1Char(' '));
 }
 
 std::optional<Page> NotificationFront::takeRecord() {
-    const CurrentLayout layout = readCurrentLayout(m_files);
-    if (layout.failed)
+    const CurrentLayout current = readCurrentLayout(m_files);
+    if (current.failed)
         return std::nullopt;
-    return build(m_files.komu().buffer(), m_files.otkogo().buffer(), layout.record);
+    return build(m_files.komu().buffer(), m_files.otkogo().buffer(), current.layout);
 }
 
-Page NotificationFront::build(const Record& recipient, const Record& sender, const Record* layout) {
+Page NotificationFront::build(const Record& recipient, const Record& sender, const PrintLayout& layout) {
     Page page{kPaperWidth, kPaperLength, PageOrientation::Portrait, kJobTitle, {}};
     page.elements.reserve(18);
 
@@ -65,11 +59,11 @@ Page NotificationFront::build(const Record& recipient, const Record& sender, con
     page.elements.emplace_back(m_kakoe.take(recipient.number(kom::KAKOE), layout));
     // KOM:PECH concerns the envelope only: the form always carries the return address.
     for (const Line& l : kAddress)
-        page.elements.emplace_back(line(l, 60, 78, sender, layout));
+        page.elements.emplace_back(line(l, 78, sender, layout));
     // The cells are written and printed in one step, so no other run's digits can come between.
     m_cells = indexCharacters(sender.number(otk::INDEX1));
-    addIndexCells(page, m_cells, kIndexX, kIndexY, layout, las::UIndex1);
+    addIndexCells(page, m_cells, layout, las::UIndex1);
     for (const Line& l : kMarks)
-        page.elements.emplace_back(line(l, 46, 57, recipient, layout));
+        page.elements.emplace_back(line(l, 57, recipient, layout));
     return page;
 }

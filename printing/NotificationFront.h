@@ -21,8 +21,8 @@ public:
     // anew. The marks keep their positions from one form to the next.
     std::optional<Page> takeRecord() override;
 
-    // The form built from explicit records: `layout` nullptr keeps the design positions.
-    Page build(const Record& recipient, const Record& sender, const Record* layout);
+    // The form built from explicit records.
+    Page build(const Record& recipient, const Record& sender, const PrintLayout& layout);
 
     // The digit cells I1_1 … I1_6 as this run last wrote them.
     const notification::IndexCells& indexCells() const { return m_cells; }

@@ -89,7 +89,7 @@ void TestEnvelope::digitsAndIndexText() {
     DataFiles files(dir.path(), reporter);
     EnvelopeReport report(files);
     const Record layout = defaultLayout();
-    const Page page = report.build(recipient(index), senderRecord(), &layout);
+    const Page page = report.build(recipient(index), senderRecord(), PrintLayout(layout));
     QCOMPARE(cellsOf(page), cells);
     QCOMPARE(text(page, "?KOM:INDEX2").text, indexText);
     QCOMPARE(page.width(), EnvelopeReport::kPaperLength);
@@ -115,7 +115,7 @@ void TestEnvelope::layoutPlacesWholeMillimetres() {
     layout.setNumber(las::y(las::Komu1), 555); // 55.5
     layout.setNumber(las::x(las::Digit3), 401);
     layout.setNumber(las::y(las::Otkogo1), 99);
-    const Page page = report.build(recipient(614000), senderRecord(), &layout);
+    const Page page = report.build(recipient(614000), senderRecord(), PrintLayout(layout));
     QCOMPARE(text(page, "?KOM:KOMU1").rect.x, Mm(18));
     QCOMPARE(text(page, "?KOM:KOMU1").rect.y, Mm(55));
     QCOMPARE(page.find<DigitElement>(QStringLiteral("?IMAGE3"))->rect,
@@ -130,7 +130,7 @@ void TestEnvelope::allZeroLayoutStacksAtTopLeft() {
     EnvelopeReport report(files);
     Record layout(lastLayout());
     layout.setNumber(las::ID, 1);
-    const Page page = report.build(recipient(614000), senderRecord(), &layout);
+    const Page page = report.build(recipient(614000), senderRecord(), PrintLayout(layout));
     QCOMPARE(page.elements.size(), std::size_t(20));
     for (const PageElement& e : page.elements) {
         const MmRect r = std::visit([](const auto& el) { return el.rect; }, e);
@@ -152,7 +152,7 @@ void TestEnvelope::fontGroupsReplaceDesignFont() {
     layout.setNumber(las::FONTSIZEKM, 14);
     layout.setNumber(las::FONTSTYLEKM, 700);
     layout.setNumber(las::FONTCOLORKM, 255);
-    const Page page = report.build(recipient(614000), senderRecord(), &layout);
+    const Page page = report.build(recipient(614000), senderRecord(), PrintLayout(layout));
     const StoredFont ot{QStringLiteral("Times New Roman Cyr"), 9, 4496, 204, 0};
     const StoredFont km{QStringLiteral("Arial Cyr"), 14, 700, 204, 255};
     QCOMPARE(text(page, "?OTK:OTKOGO1").font, ot);
@@ -188,8 +188,8 @@ void TestEnvelope::pechLeavesReturnAddressEmpty() {
     EnvelopeReport report(files);
     Record layout = defaultLayout();
     layout.setNumber(las::x(las::Otkogo1), 500);
-    const Page printed = report.build(recipient(614000, 0), senderRecord(), &layout);
-    const Page hidden = report.build(recipient(614000, 1), senderRecord(), &layout);
+    const Page printed = report.build(recipient(614000, 0), senderRecord(), PrintLayout(layout));
+    const Page hidden = report.build(recipient(614000, 1), senderRecord(), PrintLayout(layout));
     for (const char* name : {"?OTK:OTKOGO1", "?OTK:OTKOGO2", "?OTK:OTKUDA1", "?OTK:OTKUDA2",
                              "?OTK:OTKUDA3", "?OTK:OTKUDA4", "?OTK:INDEX1"})
         QVERIFY2(text(hidden, name).text.isEmpty(), name);
@@ -208,7 +208,7 @@ void TestEnvelope::noLayoutKeepsDesign() {
     ScriptedReporter reporter;
     DataFiles files(dir.path(), reporter);
     EnvelopeReport report(files);
-    const Page page = report.build(recipient(45), senderRecord(), nullptr);
+    const Page page = report.build(recipient(45), senderRecord(), PrintLayout());
     QCOMPARE(text(page, "?KOM:KOMU1").rect, (MmRect{Mm(111), Mm(47), Mm(95), Mm(5)}));
     QCOMPARE(text(page, "?OTK:INDEX1").font, (StoredFont{QStringLiteral("Arial CYR"), 12, 700, 204, 0}));
     QCOMPARE(page.find<DigitElement>(QStringLiteral("?IMAGE6"))->rect.x, Mm(64));

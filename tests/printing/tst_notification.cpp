@@ -131,7 +131,7 @@ void TestNotification::frontPage() {
     Files f;
     NotificationFront front(f.files);
     const Record layout = testLayout();
-    const Page page = front.build(recipient(1, 1, 1), senderRecord(), &layout);
+    const Page page = front.build(recipient(1, 1, 1), senderRecord(), PrintLayout(layout));
     QVERIFY(std::abs(page.width().value - 149.606) < 0.001);
     QVERIFY(std::abs(page.height().value - 209.55) < 0.001);
     QCOMPARE(page.orientation, PageOrientation::Portrait);
@@ -179,7 +179,7 @@ void TestNotification::frontMarks() {
     Files f;
     NotificationFront front(f.files);
     const Record layout = testLayout();
-    const Page page = front.build(recipient(tip, vid, kakoe), senderRecord(), &layout);
+    const Page page = front.build(recipient(tip, vid, kakoe), senderRecord(), PrintLayout(layout));
     QCOMPARE(check(page, "?KOM:TIP").rect, tipAt);
     QCOMPARE(check(page, "?KOM:VID").rect, vidAt);
     QCOMPARE(check(page, "?KOM:KAKOE").rect, kakoeAt);
@@ -210,7 +210,7 @@ void TestNotification::backMarks() {
     Files f;
     NotificationBack back(f.files);
     const Record layout = testLayout();
-    const Page page = back.build(recipient(tip, vid, kakoe), &layout);
+    const Page page = back.build(recipient(tip, vid, kakoe), PrintLayout(layout));
     QVERIFY(!page.find<CheckElement>(QStringLiteral("?KOM:TIP")));
     QCOMPARE(check(page, "?KOM:VID").rect, vidAt);
     QCOMPARE(check(page, "?KOM:KAKOE").rect, kakoeAt);
@@ -223,21 +223,21 @@ void TestNotification::unmovedMarkKeepsItsLastPlace() {
     NotificationFront front(f.files);
     NotificationBack back(f.files);
     const Record layout = testLayout();
-    front.build(recipient(2, 3, 2), senderRecord(), &layout);
-    back.build(recipient(0, 4, 1), &layout);
+    front.build(recipient(2, 3, 2), senderRecord(), PrintLayout(layout));
+    back.build(recipient(0, 4, 1), PrintLayout(layout));
     // A value without a pair leaves each mark where the previous form of the run put it.
-    const Page nextFront = front.build(recipient(0, 9, 0), senderRecord(), &layout);
+    const Page nextFront = front.build(recipient(0, 9, 0), senderRecord(), PrintLayout(layout));
     QCOMPARE(check(nextFront, "?KOM:TIP").rect, mark(las::TipZ));
     QVERIFY(!check(nextFront, "?KOM:TIP").checked);
     QCOMPARE(check(nextFront, "?KOM:VID").rect, mark(las::Vid3));
     QVERIFY(check(nextFront, "?KOM:VID").checked);
     QCOMPARE(check(nextFront, "?KOM:KAKOE").rect, mark(las::Kakoe2));
-    const Page nextBack = back.build(recipient(0, 0, 0), &layout);
+    const Page nextBack = back.build(recipient(0, 0, 0), PrintLayout(layout));
     QCOMPARE(check(nextBack, "?KOM:VID").rect, mark(las::VidO4));
     QCOMPARE(check(nextBack, "?KOM:KAKOE").rect, mark(las::KakoeO1));
     // A new run starts at the design positions again.
     NotificationFront fresh(f.files);
-    QCOMPARE(check(fresh.build(recipient(0, 0, 0), senderRecord(), &layout), "?KOM:TIP").rect, design(100, 3));
+    QCOMPARE(check(fresh.build(recipient(0, 0, 0), senderRecord(), PrintLayout(layout)), "?KOM:TIP").rect, design(100, 3));
 }
 
 void TestNotification::indexCells_data() {
@@ -259,11 +259,11 @@ void TestNotification::indexCells() {
     // The front prints the sender's index, the back the recipient's.
     Record other = recipient();
     other.setNumber(kom::INDEX2, 987654);
-    const Page frontPage = front.build(other, senderRecord(index), &layout);
+    const Page frontPage = front.build(other, senderRecord(index), PrintLayout(layout));
     QCOMPARE(::cells(frontPage), cells);
     Record own = recipient();
     own.setNumber(kom::INDEX2, index);
-    const Page backPage = back.build(own, &layout);
+    const Page backPage = back.build(own, PrintLayout(layout));
     QCOMPARE(::cells(backPage), cells);
     for (int n = 0; n < 6; ++n) {
         const QString name = QStringLiteral("?I1_%1").arg(n + 1);
@@ -284,8 +284,8 @@ void TestNotification::pechWithoutEffect() {
     hidden.setNumber(kom::PECH, 1);
     NotificationFront a(f.files);
     NotificationFront b(f.files);
-    const Page withPech = a.build(hidden, senderRecord(), &layout);
-    QCOMPARE(printed(withPech), printed(b.build(recipient(2, 1, 1), senderRecord(), &layout)));
+    const Page withPech = a.build(hidden, senderRecord(), PrintLayout(layout));
+    QCOMPARE(printed(withPech), printed(b.build(recipient(2, 1, 1), senderRecord(), PrintLayout(layout))));
     QCOMPARE(text(withPech, QStringLiteral("?OTK:OTKOGO1")).text, QStringLiteral("ООО «Ромашка»"));
     QCOMPARE(cells(withPech), QStringLiteral("620014"));
 }
@@ -296,7 +296,7 @@ void TestNotification::tenthDropped() {
     Record layout = testLayout();
     layout.setNumber(las::x(las::Adres1), 555);
     layout.setNumber(las::y(las::Adres1), 369);
-    const Page page = front.build(recipient(), senderRecord(), &layout);
+    const Page page = front.build(recipient(), senderRecord(), PrintLayout(layout));
     QCOMPARE(text(page, QStringLiteral("?OTK:OTKOGO1")).rect, design(55, 36, 78, 5));
 }
 
@@ -307,7 +307,7 @@ void TestNotification::emptyAdditionalMarks() {
     Record r = recipient();
     for (const Field* dop : {&kom::DOP1, &kom::DOP2, &kom::DOP3})
         r.setText(*dop, QString());
-    const Page page = front.build(r, senderRecord(), &layout);
+    const Page page = front.build(r, senderRecord(), PrintLayout(layout));
     for (int n = 1; n <= 3; ++n)
         QVERIFY(text(page, QStringLiteral("?KOM:DOP%1").arg(n)).text.isEmpty());
     QCOMPARE(text(page, QStringLiteral("?OTK:OTKOGO1")).text, QStringLiteral("ООО «Ромашка»"));
@@ -322,11 +322,11 @@ void TestNotification::fontGroupsNotUsed() {
         layout.setText(*face, QStringLiteral("Times New Roman"));
     for (const Field* size : {&las::FONTSIZEOT, &las::FONTSIZEKM, &las::FONTSIZESP})
         layout.setNumber(*size, 20);
-    const Page frontPage = front.build(recipient(), senderRecord(), &layout);
+    const Page frontPage = front.build(recipient(), senderRecord(), PrintLayout(layout));
     const StoredFont band8{QStringLiteral("Arial CYR"), 8, 700, 204, 0};
     QCOMPARE(text(frontPage, QStringLiteral("?OTK:OTKUDA4")).font, band8);
     QCOMPARE(text(frontPage, QStringLiteral("?KOM:DOP2")).font, band8);
-    const Page backPage = back.build(recipient(), &layout);
+    const Page backPage = back.build(recipient(), PrintLayout(layout));
     const StoredFont report{QStringLiteral("Arial"), 8, 700, 204, 0};
     QCOMPARE(text(backPage, QStringLiteral("?KOM:KUDA1")).font, report);
     QCOMPARE(text(backPage, QStringLiteral("?KOM:KOMU2")).font, report);
@@ -336,7 +336,7 @@ void TestNotification::backAddressThenName() {
     Files f;
     NotificationBack back(f.files);
     const Record layout = testLayout();
-    const Page page = back.build(recipient(), &layout);
+    const Page page = back.build(recipient(), PrintLayout(layout));
     QCOMPARE(page.width(), Mm(148));
     QCOMPARE(page.height(), Mm(210));
     QCOMPARE(page.orientation, PageOrientation::Portrait);
@@ -360,7 +360,7 @@ void TestNotification::emptyFirstAddressLineStays() {
     const Record layout = testLayout();
     Record r = recipient();
     r.setText(kom::KUDA1, QString());
-    const Page page = back.build(r, &layout);
+    const Page page = back.build(r, PrintLayout(layout));
     QVERIFY(text(page, QStringLiteral("?KOM:KUDA1")).text.isEmpty());
     QCOMPARE(text(page, QStringLiteral("?KOM:KUDA1")).rect, at(las::UOtkogo1, 79, 5));
     QCOMPARE(text(page, QStringLiteral("?KOM:KUDA2")).rect, at(las::UOtkogo2, 79, 5));

@@ -56,7 +56,7 @@ struct Built {
 };
 
 // The page of `report` for a recipient whose mark field (if `name` is a mark) holds `value`.
-Page pageOf(las::Report report, const QString& name, int value, const Record* layout) {
+Page pageOf(las::Report report, const QString& name, int value, const PrintLayout& layout) {
     Record recipient(komuLayout());
     recipient.setNumber(kom::INDEX2, 614000);
     if (const Field* field = markField(name))
@@ -135,13 +135,13 @@ void TestPrintPositions::designPositionsArePrinted() {
     QCOMPARE(entry.labelY.isEmpty(), pos == las::Otkuda1 || pos == las::Otkuda3);
 
     const Record layout = defaultLayout();
-    const MmRect placed = rectOf(pageOf(report, element, value, &layout), element);
+    const MmRect placed = rectOf(pageOf(report, element, value, PrintLayout(layout)), element);
     QCOMPARE(placed.x, Mm(entry.designX));
     QCOMPARE(placed.y, Mm(entry.designY));
 
     // Without a layout nothing moves: a mark stands where its first pair is designed.
     const las::Position& design = las::position(las::Pos(pos - (value - 1)));
-    const MmRect unplaced = rectOf(pageOf(report, element, value, nullptr), element);
+    const MmRect unplaced = rectOf(pageOf(report, element, value, PrintLayout()), element);
     QCOMPARE(unplaced.x, Mm(design.designX));
     QCOMPARE(unplaced.y, Mm(design.designY));
 }
