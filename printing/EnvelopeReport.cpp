@@ -1,7 +1,7 @@
 #include "EnvelopeReport.h"
 
-#include "DataFiles.h"
 #include "FaceRule.h"
+#include "Record.h"
 #include "Schema.h"
 
 namespace {
@@ -66,20 +66,14 @@ TextElement element(const Design& d, QString text, const PrintLayout& layout, la
 
 } // namespace
 
-EnvelopeReport::EnvelopeReport(DataFiles& files) : m_files(files) {}
+namespace envelope {
 
-std::optional<Page> EnvelopeReport::takeRecord() {
-    const CurrentLayout current = readCurrentLayout(m_files);
-    if (current.failed)
-        return std::nullopt;
-    return build(m_files.komu().buffer(), m_files.otkogo().buffer(), current.layout);
-}
-
-Page EnvelopeReport::build(const Record& recipient, const Record& sender, const PrintLayout& layout) {
+Page buildPage(const Record& recipient, const Record& sender, const PrintLayout& layout,
+               DigitCells& cells) {
     Page page{kPaperWidth, kPaperLength, PageOrientation::Landscape, QStringLiteral("komu Report"), {}};
     page.elements.reserve(20);
 
-    applyDigitRule(recipient.number(kom::INDEX2), m_cells);
+    applyDigitRule(recipient.number(kom::INDEX2), cells);
 
     const bool printSender = recipient.number(kom::PECH) == 0;
     const PrintLayout& senderLayout = printSender ? layout : designLayout();
@@ -99,9 +93,15 @@ Page EnvelopeReport::build(const Record& recipient, const Record& sender, const 
     for (int n = 0; n < 6; ++n) {
         const MmPoint at = layout.position(las::Pos(las::Digit1 + n));
         page.elements.emplace_back(DigitElement{QStringLiteral("?IMAGE%1").arg(n + 1),
-                                                {at.x, at.y, Mm(5), Mm(10)}, m_cells[n]});
+                                                {at.x, at.y, Mm(5), Mm(10)}, cells[n]});
     }
     page.elements.emplace_back(
         element(kIndexText, indexText(recipient.number(kom::INDEX2)), layout, las::FontGroup::KM));
     return page;
+}
+
+} // namespace envelope
+
+Page EnvelopeReport::build(const Record& recipient, const Record& sender, const PrintLayout& layout) {
+    return envelope::buildPage(recipient, sender, layout, m_cells);
 }

@@ -5,26 +5,29 @@
 #include "PageBuilder.h"
 #include "PageModel.h"
 
-class DataFiles;
 class Record;
 
 // The envelope: the face of a long envelope with the return address, the addressee and the
-// destination index, placed and fonted by the current layout.
+// destination index, placed and fonted by the layout.
+namespace envelope {
+
+inline constexpr Mm kPaperWidth = Mm::fromThousandthsOfInch(4530);
+inline constexpr Mm kPaperLength = Mm::fromThousandthsOfInch(8680);
+
+// The envelope of `recipient` from `sender`. `cells` are the digit cells as the run's previous
+// envelope left them (a minus sign keeps a cell); the digit rule sets them for this one.
+Page buildPage(const Record& recipient, const Record& sender, const PrintLayout& layout,
+               DigitCells& cells);
+
+} // namespace envelope
+
+// KONV22_11's hook in a run: the digit cells carry over from one envelope to the next.
 class EnvelopeReport final : public PageBuilder {
 public:
-    static constexpr Mm kPaperWidth = Mm::fromThousandthsOfInch(4530);
-    static constexpr Mm kPaperLength = Mm::fromThousandthsOfInch(8680);
-
-    explicit EnvelopeReport(DataFiles& files);
-
-    // The page for the recipient and sender now in the files' buffers. The current layout is
-    // read anew for each envelope; the digit cells carry over from one envelope to the next.
-    std::optional<Page> takeRecord() override;
-
-    // The page built from explicit records.
-    Page build(const Record& recipient, const Record& sender, const PrintLayout& layout);
+    using PageBuilder::PageBuilder;
 
 private:
-    DataFiles& m_files;
+    Page build(const Record& recipient, const Record& sender, const PrintLayout& layout) override;
+
     DigitCells m_cells = kEmptyCells;
 };

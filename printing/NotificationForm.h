@@ -42,6 +42,8 @@ private:
 // The digit cells I1_1 … I1_6 of one run: each holds one character of the index.
 using IndexCells = std::array<QChar, 6>;
 
+inline constexpr IndexCells kBlankCells = {u' ', u' ', u' ', u' ', u' ', u' '};
+
 // The six cells as text elements "?I1_1" … "?I1_6", at the layout's pairs from `firstPair`
 // on, each taking the size of its text.
 void addIndexCells(Page& page, const IndexCells& cells, const PrintLayout& layout,

@@ -1,10 +1,9 @@
 #include "NotificationFront.h"
 
-#include "CurrentLayout.h"
-#include "DataFiles.h"
 #include "DigitRule.h"
+#include "Record.h"
 
-using namespace notification;
+namespace notification {
 
 namespace {
 
@@ -36,34 +35,27 @@ TextElement line(const Line& l, double width, const Record& record, const PrintL
 
 } // namespace
 
-NotificationFront::NotificationFront(DataFiles& files)
-    : m_files(files), m_tip(QStringLiteral("?KOM:TIP"), {las::Tip, las::TipZ}),
-      m_vid(QStringLiteral("?KOM:VID"), {las::Vid1, las::Vid2, las::Vid3, las::Vid4}),
-      m_kakoe(QStringLiteral("?KOM:KAKOE"), {las::Kakoe1, las::Kakoe2, las::Kakoe3}) {
-    m_cells.fill(QLatin1Char(' '));
-}
-
-std::optional<Page> NotificationFront::takeRecord() {
-    const CurrentLayout current = readCurrentLayout(m_files);
-    if (current.failed)
-        return std::nullopt;
-    return build(m_files.komu().buffer(), m_files.otkogo().buffer(), current.layout);
-}
-
-Page NotificationFront::build(const Record& recipient, const Record& sender, const PrintLayout& layout) {
-    Page page{kPaperWidth, kPaperLength, PageOrientation::Portrait, kJobTitle, {}};
+Page buildFront(const Record& recipient, const Record& sender, const PrintLayout& layout,
+                FrontState& state) {
+    Page page{kFrontPaperWidth, kFrontPaperLength, PageOrientation::Portrait, kJobTitle, {}};
     page.elements.reserve(18);
 
-    page.elements.emplace_back(m_tip.take(recipient.number(kom::TIP), layout));
-    page.elements.emplace_back(m_vid.take(recipient.number(kom::VID), layout));
-    page.elements.emplace_back(m_kakoe.take(recipient.number(kom::KAKOE), layout));
+    page.elements.emplace_back(state.tip.take(recipient.number(kom::TIP), layout));
+    page.elements.emplace_back(state.vid.take(recipient.number(kom::VID), layout));
+    page.elements.emplace_back(state.kakoe.take(recipient.number(kom::KAKOE), layout));
     // KOM:PECH concerns the envelope only: the form always carries the return address.
     for (const Line& l : kAddress)
         page.elements.emplace_back(line(l, 78, sender, layout));
     // The cells are written and printed in one step, so no other run's digits can come between.
-    m_cells = indexCharacters(sender.number(otk::INDEX1));
-    addIndexCells(page, m_cells, layout, las::UIndex1);
+    state.cells = indexCharacters(sender.number(otk::INDEX1));
+    addIndexCells(page, state.cells, layout, las::UIndex1);
     for (const Line& l : kMarks)
         page.elements.emplace_back(line(l, 57, recipient, layout));
     return page;
+}
+
+} // namespace notification
+
+Page NotificationFront::build(const Record& recipient, const Record& sender, const PrintLayout& layout) {
+    return notification::buildFront(recipient, sender, layout, m_state);
 }

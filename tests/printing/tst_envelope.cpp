@@ -44,6 +44,12 @@ const TextElement& text(const Page& page, const char* name) {
     return *e;
 }
 
+// The first envelope of a run.
+Page envelopeOf(const Record& recipient, const PrintLayout& layout) {
+    DigitCells cells = kEmptyCells;
+    return envelope::buildPage(recipient, senderRecord(), layout, cells);
+}
+
 DigitCells cellsOf(const Page& page) {
     DigitCells cells;
     for (int n = 0; n < 6; ++n)
@@ -59,6 +65,7 @@ private slots:
     void digitsAndIndexText_data();
     void digitsAndIndexText();
     void minusSignKeepsPreviousCell();
+    void cellsCarryOverInARun();
     void layoutPlacesWholeMillimetres();
     void allZeroLayoutStacksAtTopLeft();
     void fontGroupsReplaceDesignFont();
@@ -84,15 +91,10 @@ void TestEnvelope::digitsAndIndexText() {
     QFETCH(qint64, index);
     QFETCH(DigitCells, cells);
     QFETCH(QString, indexText);
-    QTemporaryDir dir;
-    ScriptedReporter reporter;
-    DataFiles files(dir.path(), reporter);
-    EnvelopeReport report(files);
-    const Record layout = defaultLayout();
-    const Page page = report.build(recipient(index), senderRecord(), PrintLayout(layout));
+    const Page page = envelopeOf(recipient(index), PrintLayout(defaultLayout()));
     QCOMPARE(cellsOf(page), cells);
     QCOMPARE(text(page, "?KOM:INDEX2").text, indexText);
-    QCOMPARE(page.width(), EnvelopeReport::kPaperLength);
+    QCOMPARE(page.width(), envelope::kPaperLength);
     QVERIFY(std::abs(page.width().value - 220.47) < 0.01);
     QVERIFY(std::abs(page.height().value - 115.06) < 0.01);
 }
@@ -105,17 +107,24 @@ void TestEnvelope::minusSignKeepsPreviousCell() {
     QCOMPARE(cells, (DigitCells{6, 4, 5, -1, -1, -1}));
 }
 
+void TestEnvelope::cellsCarryOverInARun() {
+    // The run's cells go from one envelope to the next: a minus sign keeps what the previous
+    // envelope drew there.
+    DigitCells cells = kEmptyCells;
+    const PrintLayout layout(defaultLayout());
+    envelope::buildPage(recipient(614000), senderRecord(), layout, cells);
+    const Page next = envelope::buildPage(recipient(-45), senderRecord(), layout, cells);
+    QCOMPARE(cellsOf(next), (DigitCells{6, 4, 5, -1, -1, -1}));
+    QCOMPARE(cells, cellsOf(next));
+}
+
 void TestEnvelope::layoutPlacesWholeMillimetres() {
-    QTemporaryDir dir;
-    ScriptedReporter reporter;
-    DataFiles files(dir.path(), reporter);
-    EnvelopeReport report(files);
     Record layout = defaultLayout();
     layout.setNumber(las::x(las::Komu1), 189); // 18.9
     layout.setNumber(las::y(las::Komu1), 555); // 55.5
     layout.setNumber(las::x(las::Digit3), 401);
     layout.setNumber(las::y(las::Otkogo1), 99);
-    const Page page = report.build(recipient(614000), senderRecord(), PrintLayout(layout));
+    const Page page = envelopeOf(recipient(614000), PrintLayout(layout));
     QCOMPARE(text(page, "?KOM:KOMU1").rect.x, Mm(18));
     QCOMPARE(text(page, "?KOM:KOMU1").rect.y, Mm(55));
     QCOMPARE(page.find<DigitElement>(QStringLiteral("?IMAGE3"))->rect,
@@ -124,13 +133,9 @@ void TestEnvelope::layoutPlacesWholeMillimetres() {
 }
 
 void TestEnvelope::allZeroLayoutStacksAtTopLeft() {
-    QTemporaryDir dir;
-    ScriptedReporter reporter;
-    DataFiles files(dir.path(), reporter);
-    EnvelopeReport report(files);
     Record layout(lastLayout());
     layout.setNumber(las::ID, 1);
-    const Page page = report.build(recipient(614000), senderRecord(), PrintLayout(layout));
+    const Page page = envelopeOf(recipient(614000), PrintLayout(layout));
     QCOMPARE(page.elements.size(), std::size_t(20));
     for (const PageElement& e : page.elements) {
         const MmRect r = std::visit([](const auto& el) { return el.rect; }, e);
@@ -140,10 +145,6 @@ void TestEnvelope::allZeroLayoutStacksAtTopLeft() {
 }
 
 void TestEnvelope::fontGroupsReplaceDesignFont() {
-    QTemporaryDir dir;
-    ScriptedReporter reporter;
-    DataFiles files(dir.path(), reporter);
-    EnvelopeReport report(files);
     Record layout = defaultLayout();
     layout.setText(las::FONTFACEOT, QStringLiteral("Times New Roman"));
     layout.setNumber(las::FONTSIZEOT, 9);
@@ -152,7 +153,7 @@ void TestEnvelope::fontGroupsReplaceDesignFont() {
     layout.setNumber(las::FONTSIZEKM, 14);
     layout.setNumber(las::FONTSTYLEKM, 700);
     layout.setNumber(las::FONTCOLORKM, 255);
-    const Page page = report.build(recipient(614000), senderRecord(), PrintLayout(layout));
+    const Page page = envelopeOf(recipient(614000), PrintLayout(layout));
     const StoredFont ot{QStringLiteral("Times New Roman Cyr"), 9, 4496, 204, 0};
     const StoredFont km{QStringLiteral("Arial Cyr"), 14, 700, 204, 255};
     QCOMPARE(text(page, "?OTK:OTKOGO1").font, ot);
@@ -182,14 +183,10 @@ void TestEnvelope::faceRule() {
 }
 
 void TestEnvelope::pechLeavesReturnAddressEmpty() {
-    QTemporaryDir dir;
-    ScriptedReporter reporter;
-    DataFiles files(dir.path(), reporter);
-    EnvelopeReport report(files);
     Record layout = defaultLayout();
     layout.setNumber(las::x(las::Otkogo1), 500);
-    const Page printed = report.build(recipient(614000, 0), senderRecord(), PrintLayout(layout));
-    const Page hidden = report.build(recipient(614000, 1), senderRecord(), PrintLayout(layout));
+    const Page printed = envelopeOf(recipient(614000, 0), PrintLayout(layout));
+    const Page hidden = envelopeOf(recipient(614000, 1), PrintLayout(layout));
     for (const char* name : {"?OTK:OTKOGO1", "?OTK:OTKOGO2", "?OTK:OTKUDA1", "?OTK:OTKUDA2",
                              "?OTK:OTKUDA3", "?OTK:OTKUDA4", "?OTK:INDEX1"})
         QVERIFY2(text(hidden, name).text.isEmpty(), name);
@@ -204,11 +201,7 @@ void TestEnvelope::pechLeavesReturnAddressEmpty() {
 }
 
 void TestEnvelope::noLayoutKeepsDesign() {
-    QTemporaryDir dir;
-    ScriptedReporter reporter;
-    DataFiles files(dir.path(), reporter);
-    EnvelopeReport report(files);
-    const Page page = report.build(recipient(45), senderRecord(), PrintLayout());
+    const Page page = envelopeOf(recipient(45), PrintLayout());
     QCOMPARE(text(page, "?KOM:KOMU1").rect, (MmRect{Mm(111), Mm(47), Mm(95), Mm(5)}));
     QCOMPARE(text(page, "?OTK:INDEX1").font, (StoredFont{QStringLiteral("Arial CYR"), 12, 700, 204, 0}));
     QCOMPARE(page.find<DigitElement>(QStringLiteral("?IMAGE6"))->rect.x, Mm(64));

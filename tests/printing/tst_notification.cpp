@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace notification;
+
 namespace {
 
 // A layout whose pairs are all different and carry a tenth: pair p stands at
@@ -128,10 +130,9 @@ private slots:
 };
 
 void TestNotification::frontPage() {
-    Files f;
-    NotificationFront front(f.files);
+    FrontState front;
     const Record layout = testLayout();
-    const Page page = front.build(recipient(1, 1, 1), senderRecord(), PrintLayout(layout));
+    const Page page = buildFront(recipient(1, 1, 1), senderRecord(), PrintLayout(layout), front);
     QVERIFY(std::abs(page.width().value - 149.606) < 0.001);
     QVERIFY(std::abs(page.height().value - 209.55) < 0.001);
     QCOMPARE(page.orientation, PageOrientation::Portrait);
@@ -176,10 +177,9 @@ void TestNotification::frontMarks() {
     QFETCH(MmRect, tipAt);
     QFETCH(MmRect, vidAt);
     QFETCH(MmRect, kakoeAt);
-    Files f;
-    NotificationFront front(f.files);
+    FrontState front;
     const Record layout = testLayout();
-    const Page page = front.build(recipient(tip, vid, kakoe), senderRecord(), PrintLayout(layout));
+    const Page page = buildFront(recipient(tip, vid, kakoe), senderRecord(), PrintLayout(layout), front);
     QCOMPARE(check(page, "?KOM:TIP").rect, tipAt);
     QCOMPARE(check(page, "?KOM:VID").rect, vidAt);
     QCOMPARE(check(page, "?KOM:KAKOE").rect, kakoeAt);
@@ -207,10 +207,9 @@ void TestNotification::backMarks() {
     QFETCH(int, kakoe);
     QFETCH(MmRect, vidAt);
     QFETCH(MmRect, kakoeAt);
-    Files f;
-    NotificationBack back(f.files);
+    BackState back;
     const Record layout = testLayout();
-    const Page page = back.build(recipient(tip, vid, kakoe), PrintLayout(layout));
+    const Page page = buildBack(recipient(tip, vid, kakoe), PrintLayout(layout), back);
     QVERIFY(!page.find<CheckElement>(QStringLiteral("?KOM:TIP")));
     QCOMPARE(check(page, "?KOM:VID").rect, vidAt);
     QCOMPARE(check(page, "?KOM:KAKOE").rect, kakoeAt);
@@ -219,25 +218,24 @@ void TestNotification::backMarks() {
 }
 
 void TestNotification::unmovedMarkKeepsItsLastPlace() {
-    Files f;
-    NotificationFront front(f.files);
-    NotificationBack back(f.files);
+    FrontState front;
+    BackState back;
     const Record layout = testLayout();
-    front.build(recipient(2, 3, 2), senderRecord(), PrintLayout(layout));
-    back.build(recipient(0, 4, 1), PrintLayout(layout));
+    buildFront(recipient(2, 3, 2), senderRecord(), PrintLayout(layout), front);
+    buildBack(recipient(0, 4, 1), PrintLayout(layout), back);
     // A value without a pair leaves each mark where the previous form of the run put it.
-    const Page nextFront = front.build(recipient(0, 9, 0), senderRecord(), PrintLayout(layout));
+    const Page nextFront = buildFront(recipient(0, 9, 0), senderRecord(), PrintLayout(layout), front);
     QCOMPARE(check(nextFront, "?KOM:TIP").rect, mark(las::TipZ));
     QVERIFY(!check(nextFront, "?KOM:TIP").checked);
     QCOMPARE(check(nextFront, "?KOM:VID").rect, mark(las::Vid3));
     QVERIFY(check(nextFront, "?KOM:VID").checked);
     QCOMPARE(check(nextFront, "?KOM:KAKOE").rect, mark(las::Kakoe2));
-    const Page nextBack = back.build(recipient(0, 0, 0), PrintLayout(layout));
+    const Page nextBack = buildBack(recipient(0, 0, 0), PrintLayout(layout), back);
     QCOMPARE(check(nextBack, "?KOM:VID").rect, mark(las::VidO4));
     QCOMPARE(check(nextBack, "?KOM:KAKOE").rect, mark(las::KakoeO1));
     // A new run starts at the design positions again.
-    NotificationFront fresh(f.files);
-    QCOMPARE(check(fresh.build(recipient(0, 0, 0), senderRecord(), PrintLayout(layout)), "?KOM:TIP").rect, design(100, 3));
+    FrontState fresh;
+    QCOMPARE(check(buildFront(recipient(0, 0, 0), senderRecord(), PrintLayout(layout), fresh), "?KOM:TIP").rect, design(100, 3));
 }
 
 void TestNotification::indexCells_data() {
@@ -252,18 +250,17 @@ void TestNotification::indexCells_data() {
 void TestNotification::indexCells() {
     QFETCH(qint64, index);
     QFETCH(QString, cells);
-    Files f;
-    NotificationFront front(f.files);
-    NotificationBack back(f.files);
+    FrontState front;
+    BackState back;
     const Record layout = testLayout();
     // The front prints the sender's index, the back the recipient's.
     Record other = recipient();
     other.setNumber(kom::INDEX2, 987654);
-    const Page frontPage = front.build(other, senderRecord(index), PrintLayout(layout));
+    const Page frontPage = buildFront(other, senderRecord(index), PrintLayout(layout), front);
     QCOMPARE(::cells(frontPage), cells);
     Record own = recipient();
     own.setNumber(kom::INDEX2, index);
-    const Page backPage = back.build(own, PrintLayout(layout));
+    const Page backPage = buildBack(own, PrintLayout(layout), back);
     QCOMPARE(::cells(backPage), cells);
     for (int n = 0; n < 6; ++n) {
         const QString name = QStringLiteral("?I1_%1").arg(n + 1);
@@ -278,65 +275,60 @@ void TestNotification::indexCells() {
 }
 
 void TestNotification::pechWithoutEffect() {
-    Files f;
     const Record layout = testLayout();
     Record hidden = recipient(2, 1, 1);
     hidden.setNumber(kom::PECH, 1);
-    NotificationFront a(f.files);
-    NotificationFront b(f.files);
-    const Page withPech = a.build(hidden, senderRecord(), PrintLayout(layout));
-    QCOMPARE(printed(withPech), printed(b.build(recipient(2, 1, 1), senderRecord(), PrintLayout(layout))));
+    FrontState a;
+    FrontState b;
+    const Page withPech = buildFront(hidden, senderRecord(), PrintLayout(layout), a);
+    QCOMPARE(printed(withPech), printed(buildFront(recipient(2, 1, 1), senderRecord(), PrintLayout(layout), b)));
     QCOMPARE(text(withPech, QStringLiteral("?OTK:OTKOGO1")).text, QStringLiteral("ООО «Ромашка»"));
     QCOMPARE(cells(withPech), QStringLiteral("620014"));
 }
 
 void TestNotification::tenthDropped() {
-    Files f;
-    NotificationFront front(f.files);
+    FrontState front;
     Record layout = testLayout();
     layout.setNumber(las::x(las::Adres1), 555);
     layout.setNumber(las::y(las::Adres1), 369);
-    const Page page = front.build(recipient(), senderRecord(), PrintLayout(layout));
+    const Page page = buildFront(recipient(), senderRecord(), PrintLayout(layout), front);
     QCOMPARE(text(page, QStringLiteral("?OTK:OTKOGO1")).rect, design(55, 36, 78, 5));
 }
 
 void TestNotification::emptyAdditionalMarks() {
-    Files f;
-    NotificationFront front(f.files);
+    FrontState front;
     const Record layout = testLayout();
     Record r = recipient();
     for (const Field* dop : {&kom::DOP1, &kom::DOP2, &kom::DOP3})
         r.setText(*dop, QString());
-    const Page page = front.build(r, senderRecord(), PrintLayout(layout));
+    const Page page = buildFront(r, senderRecord(), PrintLayout(layout), front);
     for (int n = 1; n <= 3; ++n)
         QVERIFY(text(page, QStringLiteral("?KOM:DOP%1").arg(n)).text.isEmpty());
     QCOMPARE(text(page, QStringLiteral("?OTK:OTKOGO1")).text, QStringLiteral("ООО «Ромашка»"));
 }
 
 void TestNotification::fontGroupsNotUsed() {
-    Files f;
-    NotificationFront front(f.files);
-    NotificationBack back(f.files);
+    FrontState front;
+    BackState back;
     Record layout = testLayout();
     for (const Field* face : {&las::FONTFACEOT, &las::FONTFACEKM, &las::FONTFACESP})
         layout.setText(*face, QStringLiteral("Times New Roman"));
     for (const Field* size : {&las::FONTSIZEOT, &las::FONTSIZEKM, &las::FONTSIZESP})
         layout.setNumber(*size, 20);
-    const Page frontPage = front.build(recipient(), senderRecord(), PrintLayout(layout));
+    const Page frontPage = buildFront(recipient(), senderRecord(), PrintLayout(layout), front);
     const StoredFont band8{QStringLiteral("Arial CYR"), 8, 700, 204, 0};
     QCOMPARE(text(frontPage, QStringLiteral("?OTK:OTKUDA4")).font, band8);
     QCOMPARE(text(frontPage, QStringLiteral("?KOM:DOP2")).font, band8);
-    const Page backPage = back.build(recipient(), PrintLayout(layout));
+    const Page backPage = buildBack(recipient(), PrintLayout(layout), back);
     const StoredFont report{QStringLiteral("Arial"), 8, 700, 204, 0};
     QCOMPARE(text(backPage, QStringLiteral("?KOM:KUDA1")).font, report);
     QCOMPARE(text(backPage, QStringLiteral("?KOM:KOMU2")).font, report);
 }
 
 void TestNotification::backAddressThenName() {
-    Files f;
-    NotificationBack back(f.files);
+    BackState back;
     const Record layout = testLayout();
-    const Page page = back.build(recipient(), PrintLayout(layout));
+    const Page page = buildBack(recipient(), PrintLayout(layout), back);
     QCOMPARE(page.width(), Mm(148));
     QCOMPARE(page.height(), Mm(210));
     QCOMPARE(page.orientation, PageOrientation::Portrait);
@@ -355,12 +347,11 @@ void TestNotification::backAddressThenName() {
 }
 
 void TestNotification::emptyFirstAddressLineStays() {
-    Files f;
-    NotificationBack back(f.files);
+    BackState back;
     const Record layout = testLayout();
     Record r = recipient();
     r.setText(kom::KUDA1, QString());
-    const Page page = back.build(r, PrintLayout(layout));
+    const Page page = buildBack(r, PrintLayout(layout), back);
     QVERIFY(text(page, QStringLiteral("?KOM:KUDA1")).text.isEmpty());
     QCOMPARE(text(page, QStringLiteral("?KOM:KUDA1")).rect, at(las::UOtkogo1, 79, 5));
     QCOMPARE(text(page, QStringLiteral("?KOM:KUDA2")).rect, at(las::UOtkogo2, 79, 5));

@@ -2,15 +2,12 @@
 // stands at the table's design position with the layout a new file starts with, and with no
 // layout at all.
 
-#include "DataFiles.h"
 #include "DefaultLayout.h"
 #include "EnvelopeReport.h"
 #include "NotificationBack.h"
 #include "NotificationFront.h"
 #include "Schema.h"
-#include "ScriptedReporter.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(las::Pos)
@@ -49,12 +46,6 @@ QStringList numbered(const char* stem, int count) {
     return out;
 }
 
-struct Built {
-    QTemporaryDir dir;
-    ScriptedReporter reporter;
-    DataFiles files{dir.path(), reporter};
-};
-
 // The page of `report` for a recipient whose mark field (if `name` is a mark) holds `value`.
 Page pageOf(las::Report report, const QString& name, int value, const PrintLayout& layout) {
     Record recipient(komuLayout());
@@ -63,16 +54,20 @@ Page pageOf(las::Report report, const QString& name, int value, const PrintLayou
         recipient.setNumber(*field, value);
     Record sender(otkogoLayout());
     sender.setNumber(otk::INDEX1, 620014);
-    Built b;
     switch (report) {
-    case las::Report::Envelope:
-        return EnvelopeReport(b.files).build(recipient, sender, layout);
-    case las::Report::Front:
-        return NotificationFront(b.files).build(recipient, sender, layout);
+    case las::Report::Envelope: {
+        DigitCells cells = kEmptyCells;
+        return envelope::buildPage(recipient, sender, layout, cells);
+    }
+    case las::Report::Front: {
+        notification::FrontState state;
+        return notification::buildFront(recipient, sender, layout, state);
+    }
     case las::Report::Back:
         break;
     }
-    return NotificationBack(b.files).build(recipient, layout);
+    notification::BackState state;
+    return notification::buildBack(recipient, layout, state);
 }
 
 MmRect rectOf(const Page& page, const QString& name) {
