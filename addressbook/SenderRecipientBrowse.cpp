@@ -33,10 +33,9 @@
 
 namespace {
 
-using K = ControlSpec::Kind;
+using K = ControlKind;
 constexpr QSize kDesign(493, 302);
 const QRect kSenderRect(29, 33, 203, 240);
-const QRect kSenderThumbRect(232, 33, 10, 240);
 const QRect kRecipientRect(250, 33, 213, 240);
 constexpr Qt::Alignment kLeft = Qt::AlignLeft, kRight = Qt::AlignRight, kCentre = Qt::AlignHCenter;
 
@@ -60,21 +59,30 @@ std::vector<ListColumn> recipientColumns() {
 }
 
 ControlSpec button(const char* name, int x, int y, const char* icon, const char16_t* tip) {
-    return {QLatin1String(name), K::IconButton, QRect(x, y, 18, 14), {}, {}, 0, 0, false, {}, {},
-            QString::fromUtf16(tip), QLatin1String(icon)};
+    return {.name = QLatin1String(name), .kind = K::IconButton, .at = {x, y, 18, 14},
+            .tooltip = QString::fromUtf16(tip), .picture = QLatin1String(icon)};
 }
 
-std::vector<ControlSpec> controls() {
-    const auto picture = [](const char* name, QRect at, const char* file) {
-        return ControlSpec{QLatin1String(name), K::Image, at, {}, {}, 0, 0, false, {}, {}, {}, QLatin1String(file)};
-    };
+ControlSpec picture(const char* name, Dlu at, const char* file) {
+    return {.name = QLatin1String(name), .kind = K::Picture, .at = at, .picture = QLatin1String(file)};
+}
+
+std::vector<ControlSpec> browseControls() {
     return {
-        button("?INSERT:3", 5, 34, "emailadd.ico", u"Добавить [Отправителя]"),
-        button("?CHANGE:3", 5, 56, "emailedit.ico", u"Редактировать [Отправителя]"),
-        button("?DELETE:3", 5, 78, "emaildel.ico", u"Удалить [Отправителя]"),
+        {.name = QStringLiteral("?INSERT:3"), .kind = K::IconButton, .at = {5, 34, 18, 14},
+         .tooltip = QStringLiteral("Добавить [Отправителя]"), .picture = QStringLiteral("emailadd.ico"),
+         .takesFocus = false},
+        {.name = QStringLiteral("?CHANGE:3"), .kind = K::IconButton, .at = {5, 56, 18, 14},
+         .tooltip = QStringLiteral("Редактировать [Отправителя]"), .picture = QStringLiteral("emailedit.ico"),
+         .takesFocus = false},
+        {.name = QStringLiteral("?DELETE:3"), .kind = K::IconButton, .at = {5, 78, 18, 14},
+         .tooltip = QStringLiteral("Удалить [Отправителя]"), .picture = QStringLiteral("emaildel.ico"),
+         .takesFocus = false},
         button("?CALENDAR", 5, 100, "calendarn.ico", u"Текущая дата"),
-        button("?BUTTON11", 5, 122, "edit_ttf.ico", u"Выбрать шрифт"),
-        button("?BUTTON11:2", 5, 144, "lampa.ico", u"Помощь"),
+        {.name = QStringLiteral("?BUTTON11"), .kind = K::IconButton, .at = {5, 122, 18, 14},
+         .tooltip = QStringLiteral("Выбрать шрифт"), .picture = QStringLiteral("edit_ttf.ico"), .takesFocus = false},
+        {.name = QStringLiteral("?BUTTON11:2"), .kind = K::IconButton, .at = {5, 144, 18, 14},
+         .tooltip = QStringLiteral("Помощь"), .picture = QStringLiteral("lampa.ico"), .takesFocus = false},
         button("?BUTTON8", 472, 2, "cross.ico", u"Закрыть окно"),
         button("?PRINT", 471, 34, "printer.ico", u"Печатать конверт [220 x 110]"),
         button("?PRINT:2", 471, 55, "printer.ico", u"Печатать Извещения [лицевая сторона]"),
@@ -82,15 +90,17 @@ std::vector<ControlSpec> controls() {
         button("?INSERT", 471, 97, "emailadd.ico", u"Добавить [Получателя]"),
         button("?CHANGE", 471, 118, "Untitled-20.ico", u"Редактировать [Получателя]"),
         button("?DELETE", 471, 139, "emaildel.ico", u"Удалить [Получателя]"),
-        {QStringLiteral("?TECDATA"), K::Entry, QRect(217, 276, 14, 10), {}},
-        {QStringLiteral("?STRING1"), K::Text, QRect(4, 2, 0, 0), QStringLiteral("\"T a r v i\""),
-         QStringLiteral("Arial CYR"), 12, 700, false, QColor(255, 128, 128)},
-        {QStringLiteral("?STRING2"), K::Text, QRect(13, 7, 0, 0), QStringLiteral("Т а р в и"),
-         QStringLiteral("Arial CYR"), 9, 700},
-        picture("?IMAGE1", QRect(29, 3, 212, 27), "travel1_2.gif"),
-        picture("?IMAGE2", QRect(250, 3, 212, 27), "travel1_1.gif"),
-        picture("?IMAGE3", QRect(25, 274, 214, 28), "travel1_5.gif"),
-        picture("?IMAGE4", QRect(251, 274, 212, 27), "travel1_4.gif"),
+        {.name = QStringLiteral("?TECDATA"), .kind = K::Entry, .at = {217, 276, 14, 10}, .hidden = true},
+        {.name = QStringLiteral("?STRING1"), .kind = K::Prompt, .at = {4, 2}, .text = QStringLiteral("\"T a r v i\""),
+         .face = QStringLiteral("Arial CYR"), .points = 12, .weight = 700, .foreground = QColor(255, 128, 128)},
+        {.name = QStringLiteral("?STRING2"), .kind = K::Prompt, .at = {13, 7}, .text = QStringLiteral("Т а р в и"),
+         .face = QStringLiteral("Arial CYR"), .points = 9, .weight = 700},
+        picture("?IMAGE1", {29, 3, 212, 27}, "travel1_2.gif"),
+        picture("?IMAGE2", {250, 3, 212, 27}, "travel1_1.gif"),
+        picture("?IMAGE3", {25, 274, 214, 28}, "travel1_5.gif"),
+        picture("?IMAGE4", {251, 274, 212, 27}, "travel1_4.gif"),
+        // The sender list's own scroll bar: its thumb stands for the highlighted sender's number.
+        {.name = QStringLiteral("?BROWSE:1:THUMB"), .kind = K::ScrollBar, .at = {232, 33, 10, 240}},
     };
 }
 
@@ -158,28 +168,20 @@ SenderRecipientBrowse::SenderRecipientBrowse(std::unique_ptr<Context> ctx, Works
             ->setEnabled(!m_recipientList->isEmpty());
     });
     m_senders->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_senderThumb = new QScrollBar(Qt::Vertical, this);
-    m_senderThumb->setObjectName(QStringLiteral("?BROWSE:1:THUMB"));
-    m_senderThumb->setGeometry(dlu::toPx(kSenderThumbRect.x(), kSenderThumbRect.y(),
-                                         kSenderThumbRect.width(), kSenderThumbRect.height()));
-    ProportionalResizer::remember(*m_senderThumb, kSenderThumbRect);
+    controls().insert(m_senders->objectName(), m_senders);
+    controls().insert(m_recipients->objectName(), m_recipients);
+    build(browseControls());
+    m_senderThumb = &control<QScrollBar>(QStringLiteral("?BROWSE:1:THUMB"));
     connect(m_senderThumb, &QScrollBar::actionTriggered, this, &SenderRecipientBrowse::senderThumbAction);
     connect(m_senderThumb, &QScrollBar::sliderReleased, this, [this] {
         // A dragged thumb goes to the first sender at or above the number it stands for.
         m_senderList->reloadFromValue(m_senderThumb->value());
     });
-
-    m_controls = buildControls(*this, controls());
-    m_controls.insert(m_senders->objectName(), m_senders);
-    m_controls.insert(m_recipients->objectName(), m_recipients);
-    m_tecData = static_cast<QLineEdit*>(m_controls.value(QStringLiteral("?TECDATA")));
-    m_tecData->hide();
+    m_tecData = &control<QLineEdit>(QStringLiteral("?TECDATA"));
     m_tecData->setEnabled(false);
-    for (const char* name : {"?INSERT:3", "?CHANGE:3", "?DELETE:3", "?BUTTON11", "?BUTTON11:2"})
-        m_controls.value(QLatin1String(name))->setFocusPolicy(Qt::NoFocus);
 
     const auto clicked = [this](const char* name, auto slot) {
-        connect(static_cast<QToolButton*>(m_controls.value(QLatin1String(name))), &QToolButton::clicked, this, slot);
+        connect(&control<QToolButton>(QLatin1String(name)), &QToolButton::clicked, this, slot);
     };
     clicked("?INSERT:3", [this] { addRecord(m_senders); });
     clicked("?CHANGE:3", [this] { changeRecord(m_senders); });
@@ -196,7 +198,7 @@ SenderRecipientBrowse::SenderRecipientBrowse(std::unique_ptr<Context> ctx, Works
         if (parentWidget())
             parentWidget()->close();
     });
-    connect(static_cast<QToolButton*>(m_controls.value(QStringLiteral("?BUTTON11:2"))), &QToolButton::pressed,
+    connect(&control<QToolButton>(QStringLiteral("?BUTTON11:2")), &QToolButton::pressed,
             this, [this] {
                 HelpSystem& help = m_workspace.help();
                 help.showStartPage();
@@ -288,9 +290,9 @@ void SenderRecipientBrowse::updateButtons() {
     const bool senders = m_senderModel->rowCount() > 0;
     const bool recipients = m_recipientModel->rowCount() > 0;
     for (const char* name : {"?CHANGE:3", "?DELETE:3"})
-        m_controls.value(QLatin1String(name))->setEnabled(senders);
+        control<QWidget>(QLatin1String(name)).setEnabled(senders);
     for (const char* name : {"?CHANGE", "?DELETE", "?PRINT"})
-        m_controls.value(QLatin1String(name))->setEnabled(recipients);
+        control<QWidget>(QLatin1String(name)).setEnabled(recipients);
 }
 
 bool SenderRecipientBrowse::rereadHighlighted() {

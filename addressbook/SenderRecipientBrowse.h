@@ -30,7 +30,6 @@ public:
     // between the lowest and the highest.
     QScrollBar* senderThumb() const { return m_senderThumb; }
     KeyedListModel* recipientModel() const { return m_recipientModel; }
-    QWidget* control(const QString& name) const { return m_controls.value(name); }
 
     bool toolbarButtonEnabled(int button) const override;
 
@@ -67,7 +66,6 @@ private:
     RecordList* listOf(QTableView* view) const;
 
     Workspace& m_workspace;
-    QHash<QString, QWidget*> m_controls;
     RecordList* m_senderList;
     RecordList* m_recipientList;
     KeyedListModel* m_senderModel;

@@ -19,16 +19,25 @@ const QColor kGrey79(79, 79, 79);
 const QString kArial = QStringLiteral("Arial CYR");
 const QString kTimes = QStringLiteral("Times New Roman CYR");
 
-using K = ControlSpec::Kind;
-const ControlSpec kControls[] = {
-    {QStringLiteral("?IMAGE1"), K::Image, QRect(26, 0, 162, 88), {}, {}, 0, 0, false, {}, {}, {}, QStringLiteral("krep.gif")},
-    {QStringLiteral("?STRING1"), K::Text, QRect(35, 111, 0, 0), QStringLiteral("Печать"), kArial, 7, 0, true, kGrey128},
-    {QStringLiteral("?STRING2"), K::Text, QRect(55, 117, 0, 0), QStringLiteral("\"T a r v i\""), kTimes, 18, 700, false, QColor(255, 128, 128)},
-    {QStringLiteral("?STRING3"), K::Text, QRect(127, 129, 0, 0), QStringLiteral("конвертов"), kArial, 7, 0, true, kGrey128},
-    {QStringLiteral("?STRING4"), K::Text, QRect(65, 123, 0, 0), QStringLiteral("Т а р в и"), kTimes, 16, 700, false, kGrey79},
-    {QStringLiteral("?STRING5"), K::Text, QRect(117, 88, 0, 0), QStringLiteral("mail:"), kArial, 7},
-    {QStringLiteral("?STRING6"), K::Text, QRect(135, 88, 0, 0), SplashWindow::kMakerMail, kArial, 7, 700, false, kGrey79},
-};
+using K = ControlKind;
+
+std::vector<ControlSpec> splashControls() {
+    const auto text = [](const char* name, Dlu at, const QString& t, const QString& face, int points,
+                         int weight, bool underline, std::optional<QColor> colour) {
+        return ControlSpec{.name = QLatin1String(name), .kind = K::Prompt, .at = at, .text = t, .face = face,
+                           .points = points, .weight = weight, .underline = underline, .foreground = colour};
+    };
+    return {
+        {.name = QStringLiteral("?IMAGE1"), .kind = K::Picture, .at = {26, 0, 162, 88},
+         .picture = QStringLiteral("krep.gif")},
+        text("?STRING1", {35, 111}, QStringLiteral("Печать"), kArial, 7, 0, true, kGrey128),
+        text("?STRING2", {55, 117}, QStringLiteral("\"T a r v i\""), kTimes, 18, 700, false, QColor(255, 128, 128)),
+        text("?STRING3", {127, 129}, QStringLiteral("конвертов"), kArial, 7, 0, true, kGrey128),
+        text("?STRING4", {65, 123}, QStringLiteral("Т а р в и"), kTimes, 16, 700, false, kGrey79),
+        text("?STRING5", {117, 88}, QStringLiteral("mail:"), kArial, 7, 0, false, std::nullopt),
+        text("?STRING6", {135, 88}, SplashWindow::kMakerMail, kArial, 7, 700, false, kGrey79),
+    };
+}
 
 // A line of text turned 90 degrees, reading upwards.
 class TurnedLabel : public QWidget {
@@ -66,11 +75,10 @@ SplashWindow::SplashWindow(std::unique_ptr<Context> context, QWidget* parent)
     setAutoFillBackground(true);
     setFixedSize(dlu::toPx(QSize(188, 160)));
 
-    for (QWidget* w : buildControls(*this, kControls)) {
-        if (auto* label = qobject_cast<QLabel*>(w); label && label->pixmap().isNull())
-            label->adjustSize();
-        w->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    const auto table = splashControls();
+    build(table);
+    for (const ControlSpec& c : table)
+        control<QWidget>(c.name).setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* credit = new TurnedLabel(kCredit, this);
     credit->setObjectName(QStringLiteral("?STRING7"));
     QFont cf(kTimes);

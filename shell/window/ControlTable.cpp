@@ -4,15 +4,26 @@
 #include "Icons.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QToolButton>
+
 
 namespace {
 const char kDesignRect[] = "tarviDesignRect";
+// Where a parent of other controls begins in the window's design, in dialog units.
+const char kOrigin[] = "tarviOrigin";
 
-void applyLook(QWidget& w, const ControlSpec& c) {
+void applyLook(QWidget& w, const ControlSpec& c, QPoint origin) {
     w.setObjectName(c.name);
     QFont f = w.font();
     if (!c.face.isEmpty())
@@ -39,27 +50,33 @@ void applyLook(QWidget& w, const ControlSpec& c) {
         w.setToolTip(c.tooltip);
         w.setStatusTip(c.tooltip);
     }
-    w.setGeometry(dlu::toPx(c.dlu.x(), c.dlu.y(), c.dlu.width(), c.dlu.height()));
-    if (c.dlu.width() == 0 || c.dlu.height() == 0) {
-        // A text without a size takes the size of its text.
+    if (!c.takesFocus)
+        w.setFocusPolicy(Qt::NoFocus);
+    if (c.hidden)
+        w.hide();
+    const QRect at = c.at.rect().translated(-origin);
+    w.setGeometry(dlu::toPx(at.x(), at.y(), at.width(), at.height()));
+    if (at.width() == 0 || at.height() == 0) {
+        // A control without a size takes the size of its text.
         w.adjustSize();
-        ProportionalResizer::remember(w, QRect(c.dlu.topLeft(), dlu::fromPx(w.size())));
+        ProportionalResizer::remember(w, QRect(at.topLeft(), dlu::fromPx(w.size())));
         return;
     }
-    ProportionalResizer::remember(w, c.dlu);
+    ProportionalResizer::remember(w, at);
 }
 
 QWidget* make(QWidget& parent, const ControlSpec& c) {
-    using K = ControlSpec::Kind;
+    using K = ControlKind;
     switch (c.kind) {
-    case K::Text: {
+    case K::Prompt: {
         auto* l = new QLabel(c.text, &parent);
         l->setAttribute(Qt::WA_TranslucentBackground, !c.background);
         return l;
     }
-    case K::Image: {
+    case K::Picture: {
         auto* l = new QLabel(&parent);
-        l->setPixmap(icons::picture(c.picture));
+        if (!c.picture.isEmpty())
+            l->setPixmap(icons::picture(c.picture));
         l->setScaledContents(true);
         return l;
     }
@@ -67,7 +84,18 @@ QWidget* make(QWidget& parent, const ControlSpec& c) {
         auto* e = new QLineEdit(&parent);
         if (c.maxLength > 0)
             e->setMaxLength(c.maxLength);
+        if (c.alignment)
+            e->setAlignment(c.alignment);
+        e->setReadOnly(c.readOnly);
+        e->setFrame(!c.frameless);
         return e;
+    }
+    case K::SpinBox: {
+        auto* b = new QDoubleSpinBox(&parent);
+        b->setDecimals(c.decimals);
+        b->setRange(c.minimum, c.maximum);
+        b->setSingleStep(c.decimals > 0 ? 0.1 : 1);
+        return b;
     }
     case K::IconButton:
     case K::LatchButton: {
@@ -78,21 +106,78 @@ QWidget* make(QWidget& parent, const ControlSpec& c) {
         b->setFocusPolicy(Qt::TabFocus);
         return b;
     }
+    case K::Button:
+        return new QPushButton(c.text, &parent);
     case K::Group:
         return new QGroupBox(c.text, &parent);
+    case K::RadioGroup: {
+        auto* box = new QGroupBox(c.text, &parent);
+        new QButtonGroup(box);
+        return box;
+    }
+    case K::Radio: {
+        auto* radio = new QRadioButton(c.text, &parent);
+        if (auto* group = parent.findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly))
+            group->addButton(radio, c.value);
+        return radio;
+    }
+    case K::CheckBox:
+        return new QCheckBox(c.text, &parent);
+    case K::Sheet:
+        return new QTabWidget(&parent);
+    case K::Tab:
+        return nullptr; // made by its sheet
+    case K::Rule: {
+        auto* line = new QFrame(&parent);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Plain);
+        return line;
+    }
+    case K::PaintedArea:
+        return new QWidget(&parent);
+    case K::ScrollBar:
+        return new QScrollBar(Qt::Vertical, &parent);
     }
     return nullptr;
 }
+
 } // namespace
 
-QHash<QString, QWidget*> buildControls(QWidget& parent, std::span<const ControlSpec> controls) {
-    QHash<QString, QWidget*> built;
-    for (const ControlSpec& c : controls) {
-        QWidget* w = make(parent, c);
-        applyLook(*w, c);
-        built.insert(c.name, w);
+ControlSpec prompt(QString name, QString text, int x, int y, QString parent, int points, int weight,
+                   std::optional<QColor> colour) {
+    return {.name = std::move(name),
+            .kind = ControlKind::Prompt,
+            .at = {x, y},
+            .parent = std::move(parent),
+            .text = std::move(text),
+            .points = points,
+            .weight = weight,
+            .foreground = colour};
+}
+
+QRect Dlu::px() const { return dlu::toPx(x, y, width, height); }
+
+void Controls::missing(const QString& name, const char* type) {
+    qFatal("the window has no %s named \"%s\"", type, qUtf8Printable(name));
+}
+
+void buildControls(QWidget& window, std::span<const ControlSpec> table, Controls& controls) {
+    for (const ControlSpec& c : table) {
+        QWidget* parent = c.parent.isEmpty() ? &window : &controls.get<QWidget>(c.parent);
+        const QPoint origin = parent->property(kOrigin).toPoint();
+        QWidget* w = nullptr;
+        if (c.kind == ControlKind::Tab) {
+            // A page of the sheet it names; its controls are placed from where the page begins.
+            w = new QWidget;
+            w->setObjectName(c.name);
+            controls.get<QTabWidget>(c.parent).addTab(w, c.text);
+        } else {
+            w = make(*parent, c);
+            applyLook(*w, c, origin);
+        }
+        w->setProperty(kOrigin, QPoint(c.at.x, c.at.y));
+        controls.insert(c.name, w);
     }
-    return built;
 }
 
 void setUpWindow(QWidget& window, const QString& icon, int points, QSize designDlu,

@@ -4,37 +4,118 @@
 #include <QHash>
 #include <QRect>
 #include <QString>
+#include <QWidget>
 
 #include <optional>
 #include <span>
 
-class QWidget;
+struct Field;
 
-// One control of a window as its design describes it: the name (the objectName, "?OK",
-// "?KOM:KOMU1" …), kind, rectangle in dialog units, font, colours, tooltip and picture.
+// A place in a window's design, in dialog units from the window's top left corner, also for a
+// control on a tab page or in a group: the builder moves it onto its parent. A zero width or
+// height takes the size of the control's text.
+struct Dlu {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    QRect rect() const { return {x, y, width, height}; }
+    // In pixels at 96 dpi.
+    QRect px() const;
+};
+
+enum class ControlKind {
+    Prompt,      // a text: prompts, captions
+    Picture,     // an image file ("krep.gif")
+    Entry,       // a line of text
+    SpinBox,     // a decimal number with `decimals` places between `minimum` and `maximum`
+    IconButton,  // a flat button showing an icon
+    LatchButton, // an icon button that stays pressed
+    Button,      // a push button with a text
+    Group,       // a frame with a title
+    Sheet,       // tabs; its pages are Tab controls
+    Tab,         // one page of a sheet: `text` is its title, `at` where the page begins
+    RadioGroup,  // a frame holding Radio controls, one of which is chosen
+    Radio,       // one choice of a RadioGroup; `value` is the field's value it stands for
+    CheckBox,
+    Rule,        // a horizontal line
+    PaintedArea, // a plain area a window paints itself
+    ScrollBar,   // a vertical scroll bar
+};
+
+// How a control shows a field of a record buffer, and takes it back.
+struct FieldBind {
+    enum class As { None, Text, Number, Date, Option, Latch, Decimal };
+    As as = As::None;
+    const Field* field = nullptr;
+    int digits = 0;            // Number: digits accepted
+    int typedLength = 0;       // Text: characters accepted (the record may keep fewer)
+    bool leadingZeros = false; // Number: shown with leading zeros
+    // Shows a field of the related record (the recipient form's sender): never written back.
+    bool related = false;
+};
+
+// One control of a window as its design describes it.
 struct ControlSpec {
-    enum class Kind { Text, Image, Entry, IconButton, LatchButton, Group };
-    QString name;
-    Kind kind;
-    QRect dlu;
-    QString text;
-    QString face = {};      // empty: the window's font
-    int points = 0;         // 0: the window's size
-    int weight = 0;         // 0: the window's weight; 700 bold
+    QString name; // the objectName: "?OK", "?KOM:KOMU1", "?KOM:KOMU1:PROMPT"
+    ControlKind kind = ControlKind::Prompt;
+    Dlu at = {};
+    QString parent = {}; // the Tab, Group or RadioGroup it sits on; empty: the window
+    QString text = {};
+    QString face = {};   // empty: the window's font
+    int points = 0;      // 0: the window's size
+    int weight = 0;      // 0: the window's weight; 700 bold
     bool underline = false;
     std::optional<QColor> foreground = {};
     std::optional<QColor> background = {};
-    QString tooltip = {};   // also the status-bar message
-    QString picture = {};   // icon or image name: "disk.ico", "krep.gif"
-    int maxLength = 0;      // entries: characters accepted
+    QString tooltip = {}; // also the status-bar message
+    QString picture = {}; // icon or image name: "disk.ico", "krep.gif"
+    int maxLength = 0;    // entries: characters accepted
+    Qt::Alignment alignment = {};
+    bool readOnly = false;
+    bool hidden = false;
+    bool takesFocus = true;
+    bool frameless = false; // entries
+    int value = 0; // Radio
+    double minimum = 0;
+    double maximum = 0;
+    int decimals = 0;
+    FieldBind bind = {};
 };
 
-// Builds the controls of a table onto `parent`, each at its design place, and returns them by
-// name.
-QHash<QString, QWidget*> buildControls(QWidget& parent, std::span<const ControlSpec> controls);
+// The controls of a window by name. A control looked up under a wrong name or as a wrong type
+// stops the program with a message that names it, so a test finds a misspelt name at once.
+class Controls {
+public:
+    void insert(const QString& name, QWidget* widget) { m_widgets.insert(name, widget); }
+    bool contains(const QString& name) const { return m_widgets.contains(name); }
+    // The control, or nullptr when there is none of that name.
+    QWidget* find(const QString& name) const { return m_widgets.value(name); }
 
-// The look every window of the address book starts from: its icon, "Arial CYR" at `points`,
-// an optional background picture, and its design size as the smallest it may get.
+    template <typename T = QWidget>
+    T& get(const QString& name) const {
+        T* widget = qobject_cast<T*>(m_widgets.value(name));
+        if (!widget)
+            missing(name, T::staticMetaObject.className());
+        return *widget;
+    }
+
+private:
+    [[noreturn]] static void missing(const QString& name, const char* type);
+    QHash<QString, QWidget*> m_widgets;
+};
+
+// A prompt or caption at a design place, as large as its text.
+ControlSpec prompt(QString name, QString text, int x, int y, QString parent = {}, int points = 8,
+                   int weight = 700, std::optional<QColor> colour = {});
+
+// Builds the controls of a table onto `window`, each at its design place on its parent, and
+// adds them to `controls`. Parents come before the controls on them.
+void buildControls(QWidget& window, std::span<const ControlSpec> table, Controls& controls);
+
+// The look every window of the program starts from: its icon, "Arial CYR" at `points`, an
+// optional background picture, and its design size as the smallest it may get.
 void setUpWindow(QWidget& window, const QString& icon, int points, QSize designDlu,
                  const QString& backgroundPicture = {});
 
@@ -43,7 +124,7 @@ void setUpWindow(QWidget& window, const QString& icon, int points, QSize designD
 class ProportionalResizer {
 public:
     ProportionalResizer(QWidget& window, QSize designDlu);
-    // Records a control's design rectangle (buildControls does this for its controls).
+    // Records a control's design rectangle on its parent (buildControls does this).
     static void remember(QWidget& control, const QRect& dluRect);
     void apply();
 

@@ -1,13 +1,18 @@
 #include "FieldBinding.h"
 
+#include "ControlTable.h"
 #include "Cp1251.h"
 #include "DayNumber.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QToolTip>
+
+#include <cmath>
 
 namespace {
 
@@ -149,4 +154,59 @@ void LatchBinding::load(const Record& record) { m_button.setChecked(record.numbe
 std::optional<QString> LatchBinding::store(Record& record) const {
     record.setNumber(field(), m_button.isChecked() ? 1 : 0);
     return std::nullopt;
+}
+
+DecimalBinding::DecimalBinding(QDoubleSpinBox& box, const Field& field)
+    : FieldBinding(box, field), m_box(box) {
+    QObject::connect(&box, &QDoubleSpinBox::valueChanged, &box, [this] {
+        if (onEdited)
+            onEdited();
+    });
+}
+
+void DecimalBinding::load(const Record& record) {
+    const QSignalBlocker quiet(m_box);
+    m_box.setValue(record.value(field()));
+}
+
+std::optional<QString> DecimalBinding::store(Record& record) const {
+    double scale = 1;
+    for (int p = 0; p < field().places; ++p)
+        scale *= 10;
+    if (!record.setNumber(field(), std::llround(m_box.value() * scale)))
+        return QStringLiteral("Значение поля %1 не помещается в запись.").arg(fieldName(field()));
+    return std::nullopt;
+}
+
+std::unique_ptr<FieldBinding> makeBinding(QWidget& widget, const FieldBind& bind) {
+    using As = FieldBind::As;
+    const auto as = [&widget]<typename T>(T*) -> T& {
+        T* w = qobject_cast<T*>(&widget);
+        if (!w)
+            qFatal("control %s cannot show its field", qUtf8Printable(widget.objectName()));
+        return *w;
+    };
+    switch (bind.as) {
+    case As::Text:
+        return std::make_unique<TextBinding>(as((QLineEdit*)nullptr), *bind.field, bind.typedLength);
+    case As::Number:
+        return std::make_unique<NumberBinding>(as((QLineEdit*)nullptr), *bind.field, bind.digits,
+                                               bind.leadingZeros);
+    case As::Date:
+        return std::make_unique<DateBinding>(as((QLineEdit*)nullptr), *bind.field);
+    case As::Decimal:
+        return std::make_unique<DecimalBinding>(as((QDoubleSpinBox*)nullptr), *bind.field);
+    case As::Latch:
+        return std::make_unique<LatchBinding>(as((QAbstractButton*)nullptr), *bind.field);
+    case As::Option: {
+        auto& box = as((QGroupBox*)nullptr);
+        auto* group = box.findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!group)
+            qFatal("option box %s has no choices", qUtf8Printable(box.objectName()));
+        return std::make_unique<OptionBinding>(box, *group, *bind.field);
+    }
+    case As::None:
+        break;
+    }
+    return nullptr;
 }

@@ -5,12 +5,15 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAbstractButton;
 class QButtonGroup;
+class QDoubleSpinBox;
 class QLineEdit;
 class QWidget;
+struct FieldBind;
 
 // How one control shows one field of the record buffer and takes it back.
 class FieldBinding {
@@ -90,3 +93,17 @@ public:
 private:
     QAbstractButton& m_button;
 };
+
+// A decimal field in a spin box, with the field's places (a position of 18.9 mm).
+class DecimalBinding : public FieldBinding {
+public:
+    DecimalBinding(QDoubleSpinBox& box, const Field& field);
+    void load(const Record& record) override;
+    std::optional<QString> store(Record& record) const override;
+
+private:
+    QDoubleSpinBox& m_box;
+};
+
+// The binding a control table describes for `widget`.
+std::unique_ptr<FieldBinding> makeBinding(QWidget& widget, const FieldBind& bind);

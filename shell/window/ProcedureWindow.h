@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ControlTable.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -30,13 +32,27 @@ public:
     // True when the procedure ended before its window was shown (a form given a delete).
     virtual bool finishedBeforeShown() const { return false; }
 
+    // The control named `name`, or nullptr.
+    QWidget* control(const QString& name) const { return m_controls.find(name); }
+    // The control named `name` as a `T`; a wrong name or type stops the program, naming it.
+    template <typename T>
+    T& control(const QString& name) const {
+        return m_controls.get<T>(name);
+    }
+
     // A window called on this window's context: it closes before this one and never outlives
     // the context it works on.
     void addDependent(QWidget* frame);
     // Closes the dependent windows; false when one of them stays open (its user said No).
     bool closeDependents();
 
+protected:
+    // Builds the controls of a table onto this window.
+    void build(std::span<const ControlSpec> table) { buildControls(*this, table, m_controls); }
+    Controls& controls() { return m_controls; }
+
 private:
+    Controls m_controls;
     QList<QPointer<QWidget>> m_dependents;
     std::unique_ptr<Context> m_ownContext;
     Context* m_context;

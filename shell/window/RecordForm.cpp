@@ -34,6 +34,23 @@ RecordForm::~RecordForm() {
 
 Record& RecordForm::buffer() const { return m_relation.file().buffer(); }
 
+void RecordForm::bindControls(std::span<const ControlSpec> table) {
+    for (const ControlSpec& c : table) {
+        if (c.bind.as == FieldBind::As::None)
+            continue;
+        auto binding = makeBinding(control<QWidget>(c.name), c.bind);
+        if (c.bind.related)
+            m_relatedBindings.push_back(std::move(binding));
+        else
+            bind(std::move(binding));
+    }
+}
+
+void RecordForm::showRelated(const Record& related) {
+    for (const auto& b : m_relatedBindings)
+        b->load(related);
+}
+
 FieldBinding& RecordForm::bind(std::unique_ptr<FieldBinding> binding) {
     FieldBinding& b = *binding;
     b.onEdited = [this, &b] {

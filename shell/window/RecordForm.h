@@ -42,6 +42,10 @@ protected:
     void begin();
 
     FieldBinding& bind(std::unique_ptr<FieldBinding> binding);
+    // Binds every control of `table` that shows a field.
+    void bindControls(std::span<const ControlSpec> table);
+    // Shows the related record in the controls bound to it (they are never written back).
+    void showRelated(const Record& related);
     // ?OK saves, ?CANCEL cancels, ?HELP shows the rules of addressing; none takes the focus.
     void connectButtons(QAbstractButton* ok, QAbstractButton* cancelButton, QAbstractButton* help);
     // Shows the buffer in every control.
@@ -70,6 +74,7 @@ private:
     HelpSystem* m_help;
     Request m_request;
     std::vector<std::unique_ptr<FieldBinding>> m_bindings;
+    std::vector<std::unique_ptr<FieldBinding>> m_relatedBindings;
     QByteArray m_atOpening;
     bool m_opened = false;
     bool m_finished = false;

@@ -1,10 +1,19 @@
-// Windows built from control tables: names, look, dialog units, and proportional resizing.
+// Windows built from control tables: names, look, dialog units, parents, bindings, the typed
+// lookup and proportional resizing.
 
 #include "ControlTable.h"
 #include "DialogUnits.h"
+#include "FieldBinding.h"
+#include "Schema.h"
 
+#include <QButtonGroup>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -12,39 +21,154 @@ class TestControlTable : public QObject {
     Q_OBJECT
 private slots:
     void buildsNamedControlsAtTheirPlaces();
+    void controlsOnParentsTakeWindowPlaces();
+    void bindingsComeFromTheTable_data();
+    void bindingsComeFromTheTable();
+    void wrongNameOrTypeStopsLoudly_data();
+    void wrongNameOrTypeStopsLoudly();
     void resizesInProportion_data();
     void resizesInProportion();
 };
 
 namespace {
-const ControlSpec kControls[] = {
-    {QStringLiteral("?KOM:KOMU1"), ControlSpec::Kind::Entry, QRect(20, 10, 100, 10), {}, QStringLiteral("Arial CYR"),
-     10, 700, false, QColor(0, 64, 128), QColor(233, 233, 243), QStringLiteral("Кому"), {}, 50},
-    {QStringLiteral("?OK"), ControlSpec::Kind::IconButton, QRect(20, 30, 16, 14), {}, {}, 0, 0, false, {}, {},
-     QStringLiteral("Сохранить и выйти"), QStringLiteral("disk.ico")},
-    {QStringLiteral("?STRING1"), ControlSpec::Kind::Text, QRect(60, 30, 0, 0), QStringLiteral("Т а р в и")},
-};
+using K = ControlKind;
+using As = FieldBind::As;
+
+std::vector<ControlSpec> simpleTable() {
+    return {
+        {.name = QStringLiteral("?KOM:KOMU1"), .kind = K::Entry, .at = {20, 10, 100, 10},
+         .face = QStringLiteral("Arial CYR"), .points = 10, .weight = 700, .foreground = QColor(0, 64, 128),
+         .background = QColor(233, 233, 243), .tooltip = QStringLiteral("Кому"), .maxLength = 50},
+        {.name = QStringLiteral("?OK"), .kind = K::IconButton, .at = {20, 30, 16, 14},
+         .tooltip = QStringLiteral("Сохранить и выйти"), .picture = QStringLiteral("disk.ico")},
+        {.name = QStringLiteral("?STRING1"), .kind = K::Prompt, .at = {60, 30}, .text = QStringLiteral("Т а р в и")},
+    };
+}
+
+// A sheet with a tab, a radio group on the tab, and a spin box beside it.
+std::vector<ControlSpec> nestedTable() {
+    return {
+        {.name = QStringLiteral("?SHEET1"), .kind = K::Sheet, .at = {2, 2, 300, 150}},
+        {.name = QStringLiteral("?TAB1"), .kind = K::Tab, .at = {4, 16}, .parent = QStringLiteral("?SHEET1"),
+         .text = QStringLiteral("Уведомление")},
+        {.name = QStringLiteral("?KOM:VID"), .kind = K::RadioGroup, .at = {15, 56, 200, 21},
+         .parent = QStringLiteral("?TAB1"), .text = QStringLiteral("Вид отправления"),
+         .bind = {.as = As::Option, .field = &kom::VID}},
+        {.name = QStringLiteral("?KOM:VID:RADIO1"), .kind = K::Radio, .at = {22, 64},
+         .parent = QStringLiteral("?KOM:VID"), .text = QStringLiteral("Письмо"), .value = 1},
+        {.name = QStringLiteral("?KOM:VID:RADIO2"), .kind = K::Radio, .at = {60, 64},
+         .parent = QStringLiteral("?KOM:VID"), .text = QStringLiteral("Бандероли"), .value = 2},
+        {.name = QStringLiteral("?LAS:KOMU1_X"), .kind = K::SpinBox, .at = {20, 100, 40, 10},
+         .parent = QStringLiteral("?TAB1"), .minimum = 0, .maximum = 220, .decimals = 1,
+         .bind = {.as = As::Decimal, .field = &las::x(las::Komu1)}},
+        {.name = QStringLiteral("?KOM:INDEX2"), .kind = K::Entry, .at = {80, 100, 40, 10},
+         .parent = QStringLiteral("?TAB1"), .bind = {.as = As::Number, .field = &kom::INDEX2, .digits = 6}},
+    };
+}
+
 constexpr QSize kDesign(200, 60);
 } // namespace
 
 void TestControlTable::buildsNamedControlsAtTheirPlaces() {
     QWidget window;
-    const auto built = buildControls(window, kControls);
-    auto* entry = qobject_cast<QLineEdit*>(built.value(QStringLiteral("?KOM:KOMU1")));
-    QVERIFY(entry);
-    QCOMPARE(entry->objectName(), QStringLiteral("?KOM:KOMU1"));
-    QCOMPARE(entry->geometry(), QRect(30, 16, 150, 16)); // 1.5 × 1.625 px per unit
-    QCOMPARE(entry->toolTip(), QStringLiteral("Кому"));
-    QCOMPARE(entry->statusTip(), QStringLiteral("Кому"));
-    QCOMPARE(entry->maxLength(), 50);
-    QCOMPARE(entry->font().pointSize(), 10);
-    QCOMPARE(entry->font().weight(), QFont::Bold);
-    QCOMPARE(entry->palette().color(QPalette::Text), QColor(0, 64, 128));
-    auto* ok = qobject_cast<QToolButton*>(built.value(QStringLiteral("?OK")));
-    QVERIFY(ok);
-    QVERIFY(!ok->icon().isNull());
-    auto* text = qobject_cast<QLabel*>(built.value(QStringLiteral("?STRING1")));
-    QVERIFY(text->width() > 0); // a text without a size takes the size of its text
+    Controls built;
+    buildControls(window, simpleTable(), built);
+    auto& entry = built.get<QLineEdit>(QStringLiteral("?KOM:KOMU1"));
+    QCOMPARE(entry.objectName(), QStringLiteral("?KOM:KOMU1"));
+    QCOMPARE(entry.geometry(), QRect(30, 16, 150, 16)); // 1.5 × 1.625 px per unit
+    QCOMPARE(entry.toolTip(), QStringLiteral("Кому"));
+    QCOMPARE(entry.statusTip(), QStringLiteral("Кому"));
+    QCOMPARE(entry.maxLength(), 50);
+    QCOMPARE(entry.font().pointSize(), 10);
+    QCOMPARE(entry.font().weight(), QFont::Bold);
+    QCOMPARE(entry.palette().color(QPalette::Text), QColor(0, 64, 128));
+    QVERIFY(!built.get<QToolButton>(QStringLiteral("?OK")).icon().isNull());
+    // A text without a size takes the size of its text.
+    QVERIFY(built.get<QLabel>(QStringLiteral("?STRING1")).width() > 0);
+    QCOMPARE(built.find(QStringLiteral("?NOTHERE")), nullptr);
+}
+
+void TestControlTable::controlsOnParentsTakeWindowPlaces() {
+    QWidget window;
+    Controls built;
+    buildControls(window, nestedTable(), built);
+    auto& sheet = built.get<QTabWidget>(QStringLiteral("?SHEET1"));
+    QCOMPARE(sheet.count(), 1);
+    QCOMPARE(sheet.tabText(0), QStringLiteral("Уведомление"));
+    auto& page = built.get<QWidget>(QStringLiteral("?TAB1"));
+    QCOMPARE(sheet.widget(0), &page);
+    // Places are the window's: on the page they are counted from where the page begins.
+    auto& box = built.get<QGroupBox>(QStringLiteral("?KOM:VID"));
+    QCOMPARE(box.parentWidget(), &page);
+    QCOMPARE(box.pos(), dlu::toPx(QPoint(15 - 4, 56 - 16)));
+    auto& letter = built.get<QRadioButton>(QStringLiteral("?KOM:VID:RADIO1"));
+    QCOMPARE(letter.parentWidget(), &box);
+    QCOMPARE(letter.pos(), dlu::toPx(QPoint(22 - 15, 64 - 56)));
+    auto* group = box.findChild<QButtonGroup*>();
+    QVERIFY(group);
+    QCOMPARE(group->id(&built.get<QRadioButton>(QStringLiteral("?KOM:VID:RADIO2"))), 2);
+    auto& spin = built.get<QDoubleSpinBox>(QStringLiteral("?LAS:KOMU1_X"));
+    QCOMPARE(spin.decimals(), 1);
+    QCOMPARE(spin.maximum(), 220.0);
+}
+
+void TestControlTable::bindingsComeFromTheTable_data() {
+    QTest::addColumn<QString>("control");
+    QTest::newRow("option box") << "?KOM:VID";
+    QTest::newRow("decimal spin box") << "?LAS:KOMU1_X";
+    QTest::newRow("number entry") << "?KOM:INDEX2";
+}
+
+void TestControlTable::bindingsComeFromTheTable() {
+    QFETCH(QString, control);
+    QWidget window;
+    Controls built;
+    const auto table = nestedTable();
+    buildControls(window, table, built);
+    const ControlSpec& spec = *std::find_if(table.begin(), table.end(),
+                                            [&](const ControlSpec& c) { return c.name == control; });
+    auto binding = makeBinding(built.get<QWidget>(control), spec.bind);
+    QVERIFY(binding);
+    QCOMPARE(&binding->field(), spec.bind.field);
+    Record record(spec.bind.field == &kom::VID || spec.bind.field == &kom::INDEX2 ? komuLayout() : lastLayout());
+    const std::int64_t value = spec.bind.field == &kom::VID ? 2 : spec.bind.field == &kom::INDEX2 ? 614000 : 1234;
+    QVERIFY(record.setNumber(*spec.bind.field, value));
+    binding->load(record);
+    Record back(record.layout());
+    QCOMPARE(binding->store(back), std::nullopt);
+    QCOMPARE(back.number(*spec.bind.field), value);
+}
+
+void TestControlTable::wrongNameOrTypeStopsLoudly_data() {
+    QTest::addColumn<QString>("lookup");
+    QTest::newRow("misspelt name") << "name";
+    QTest::newRow("wrong type") << "type";
+}
+
+void TestControlTable::wrongNameOrTypeStopsLoudly() {
+    QFETCH(QString, lookup);
+    // The lookup ends the program; it runs in a child so that the test lives on to see it.
+    if (qEnvironmentVariableIsSet("TARVI_LOOKUP")) {
+        QWidget window;
+        Controls built;
+        buildControls(window, simpleTable(), built);
+        if (qEnvironmentVariable("TARVI_LOOKUP") == QStringLiteral("name"))
+            built.get<QLineEdit>(QStringLiteral("?KOM:KOMU2"));
+        else
+            built.get<QLineEdit>(QStringLiteral("?OK"));
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARVI_LOOKUP"), lookup);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("wrongNameOrTypeStopsLoudly:") + QString::fromLatin1(QTest::currentDataTag())});
+    QVERIFY(child.waitForFinished(30000));
+    QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
+    const QByteArray said = child.readAllStandardError() + child.readAllStandardOutput();
+    QVERIFY2(said.contains(lookup == QStringLiteral("name") ? "?KOM:KOMU2" : "?OK"), said.constData());
+    QVERIFY2(said.contains("QLineEdit"), said.constData());
 }
 
 void TestControlTable::resizesInProportion_data() {
@@ -63,12 +187,13 @@ void TestControlTable::resizesInProportion() {
     QFETCH(QRect, entry);
     QFETCH(QRect, button);
     QWidget window;
-    const auto built = buildControls(window, kControls);
+    Controls built;
+    buildControls(window, simpleTable(), built);
     window.resize(windowSize);
     ProportionalResizer(window, kDesign).apply();
-    QCOMPARE(built.value(QStringLiteral("?KOM:KOMU1"))->geometry(), entry);
+    QCOMPARE(built.get<QWidget>(QStringLiteral("?KOM:KOMU1")).geometry(), entry);
     // Buttons move with the window but keep their size.
-    QCOMPARE(built.value(QStringLiteral("?OK"))->geometry(), button);
+    QCOMPARE(built.get<QWidget>(QStringLiteral("?OK")).geometry(), button);
 }
 
 QTEST_MAIN(TestControlTable)
