@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Schema.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -16,8 +18,9 @@ namespace batchprint {
 inline const QString kNoRecordsTitle = QStringLiteral("No Records");
 inline const QString kNoRecordsText = QStringLiteral("There are no records available to process.");
 
-// The envelope, and the front and the back of the delivery-notification form 119.
-enum class Report { Envelope, Front, Back };
+// The envelope, and the front and the back of the delivery-notification form 119: the pieces
+// of the table of positions.
+using Report = las::Report;
 
 struct Request {
     Report report = Report::Envelope;
