@@ -88,7 +88,7 @@ std::vector<ControlSpec> envelopeTabExtras() {
 void optionBox(std::vector<ControlSpec>& table, const char* name, const char* title, Dlu at,
                const std::vector<std::pair<const char*, QPoint>>& choices, const Field& field) {
     table.push_back({.name = QLatin1String(name), .kind = K::RadioGroup, .at = at, .parent = kNotificationTab,
-                     .text = q(title), .bind = {.as = As::Option, .field = &field}});
+                     .text = q(title), .points = 8, .bind = {.as = As::Option, .field = &field}});
     int value = 0;
     for (const auto& [choice, place] : choices) {
         ++value;
@@ -183,9 +183,6 @@ RecipientForm::RecipientForm(Context& context, HelpSystem* help, QWidget* parent
     // The notification tab's choices stand close together, as on the printed form: a smaller
     // mark and letter keep one choice from running into the next. Set before they are sized.
     auto& notification = control<QWidget>(kNotificationTab);
-    QFont small = notification.font();
-    small.setPointSize(8);
-    notification.setFont(small);
     notification.setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; font-size: 7pt; }"
                                               "QRadioButton::indicator { width: 10px; height: 10px; }"));
     std::vector<ControlSpec> table = envelopeface::controls(kEnvelopeTab);
@@ -195,6 +192,9 @@ RecipientForm::RecipientForm(Context& context, HelpSystem* help, QWidget* parent
     table.insert(table.end(), notificationControls.begin(), notificationControls.end());
     build(table);
     bindControls(table);
+    QFont small = notification.font();
+    small.setPointSize(8);
+    notification.setFont(small);
     control<QGroupBox>(QStringLiteral("?KOM:TIP")).setFlat(true);
     control<QLineEdit>(QStringLiteral("?KOM:INDEX2")).installEventFilter(this);
 
