@@ -5,6 +5,8 @@
 #include "DayNumber.h"
 #include "DialogUnits.h"
 #include "EnvelopeRun.h"
+#include "CurrentLayout.h"
+#include "FaceRule.h"
 #include "FontResolution.h"
 #include "Globals.h"
 #include "HelpSystem.h"
@@ -105,24 +107,19 @@ std::vector<ControlSpec> browseControls() {
 }
 
 // `base` with the stored face, size and style; a blank face, a zero size or weight keep the
-// base's own.
-QFont listFont(const QFont& base, const QString& face, int size, int style) {
+// base's own, so a layout with no list font leaves the lists in the window's font.
+QFont listFont(const QFont& base, const StoredFont& stored) {
     QFont f = base;
-    if (!face.trimmed().isEmpty())
-        f.setFamilies({face, fonts::installedFamily(face)});
-    if (size > 0)
-        f.setPointSize(size);
-    if ((style & 0x7FF) > 0)
-        f.setWeight(QFont::Weight(std::clamp(style & 0x7FF, 1, 1000)));
-    f.setItalic(style & 4096);
-    f.setUnderline(style & 8192);
-    f.setStrikeOut(style & 16384);
+    if (!stored.face.trimmed().isEmpty())
+        f.setFamilies({stored.face, fonts::installedFamily(stored.face)});
+    if (stored.size > 0)
+        f.setPointSize(stored.size);
+    if ((stored.style & StoredFont::kWeightMask) > 0)
+        f.setWeight(QFont::Weight(std::clamp(stored.style & StoredFont::kWeightMask, 1, 1000)));
+    f.setItalic(stored.style & StoredFont::kItalic);
+    f.setUnderline(stored.style & StoredFont::kUnderline);
+    f.setStrikeOut(stored.style & StoredFont::kStrikeOut);
     return f;
-}
-
-// The stored style: weight in the low bits plus italic, underline and strike-out flags.
-int styleOf(const QFont& f) {
-    return f.weight() + (f.italic() ? 4096 : 0) + (f.underline() ? 8192 : 0) + (f.strikeOut() ? 16384 : 0);
 }
 
 } // namespace
@@ -434,61 +431,57 @@ void SenderRecipientBrowse::chooseDate() {
 }
 
 void SenderRecipientBrowse::readStoredListFont() {
-    FileAccess& last = context().files().last();
-    if (last.first(keys::LAS_K1) != FileStatus::Ok)
-        last.buffer().clear();
+    // The list font of the current layout; none stored, or none readable, leaves it blank.
+    const StoredFont font = readCurrentLayout(context().files()).layout.font(las::FontGroup::SP).value_or(StoredFont{});
     Globals& g = globals();
-    g.typeface = last.buffer().text(las::FONTFACESP);
-    g.fontSize = std::int32_t(last.buffer().number(las::FONTSIZESP));
-    g.fontColor = std::int32_t(last.buffer().number(las::FONTCOLORSP));
-    g.fontStyle = std::int32_t(last.buffer().number(las::FONTSTYLESP));
+    g.typeface = font.face;
+    g.fontSize = font.size;
+    g.fontColor = font.color;
+    g.fontStyle = font.style;
 }
 
 void SenderRecipientBrowse::chooseListFont() {
     rereadHighlighted();
     readStoredListFont();
     const Globals& g = globals();
-    auto* dialog = new QFontDialog(listFont(QFont(), g.typeface, g.fontSize, g.fontStyle), this);
+    auto* dialog = new QFontDialog(listFont(QFont(), {g.typeface, g.fontSize, g.fontStyle}), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("?FONT:DIALOG"));
     dialog->setWindowTitle(QStringLiteral("Выбор шрифта"));
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
         Globals& g = globals();
         if (result == QDialog::Accepted) {
-            const QFont chosen = dialog->selectedFont();
-            g.typeface = chosen.family().left(31);
-            g.fontSize = chosen.pointSize();
-            g.fontStyle = styleOf(chosen);
-            g.charset = 204;
+            const StoredFont chosen = fonts::fromQFont(dialog->selectedFont());
+            g.typeface = chosen.face.left(31);
+            g.fontSize = chosen.size;
+            g.fontStyle = chosen.style;
+            g.charset = StoredFont::kCyrillic;
         }
         // Whatever the answer, the steps run on with the values as they now stand.
         g.typefaceOld = g.typeface.left(20);
-        applyListFont(g.typeface, g.fontSize, g.fontStyle, g.fontColor);
+        applyListFont({g.typeface, g.fontSize, g.fontStyle, 0, g.fontColor});
         FileAccess& last = context().files().last();
-        Record& layout = last.buffer();
-        layout.setText(las::FONTFACESP, g.typeface);
-        layout.setNumber(las::FONTSIZESP, g.fontSize);
-        layout.setNumber(las::FONTCOLORSP, g.fontColor);
-        layout.setNumber(las::FONTSTYLESP, g.fontStyle);
-        if (last.current().position > 0)
+        if (last.current().position > 0) {
+            // The layout read with the font is rewritten; its character set stays as it was.
+            StoredFont stored = las::font(last.buffer(), las::FontGroup::SP);
+            stored.face = g.typeface;
+            stored.size = g.fontSize;
+            stored.style = g.fontStyle;
+            stored.color = g.fontColor;
+            las::setFont(last.buffer(), las::FontGroup::SP, stored);
             last.update(false);
-        QString old = g.typefaceOld;
-        while (old.endsWith(QLatin1Char(' ')))
-            old.chop(1);
-        if (!old.endsWith(QStringLiteral("Cyr")))
-            old = (old + QStringLiteral(" Cyr")).left(20);
-        g.typefaceOld = old;
-        applyListFont(g.typefaceOld, g.fontSize, g.fontStyle, g.fontColor);
+        }
+        g.typefaceOld = faceRule(g.typefaceOld, 20);
+        applyListFont({g.typefaceOld, g.fontSize, g.fontStyle, 0, g.fontColor});
     });
     dialog->open();
 }
 
-void SenderRecipientBrowse::applyListFont(const QString& face, int size, int style, int color) {
+void SenderRecipientBrowse::applyListFont(const StoredFont& font) {
     for (QTableView* list : {m_senders, m_recipients}) {
-        list->setFont(listFont(list->font(), face, size, style));
+        list->setFont(listFont(list->font(), font));
         QPalette p = list->palette();
-        p.setColor(QPalette::Text, color > 0 ? QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF)
-                                             : QColor(Qt::black));
+        p.setColor(QPalette::Text, font.color > 0 ? fonts::toQColor(font.color) : QColor(Qt::black));
         list->setPalette(p);
     }
 }
@@ -497,7 +490,7 @@ void SenderRecipientBrowse::applyStoredListFont() {
     readStoredListFont();
     const Globals& g = globals();
     // The face is the one chosen last in this run of the program, not the stored one.
-    applyListFont(g.typefaceOld, g.fontSize, g.fontStyle, g.fontColor);
+    applyListFont({g.typefaceOld, g.fontSize, g.fontStyle, 0, g.fontColor});
 }
 
 bool SenderRecipientBrowse::toolbarButtonEnabled(int button) const {

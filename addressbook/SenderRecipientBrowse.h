@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordList.h"
+#include "Schema.h"
 #include "ProcedureWindow.h"
 #include "ToolbarButtons.h"
 
@@ -59,7 +60,7 @@ private:
     void callForm(List list, int request);
     void formReturned(List list, int request, int response, std::int64_t addedPosition);
     bool move(QTableView* list, int button);
-    void applyListFont(const QString& face, int size, int style, int color);
+    void applyListFont(const StoredFont& font);
     void applyStoredListFont();
     // The current layout's list font into the font globals.
     void readStoredListFont();
