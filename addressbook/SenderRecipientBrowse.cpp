@@ -152,7 +152,12 @@ SenderRecipientBrowse::SenderRecipientBrowse(std::unique_ptr<Context> ctx, Works
         connect(list, &RecordList::insertRequested, this, [this, view] { addRecord(view); });
         connect(list, &RecordList::changeRequested, this, [this, view] { changeRecord(view); });
         connect(list, &RecordList::deleteRequested, this, [this, view] { deleteRecord(view); });
-        connect(list, &RecordList::touched, this, [this, view] { m_lastList = view; });
+        connect(list, &RecordList::touched, this, [this, view] {
+            if (m_lastList == view)
+                return;
+            m_lastList = view;
+            emit toolbarStateChanged();
+        });
     }
     connect(m_senderList, &RecordList::highlighted, this, &SenderRecipientBrowse::senderHighlighted);
     connect(m_recipientList, &RecordList::highlighted, this, &SenderRecipientBrowse::recipientHighlighted);
@@ -290,6 +295,7 @@ void SenderRecipientBrowse::updateButtons() {
         control<QWidget>(QLatin1String(name)).setEnabled(senders);
     for (const char* name : {"?CHANGE", "?DELETE", "?PRINT"})
         control<QWidget>(QLatin1String(name)).setEnabled(recipients);
+    emit toolbarStateChanged();
 }
 
 bool SenderRecipientBrowse::rereadHighlighted() {

@@ -40,6 +40,11 @@ public:
         return m_controls.get<T>(name);
     }
 
+signals:
+    // What this window answers to the frame's record toolbar has changed.
+    void toolbarStateChanged();
+
+public:
     // A window called on this window's context: it closes before this one and never outlives
     // the context it works on.
     void addDependent(QWidget* frame);

@@ -25,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +54,7 @@ private slots:
     void fontChoice_data();
     void fontChoice();
     void refusedDeleteOfSenderWithRecipients();
+    void deletingTheLastSenderUpdatesTheToolbar();
     void changedMeanwhileShowsMessage9();
     void endKeyReachesTheLastRow();
     void wholeRoadToTheEnvelope();
@@ -321,6 +323,20 @@ void TestBrowse::refusedDeleteOfSenderWithRecipients() {
     QTRY_VERIFY(browse->parentWidget()->isEnabled());
     QCOMPARE(browse->senderModel()->rowCount(), 1);
     QCOMPARE(browse->recipientModel()->rowCount(), 1);
+}
+
+void TestBrowse::deletingTheLastSenderUpdatesTheToolbar() {
+    addSender(QStringLiteral("Единственный"));
+    SenderRecipientBrowse* browse = open();
+    browse->senderList()->setFocus();
+    QVERIFY(browse->toolbarButtonEnabled(toolbar::Change));
+    QSignalSpy changed(browse, &ProcedureWindow::toolbarStateChanged);
+    browse->deleteRecord(browse->senderList());
+    QTRY_COMPARE(browse->senderModel()->rowCount(), 0);
+    QVERIFY(changed.count() > 0);
+    for (int button : {toolbar::Change, toolbar::Delete, toolbar::Next})
+        QVERIFY2(!browse->toolbarButtonEnabled(button), qPrintable(QString::number(button)));
+    QVERIFY(browse->toolbarButtonEnabled(toolbar::Insert));
 }
 
 void TestBrowse::changedMeanwhileShowsMessage9() {

@@ -23,8 +23,9 @@ namespace {
 class RecordingWindow : public ProcedureWindow, public ToolbarClient {
 public:
     using ProcedureWindow::ProcedureWindow;
-    bool toolbarButtonEnabled(int button) const override { return button != toolbar::Delete; }
+    bool toolbarButtonEnabled(int button) const override { return button != toolbar::Delete || deletable; }
     QList<int> received;
+    bool deletable = false;
 
 protected:
     bool event(QEvent* e) override {
@@ -80,6 +81,7 @@ private slots:
     void menus();
     void toolbar();
     void recordButtonsReachActiveChild();
+    void toolbarFollowsTheActiveWindowsState();
     void splashClosesOnMenuChoiceNotOnKey();
     void aboutClosesOnClickOnly();
     void placementWrittenAndRestored();
@@ -198,6 +200,18 @@ void TestFrame::recordButtonsReachActiveChild() {
     QVERIFY(first->received.isEmpty());
     // Two starts give two independent windows, each with its own context.
     QVERIFY(&first->context() != &second->context());
+}
+
+void TestFrame::toolbarFollowsTheActiveWindowsState() {
+    RecordingWindow* child = openChild();
+    QVERIFY(!m_frame->toolbarAction(toolbar::Delete)->isEnabled());
+    // A change inside the active window reaches the toolbar without another activation.
+    child->deletable = true;
+    emit child->toolbarStateChanged();
+    QVERIFY(m_frame->toolbarAction(toolbar::Delete)->isEnabled());
+    child->deletable = false;
+    emit child->toolbarStateChanged();
+    QVERIFY(!m_frame->toolbarAction(toolbar::Delete)->isEnabled());
 }
 
 void TestFrame::splashClosesOnMenuChoiceNotOnKey() {
