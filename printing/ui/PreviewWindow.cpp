@@ -4,11 +4,11 @@
 #include "PdfDocument.h"
 #include "PdfTarget.h"
 #include "PrinterChoice.h"
+#include "Reporter.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -17,8 +17,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-PreviewWindow::PreviewWindow(std::vector<Page> pages, QStringList protectedFiles, QWidget* parent)
+PreviewWindow::PreviewWindow(std::vector<Page> pages, QStringList protectedFiles, Reporter& reporter,
+                             QWidget* parent)
     : QWidget(parent), m_pages(std::move(pages)), m_protectedFiles(std::move(protectedFiles)),
+      m_reporter(reporter),
       m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("PreviewWindow"));
     const QString title = m_pages.empty() ? QString() : m_pages.front().jobTitle;
@@ -124,13 +126,19 @@ QString PreviewWindow::exportPdf(const QString& path) const {
 }
 
 void PreviewWindow::askExportPdf() {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить в PDF"),
-                                                      QString(), QStringLiteral("PDF (*.pdf)"));
-    if (path.isEmpty())
-        return;
-    const QString error = exportPdf(path);
-    if (!error.isEmpty())
-        QMessageBox::warning(this, QStringLiteral("PDF"), error);
+    // Opened, not run in a loop of its own: other windows stay usable while it is open.
+    auto* dialog = new QFileDialog(this, QStringLiteral("Сохранить в PDF"), QString(),
+                                   QStringLiteral("PDF (*.pdf)"));
+    dialog->setObjectName(QStringLiteral("?PDF:DIALOG"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        const QString error = exportPdf(path);
+        if (!error.isEmpty())
+            m_reporter.report({0, Message::Kind::Notice, QStringLiteral("PDF"), error});
+    });
+    dialog->open();
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QLabel;
+class Reporter;
 class QPrintPreviewWidget;
 class QPrinter;
 
@@ -17,8 +18,10 @@ class QPrinter;
 class PreviewWindow : public QWidget {
     Q_OBJECT
 public:
-    // `protectedFiles`: the program's files that an export to PDF must never replace.
-    PreviewWindow(std::vector<Page> pages, QStringList protectedFiles, QWidget* parent = nullptr);
+    // `protectedFiles`: the program's files that an export to PDF must never replace;
+    // `reporter`: where a failed export is told.
+    PreviewWindow(std::vector<Page> pages, QStringList protectedFiles, Reporter& reporter,
+                  QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
     const std::vector<Page>& pages() const { return m_pages; }
@@ -43,6 +46,7 @@ private:
 
     std::vector<Page> m_pages;
     QStringList m_protectedFiles;
+    Reporter& m_reporter;
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_preview;
     QLabel* m_pageLabel;

@@ -114,8 +114,8 @@ void ReportRun::openPreview() {
     if (m_progress)
         m_progress->setPercent(100);
     closeProgress();
-    m_preview = new PreviewWindow(std::move(m_pages),
-                                  filesProtectedFromPdf(m_context.files().directory()));
+    m_preview = new PreviewWindow(std::move(m_pages), filesProtectedFromPdf(m_context.files().directory()),
+                                  m_context.reporter());
     m_pages.clear();
     QMdiSubWindow* frame = m_mdi.addSubWindow(m_preview);
     frame->setAttribute(Qt::WA_DeleteOnClose);

@@ -11,6 +11,8 @@
 #include "StoreHelpers.h"
 #include "WindowPlacement.h"
 
+#include <QAction>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -180,6 +182,25 @@ void TestEnvelopeRun::exportNeverReplacesDataFiles() {
     const QString pdf = m_dir->filePath(QStringLiteral("envelope.pdf"));
     QCOMPARE(run->previewWindow()->exportPdf(pdf), QString());
     QVERIFY(testing::fileBytes(pdf).startsWith("%PDF"));
+
+    // Through the window: the file dialog is opened, not run in a loop, and a refusal is
+    // told through the reporter.
+    PreviewWindow* preview = run->previewWindow();
+    for (const QString& target : {m_dir->filePath(QStringLiteral("chosen.pdf")), komu}) {
+        preview->findChild<QAction*>(QStringLiteral("actionExportPdf"))->trigger();
+        auto* dialog = preview->findChild<QFileDialog*>(QStringLiteral("?PDF:DIALOG"));
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        // The file chosen (an existing one after the dialog's own question to replace it).
+        emit dialog->fileSelected(target);
+        dialog->close();
+        QTRY_VERIFY(!preview->findChild<QFileDialog*>(QStringLiteral("?PDF:DIALOG")));
+    }
+    QVERIFY(testing::fileBytes(m_dir->filePath(QStringLiteral("chosen.pdf"))).startsWith("%PDF"));
+    QCOMPARE(m_reporter->log.size(), 1);
+    QCOMPARE(m_reporter->log.front().title, QStringLiteral("PDF"));
+    QVERIFY(m_reporter->log.front().text.contains(QStringLiteral("own files")));
+    QCOMPARE(testing::fileBytes(komu), before);
     run->previewWindow()->parentWidget()->close();
     QTRY_VERIFY(m_response);
 }
