@@ -4,6 +4,8 @@
 
 namespace {
 const QDate kEpoch(1800, 12, 28);
+// A two-digit year below this is of this century, from it of the last: 24 is 2024, 74 is 1974.
+constexpr int kCenturyPivot = 50;
 }
 
 namespace daynumber {
@@ -22,12 +24,18 @@ std::optional<std::int32_t> parse(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return 0;
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4})$"));
-    const auto match = pattern.match(trimmed);
+    // day.month.year with a year of four digits or two, or ddmmyyyy run together.
+    static const QRegularExpression dotted(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})$"));
+    static const QRegularExpression together(QStringLiteral("^(\\d{2})(\\d{2})(\\d{4})$"));
+    auto match = dotted.match(trimmed);
+    if (!match.hasMatch())
+        match = together.match(trimmed);
     if (!match.hasMatch())
         return std::nullopt;
-    const QDate date(match.captured(3).toInt(), match.captured(2).toInt(),
-                     match.captured(1).toInt());
+    int year = match.captured(3).toInt();
+    if (match.captured(3).size() == 2)
+        year += year < kCenturyPivot ? 2000 : 1900;
+    const QDate date(year, match.captured(2).toInt(), match.captured(1).toInt());
     if (!date.isValid() || date <= kEpoch)
         return std::nullopt;
     return fromDate(date);

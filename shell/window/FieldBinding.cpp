@@ -99,6 +99,12 @@ DateBinding::DateBinding(QLineEdit& entry, const Field& field) : FieldBinding(en
         if (onEdited)
             onEdited();
     });
+    // A date typed short is shown in full once the entry is left: 15.03.24 becomes 15.03.2024.
+    QObject::connect(&entry, &QLineEdit::editingFinished, &entry, [&entry] {
+        const auto days = daynumber::parse(entry.text());
+        if (days && *days != 0)
+            entry.setText(daynumber::format(*days));
+    });
 }
 
 void DateBinding::load(const Record& record) {

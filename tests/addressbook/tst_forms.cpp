@@ -454,7 +454,12 @@ void TestForms::dateEntry() {
     QVERIFY(m_reporter->log.front().text.contains(QStringLiteral("31.02.2026")));
     QTRY_VERIFY(date->hasFocus());
     date->clear();
-    typeText(date, QStringLiteral("5.3.2026"));
+    // Typed short, the date is shown in full when the entry is left.
+    typeText(date, QStringLiteral("05032026"));
+    QMetaObject::invokeMethod(date, "editingFinished");
+    QCOMPARE(date->text(), QStringLiteral("05.03.2026"));
+    date->clear();
+    typeText(date, QStringLiteral("5.3.26"));
     QVERIFY(form->save());
     QCOMPARE(komu.reread(), FileStatus::Ok);
     QCOMPARE(komu.buffer().number(kom::D_OTP), daynumber::fromDate(QDate(2026, 3, 5)));

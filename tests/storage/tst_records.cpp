@@ -201,7 +201,11 @@ void RecordsTest::dateParsing_data() {
     QTest::newRow("31 February") << "31.02.2020" << false << QDate();
     QTest::newRow("29 February, no leap year") << "29.02.2021" << false << QDate();
     QTest::newRow("month 13") << "1.13.2020" << false << QDate();
-    QTest::newRow("two-digit year") << "1.2.20" << false << QDate();
+    QTest::newRow("two-digit year") << "1.2.20" << true << QDate(2020, 2, 1);
+    QTest::newRow("two-digit year of the last century") << "15.03.74" << true << QDate(1974, 3, 15);
+    QTest::newRow("run together") << "15032024" << true << QDate(2024, 3, 15);
+    QTest::newRow("run together, impossible") << "31022024" << false << QDate();
+    QTest::newRow("three-digit year") << "1.2.202" << false << QDate();
     QTest::newRow("not a date") << "вчера" << false << QDate();
 }
 
