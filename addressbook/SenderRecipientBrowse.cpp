@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTableView>
 #include <QTextCharFormat>
 #include <QTimer>
@@ -122,6 +123,10 @@ QFont listFont(const QFont& base, const StoredFont& stored) {
     return f;
 }
 
+const Message kNoSender{0, Message::Kind::Notice, QStringLiteral("Добавить получателя"),
+                        QStringLiteral("Получатель добавляется к отправителю. Сначала добавьте "
+                                       "отправителя или выберите его в списке слева.")};
+
 } // namespace
 
 SenderRecipientBrowse::SenderRecipientBrowse(std::unique_ptr<Context> ctx, Workspace& workspace,
@@ -179,6 +184,13 @@ SenderRecipientBrowse::SenderRecipientBrowse(std::unique_ptr<Context> ctx, Works
         // A dragged thumb goes to the first sender at or above the number it stands for.
         m_senderList->reloadFromValue(m_senderThumb->value());
     });
+    // "Редактировать [Отправителя]" is the window's default button: Enter changes the
+    // highlighted sender.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* enter = new QShortcut(key, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(enter, &QShortcut::activated, &control<QToolButton>(QStringLiteral("?CHANGE:3")),
+                &QToolButton::click);
+    }
     m_tecData = &control<QLineEdit>(QStringLiteral("?TECDATA"));
     m_tecData->setEnabled(false);
 
@@ -314,6 +326,11 @@ void SenderRecipientBrowse::addRecord(QTableView* list) {
             return;
         callForm(List::Senders, int(Request::Insert));
     } else {
+        // A recipient belongs to a sender: saved without one it would be in no list.
+        if (!m_senderList->highlightedRow()) {
+            context().reporter().report(kNoSender);
+            return;
+        }
         const std::int64_t sender = files.otkogo().buffer().number(otk::ID);
         if (!files.komu().primeRecord())
             return;

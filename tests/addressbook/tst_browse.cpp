@@ -55,6 +55,9 @@ private slots:
     void fontChoice();
     void refusedDeleteOfSenderWithRecipients();
     void deletingTheLastSenderUpdatesTheToolbar();
+    void enterChangesTheHighlightedSender_data();
+    void enterChangesTheHighlightedSender();
+    void noRecipientWithoutASender();
     void changedMeanwhileShowsMessage9();
     void endKeyReachesTheLastRow();
     void wholeRoadToTheEnvelope();
@@ -337,6 +340,39 @@ void TestBrowse::deletingTheLastSenderUpdatesTheToolbar() {
     for (int button : {toolbar::Change, toolbar::Delete, toolbar::Next})
         QVERIFY2(!browse->toolbarButtonEnabled(button), qPrintable(QString::number(button)));
     QVERIFY(browse->toolbarButtonEnabled(toolbar::Insert));
+}
+
+void TestBrowse::enterChangesTheHighlightedSender_data() {
+    QTest::addColumn<bool>("inRecipients");
+    QTest::newRow("in the sender list") << false;
+    QTest::newRow("in the recipient list") << true;
+}
+
+void TestBrowse::enterChangesTheHighlightedSender() {
+    QFETCH(bool, inRecipients);
+    const auto a = addSender(QStringLiteral("Отправитель А"));
+    addRecipient(a, QStringLiteral("Р1"));
+    SenderRecipientBrowse* browse = open();
+    QTableView* list = inRecipients ? browse->recipientList() : browse->senderList();
+    // Keys reach shortcuts in the active window only.
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(window<SenderForm>());
+    QCOMPARE(window<SenderForm>()->request(), Request::Change);
+    QVERIFY(!window<RecipientForm>());
+}
+
+void TestBrowse::noRecipientWithoutASender() {
+    SenderRecipientBrowse* browse = open();
+    browse->addRecord(browse->recipientList());
+    QCOMPARE(m_reporter->log.size(), 1);
+    QVERIFY(m_reporter->log.front().text.contains(QStringLiteral("Сначала добавьте отправителя")));
+    QVERIFY(!window<RecipientForm>());
+    std::int64_t recipients = -1;
+    QCOMPARE(m_setup->files().komu().file().count(recipients), FileStatus::Ok);
+    QCOMPARE(recipients, 0);
 }
 
 void TestBrowse::changedMeanwhileShowsMessage9() {
