@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "HelpSystem.h"
 #include "Icons.h"
+#include "QtTranslations.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -31,6 +32,9 @@ int runWindows(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    if (!installQtTranslations())
+        std::fprintf(stderr, "tarvi: Qt's Russian translations are not installed; its dialogs "
+                             "stay in English\n");
     fonts::installSubstitutions();
     resetGlobals();
     QApplication::setWindowIcon(icons::named(QStringLiteral("icon.ico")));

@@ -4,13 +4,17 @@
 #include "HelpSystem.h"
 #include "MainFrame.h"
 #include "ProcedureWindow.h"
+#include "QtTranslations.h"
 #include "ScriptedReporter.h"
 #include "SplashWindow.h"
 #include "ToolbarButtons.h"
 #include "WindowPlacement.h"
 #include "Workspace.h"
 
+#include <QFontDialog>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSettings>
@@ -82,6 +86,7 @@ private slots:
     void toolbar();
     void recordButtonsReachActiveChild();
     void toolbarFollowsTheActiveWindowsState();
+    void qtDialogsSpeakRussian();
     void splashClosesOnMenuChoiceNotOnKey();
     void aboutClosesOnClickOnly();
     void placementWrittenAndRestored();
@@ -212,6 +217,18 @@ void TestFrame::toolbarFollowsTheActiveWindowsState() {
     child->deletable = false;
     emit child->toolbarStateChanged();
     QVERIFY(!m_frame->toolbarAction(toolbar::Delete)->isEnabled());
+}
+
+void TestFrame::qtDialogsSpeakRussian() {
+    QVERIFY(installQtTranslations());
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm Delete"), QStringLiteral("?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Да"));
+    QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Нет"));
+    QFontDialog fonts;
+    QVERIFY2(fonts.windowTitle() != QStringLiteral("Select Font"), qPrintable(fonts.windowTitle()));
+    // The program's own English texts are not translated.
+    QCOMPARE(box.windowTitle(), QStringLiteral("Confirm Delete"));
 }
 
 void TestFrame::splashClosesOnMenuChoiceNotOnKey() {
