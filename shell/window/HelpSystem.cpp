@@ -53,15 +53,20 @@ void HelpSystem::installKeys(QWidget& window) {
 HelpWindow& HelpSystem::openWindow() {
     if (!m_window) {
         m_window = new HelpWindow(*m_engine);
+        // Closing it only hides it: it holds the help engine's own contents, index and search
+        // widgets, which the engine hands out once and cannot make again.
         QMdiSubWindow* frame = m_mdi.addSubWindow(m_window);
-        frame->setAttribute(Qt::WA_DeleteOnClose);
         // Most of the frame, from its top left corner, whatever window is open already.
         const QSize area = m_mdi.viewport()->size();
         frame->setGeometry(area.width() / 40, area.height() / 40, area.width() * 0.9, area.height() * 0.9);
-        installKeys(*frame);
     }
-    m_window->parentWidget()->show();
-    m_mdi.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(m_window->parentWidget()));
+    // A closed help window has left the frame's list of windows: it comes back into it.
+    auto* frame = qobject_cast<QMdiSubWindow*>(m_window->parentWidget());
+    if (!m_mdi.subWindowList().contains(frame))
+        m_mdi.addSubWindow(frame);
+    m_window->QWidget::show();
+    frame->show();
+    m_mdi.setActiveSubWindow(frame);
     return *m_window;
 }
 

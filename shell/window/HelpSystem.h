@@ -29,7 +29,9 @@ public:
     void setCurrentTopic(const QString& topic) { m_currentTopic = topic; }
     const QString& currentTopic() const { return m_currentTopic; }
 
-    // F1 (an alias of F12) and F12 on `window` show the current topic.
+    // F1 (an alias of F12) and F12 anywhere in `window` and its children show the current
+    // topic. Installed once, on the frame: a second install on a child window would make the
+    // keys ambiguous there, and then neither would fire.
     void installKeys(QWidget& window);
 
     void showCurrent();

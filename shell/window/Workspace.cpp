@@ -62,7 +62,6 @@ QMdiSubWindow* Workspace::open(ProcedureWindow* window) {
     frame->adjustSize();
     widgetplacement::restore(*frame, m_settings, window->section(), window->isResizable());
     new PlacementKeeper(*frame, m_settings, window->section(), window->isResizable());
-    m_help.installKeys(*frame);
     if (!window->helpTopic.isEmpty())
         m_help.setCurrentTopic(window->helpTopic);
     frame->show();

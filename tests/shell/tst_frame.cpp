@@ -2,11 +2,15 @@
 
 #include "Context.h"
 #include "HelpSystem.h"
+#include "HelpWindow.h"
 #include "MainFrame.h"
 #include "ProcedureWindow.h"
 #include "QtTranslations.h"
+#include "SenderForm.h"
+#include "SenderRecipientBrowse.h"
 #include "ScriptedReporter.h"
 #include "SplashWindow.h"
+#include "StoreHelpers.h"
 #include "ToolbarButtons.h"
 #include "WindowPlacement.h"
 #include "Workspace.h"
@@ -18,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,6 +92,7 @@ private slots:
     void recordButtonsReachActiveChild();
     void toolbarFollowsTheActiveWindowsState();
     void qtDialogsSpeakRussian();
+    void helpKeysFromEveryWindow();
     void splashClosesOnMenuChoiceNotOnKey();
     void aboutClosesOnClickOnly();
     void placementWrittenAndRestored();
@@ -217,6 +223,42 @@ void TestFrame::toolbarFollowsTheActiveWindowsState() {
     child->deletable = false;
     emit child->toolbarStateChanged();
     QVERIFY(!m_frame->toolbarAction(toolbar::Delete)->isEnabled());
+}
+
+void TestFrame::helpKeysFromEveryWindow() {
+    {
+        DataFiles& files = m_context->files();
+        QVERIFY(files.otkogoRelation().open());
+        QCOMPARE(testing::addSender(files.otkogo(), 1, QStringLiteral("Отправитель")), 1);
+        files.otkogoRelation().close();
+    }
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    HelpSystem& help = m_frame->workspace().help();
+    const auto pressed = [&](QWidget* where, Qt::Key key) -> bool {
+        if (HelpWindow* shown = help.window())
+            shown->parentWidget()->close();
+        if (!QTest::qWaitFor([&] { return !help.window() || !help.window()->isVisible(); }))
+            return false;
+        where->setFocus();
+        QTest::keyClick(where, key);
+        return help.window() && help.window()->isVisible();
+    };
+    // The bare frame.
+    QVERIFY(pressed(m_frame.get(), Qt::Key_F1));
+    // A browse, and a form called from it.
+    QMenu* letters = menuNamed(m_frame->menuBar(), QStringLiteral("Работа с письмами"));
+    letters->actions().first()->trigger();
+    SenderRecipientBrowse* browse = nullptr;
+    QTRY_VERIFY((browse = m_frame->findChild<SenderRecipientBrowse*>()));
+    QVERIFY(pressed(browse->senderList(), Qt::Key_F12));
+    QCOMPARE(help.currentTopic(), QStringLiteral("Browseotkogo"));
+    browse->changeRecord(browse->senderList());
+    SenderForm* form = nullptr;
+    QTRY_VERIFY((form = m_frame->findChild<SenderForm*>()));
+    QVERIFY(pressed(form->control(QStringLiteral("?OTK:OTKOGO1")), Qt::Key_F1));
+    QCOMPARE(help.currentTopic(), QStringLiteral("Updateotkogo"));
+    QVERIFY(pressed(form->control(QStringLiteral("?OTK:OTKOGO1")), Qt::Key_F12));
 }
 
 void TestFrame::qtDialogsSpeakRussian() {
