@@ -1,0 +1,99 @@
+// The drawn envelope shared by the recipient form, the second browse and the layout form:
+// its controls at their places, its bindings, and the stencil's digit pictures.
+
+#include "ControlTable.h"
+#include "DialogUnits.h"
+#include "EnvelopeFace.h"
+#include "Schema.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+class TestEnvelopeFace : public QObject {
+    Q_OBJECT
+private slots:
+    void facePlacedAndShifted();
+    void bindingsSplitOwnAndRelated();
+    void stencilShowsTheIndex_data();
+    void stencilShowsTheIndex();
+};
+
+namespace {
+const ControlSpec* named(const std::vector<ControlSpec>& face, const QString& name) {
+    for (const ControlSpec& c : face)
+        if (c.name == name)
+            return &c;
+    return nullptr;
+}
+} // namespace
+
+void TestEnvelopeFace::facePlacedAndShifted() {
+    const auto atHome = envelopeface::controls(QString());
+    const auto shifted = envelopeface::controls(QString(), QPoint(-10, 30));
+    QCOMPARE(atHome.size(), shifted.size());
+    for (const char* name : {"?KOM:KOMU1", "?OTK:OTKOGO1", "?KOM:INDEX2", "?KOM:PECH", "?IMAGE", "?LINE8", "?IMAGE6"}) {
+        const ControlSpec* home = named(atHome, QLatin1String(name));
+        const ControlSpec* moved = named(shifted, QLatin1String(name));
+        QVERIFY2(home && moved, name);
+        QCOMPARE(QPoint(moved->at.x, moved->at.y), QPoint(home->at.x - 10, home->at.y + 30));
+    }
+    // Built on a window, every control is where its table says.
+    QWidget window;
+    Controls built;
+    buildControls(window, atHome, built);
+    QCOMPARE(built.get<QLineEdit>(QStringLiteral("?KOM:KOMU1")).geometry(), dlu::toPx(291, 151, 222, 10));
+    QCOMPARE(built.get<QLabel>(QStringLiteral("?IMAGE3")).geometry(), dlu::toPx(111, 254, 13, 22));
+    QVERIFY(built.get<QLineEdit>(QStringLiteral("?OTK:OTKOGO1")).isReadOnly());
+    QVERIFY(!built.get<QLineEdit>(QStringLiteral("?KOM:KOMU1")).isReadOnly());
+    QVERIFY(built.get<QToolButton>(QStringLiteral("?KOM:PECH")).isCheckable());
+}
+
+void TestEnvelopeFace::bindingsSplitOwnAndRelated() {
+    // The sender's block shows the related sender and is never written; the addressee's block
+    // is the recipient's own.
+    int own = 0;
+    int related = 0;
+    for (const ControlSpec& c : envelopeface::controls(QString())) {
+        if (c.bind.as == FieldBind::As::None)
+            continue;
+        const bool sender = c.name.startsWith(QStringLiteral("?OTK:"));
+        QCOMPARE(c.bind.related, sender);
+        QCOMPARE(QLatin1String(c.bind.field->name.data(), qsizetype(c.bind.field->name.size())),
+                 QStringView(c.name).mid(1));
+        sender ? ++related : ++own;
+    }
+    QCOMPARE(related, 7);
+    QCOMPARE(own, 8);
+}
+
+void TestEnvelopeFace::stencilShowsTheIndex_data() {
+    QTest::addColumn<qint64>("index");
+    QTest::addColumn<QList<int>>("digits");
+    QTest::addColumn<bool>("firstShown");
+    QTest::newRow("six digits") << qint64(614000) << QList<int>{6, 1, 4, 0, 0, 0} << true;
+    QTest::newRow("leading zero lost") << qint64(45) << QList<int>{4, 5, -1, -1, -1, -1} << true;
+    QTest::newRow("one digit") << qint64(7) << QList<int>{7, -1, -1, -1, -1, -1} << false;
+    QTest::newRow("none") << qint64(0) << QList<int>{0, -1, -1, -1, -1, -1} << false;
+}
+
+void TestEnvelopeFace::stencilShowsTheIndex() {
+    QFETCH(qint64, index);
+    QFETCH(QList<int>, digits);
+    QFETCH(bool, firstShown);
+    QWidget window;
+    Controls built;
+    buildControls(window, envelopeface::controls(QString()), built);
+    window.show();
+    const std::array<int, 6> shown = envelopeface::showIndex(built, index);
+    QCOMPARE(QList<int>(shown.begin(), shown.end()), digits);
+    for (int n = 0; n < 6; ++n) {
+        auto& picture = built.get<QLabel>(QStringLiteral("?IMAGE%1").arg(n + 1));
+        QCOMPARE(picture.pixmap().isNull(), digits[n] < 0);
+    }
+    QCOMPARE(built.get<QLabel>(QStringLiteral("?IMAGE1")).isVisible(), firstShown);
+}
+
+QTEST_MAIN(TestEnvelopeFace)
+#include "tst_envelopeface.moc"
