@@ -24,6 +24,9 @@
 #include <QToolTip>
 
 namespace {
+// The menu item a window was opened by.
+const char kMenuTitle[] = "tarviMenuTitle";
+
 
 const QString kSection = QStringLiteral("Main");
 
@@ -155,7 +158,7 @@ void MainFrame::buildMenus() {
     };
     const auto launcher = [this, &item](QMenu* menu, const QString& title, const QString& tip,
                                         const Procedure& procedure) {
-        QAction* a = item(menu, title, tip, [this, &procedure] { start(procedure); });
+        QAction* a = item(menu, title, tip, [this, &procedure, title] { start(procedure, title); });
         a->setEnabled(bool(procedure.create));
     };
 
@@ -219,9 +222,12 @@ void MainFrame::fillWindowMenu(QMenu* menu) {
         menu->addSeparator();
     int n = 0;
     for (QMdiSubWindow* w : open) {
-        const QString title = w->windowTitle().trimmed().isEmpty() && w->widget()
-                                  ? w->widget()->objectName()
-                                  : w->windowTitle().trimmed();
+        // A window without a title goes by the menu item that opened it.
+        QString title = w->windowTitle().trimmed();
+        if (title.isEmpty() && w->widget())
+            title = w->widget()->property(kMenuTitle).toString();
+        if (title.isEmpty() && w->widget())
+            title = w->widget()->objectName();
         QAction* a = menu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(title));
         a->setCheckable(true);
         a->setChecked(w == m_mdi->activeSubWindow());
@@ -245,10 +251,13 @@ void MainFrame::editFocused(const char* method) {
         QMetaObject::invokeMethod(focused, method);
 }
 
-ProcedureWindow* MainFrame::start(const Procedure& procedure) {
+ProcedureWindow* MainFrame::start(const Procedure& procedure, const QString& menuTitle) {
     if (!procedure.create)
         return nullptr;
-    return m_workspace->startOnNewContext(procedure.create);
+    ProcedureWindow* window = m_workspace->startOnNewContext(procedure.create);
+    if (window)
+        window->setProperty(kMenuTitle, QString(menuTitle).remove(QLatin1Char('&')));
+    return window;
 }
 
 void MainFrame::postToActive(int button) {

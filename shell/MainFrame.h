@@ -37,7 +37,9 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
-    ProcedureWindow* start(const Procedure& procedure);
+    // `menuTitle`: the menu item that started it, the window's name in the window list when
+    // it has no title of its own.
+    ProcedureWindow* start(const Procedure& procedure, const QString& menuTitle = {});
     void postToActive(int button);
     void updateToolbar();
     void fillWindowMenu(QMenu* menu);

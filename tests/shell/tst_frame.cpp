@@ -93,6 +93,7 @@ private slots:
     void toolbarFollowsTheActiveWindowsState();
     void qtDialogsSpeakRussian();
     void helpKeysFromEveryWindow();
+    void windowListNamesWhatOpenedAWindow();
     void splashClosesOnMenuChoiceNotOnKey();
     void aboutClosesOnClickOnly();
     void placementWrittenAndRestored();
@@ -259,6 +260,19 @@ void TestFrame::helpKeysFromEveryWindow() {
     QVERIFY(pressed(form->control(QStringLiteral("?OTK:OTKOGO1")), Qt::Key_F1));
     QCOMPARE(help.currentTopic(), QStringLiteral("Updateotkogo"));
     QVERIFY(pressed(form->control(QStringLiteral("?OTK:OTKOGO1")), Qt::Key_F12));
+}
+
+void TestFrame::windowListNamesWhatOpenedAWindow() {
+    QMenu* letters = menuNamed(m_frame->menuBar(), QStringLiteral("Работа с письмами"));
+    letters->actions().first()->trigger();
+    letters->actions().first()->trigger();
+    QTRY_COMPARE(m_frame->findChildren<SenderRecipientBrowse*>().size(), 2);
+    // The browse has no title: the list names it by the menu item that opened it.
+    QMenu* windows = menuNamed(m_frame->menuBar(), QStringLiteral("Окна"));
+    emit windows->aboutToShow();
+    const QStringList listed = texts(windows->actions());
+    QVERIFY2(listed.contains(QStringLiteral("&1 Отправитель-получатели")), qPrintable(listed.join(u'|')));
+    QVERIFY(listed.contains(QStringLiteral("&2 Отправитель-получатели")));
 }
 
 void TestFrame::qtDialogsSpeakRussian() {
