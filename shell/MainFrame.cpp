@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPrintDialog>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolTip>
@@ -26,6 +27,10 @@
 namespace {
 // The menu item a window was opened by.
 const char kMenuTitle[] = "tarviMenuTitle";
+// The recipient form, with room for the window frame around it.
+constexpr QSize kLargestForm(545, 325);
+// The frame's own title, menu, toolbar and status bar.
+constexpr QSize kFrameAround(16, 110);
 
 
 const QString kSection = QStringLiteral("Main");
@@ -101,12 +106,24 @@ MainFrame::MainFrame(Context& context, PlacementSettings& settings, const QStrin
     updateToolbar();
 
     m_context.files().otkogoRelation().open();
-    resize(dlu::toPx(QSize(505, 319)));
-    widgetplacement::restore(*this, m_settings, kSection, true);
+    if (!widgetplacement::restore(*this, m_settings, kSection, true)) {
+        // A first start: room for the largest form at its design size with the menu, the
+        // toolbar and the status bar, or the whole screen when it has less room than that.
+        const QSize wanted = dlu::toPx(kLargestForm) + kFrameAround;
+        const QRect available = screen() ? screen()->availableGeometry() : QRect();
+        if (available.isValid() && (available.width() < wanted.width() || available.height() < wanted.height()))
+            setWindowState(windowState() | Qt::WindowMaximized);
+        else
+            resize(wanted);
+    }
     m_help->installKeys(*this);
 }
 
-MainFrame::~MainFrame() = default;
+MainFrame::~MainFrame() {
+    // The window area reports its windows going while the frame is taken down; by then the
+    // toolbar it would update is gone.
+    disconnect(m_mdi, nullptr, this, nullptr);
+}
 
 QAction* MainFrame::toolbarAction(int number) const {
     for (QAction* a : findChildren<QAction*>())

@@ -10,6 +10,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,31 @@ private:
 
 } // namespace
 
+void Workspace::bringIntoView(QMdiSubWindow& frame) {
+    if (frame.isMaximized() || frame.isMinimized())
+        return;
+    // Never smaller than its contents were designed, whatever size was stored.
+    frame.resize(frame.size().expandedTo(frame.minimumSizeHint()));
+    // A frame smaller than the window grows, as far as the screen lets it, so that the window's
+    // buttons are never out of view; where the screen is too small the frame is maximised.
+    QWidget* top = m_mdi.window();
+    const QSize missing = frame.size() - m_mdi.viewport()->size();
+    if (top && top->isVisible() && !top->isMaximized() && (missing.width() > 0 || missing.height() > 0)) {
+        const QRect screen = top->screen() ? top->screen()->availableGeometry() : QRect();
+        const QSize wanted = top->size() + missing.expandedTo(QSize(0, 0));
+        if (screen.isValid() && (wanted.width() > screen.width() || wanted.height() > screen.height()))
+            top->showMaximized();
+        else
+            top->resize(wanted);
+    }
+    // A place stored when the frame was larger is pulled back inside it.
+    const QSize area = m_mdi.viewport()->size();
+    QPoint at = frame.pos();
+    at.setX(std::clamp(at.x(), 0, std::max(0, area.width() - frame.width())));
+    at.setY(std::clamp(at.y(), 0, std::max(0, area.height() - frame.height())));
+    frame.move(at);
+}
+
 Workspace::Workspace(QMdiArea& mdi, PlacementSettings& settings, HelpSystem& help,
                      QString dataDirectory)
     : m_mdi(mdi), m_settings(settings), m_help(help), m_dataDirectory(std::move(dataDirectory)) {}
@@ -65,6 +93,8 @@ QMdiSubWindow* Workspace::open(ProcedureWindow* window) {
     if (!window->helpTopic.isEmpty())
         m_help.setCurrentTopic(window->helpTopic);
     frame->show();
+    // Shown first: only then has the window grown to the size its contents need.
+    bringIntoView(*frame);
     return frame;
 }
 

@@ -39,6 +39,9 @@ public:
                           std::function<void(int response)> done);
 
 private:
+    // Keeps a window, restored where it was, inside the frame, growing the frame if need be.
+    void bringIntoView(QMdiSubWindow& frame);
+
     QMdiArea& m_mdi;
     PlacementSettings& m_settings;
     HelpSystem& m_help;

@@ -1,0 +1,96 @@
+// Every form opens with its buttons in view, on a first start and after a restart with a
+// frame made smaller, on the screen size the test runs with (CTest runs it at 1024 × 768 and
+// at 1920 × 1080).
+
+#include "Context.h"
+#include "HelpSystem.h"
+#include "MainFrame.h"
+#include "RecipientForm.h"
+#include "ScriptedReporter.h"
+#include "SenderForm.h"
+#include "SenderRecipientBrowse.h"
+#include "StoreHelpers.h"
+#include "WindowPlacement.h"
+#include "Workspace.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestWindowsInView : public QObject {
+    Q_OBJECT
+private slots:
+    void formButtonsInView_data();
+    void formButtonsInView();
+};
+
+namespace {
+
+// Whether `control` lies wholly inside the visible area of the frame's window area.
+bool inView(QMdiArea& mdi, QWidget& control) {
+    const QRect at(control.mapTo(mdi.viewport(), QPoint()), control.size());
+    return control.isVisible() && mdi.viewport()->rect().contains(at);
+}
+
+} // namespace
+
+void TestWindowsInView::formButtonsInView_data() {
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("first start") << false;
+    QTest::newRow("restart with a smaller frame") << true;
+}
+
+void TestWindowsInView::formButtonsInView() {
+    QFETCH(bool, restart);
+    QTemporaryDir dir;
+    PlacementSettings settings(dir.filePath(QStringLiteral("vardelo.INI")));
+    if (restart) {
+        // Last time the forms stood far right and low in a large frame; the frame was then
+        // made small.
+        settings.write(QStringLiteral("MAIN"), {false, false, QPoint(0, 0), QSize(300, 200)}, true);
+        for (const char* section : {"Updatekomu", "Updateotkogo", "Browseotkogo1"})
+            settings.write(QLatin1String(section), {false, false, QPoint(700, 500), QSize(535, 311)}, true);
+    }
+    Context setup(dir.path(), std::make_unique<ScriptedReporter>());
+    {
+        DataFiles& files = setup.files();
+        QVERIFY(files.otkogoRelation().open());
+        QCOMPARE(testing::addSender(files.otkogo(), 1, QStringLiteral("Отправитель")), 1);
+        QVERIFY(testing::addRecipient(files.komu(), 1, 1, QStringLiteral("Получатель")));
+        files.otkogoRelation().close();
+    }
+    Context mainContext(dir.path(), std::make_unique<ScriptedReporter>());
+    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), dir.path());
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const QRect screen = frame.screen()->availableGeometry();
+    QVERIFY(screen.contains(frame.frameGeometry()) || frame.isMaximized());
+
+    for (QAction* menu : frame.menuBar()->actions())
+        if (menu->text() == QStringLiteral("Работа с письмами"))
+            menu->menu()->actions().first()->trigger();
+    SenderRecipientBrowse* browse = nullptr;
+    QTRY_VERIFY((browse = frame.findChild<SenderRecipientBrowse*>()));
+    QMdiArea& mdi = *frame.mdiArea();
+    for (QTableView* list : {browse->senderList(), browse->recipientList()}) {
+        browse->changeRecord(list);
+        RecordForm* form = nullptr;
+        QTRY_VERIFY((form = list == browse->senderList() ? static_cast<RecordForm*>(frame.findChild<SenderForm*>())
+                                                         : frame.findChild<RecipientForm*>()));
+        QTest::qWait(50);
+        for (const char* button : {"?OK", "?CANCEL", "?HELP"})
+            QVERIFY2(inView(mdi, *form->control(QLatin1String(button))),
+                     qPrintable(QStringLiteral("%1 of %2 in a %3×%4 area").arg(QLatin1String(button), form->objectName())
+                                    .arg(mdi.viewport()->width()).arg(mdi.viewport()->height())));
+        QVERIFY(form->cancel());
+        QTRY_VERIFY(browse->isEnabled() && browse->parentWidget()->isEnabled());
+    }
+    frame.close();
+}
+
+QTEST_MAIN(TestWindowsInView)
+#include "tst_windowsinview.moc"
