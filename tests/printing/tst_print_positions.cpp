@@ -89,6 +89,7 @@ private slots:
     void designPositionsArePrinted();
     void labels_data();
     void labels();
+    void firstLayoutSpacesAddressLinesEvenly();
 };
 
 void TestPrintPositions::designPositionsArePrinted_data() {
@@ -129,10 +130,14 @@ void TestPrintPositions::designPositionsArePrinted() {
     // The layout form labels every pair but two of the sender's address lines.
     QCOMPARE(entry.labelY.isEmpty(), pos == las::Otkuda1 || pos == las::Otkuda3);
 
+    // With a layout, where the layout says (the default layout keeps the designed places but
+    // for the rows of the envelope's address lines).
     const Record layout = defaultLayout();
     const MmRect placed = rectOf(pageOf(report, element, value, PrintLayout(layout)), element);
     QCOMPARE(placed.x, Mm(entry.designX));
-    QCOMPARE(placed.y, Mm(entry.designY));
+    QCOMPARE(placed.y, Mm(std::trunc(layout.value(*entry.y))));
+    if (report != las::Report::Envelope || pos >= las::Digit1)
+        QCOMPARE(placed.y, Mm(entry.designY));
 
     // Without a layout nothing moves: a mark stands where its first pair is designed.
     const las::Position& design = las::position(las::Pos(pos - (value - 1)));
@@ -166,6 +171,32 @@ void TestPrintPositions::labels() {
     QFETCH(QString, labelY);
     QCOMPARE(las::position(pos).labelX, labelX);
     QCOMPARE(las::position(pos).labelY, labelY);
+}
+
+void TestPrintPositions::firstLayoutSpacesAddressLinesEvenly() {
+    const Record layout = defaultLayout();
+    const auto rows = [&](std::initializer_list<las::Pos> lines) {
+        QList<double> steps;
+        double previous = -1;
+        for (las::Pos p : lines) {
+            const double y = layout.value(las::y(p));
+            if (previous >= 0)
+                steps << y - previous;
+            previous = y;
+        }
+        return steps;
+    };
+    // At 10 points a line needs about 4.2 mm; every step is the same and no less than 5 mm.
+    const auto sender = rows({las::Otkogo1, las::Otkogo2, las::Otkuda1, las::Otkuda2, las::Otkuda3,
+                              las::Otkuda4, las::Index1});
+    const auto addressee = rows({las::Komu1, las::Komu2, las::Kuda1, las::Kuda2, las::Kuda3, las::Kuda4});
+    for (const auto& steps : {sender, addressee}) {
+        QVERIFY(steps.front() >= 5);
+        QCOMPARE(std::count(steps.begin(), steps.end(), steps.front()), steps.size());
+    }
+    // The index (12 points, bold) keeps a line's room below the last line.
+    QVERIFY(layout.value(las::y(las::Index2)) - layout.value(las::y(las::Kuda4)) >= 6);
+    QVERIFY(layout.value(las::y(las::Index2)) + 5 <= layout.value(las::y(las::Digit1)));
 }
 
 QTEST_GUILESS_MAIN(TestPrintPositions)
