@@ -28,8 +28,13 @@ void draw(QPainter& painter, const Scale& s, const TextElement& e) {
         return;
     }
     const int align = (e.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop;
-    // Never clip: a line longer than its place still prints whole.
+    // A line longer than its place is cut at the place's right edge, as a report control of
+    // that width cuts it, so that it never runs into the other block or off the paper. Above
+    // and below, a large font keeps its room.
+    painter.save();
+    painter.setClipRect(QRectF(r.x(), r.y() - r.height(), r.width(), r.height() * 3), Qt::IntersectClip);
     painter.drawText(r, align | Qt::TextDontClip | Qt::TextSingleLine, e.text);
+    painter.restore();
 }
 
 void draw(QPainter& painter, const Scale& s, const DigitElement& e) {

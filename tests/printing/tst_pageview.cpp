@@ -1,6 +1,10 @@
-// The page view: a page drawn scaled to fit a widget, by the printer's renderer.
+// The page view: a page drawn scaled to fit a widget, by the printer's renderer; and the
+// renderer's cut of a line longer than its place.
 
+#include "PageRenderer.h"
 #include "PageView.h"
+
+#include <QPainter>
 
 #include <QImage>
 #include <QTest>
@@ -29,6 +33,7 @@ class TestPageView : public QObject {
 private slots:
     void pageFitsAndPrintsWhereItWill_data();
     void pageFitsAndPrintsWhereItWill();
+    void longLineCutAtItsPlace();
 };
 
 void TestPageView::pageFitsAndPrintsWhereItWill_data() {
@@ -57,6 +62,25 @@ void TestPageView::pageFitsAndPrintsWhereItWill() {
     // Nothing anywhere else on the paper, which is white.
     QCOMPARE(darkPixels(image, at(70, 10, 140, 90)), 0);
     QCOMPARE(image.pixelColor(at(5, 5, 1, 1).topLeft()), QColor(Qt::white));
+}
+
+void TestPageView::longLineCutAtItsPlace() {
+    // An address line 40 mm wide at 20, 20 mm holding far more than 40 mm of text.
+    Page page{Mm(110), Mm(220), PageOrientation::Landscape, QStringLiteral("komu Report"), {}};
+    page.elements.emplace_back(TextElement{QStringLiteral("?KOM:KUDA1"), {Mm(20), Mm(20), Mm(40), Mm(5)},
+                                           QString(80, QLatin1Char('W')),
+                                           StoredFont{QStringLiteral("Arial"), 10, 700, 204, 0}});
+    constexpr double kDpi = 150;
+    QImage image(int(220 / 25.4 * kDpi), int(110 / 25.4 * kDpi), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(kDpi / 0.0254));
+    image.setDotsPerMeterY(int(kDpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    renderPage(page, painter);
+    painter.end();
+    const auto px = [](double mm) { return int(mm / 25.4 * kDpi); };
+    QVERIFY(darkPixels(image, QRect(px(20), px(19), px(40), px(7))) > 100);
+    QCOMPARE(darkPixels(image, QRect(px(60.5), px(15), px(150), px(15))), 0);
 }
 
 QTEST_MAIN(TestPageView)
