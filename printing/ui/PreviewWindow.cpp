@@ -1,6 +1,7 @@
 #include "PreviewWindow.h"
 
 #include "PageRenderer.h"
+#include "Icons.h"
 #include "PdfDocument.h"
 #include "PdfTarget.h"
 #include "PrinterChoice.h"
@@ -12,10 +13,31 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QShortcut>
 #include <QPrinter>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// A magnifying glass with a minus or a plus: what every program's zoom buttons show.
+QIcon zoomIcon(bool in) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 3, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(QColor(220, 235, 255));
+    p.drawEllipse(QRectF(3, 3, 19, 19));
+    p.drawLine(QPointF(20, 20), QPointF(29, 29));
+    p.drawLine(QPointF(8, 12.5), QPointF(17, 12.5));
+    if (in)
+        p.drawLine(QPointF(12.5, 8), QPointF(12.5, 17));
+    return QIcon(pixmap);
+}
+
+} // namespace
 
 PreviewWindow::PreviewWindow(std::vector<Page> pages, QStringList protectedFiles, Reporter& reporter,
                              QWidget* parent)
@@ -38,40 +60,39 @@ PreviewWindow::PreviewWindow(std::vector<Page> pages, QStringList protectedFiles
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("?PreviewToolbar"));
-    const auto add = [&](const QString& text, QStyle::StandardPixmap icon, auto slot,
-                         const QString& name) {
-        QAction* a = bar->addAction(style()->standardIcon(icon), text);
+    const auto add = [&](const QString& text, const QIcon& icon, auto slot, const QString& name) {
+        QAction* a = bar->addAction(icon, text);
         a->setObjectName(name);
         a->setToolTip(text);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    add(QStringLiteral("Печать..."), QStyle::SP_DialogOkButton, &PreviewWindow::showPrintDialog,
+    add(QStringLiteral("Печать..."), icons::named(QStringLiteral("printer.ico")), &PreviewWindow::showPrintDialog,
         QStringLiteral("actionPrint"));
-    add(QStringLiteral("Сохранить в PDF..."), QStyle::SP_DialogSaveButton,
+    add(QStringLiteral("Сохранить в PDF..."), style()->standardIcon(QStyle::SP_DialogSaveButton),
         &PreviewWindow::askExportPdf, QStringLiteral("actionExportPdf"));
     bar->addSeparator();
-    add(QStringLiteral("Первая страница"), QStyle::SP_MediaSkipBackward,
+    add(QStringLiteral("Первая страница"), style()->standardIcon(QStyle::SP_MediaSkipBackward),
         [this] { m_preview->setCurrentPage(1); }, QStringLiteral("actionFirstPage"));
-    add(QStringLiteral("Предыдущая страница"), QStyle::SP_MediaSeekBackward,
+    add(QStringLiteral("Предыдущая страница"), style()->standardIcon(QStyle::SP_MediaSeekBackward),
         [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); },
         QStringLiteral("actionPreviousPage"));
     m_pageLabel = new QLabel(bar);
     bar->addWidget(m_pageLabel);
-    add(QStringLiteral("Следующая страница"), QStyle::SP_MediaSeekForward,
+    add(QStringLiteral("Следующая страница"), style()->standardIcon(QStyle::SP_MediaSeekForward),
         [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); },
         QStringLiteral("actionNextPage"));
-    add(QStringLiteral("Последняя страница"), QStyle::SP_MediaSkipForward,
+    add(QStringLiteral("Последняя страница"), style()->standardIcon(QStyle::SP_MediaSkipForward),
         [this] { m_preview->setCurrentPage(m_preview->pageCount()); },
         QStringLiteral("actionLastPage"));
     bar->addSeparator();
-    add(QStringLiteral("Уменьшить"), QStyle::SP_ArrowDown, [this] { m_preview->zoomOut(); },
+    add(QStringLiteral("Уменьшить"), zoomIcon(false), [this] { m_preview->zoomOut(); },
         QStringLiteral("actionZoomOut"));
-    add(QStringLiteral("Увеличить"), QStyle::SP_ArrowUp, [this] { m_preview->zoomIn(); },
+    add(QStringLiteral("Увеличить"), zoomIcon(true), [this] { m_preview->zoomIn(); },
         QStringLiteral("actionZoomIn"));
-    add(QStringLiteral("100 %"), QStyle::SP_TitleBarNormalButton,
+    add(QStringLiteral("100 %"), style()->standardIcon(QStyle::SP_TitleBarNormalButton),
         [this] { m_preview->setZoomFactor(1.0); }, QStringLiteral("actionActualSize"));
-    add(QStringLiteral("По ширине"), QStyle::SP_TitleBarMaxButton,
+    add(QStringLiteral("По ширине"), style()->standardIcon(QStyle::SP_TitleBarMaxButton),
         [this] { m_preview->fitToWidth(); }, QStringLiteral("actionFitWidth"));
 
     auto* layout = new QVBoxLayout(this);
@@ -79,6 +100,16 @@ PreviewWindow::PreviewWindow(std::vector<Page> pages, QStringList protectedFiles
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(m_preview);
+
+    // Escape closes the preview, as it closes a dialog.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr,
+                                 Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (parentWidget())
+            parentWidget()->close();
+        else
+            close();
+    });
 
     m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
     m_preview->setZoomFactor(1.0);

@@ -31,6 +31,8 @@ PreviewWindow* ReportRun::previewWindow() const { return m_preview; }
 
 void ReportRun::start() {
     m_context.takeRequest();
+    m_caller = m_mdi.activeSubWindow();
+    m_callerMaximized = m_caller && m_caller->isMaximized();
     m_savedProcedureName = m_context.procedureName;
     m_context.procedureName = m_definition.procedureName;
     DataFiles& files = m_context.files();
@@ -122,6 +124,12 @@ void ReportRun::openPreview() {
     widgetplacement::restore(*frame, m_settings, kPreviewSection, true);
     connect(m_preview, &PreviewWindow::closed, this, [this, frame] {
         widgetplacement::save(*frame, m_settings, kPreviewSection, true);
+        // The preview opens maximised, and the window area then maximises the window it
+        // activates next: the window that asked for the run comes back as it was.
+        QTimer::singleShot(0, &m_mdi, [caller = m_caller, wasMaximized = m_callerMaximized] {
+            if (caller && !wasMaximized && caller->isMaximized())
+                caller->showNormal();
+        });
         finish(Response::Completed);
     });
     frame->showMaximized();

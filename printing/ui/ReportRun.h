@@ -59,6 +59,8 @@ private:
     QTimer m_timer;
     QPointer<ProgressWindow> m_progress;
     QPointer<QMdiSubWindow> m_progressFrame;
+    QPointer<QMdiSubWindow> m_caller; // the window active when the run started
+    bool m_callerMaximized = false;
     QPointer<PreviewWindow> m_preview;
     std::optional<RecipientSelection> m_selection;
     std::unique_ptr<PageBuilder> m_builder;

@@ -3,6 +3,7 @@
 #include "Context.h"
 #include "EnvelopeRun.h"
 #include "Globals.h"
+#include "Icons.h"
 #include "PreviewWindow.h"
 #include "ProgressWindow.h"
 #include "RawDatabase.h"
@@ -34,6 +35,7 @@ private slots:
     void unreadableSenderPrintsNothing();
     void exportNeverReplacesDataFiles();
     void progressWindowStaysSmallOverAMaximisedWindow();
+    void previewToolbarEscapeAndTheCallerAsItWas();
 
 private:
     ReportRun* start();
@@ -218,6 +220,32 @@ void TestEnvelopeRun::progressWindowStaysSmallOverAMaximisedWindow() {
     m_settings->sync();
     QSettings ini(m_dir->filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("konv22_11/Maximize")).toString(), QStringLiteral("No"));
+}
+
+void TestEnvelopeRun::previewToolbarEscapeAndTheCallerAsItWas() {
+    QMdiSubWindow* caller = m_mdi->addSubWindow(new QWidget);
+    caller->resize(300, 200);
+    caller->show();
+    m_mdi->setActiveSubWindow(caller);
+    QPointer<ReportRun> run = start();
+    QTRY_VERIFY(run->previewWindow());
+    PreviewWindow* preview = run->previewWindow();
+    // Print shows a printer, the zoom buttons a magnifying glass.
+    const auto iconOf = [&](const char* name) {
+        return preview->findChild<QAction*>(QLatin1String(name))->icon().pixmap(32).toImage();
+    };
+    QCOMPARE(iconOf("actionPrint"), icons::named(QStringLiteral("printer.ico")).pixmap(32).toImage());
+    QVERIFY(iconOf("actionZoomIn") != iconOf("actionZoomOut"));
+    QVERIFY(!iconOf("actionZoomIn").isNull());
+    // Escape closes the preview.
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    preview->setFocus();
+    QTest::keyClick(preview, Qt::Key_Escape);
+    QTRY_VERIFY(m_response);
+    QCOMPARE(*m_response, Response::Completed);
+    QTRY_VERIFY(!caller->isMaximized());
+    QCOMPARE(caller->size(), QSize(300, 200));
 }
 
 QTEST_MAIN(TestEnvelopeRun)
