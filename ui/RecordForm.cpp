@@ -7,9 +7,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QShortcut>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 const Message kConfirmCancel{10, Message::Kind::Question, QStringLiteral("Changes will be lost!"),
@@ -121,11 +125,30 @@ bool RecordForm::storeAll() {
     return true;
 }
 
+namespace {
+// How long the frame says which entry is required.
+constexpr int kRequiredMessageMs = 10000;
+} // namespace
+
+void RecordForm::showRequired(QWidget& entry) {
+    // An entry on a tab at the back comes to the front first, or the focus goes nowhere visible.
+    for (QWidget* w = &entry; w && w != this; w = w->parentWidget())
+        for (QTabWidget* tabs : findChildren<QTabWidget*>())
+            if (const int page = tabs->indexOf(w); page >= 0)
+                tabs->setCurrentIndex(page);
+    entry.setFocus();
+    const QString name = entry.toolTip().isEmpty() ? entry.objectName() : entry.toolTip();
+    const QString text = QStringLiteral("Поле «%1» обязательно: заполните его.").arg(name.trimmed());
+    if (auto* frame = qobject_cast<QMainWindow*>(window()))
+        frame->statusBar()->showMessage(text, kRequiredMessageMs);
+    QToolTip::showText(entry.mapToGlobal(QPoint(0, entry.height())), text, &entry, {}, kRequiredMessageMs);
+}
+
 bool RecordForm::save() {
     if (m_finished || !storeAll())
         return false;
     if (QWidget* empty = firstEmptyRequired()) {
-        empty->setFocus();
+        showRequired(*empty);
         return false;
     }
     context().history(buffer().layout()) = buffer();

@@ -68,6 +68,8 @@ protected:
 
 private:
     void end(int response);
+    // Brings a required entry left empty into view, puts the cursor there and says why.
+    void showRequired(QWidget& entry);
     bool storeAll();
 
     Relation& m_relation;

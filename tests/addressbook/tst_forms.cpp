@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QStatusBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -38,6 +39,7 @@ private slots:
     void senderAddShowsNextNumber();
     void senderRequiredEntries_data();
     void senderRequiredEntries();
+    void requiredEntryOnTheOtherTab();
     void cancelAsksOnlyAfterAChange_data();
     void cancelAsksOnlyAfterAChange();
     void senderChangeKeepsRecipients();
@@ -193,6 +195,22 @@ void TestForms::senderAddShowsNextNumber() {
     QCOMPARE(otkogo.buffer().number(otk::INDEX1), 101000);
 }
 
+void TestForms::requiredEntryOnTheOtherTab() {
+    const auto sender = addSender(QStringLiteral("ООО Ромашка"));
+    FileAccess& komu = m_context->files().komu();
+    QVERIFY(komu.primeRecord());
+    komu.buffer().setNumber(kom::IDOTKOGO, sender);
+    RecipientForm* form = openRecipient(Request::Insert);
+    typeText(entry(form, "?KOM:KOMU1"), QStringLiteral("Петрову"));
+    auto* sheet = form->findChild<QTabWidget*>(QStringLiteral("?SHEET1"));
+    sheet->setCurrentIndex(1);
+    QVERIFY(!form->save());
+    // The empty index is on the first tab: it comes to the front with the cursor in it.
+    QCOMPARE(sheet->currentIndex(), 0);
+    QTRY_VERIFY(entry(form, "?KOM:INDEX2")->hasFocus());
+    QVERIFY(m_frame->statusBar()->currentMessage().contains(QStringLiteral("Индекс назначения")));
+}
+
 void TestForms::senderRequiredEntries_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("index");
@@ -212,6 +230,10 @@ void TestForms::senderRequiredEntries() {
     QVERIFY(!form->save());
     QTRY_VERIFY(form->findChild<QLineEdit*>(focus)->hasFocus());
     QVERIFY(m_responses.isEmpty());
+    // The frame says which entry is required.
+    const QString said = m_frame->statusBar()->currentMessage();
+    QVERIFY2(said.contains(form->findChild<QLineEdit*>(focus)->toolTip()) && said.contains(QStringLiteral("обязательно")),
+             qPrintable(said));
     // Nothing written: the numbered record is still blank.
     FileAccess& otkogo = m_context->files().otkogo();
     otkogo.buffer().setNumber(otk::ID, 1);
