@@ -385,7 +385,13 @@ void SenderRecipientBrowse::formReturned(List list, int request, int response, s
         addRecord(view);
         return;
     }
-    if (move(view, vcr) && rereadHighlighted())
+    if (!move(view, vcr) || !rereadHighlighted())
+        return;
+    // An add goes on with a new, blank and numbered record, as the first add did: the record
+    // moved to is another one's.
+    if (request == int(Request::Insert))
+        addRecord(view);
+    else
         callForm(list, request);
 }
 

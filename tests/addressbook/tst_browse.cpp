@@ -8,6 +8,7 @@
 #include "HelpSystem.h"
 #include "PreviewWindow.h"
 #include "RecipientForm.h"
+#include "RecordForm.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
 #include "TypeText.h"
@@ -65,6 +66,8 @@ private slots:
     void toolbarWorksOnTheLastList();
     void senderThumbFollowsTheNumber();
     void formLeftByToolbarMovesAndCallsAgain();
+    void addRepeatedByToolbarStartsBlank_data();
+    void addRepeatedByToolbarStartsBlank();
     void locatorJumpsToTheNextMatch();
 
 private:
@@ -550,6 +553,55 @@ void TestBrowse::formLeftByToolbarMovesAndCallsAgain() {
     Record saved(komuLayout());
     saved.setImage(browse->recipientModel()->row(0).image);
     QCOMPARE(saved.text(kom::KOMU2), QStringLiteral("лично"));
+}
+
+void TestBrowse::addRepeatedByToolbarStartsBlank_data() {
+    QTest::addColumn<bool>("recipients");
+    QTest::newRow("sender") << false;
+    QTest::newRow("recipient") << true;
+}
+
+void TestBrowse::addRepeatedByToolbarStartsBlank() {
+    QFETCH(bool, recipients);
+    const auto a = addSender(QStringLiteral("Отправитель А"));
+    addRecipient(a, QStringLiteral("Р1"));
+    addRecipient(a, QStringLiteral("Р2"));
+    addSender(QStringLiteral("Отправитель Б"));
+    SenderRecipientBrowse* browse = open();
+    QTableView* list = recipients ? browse->recipientList() : browse->senderList();
+    const char* name = recipients ? "?KOM:KOMU1" : "?OTK:OTKOGO1";
+    const char* index = recipients ? "?KOM:INDEX2" : "?OTK:INDEX1";
+    const auto form = [&]() -> RecordForm* {
+        return recipients ? static_cast<RecordForm*>(window<RecipientForm>()) : window<SenderForm>();
+    };
+    browse->addRecord(list);
+    QPointer<RecordForm> first = form();
+    QVERIFY(first);
+    typeText(first->control(QLatin1String(name)), QStringLiteral("Первый новый"));
+    typeText(first->control(QLatin1String(index)), QStringLiteral("101000"));
+    // "Следующая запись": the new record is saved and the add goes on with a blank one.
+    pressToolbarButton(first, toolbar::Next);
+    QTRY_VERIFY(!first);
+    QTRY_VERIFY(form());
+    RecordForm* second = form();
+    QCOMPARE(second->windowTitle(), QStringLiteral("Добавить"));
+    QCOMPARE(static_cast<QLineEdit*>(second->control(QLatin1String(name)))->text(), QString());
+    typeText(second->control(QLatin1String(name)), QStringLiteral("Второй новый"));
+    typeText(second->control(QLatin1String(index)), QStringLiteral("614000"));
+    QVERIFY(second->save());
+    QTRY_VERIFY(browse->parentWidget()->isEnabled());
+    // Both new records are there, and nothing else was copied.
+    FileAccess& file = recipients ? m_setup->files().komu() : m_setup->files().otkogo();
+    const Field& text = recipients ? kom::KOMU1 : otk::OTKOGO1;
+    QStringList names;
+    file.setPositions();
+    while (file.next() == FileStatus::Ok)
+        names << file.buffer().text(text);
+    const QStringList expected = recipients
+        ? QStringList{QStringLiteral("Р1"), QStringLiteral("Р2"), QStringLiteral("Первый новый"), QStringLiteral("Второй новый")}
+        : QStringList{QStringLiteral("Отправитель А"), QStringLiteral("Отправитель Б"), QStringLiteral("Первый новый"),
+                      QStringLiteral("Второй новый")};
+    QCOMPARE(names, expected);
 }
 
 void TestBrowse::locatorJumpsToTheNextMatch() {
