@@ -56,7 +56,7 @@ std::vector<ControlSpec> senderControls() {
          .text = QStringLiteral("Информация")},
         label("?OTK:ID:PROMPT", u"iD отправителя", 11, 20),
         {.name = QStringLiteral("?OTK:ID"), .kind = K::Entry, .at = {100, 20, 42, 10}, .parent = kPage,
-         .face = kArial, .points = 9, .weight = 700, .background = kAddressBack,
+         .face = kArial, .points = 9, .weight = 700, .background = QColor(Qt::transparent),
          .tooltip = QStringLiteral("iD отпаравителя"), .readOnly = true, .takesFocus = false,
          .frameless = true, .bind = {.as = As::Number, .field = &otk::ID, .digits = 6}},
         label("?OTK:OTKOGO1:PROMPT", u"От кого", 11, 34),

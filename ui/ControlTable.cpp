@@ -103,7 +103,9 @@ QWidget* make(QWidget& parent, const ControlSpec& c) {
         b->setIcon(icons::named(c.picture));
         b->setAutoRaise(true);
         b->setCheckable(c.kind == K::LatchButton);
-        b->setFocusPolicy(Qt::TabFocus);
+        // A latching button is a field of the record: a click gives it the focus, as Tab does,
+        // so that the history key acts on it.
+        b->setFocusPolicy(c.kind == K::LatchButton ? Qt::StrongFocus : Qt::TabFocus);
         return b;
     }
     case K::Button:

@@ -40,6 +40,7 @@ private slots:
     void senderRequiredEntries_data();
     void senderRequiredEntries();
     void requiredEntryOnTheOtherTab();
+    void stampTakesTheFocusAndCaptionsLookAsDesigned();
     void cancelAsksOnlyAfterAChange_data();
     void cancelAsksOnlyAfterAChange();
     void senderChangeKeepsRecipients();
@@ -209,6 +210,25 @@ void TestForms::requiredEntryOnTheOtherTab() {
     QCOMPARE(sheet->currentIndex(), 0);
     QTRY_VERIFY(entry(form, "?KOM:INDEX2")->hasFocus());
     QVERIFY(m_frame->statusBar()->currentMessage().contains(QStringLiteral("Индекс назначения")));
+}
+
+void TestForms::stampTakesTheFocusAndCaptionsLookAsDesigned() {
+    const auto sender = addSender(QStringLiteral("ООО Ромашка"));
+    const auto id = addRecipient(sender, QStringLiteral("Петрову"), 614000);
+    QVERIFY(holdRecipient(id));
+    RecipientForm* form = openRecipient(Request::Change);
+    QWidget* stamp = form->control(QStringLiteral("?KOM:PECH"));
+    entry(form, "?KOM:KOMU2")->setFocus();
+    QTest::mouseClick(stamp, Qt::LeftButton);
+    QTRY_VERIFY(stamp->hasFocus());
+    QCOMPARE(form->control(QStringLiteral("?STRING7"))->font().family(), QStringLiteral("Times New Roman CYR"));
+    QVERIFY(form->control(QStringLiteral("?STRING7"))->font().bold());
+    QVERIFY(form->cancel());
+
+    m_context->files().otkogo().buffer().setNumber(otk::ID, sender);
+    QCOMPARE(m_context->files().otkogo().fetch(keys::OTK_K1), FileStatus::Ok);
+    SenderForm* senderForm = openSender(Request::Change);
+    QCOMPARE(entry(senderForm, "?OTK:ID")->palette().color(QPalette::Base).alpha(), 0);
 }
 
 void TestForms::senderRequiredEntries_data() {
