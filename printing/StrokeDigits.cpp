@@ -73,6 +73,8 @@ void drawDigit(QPainter& painter, const QRectF& cell, int digit) {
         return;
     const double stroke = cell.width() * 0.16;
     painter.save();
+    // The square ends of the diagonal strokes would stick out of the cell: it is the limit.
+    painter.setClipRect(cell, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
     QPen pen(painter.pen().color(), stroke, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     painter.setPen(pen);

@@ -2,6 +2,7 @@
 
 #include "StrokeDigits.h"
 
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -31,6 +32,7 @@ private slots:
     void segments_data();
     void segments();
     void stencilShowsSixCells();
+    void everyDigitStaysInItsCell();
 };
 
 void TestStrokeDigits::segments_data() {
@@ -88,6 +90,28 @@ void TestStrokeDigits::stencilShowsSixCells() {
             const double gap = (c.right() + cells[n + 1].x() * stencil.width()) / 2;
             QVERIFY(!inkNear({gap, c.center().y()}));
         }
+    }
+}
+
+void TestStrokeDigits::everyDigitStaysInItsCell() {
+    // A 50 × 100 px cell in the middle of a larger picture: nothing is drawn outside it.
+    const QRect cell(50, 50, 50, 100);
+    for (int digit = 0; digit <= 9; ++digit) {
+        QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        strokedigits::drawDigit(painter, QRectF(cell), digit);
+        painter.end();
+        int inside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const bool inked = image.pixel(x, y) != qRgb(255, 255, 255);
+                if (!cell.contains(x, y))
+                    QVERIFY2(!inked, qPrintable(QStringLiteral("digit %1 at %2, %3").arg(digit).arg(x).arg(y)));
+                inside += inked;
+            }
+        QVERIFY(inside > 100);
     }
 }
 
