@@ -19,6 +19,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A magnifying glass with a minus or a plus: what every program's zoom buttons show.
@@ -73,17 +75,17 @@ PreviewWindow::PreviewWindow(std::vector<Page> pages, QStringList protectedFiles
         &PreviewWindow::askExportPdf, QStringLiteral("actionExportPdf"));
     bar->addSeparator();
     add(QStringLiteral("Первая страница"), style()->standardIcon(QStyle::SP_MediaSkipBackward),
-        [this] { m_preview->setCurrentPage(1); }, QStringLiteral("actionFirstPage"));
+        [this] { goToPage(1); }, QStringLiteral("actionFirstPage"));
     add(QStringLiteral("Предыдущая страница"), style()->standardIcon(QStyle::SP_MediaSeekBackward),
-        [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); },
+        [this] { goToPage(m_preview->currentPage() - 1); },
         QStringLiteral("actionPreviousPage"));
     m_pageLabel = new QLabel(bar);
     bar->addWidget(m_pageLabel);
     add(QStringLiteral("Следующая страница"), style()->standardIcon(QStyle::SP_MediaSeekForward),
-        [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); },
+        [this] { goToPage(m_preview->currentPage() + 1); },
         QStringLiteral("actionNextPage"));
     add(QStringLiteral("Последняя страница"), style()->standardIcon(QStyle::SP_MediaSkipForward),
-        [this] { m_preview->setCurrentPage(m_preview->pageCount()); },
+        [this] { goToPage(m_preview->pageCount()); },
         QStringLiteral("actionLastPage"));
     bar->addSeparator();
     add(QStringLiteral("Уменьшить"), zoomIcon(false), [this] { m_preview->zoomOut(); },
@@ -130,6 +132,14 @@ void PreviewWindow::paintPages(QPrinter* printer) {
         renderPage(m_pages[i], painter);
     }
     painter.end();
+}
+
+QString PreviewWindow::pageCounter() const { return m_pageLabel->text(); }
+
+void PreviewWindow::goToPage(int page) {
+    // The preview widget says nothing when its page changes: the counter follows here.
+    m_preview->setCurrentPage(std::clamp(page, 1, std::max(1, m_preview->pageCount())));
+    updatePageLabel();
 }
 
 void PreviewWindow::updatePageLabel() {

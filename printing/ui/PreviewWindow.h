@@ -27,6 +27,8 @@ public:
     const std::vector<Page>& pages() const { return m_pages; }
     QPrintPreviewWidget* preview() const { return m_preview; }
     QPrinter* printer() const { return m_printer.get(); }
+    // The page counter, " 3 / 10 ".
+    QString pageCounter() const;
 
     // Writes every page into a PDF file; the error text, or empty on success. Nothing is
     // written over a protected file or anything that is not a regular file.
@@ -43,6 +45,7 @@ private:
     void showPrintDialog();
     void askExportPdf();
     void updatePageLabel();
+    void goToPage(int page);
 
     std::vector<Page> m_pages;
     QStringList m_protectedFiles;

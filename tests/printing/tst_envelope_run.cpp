@@ -36,6 +36,7 @@ private slots:
     void exportNeverReplacesDataFiles();
     void progressWindowStaysSmallOverAMaximisedWindow();
     void previewToolbarEscapeAndTheCallerAsItWas();
+    void pageCounterFollowsEveryMove();
 
 private:
     ReportRun* start();
@@ -246,6 +247,22 @@ void TestEnvelopeRun::previewToolbarEscapeAndTheCallerAsItWas() {
     QCOMPARE(*m_response, Response::Completed);
     QTRY_VERIFY(!caller->isMaximized());
     QCOMPARE(caller->size(), QSize(300, 200));
+}
+
+void TestEnvelopeRun::pageCounterFollowsEveryMove() {
+    std::vector<Page> pages(5, Page{Mm(110), Mm(220), PageOrientation::Landscape, QStringLiteral("komu Report"), {}});
+    PreviewWindow preview(pages, {}, *m_reporter);
+    preview.resize(800, 600);
+    preview.show();
+    QTRY_COMPARE(preview.preview()->pageCount(), 5);
+    const auto press = [&](const char* action) { preview.findChild<QAction*>(QLatin1String(action))->trigger(); };
+    press("actionLastPage");
+    QCOMPARE(preview.pageCounter().trimmed(), QStringLiteral("5 / 5"));
+    press("actionPreviousPage");
+    QCOMPARE(preview.pageCounter().trimmed(), QStringLiteral("4 / 5"));
+    press("actionFirstPage");
+    press("actionNextPage");
+    QCOMPARE(preview.pageCounter().trimmed(), QStringLiteral("2 / 5"));
 }
 
 QTEST_MAIN(TestEnvelopeRun)
