@@ -146,6 +146,12 @@ void ReportRun::finish(Response response) {
     }
     m_context.procedureName = m_savedProcedureName;
     m_context.globalResponse = response;
+    // The window that started the run comes back to the front once the run's windows have
+    // gone: with two browses open, the next print must come from the one the clerk used.
+    QTimer::singleShot(0, &m_mdi, [mdi = &m_mdi, caller = m_caller] {
+        if (caller && caller->isVisible())
+            mdi->setActiveSubWindow(caller);
+    });
     if (m_done)
         m_done(response);
     deleteLater();

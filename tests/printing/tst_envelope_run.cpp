@@ -37,6 +37,8 @@ private slots:
     void progressWindowStaysSmallOverAMaximisedWindow();
     void previewToolbarEscapeAndTheCallerAsItWas();
     void pageCounterFollowsEveryMove();
+    void callerComesBackToTheFront_data();
+    void callerComesBackToTheFront();
 
 private:
     ReportRun* start();
@@ -263,6 +265,32 @@ void TestEnvelopeRun::pageCounterFollowsEveryMove() {
     press("actionFirstPage");
     press("actionNextPage");
     QCOMPARE(preview.pageCounter().trimmed(), QStringLiteral("2 / 5"));
+}
+
+void TestEnvelopeRun::callerComesBackToTheFront_data() {
+    QTest::addColumn<bool>("noRecords");
+    QTest::newRow("preview closed") << false;
+    QTest::newRow("no records") << true;
+}
+
+void TestEnvelopeRun::callerComesBackToTheFront() {
+    QFETCH(bool, noRecords);
+    // Two windows: the run is started from the first while the second was opened later.
+    QMdiSubWindow* caller = m_mdi->addSubWindow(new QWidget);
+    QMdiSubWindow* other = m_mdi->addSubWindow(new QWidget);
+    caller->show();
+    other->show();
+    m_mdi->setActiveSubWindow(caller);
+    if (noRecords)
+        globals().id2 = 999;
+    QPointer<ReportRun> run = start();
+    if (!noRecords) {
+        QTRY_VERIFY(run->previewWindow());
+        m_mdi->setActiveSubWindow(other);
+        run->previewWindow()->parentWidget()->close();
+    }
+    QTRY_VERIFY(m_response);
+    QTRY_COMPARE(m_mdi->activeSubWindow(), caller);
 }
 
 QTEST_MAIN(TestEnvelopeRun)
