@@ -29,6 +29,12 @@ void explain(QLineEdit& entry, const QString& text) {
     QToolTip::showText(entry.mapToGlobal(QPoint(0, entry.height())), text, &entry, {}, 4000);
 }
 
+// A text longer than its entry shows its start, not its end, unless the user is typing in it.
+void showStart(QLineEdit& entry) {
+    if (!entry.hasFocus())
+        entry.setCursorPosition(0);
+}
+
 QString fieldName(const Field& f) { return QString::fromLatin1(f.name.data(), int(f.name.size())); }
 
 } // namespace
@@ -48,7 +54,10 @@ TextBinding::TextBinding(QLineEdit& entry, const Field& field, int typedLength)
     });
 }
 
-void TextBinding::load(const Record& record) { m_entry.setText(record.text(field())); }
+void TextBinding::load(const Record& record) {
+    m_entry.setText(record.text(field()));
+    showStart(m_entry);
+}
 
 std::optional<QString> TextBinding::store(Record& record) const {
     if (record.setText(field(), m_entry.text()) == Record::TextResult::Unencodable)
@@ -109,6 +118,7 @@ DateBinding::DateBinding(QLineEdit& entry, const Field& field) : FieldBinding(en
 
 void DateBinding::load(const Record& record) {
     m_entry.setText(daynumber::format(std::int32_t(record.number(field()))));
+    showStart(m_entry);
 }
 
 std::optional<QString> DateBinding::store(Record& record) const {

@@ -41,6 +41,7 @@ private slots:
     void senderRequiredEntries();
     void requiredEntryOnTheOtherTab();
     void stampTakesTheFocusAndCaptionsLookAsDesigned();
+    void longTextsOpenAtTheirStart();
     void cancelAsksOnlyAfterAChange_data();
     void cancelAsksOnlyAfterAChange();
     void senderChangeKeepsRecipients();
@@ -229,6 +230,19 @@ void TestForms::stampTakesTheFocusAndCaptionsLookAsDesigned() {
     QCOMPARE(m_context->files().otkogo().fetch(keys::OTK_K1), FileStatus::Ok);
     SenderForm* senderForm = openSender(Request::Change);
     QCOMPARE(entry(senderForm, "?OTK:ID")->palette().color(QPalette::Base).alpha(), 0);
+}
+
+void TestForms::longTextsOpenAtTheirStart() {
+    const auto sender = addSender(QStringLiteral("ООО Ромашка"));
+    const auto id = addRecipient(sender, QStringLiteral("Петрову"), 614000);
+    FileAccess& komu = m_context->files().komu();
+    QVERIFY(holdRecipient(id));
+    komu.buffer().setText(kom::KUDA1, QStringLiteral("1234567890").repeated(5));
+    QCOMPARE(komu.update(false), FileAccess::WriteResult::Done);
+    QVERIFY(holdRecipient(id));
+    RecipientForm* form = openRecipient(Request::Change);
+    for (const char* name : {"?KOM:KUDA1", "?KOM:KUDA1:2"})
+        QCOMPARE(entry(form, name)->cursorPosition(), 0);
 }
 
 void TestForms::senderRequiredEntries_data() {
