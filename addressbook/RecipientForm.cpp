@@ -217,7 +217,10 @@ void RecipientForm::beforeRefresh() {
 
 void RecipientForm::afterRefresh() {
     showRelated(context().files().otkogo().buffer());
-    refreshDigits();
+    // The stencil shows the index as the form opens; from then on only the index entry's own
+    // events change it (not the twin on the notification tab, not a choice in an option box).
+    if (!m_shownIndex)
+        refreshDigits();
 }
 
 void RecipientForm::edited(FieldBinding& binding) {
@@ -245,7 +248,8 @@ bool RecipientForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RecipientForm::refreshDigits() {
-    m_digits = envelopeface::showIndex(controls(), buffer().number(kom::INDEX2));
+    m_shownIndex = buffer().number(kom::INDEX2);
+    m_digits = envelopeface::showIndex(controls(), *m_shownIndex);
 }
 
 QWidget* RecipientForm::firstEmptyRequired() const {
@@ -261,7 +265,7 @@ QWidget* RecipientForm::firstControl() const { return control(QStringLiteral("?K
 void RecipientForm::resizeEvent(QResizeEvent* event) {
     RecordForm::resizeEvent(event);
     ProportionalResizer(*this, kDesign).apply();
-    // The stencil pictures are drawn at their new size.
-    if (controls().contains(QStringLiteral("?IMAGE1")))
-        refreshDigits();
+    // The stencil's pictures are drawn again at their new size, showing what they showed.
+    if (m_shownIndex)
+        m_digits = envelopeface::showIndex(controls(), *m_shownIndex);
 }

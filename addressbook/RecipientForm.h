@@ -3,6 +3,8 @@
 #include "RecordForm.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 // UPDATEKOMU: adds, changes or deletes one recipient. The first tab is drawn like the face of
 // the envelope (the sender's block read from its record, the addressee's block, and the index
@@ -29,4 +31,5 @@ private:
     void refreshDigits();
 
     std::array<int, 6> m_digits{-1, -1, -1, -1, -1, -1};
+    std::optional<std::int64_t> m_shownIndex; // the index the stencil shows, once shown
 };

@@ -439,6 +439,9 @@ void TestForms::typedIndexRefreshesDigitsOnlyOnEnvelopeTab() {
     back->selectAll();
     typeText(back, QStringLiteral("45"));
     QCOMPARE(entry(form, "?KOM:INDEX2")->text(), QStringLiteral("45"));
+    // Neither a choice in an option box nor a resize runs the stencil's refresh.
+    form->findChild<QRadioButton*>(QStringLiteral("?KOM:VID:RADIO3"))->click();
+    form->parentWidget()->resize(form->parentWidget()->size() + QSize(40, 30));
     sheet->setCurrentIndex(0);
     QCOMPARE(form->shownDigits(), (Digits{1, 0, 1, 0, 0, 0}));
     // Leading zeros on the notification side only.
