@@ -3,6 +3,7 @@
 #include "HelpWindow.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QHelpEngine>
 #include <QHelpSearchEngine>
 #include <QMdiArea>
@@ -11,15 +12,29 @@
 
 namespace {
 const QString kStartPage = QStringLiteral("index.html");
+// How long closing waits for the full-text indexing to stop.
+constexpr int kIndexingStopMs = 10000;
 }
 
 HelpSystem::HelpSystem(const QString& collectionFile, QMdiArea& mdi)
     : m_engine(new QHelpEngine(collectionFile, this)), m_mdi(mdi) {
     m_engine->setReadOnly(false);
     m_engine->setupData();
+    QHelpSearchEngine* search = m_engine->searchEngine();
+    connect(search, &QHelpSearchEngine::indexingStarted, this, [this] { m_indexing = true; });
+    connect(search, &QHelpSearchEngine::indexingFinished, this, [this] { m_indexing = false; });
 }
 
-HelpSystem::~HelpSystem() = default;
+HelpSystem::~HelpSystem() {
+    // The full-text index is written on a thread that reports back to this one: it is stopped
+    // and its end awaited with events running, or the engine would wait for it for ever.
+    if (!m_indexing)
+        return;
+    m_engine->searchEngine()->cancelIndexing();
+    const QDeadlineTimer deadline(kIndexingStopMs);
+    while (m_indexing && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
 
 QString HelpSystem::defaultCollectionFile() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/help/Help.qhc");

@@ -50,5 +50,6 @@ private:
     QHelpEngine* m_engine;
     QMdiArea& m_mdi;
     QString m_currentTopic;
+    bool m_indexing = false;
     QPointer<HelpWindow> m_window;
 };
