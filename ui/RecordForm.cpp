@@ -13,7 +13,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QToolTip>
 
 namespace {
 const Message kConfirmCancel{10, Message::Kind::Question, QStringLiteral("Changes will be lost!"),
@@ -141,7 +140,6 @@ void RecordForm::showRequired(QWidget& entry) {
     const QString text = QStringLiteral("Поле «%1» обязательно: заполните его.").arg(name.trimmed());
     if (auto* frame = qobject_cast<QMainWindow*>(window()))
         frame->statusBar()->showMessage(text, kRequiredMessageMs);
-    QToolTip::showText(entry.mapToGlobal(QPoint(0, entry.height())), text, &entry, {}, kRequiredMessageMs);
 }
 
 bool RecordForm::save() {
