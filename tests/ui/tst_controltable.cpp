@@ -125,18 +125,18 @@ void TestControlTable::bindingsComeFromTheTable() {
     Controls built;
     const auto table = nestedTable();
     buildControls(window, table, built);
-    const ControlSpec& spec = *std::find_if(table.begin(), table.end(),
+    const ControlSpec& described = *std::find_if(table.begin(), table.end(),
                                             [&](const ControlSpec& c) { return c.name == control; });
-    auto binding = makeBinding(built.get<QWidget>(control), spec.bind);
+    auto binding = makeBinding(built.get<QWidget>(control), described.bind);
     QVERIFY(binding);
-    QCOMPARE(&binding->field(), spec.bind.field);
-    Record record(spec.bind.field == &kom::VID || spec.bind.field == &kom::INDEX2 ? komuLayout() : lastLayout());
-    const std::int64_t value = spec.bind.field == &kom::VID ? 2 : spec.bind.field == &kom::INDEX2 ? 614000 : 1234;
-    QVERIFY(record.setNumber(*spec.bind.field, value));
+    QCOMPARE(&binding->field(), described.bind.field);
+    Record record(described.bind.field == &kom::VID || described.bind.field == &kom::INDEX2 ? komuLayout() : lastLayout());
+    const std::int64_t value = described.bind.field == &kom::VID ? 2 : described.bind.field == &kom::INDEX2 ? 614000 : 1234;
+    QVERIFY(record.setNumber(*described.bind.field, value));
     binding->load(record);
     Record back(record.layout());
     QCOMPARE(binding->store(back), std::nullopt);
-    QCOMPARE(back.number(*spec.bind.field), value);
+    QCOMPARE(back.number(*described.bind.field), value);
 }
 
 void TestControlTable::wrongNameOrTypeStopsLoudly_data() {
