@@ -194,28 +194,36 @@ std::optional<QString> DecimalBinding::store(Record& record) const {
     return std::nullopt;
 }
 
+namespace {
+
+// The control as the widget its binding needs; a table that binds a field to a control of
+// another kind stops at once, naming the control.
+template <typename T>
+T& controlAs(QWidget& widget) {
+    T* typed = qobject_cast<T*>(&widget);
+    if (!typed)
+        qFatal("control %s cannot show its field", qUtf8Printable(widget.objectName()));
+    return *typed;
+}
+
+} // namespace
+
 std::unique_ptr<FieldBinding> makeBinding(QWidget& widget, const FieldBind& bind) {
     using As = FieldBind::As;
-    const auto as = [&widget]<typename T>(T*) -> T& {
-        T* w = qobject_cast<T*>(&widget);
-        if (!w)
-            qFatal("control %s cannot show its field", qUtf8Printable(widget.objectName()));
-        return *w;
-    };
     switch (bind.as) {
     case As::Text:
-        return std::make_unique<TextBinding>(as((QLineEdit*)nullptr), *bind.field, bind.typedLength);
+        return std::make_unique<TextBinding>(controlAs<QLineEdit>(widget), *bind.field, bind.typedLength);
     case As::Number:
-        return std::make_unique<NumberBinding>(as((QLineEdit*)nullptr), *bind.field, bind.digits,
+        return std::make_unique<NumberBinding>(controlAs<QLineEdit>(widget), *bind.field, bind.digits,
                                                bind.leadingZeros);
     case As::Date:
-        return std::make_unique<DateBinding>(as((QLineEdit*)nullptr), *bind.field);
+        return std::make_unique<DateBinding>(controlAs<QLineEdit>(widget), *bind.field);
     case As::Decimal:
-        return std::make_unique<DecimalBinding>(as((QDoubleSpinBox*)nullptr), *bind.field);
+        return std::make_unique<DecimalBinding>(controlAs<QDoubleSpinBox>(widget), *bind.field);
     case As::Latch:
-        return std::make_unique<LatchBinding>(as((QAbstractButton*)nullptr), *bind.field);
+        return std::make_unique<LatchBinding>(controlAs<QAbstractButton>(widget), *bind.field);
     case As::Option: {
-        auto& box = as((QGroupBox*)nullptr);
+        auto& box = controlAs<QGroupBox>(widget);
         auto* group = box.findChild<QButtonGroup*>(QString(), Qt::FindDirectChildrenOnly);
         if (!group)
             qFatal("option box %s has no choices", qUtf8Printable(box.objectName()));

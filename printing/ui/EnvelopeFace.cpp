@@ -30,7 +30,7 @@ std::vector<ControlSpec> controls(const QString& parent, QPoint shift) {
         return c;
     };
     const auto address = [&](const char* name, Dlu place, const char* tip, bool sender, FieldBind bind,
-                             int points = 10) {
+                             int points = 10, Qt::Alignment alignment = {}) {
         return ControlSpec{.name = QLatin1String(name),
                            .kind = K::Entry,
                            .at = place,
@@ -41,6 +41,7 @@ std::vector<ControlSpec> controls(const QString& parent, QPoint shift) {
                            .foreground = kInk,
                            .background = sender ? kSenderBack : kRecipientBack,
                            .tooltip = QString::fromUtf8(tip),
+                           .alignment = alignment,
                            .readOnly = sender,
                            .bind = bind};
     };
@@ -73,7 +74,7 @@ std::vector<ControlSpec> controls(const QString& parent, QPoint shift) {
         address("?OTK:OTKUDA4", at(21, 87, 264, 10), "От куда 2", true, senderText(otk::OTKUDA4)),
         text("?STRING3", "Индекс места отправления", 194, 109, 7, QColor(78, 78, 156)),
         address("?OTK:INDEX1", at(207, 115, 45, 16), "Индекс", true,
-                {.as = As::Number, .field = &otk::INDEX1, .digits = 6, .related = true}, 14),
+                {.as = As::Number, .field = &otk::INDEX1, .digits = 6, .related = true}, 14, Qt::AlignCenter),
         {.name = QStringLiteral("?KOM:PECH"), .kind = K::LatchButton, .at = at(270, 34, 16, 13), .parent = parent,
          .tooltip = QStringLiteral("Не печатать адрес отправителя"), .picture = QStringLiteral("stamp.ico"),
          .bind = {.as = As::Latch, .field = &kom::PECH}},
@@ -89,13 +90,10 @@ std::vector<ControlSpec> controls(const QString& parent, QPoint shift) {
         address("?KOM:KUDA4", at(355, 233, 159, 10), "Куда_4", false, text_(kom::KUDA4, 80)),
         text("?STRING6", "Индекс места назначения", 267, 240, 7),
         address("?KOM:INDEX2", at(278, 249, 45, 16), "Индекс назначения", false,
-                {.as = As::Number, .field = &kom::INDEX2, .digits = 6}, 14),
+                {.as = As::Number, .field = &kom::INDEX2, .digits = 6}, 14, Qt::AlignCenter),
         picture("?IMAGE8", at(351, 248, 162, 26), "travel1_5.gif"),
         picture("?IMAGE", at(51, 243, 137, 38), "c5.gif"),
     };
-    for (ControlSpec& c : face)
-        if (c.name == QStringLiteral("?OTK:INDEX1") || c.name == QStringLiteral("?KOM:INDEX2"))
-            c.alignment = Qt::AlignCenter;
     int n = 0;
     for (const auto& [x, y, width] : {std::tuple{50, 49, 218}, {50, 74, 234}, {21, 99, 264}, {291, 166, 222},
                                       {271, 182, 243}, {291, 198, 222}, {271, 214, 243}, {271, 231, 243}})
