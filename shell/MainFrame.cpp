@@ -5,7 +5,7 @@
 #include "HelpSystem.h"
 #include "Icons.h"
 #include "LaunchTable.h"
-#include "PrinterChoice.h"
+#include "PrinterDialogs.h"
 #include "ProcedureWindow.h"
 #include "ToolbarButtons.h"
 #include "WidgetPlacement.h"
@@ -18,7 +18,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPrintDialog>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -181,10 +180,7 @@ void MainFrame::buildMenus() {
 
     QMenu* file = bar->addMenu(QStringLiteral("&Файл"));
     item(file, QStringLiteral("Настройка принтера..."), QStringLiteral("Настройка принтера"), [this] {
-        auto* dialog = new QPrintDialog(&chosenPrinter(), this);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowTitle(QStringLiteral("Настройка принтера"));
-        dialog->open();
+        openPrinterSetup(this);
     });
     item(file, QStringLiteral("Выход"), QStringLiteral("Выйти из приложения"), [this] { close(); });
 

@@ -4,7 +4,7 @@
 #include "Icons.h"
 #include "PdfDocument.h"
 #include "PdfTarget.h"
-#include "PrinterChoice.h"
+#include "PrinterDialogs.h"
 #include "Reporter.h"
 
 #include <QCloseEvent>
@@ -49,7 +49,7 @@ PreviewWindow::PreviewWindow(std::vector<Page> pages, QStringList protectedFiles
     setObjectName(QStringLiteral("PreviewWindow"));
     const QString title = m_pages.empty() ? QString() : m_pages.front().jobTitle;
     setWindowTitle(QStringLiteral("Предварительный просмотр: %1").arg(title));
-    m_printer->setPrinterName(chosenPrinter().printerName());
+    applyPrinterSetup(*m_printer);
     m_printer->setDocName(title);
     m_printer->setFullPage(true);
     if (!m_pages.empty())
@@ -149,10 +149,10 @@ void PreviewWindow::updatePageLabel() {
 }
 
 void PreviewWindow::showPrintDialog() {
-    auto* dialog = new QPrintDialog(m_printer.get(), this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_pages.empty())
+        return;
+    QPrintDialog* dialog = openReportPrintDialog(*m_printer, pageLayoutOf(m_pages.front()), this);
     connect(dialog, &QDialog::accepted, m_preview, [this] { m_preview->print(); });
-    dialog->open();
 }
 
 QString PreviewWindow::exportPdf(const QString& path) const {
