@@ -8,6 +8,15 @@ void MessageBoxReporter::notice(const Message& message) {
     QMessageBox::information(QApplication::activeWindow(), message.title, message.text);
 }
 
+void MessageBoxReporter::noticeThen(const Message& message, std::function<void()> dismissed) {
+    auto* box = new QMessageBox(QMessageBox::Information, message.title, message.text, QMessageBox::Ok,
+                                QApplication::activeWindow());
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, box, [dismissed = std::move(dismissed)] { dismissed(); });
+    box->show();
+}
+
 bool MessageBoxReporter::question(const Message& message) {
     return QMessageBox::question(QApplication::activeWindow(), message.title, message.text,
                                  QMessageBox::Yes | QMessageBox::No,

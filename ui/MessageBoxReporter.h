@@ -13,6 +13,7 @@ public:
     static constexpr int kFatalExitStatus = 3;
 
     void notice(const Message& message) override;
+    void noticeThen(const Message& message, std::function<void()> dismissed) override;
     bool question(const Message& message) override;
     void fatal(const Message& message) override;
 

@@ -83,10 +83,16 @@ void ReportRun::tick() {
         if (!selected) {
             m_timer.stop();
             if (m_pages.empty()) {
-                closeProgress();
-                m_context.reporter().report(
-                    {0, Message::Kind::Notice, batchprint::kNoRecordsTitle, batchprint::kNoRecordsText});
-                finish(Response::Cancelled);
+                // Told over the still open progress window, holding up this run alone: a
+                // browse that is not waiting for it stays usable.
+                if (m_progressFrame)
+                    m_progressFrame->setEnabled(false);
+                m_context.reporter().noticeThen(
+                    {0, Message::Kind::Notice, batchprint::kNoRecordsTitle, batchprint::kNoRecordsText},
+                    [run = QPointer(this)] {
+                        if (run)
+                            run->finish(Response::Cancelled);
+                    });
             } else {
                 openPreview();
             }

@@ -1,8 +1,10 @@
 // Both sides of form 119 run in the windows, each on a context of its own: two runs at once
 // for two different recipients, the names and settings sections, "No Records", and the context
-// going with the run.
+// going with the run; "No Records" holding up its own run only.
 
 #include "Context.h"
+#include "EnvelopeRun.h"
+#include "MessageBoxReporter.h"
 #include "Globals.h"
 #include "NotificationRun.h"
 #include "PreviewWindow.h"
@@ -14,6 +16,9 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -48,6 +53,13 @@ QString cellsOf(const Page& page) {
     return out;
 }
 
+QMessageBox* visibleNotice() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
 } // namespace
 
 class TestNotificationRun : public QObject {
@@ -58,6 +70,8 @@ private slots:
     void frontAndBackAtOnce();
     void noRecords_data();
     void noRecords();
+    void noRecordsHoldsUpItsRunAlone_data();
+    void noRecordsHoldsUpItsRunAlone();
 
 private:
     std::unique_ptr<Context> newContext(QList<Message>& log, bool& destroyed);
@@ -189,6 +203,51 @@ void TestNotificationRun::noRecords() {
     QCOMPARE(log.front().title, QStringLiteral("No Records"));
     QCOMPARE(log.front().text, QStringLiteral("There are no records available to process."));
     QTRY_VERIFY(m_mdi->subWindowList().isEmpty());
+}
+
+void TestNotificationRun::noRecordsHoldsUpItsRunAlone_data() {
+    QTest::addColumn<QString>("report");
+    QTest::newRow("envelope") << QStringLiteral("envelope");
+    QTest::newRow("front") << QStringLiteral("front");
+    QTest::newRow("back") << QStringLiteral("back");
+}
+
+void TestNotificationRun::noRecordsHoldsUpItsRunAlone() {
+    QFETCH(QString, report);
+    // Another browse, which the run does not wait for.
+    auto* other = new QLineEdit;
+    m_mdi->addSubWindow(other)->show();
+
+    globals().id1 = 1;
+    globals().id2 = 999;
+    auto context = std::make_unique<Context>(m_dir->path(), std::make_unique<MessageBoxReporter>());
+    std::optional<Response> done;
+    const auto onDone = [&](Response r) { done = r; };
+    QPointer<ReportRun> run;
+    if (report == QLatin1String("envelope")) {
+        context->globalRequest = Request::Process;
+        run = startEnvelopeRun(*context, *m_mdi, *m_settings, onDone);
+    } else {
+        const auto side = report == QLatin1String("front") ? NotificationRun::Side::Front : NotificationRun::Side::Back;
+        run = NotificationRun::start(side, std::move(context), *m_mdi, *m_settings, onDone)->reportRun();
+    }
+
+    QTRY_VERIFY(visibleNotice());
+    QMessageBox* notice = visibleNotice();
+    QCOMPARE(notice->windowTitle(), QStringLiteral("No Records"));
+    QCOMPARE(notice->text(), QStringLiteral("There are no records available to process."));
+    // The notice stands over the run's progress window, which waits for it...
+    QVERIFY(run && run->progressWindow() && run->progressWindow()->isVisible());
+    QVERIFY(!run->progressWindow()->isEnabled());
+    QVERIFY(!done);
+    // ...while the other windows stay usable.
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(other->isEnabled());
+
+    notice->button(QMessageBox::Ok)->click();
+    QTRY_COMPARE(done, std::optional(Response::Cancelled));
+    QTRY_VERIFY(!run);
+    QTRY_COMPARE(m_mdi->subWindowList().size(), 1);
 }
 
 QTEST_MAIN(TestNotificationRun)
