@@ -11,6 +11,7 @@
 #include "Globals.h"
 #include "HelpSystem.h"
 #include "Icons.h"
+#include "FontChoiceDialog.h"
 #include "MessageBoxReporter.h"
 #include "NotificationRun.h"
 #include "ProgressWindow.h"
@@ -21,7 +22,6 @@
 
 #include <QCalendarWidget>
 #include <QDialog>
-#include <QFontDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -473,18 +473,18 @@ void SenderRecipientBrowse::chooseListFont() {
     rereadHighlighted();
     readStoredListFont();
     const Globals& g = globals();
-    auto* dialog = new QFontDialog(listFont(QFont(), {g.typeface, g.fontSize, g.fontStyle}), this);
+    auto* dialog = new FontChoiceDialog(QStringLiteral("Выбор шрифта"),
+                                        {g.typeface, g.fontSize, g.fontStyle, g.charset, g.fontColor}, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setObjectName(QStringLiteral("?FONT:DIALOG"));
-    dialog->setWindowTitle(QStringLiteral("Выбор шрифта"));
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
         Globals& g = globals();
         if (result == QDialog::Accepted) {
-            const StoredFont chosen = fonts::fromQFont(dialog->selectedFont());
+            const StoredFont chosen = dialog->font();
             g.typeface = chosen.face.left(31);
             g.fontSize = chosen.size;
             g.fontStyle = chosen.style;
-            g.charset = StoredFont::kCyrillic;
+            g.fontColor = chosen.color;
+            g.charset = chosen.charset;
         }
         // Whatever the answer, the steps run on with the values as they now stand.
         g.typefaceOld = g.typeface.left(20);

@@ -3,28 +3,33 @@
 #include "Context.h"
 #include "DayNumber.h"
 #include "DialogUnits.h"
-#include "ToolbarButtons.h"
+#include "FontChoiceDialog.h"
 #include "Globals.h"
 #include "HelpSystem.h"
 #include "PreviewWindow.h"
+#include "QtTranslations.h"
 #include "RecipientForm.h"
 #include "RecordForm.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
-#include "TypeText.h"
 #include "SenderForm.h"
 #include "SenderRecipientBrowse.h"
+#include "ToolbarButtons.h"
+#include "TypeText.h"
 #include "WindowPlacement.h"
 #include "Workspace.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
+#include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -283,40 +288,61 @@ void TestBrowse::newRecipientHighlightedAfterSave() {
 }
 
 void TestBrowse::fontChoice_data() {
-    QTest::addColumn<bool>("accept");
-    QTest::newRow("a face chosen") << true;
-    QTest::newRow("cancelled") << false;
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("a face and a colour chosen") << QStringLiteral("choose");
+    QTest::newRow("accepted as it was") << QStringLiteral("keep");
+    QTest::newRow("cancelled") << QStringLiteral("cancel");
 }
 
 void TestBrowse::fontChoice() {
-    QFETCH(bool, accept);
+    QFETCH(QString, answer);
     addSender(QStringLiteral("Отправитель А"));
     SenderRecipientBrowse* browse = open();
     FileAccess& last = m_setup->files().last();
     m_setup->files().lastRelation().open();
     QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok);
     const std::int64_t versionBefore = last.current().version;
+    // Translated, Qt's font box once took a plain font for "Bold Italic".
+    QVERIFY(installQtTranslations());
+    // A face chosen earlier in this run of the program.
+    globals().typeface = QStringLiteral("Arial");
     browse->chooseListFont();
-    auto* dialog = browse->findChild<QFontDialog*>();
+    auto* dialog = browse->findChild<FontChoiceDialog*>();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Выбор шрифта"));
-    QFont chosen(QStringLiteral("DejaVu Sans"));
-    chosen.setPointSize(11);
-    dialog->setCurrentFont(chosen);
-    accept ? dialog->accept() : dialog->reject();
+    if (answer == QLatin1String("choose")) {
+        QFont chosen(QStringLiteral("DejaVu Sans"));
+        chosen.setPointSize(11);
+        chosen.setStyleName(QStringLiteral("Bold"));
+        dialog->fontBox()->setCurrentFont(chosen);
+        dialog->findChild<QPushButton*>(QStringLiteral("?FONT:COLOR"))->click();
+        QTRY_VERIFY(dialog->colorDialog());
+        dialog->colorDialog()->setCurrentColor(QColor(0, 64, 128));
+        dialog->colorDialog()->accept();
+        QComboBox* sets = dialog->characterSets();
+        sets->setCurrentIndex(sets->findText(QStringLiteral("Западный")));
+    }
+    answer == QLatin1String("cancel") ? dialog->reject() : dialog->accept();
     QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok);
-    // The layout is rewritten either way.
+    // The layout is rewritten whatever the answer.
     QVERIFY(last.current().version != versionBefore);
-    if (accept) {
+    if (answer == QLatin1String("choose")) {
         // The face as chosen is stored; the lists show it with " Cyr" added.
         QCOMPARE(last.buffer().text(las::FONTFACESP), QStringLiteral("DejaVu Sans"));
         QCOMPARE(last.buffer().number(las::FONTSIZESP), 11);
+        QCOMPARE(last.buffer().number(las::FONTSTYLESP), StoredFont::kBold);
+        QCOMPARE(last.buffer().number(las::FONTCOLORSP), 128 * 65536 + 64 * 256);
+        QCOMPARE(last.buffer().number(las::CHARSETSP), StoredFont::kCyrillic);
+        QCOMPARE(globals().charset, 0);
         QCOMPARE(globals().typefaceOld, QStringLiteral("DejaVu Sans Cyr"));
         QCOMPARE(browse->senderList()->font().family(), QStringLiteral("DejaVu Sans Cyr"));
         QCOMPARE(browse->recipientList()->font().pointSize(), 11);
+        QCOMPARE(browse->recipientList()->palette().color(QPalette::Text), QColor(0, 64, 128));
     } else {
+        // The stored face keeps its own name, not that of the font standing in for it.
         QCOMPARE(last.buffer().text(las::FONTFACESP), QStringLiteral("Arial"));
         QCOMPARE(last.buffer().number(las::FONTSIZESP), 8);
+        QCOMPARE(last.buffer().number(las::FONTSTYLESP), StoredFont::kNormal);
     }
 }
 

@@ -1,0 +1,129 @@
+#include "FontChoiceDialog.h"
+
+#include "FontResolution.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The Windows character sets a font may be asked for, by their numbers.
+struct CharacterSet {
+    std::int32_t number;
+    const char* name;
+};
+
+constexpr CharacterSet kCharacterSets[] = {
+    {204, "Кириллица"},    {0, "Западный"},   {238, "Центральноевропейский"},
+    {161, "Греческий"},    {162, "Турецкий"}, {186, "Балтийский"},
+    {177, "Иврит"},        {178, "Арабский"}, {163, "Вьетнамский"},
+    {222, "Тайский"},      {2, "Символ"},     {255, "OEM/DOS"},
+};
+
+// The font handed to Qt's font box, with the installed style that matches its weight and
+// slant named: translated, the box matches style names wrongly and shows "Bold Italic" for a
+// plain font.
+QFont withStyleName(QFont font) {
+    const QString family = font.family();
+    for (const QString& style : QFontDatabase::styles(family)) {
+        if (QFontDatabase::weight(family, style) == font.weight() &&
+            QFontDatabase::italic(family, style) == font.italic()) {
+            font.setStyleName(style);
+            break;
+        }
+    }
+    return font;
+}
+
+QIcon swatch(const QColor& color) {
+    QPixmap pixmap(24, 14);
+    pixmap.fill(color);
+    QPainter p(&pixmap);
+    p.setPen(Qt::darkGray);
+    p.drawRect(pixmap.rect().adjusted(0, 0, -1, -1));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+FontChoiceDialog::FontChoiceDialog(const QString& title, const StoredFont& initial, QWidget* parent)
+    : QDialog(parent), m_initial(initial), m_color(initial.color) {
+    setObjectName(QStringLiteral("?FONT:DIALOG"));
+    setWindowTitle(title);
+
+    m_fontBox = new QFontDialog(withStyleName(fonts::toQFont(initial)), this);
+    m_fontBox->setOptions(QFontDialog::NoButtons);
+    m_fontBox->setWindowFlags(Qt::Widget);
+
+    m_colorButton = new QPushButton(QStringLiteral("Цвет..."), this);
+    m_colorButton->setObjectName(QStringLiteral("?FONT:COLOR"));
+    connect(m_colorButton, &QPushButton::clicked, this, &FontChoiceDialog::chooseColor);
+
+    m_charsets = new QComboBox(this);
+    m_charsets->setObjectName(QStringLiteral("?FONT:CHARSET"));
+    for (const CharacterSet& set : kCharacterSets)
+        m_charsets->addItem(QString::fromUtf8(set.name), set.number);
+    if (m_charsets->findData(initial.charset) < 0)
+        m_charsets->addItem(QStringLiteral("Набор %1").arg(initial.charset), initial.charset);
+    m_charsets->setCurrentIndex(m_charsets->findData(initial.charset));
+
+    auto* choices = new QHBoxLayout;
+    auto* colorLabel = new QLabel(QStringLiteral("Цвет:"), this);
+    choices->addWidget(colorLabel);
+    choices->addWidget(m_colorButton);
+    choices->addSpacing(16);
+    auto* charsetLabel = new QLabel(QStringLiteral("&Набор символов:"), this);
+    charsetLabel->setBuddy(m_charsets);
+    choices->addWidget(charsetLabel);
+    choices->addWidget(m_charsets);
+    choices->addStretch();
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_fontBox);
+    layout->addLayout(choices);
+    layout->addWidget(buttons);
+    showColor();
+}
+
+StoredFont FontChoiceDialog::font() const {
+    StoredFont chosen = fonts::fromQFont(m_fontBox->currentFont());
+    if (!m_initial.face.trimmed().isEmpty() && chosen.face == fonts::installedFamily(m_initial.face))
+        chosen.face = m_initial.face;
+    chosen.color = m_color;
+    chosen.charset = m_charsets->currentData().toInt();
+    return chosen;
+}
+
+void FontChoiceDialog::setColor(std::int32_t color) {
+    m_color = color;
+    showColor();
+}
+
+QColorDialog* FontChoiceDialog::colorDialog() const { return findChild<QColorDialog*>(); }
+
+void FontChoiceDialog::chooseColor() {
+    auto* dialog = new QColorDialog(fonts::toQColor(m_color), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Цвет шрифта"));
+    connect(dialog, &QColorDialog::colorSelected, this,
+            [this](const QColor& color) { setColor(fonts::fromQFont(QFont(), color).color); });
+    dialog->open();
+}
+
+void FontChoiceDialog::showColor() {
+    m_colorButton->setIcon(swatch(fonts::toQColor(m_color)));
+    m_colorButton->setToolTip(m_color == StoredFont::kDefaultColor ? QStringLiteral("Цвет по умолчанию")
+                                                                     : fonts::toQColor(m_color).name());
+}
