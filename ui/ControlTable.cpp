@@ -14,8 +14,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <functional>
 
 
 namespace {
@@ -143,6 +146,120 @@ QWidget* make(QWidget& parent, const ControlSpec& c) {
     return nullptr;
 }
 
+bool isTransparentPrompt(const QWidget* w) {
+    auto* label = qobject_cast<const QLabel*>(w);
+    return label && label->pixmap().isNull() && label->testAttribute(Qt::WA_TranslucentBackground);
+}
+
+bool isPicture(const QWidget* w) {
+    auto* label = qobject_cast<const QLabel*>(w);
+    return label && !label->pixmap().isNull();
+}
+
+// A tab page gets its size from its sheet only when shown; until then it is the sheet's inside.
+int widthOnceLaidOut(const QWidget& parent) {
+    auto* stack = parent.parentWidget();
+    auto* sheet = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (!sheet)
+        return parent.width();
+    return sheet->width() - 2 * sheet->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, sheet);
+}
+
+// The room a prompt has before its parent's edge or the first control that stands in its line
+// to its right, or -1 when nothing is in its way. A caption laid over it a little lower and within its first half (the
+// product name drawn twice, offset) is meant to lie there, not in its way.
+int roomBefore(const QLabel& prompt) {
+    const QRect own = prompt.geometry();
+    // The window's (or page's) own edge first, with a pixel or two to spare for the font's
+    // rounding once the window is shown.
+    const int edge = widthOnceLaidOut(*prompt.parentWidget()) - 2;
+    int room = own.right() >= edge ? edge - own.left() : -1;
+    for (QObject* o : prompt.parentWidget()->children()) {
+        auto* other = qobject_cast<QWidget*>(o);
+        if (!other || other == &prompt || other->isHidden() || isPicture(other) ||
+            !other->property(kDesignRect).isValid() || other->geometry().contains(own))
+            continue;
+        const QRect at = other->geometry();
+        const int overlap = std::min(own.bottom(), at.bottom()) - std::max(own.top(), at.top());
+        const bool layered = std::abs(at.top() - own.top()) > 5 && at.left() < own.center().x();
+        if (at.left() <= own.left() || at.left() > own.right() || overlap < own.height() / 3 ||
+            (isTransparentPrompt(other) && layered))
+            continue;
+        const int before = at.left() - own.left() - 1;
+        room = room < 0 ? before : std::min(room, before);
+    }
+    return room;
+}
+
+// Narrows a font just enough for the text `width` measures to fit in `room` pixels.
+void condense(QWidget& w, int room, const std::function<int()>& width) {
+    if (room <= 0)
+        return;
+    QFont f = w.font();
+    for (int stretch = 100; width() > room && stretch > 60; stretch -= 2) {
+        f.setStretch(stretch - 2);
+        w.setFont(f);
+    }
+}
+
+// A control inside a group box lies on the box's inside, below its title and off its frame:
+// the design's places assume a thinner title than this style draws.
+void keepInsideGroup(QWidget& w) {
+    auto* box = qobject_cast<QGroupBox*>(w.parentWidget());
+    if (!box)
+        return;
+    const QRect inside = box->contentsRect();
+    QRect at = w.geometry();
+    if (at.height() > inside.height())
+        at.moveTop(inside.top() + (inside.height() - at.height()) / 2); // centred on the inside
+    else if (at.top() < inside.top())
+        at.moveTop(inside.top());
+    else if (at.bottom() > inside.bottom())
+        at.moveBottom(inside.bottom());
+    w.setGeometry(at);
+}
+
+// What the design's fonts and these fonts' metrics would otherwise break: pictures lie under
+// everything drawn over them, captions and frames over everything; radio buttons lie inside
+// their box; a prompt running into the control beside it, or a title longer than its box, is
+// narrowed to fit.
+void settle(std::span<const ControlSpec> table, const Controls& controls) {
+    for (auto c = table.rbegin(); c != table.rend(); ++c)
+        if (c->kind == ControlKind::Picture)
+            controls.find(c->name)->lower();
+    for (const ControlSpec& c : table) {
+        auto* box = qobject_cast<QGroupBox*>(controls.find(c.name));
+        if (!box)
+            continue;
+        if (c.kind == ControlKind::Group) {
+            // A frame around controls placed beside it, not on it: it lies over them, so its
+            // title is never hidden by an entry reaching under it, and lets the mouse through.
+            box->setAttribute(Qt::WA_TransparentForMouseEvents);
+            box->raise();
+        }
+        condense(*box, box->width(), [box] {
+            const QFontMetrics metrics(box->font());
+            return metrics.horizontalAdvance(box->title()) + 2 * metrics.averageCharWidth();
+        });
+    }
+    for (const ControlSpec& c : table) {
+        QWidget* w = controls.find(c.name);
+        if (c.kind == ControlKind::Radio)
+            keepInsideGroup(*w);
+        if (c.kind != ControlKind::Prompt)
+            continue;
+        auto* label = static_cast<QLabel*>(w);
+        if (isTransparentPrompt(label))
+            label->raise();
+        if (c.at.width == 0) {
+            condense(*label, roomBefore(*label), [label] { return label->sizeHint().width(); });
+            label->adjustSize();
+            const QPoint origin = label->parentWidget()->property(kOrigin).toPoint();
+            ProportionalResizer::remember(*label, QRect(QPoint(c.at.x, c.at.y) - origin, dlu::fromPx(label->size())));
+        }
+    }
+}
+
 } // namespace
 
 ControlSpec prompt(QString name, QString text, int x, int y, QString parent, int points, int weight,
@@ -180,6 +297,7 @@ void buildControls(QWidget& window, std::span<const ControlSpec> table, Controls
         w->setProperty(kOrigin, QPoint(c.at.x, c.at.y));
         controls.insert(c.name, w);
     }
+    settle(table, controls);
 }
 
 void setUpWindow(QWidget& window, const QString& icon, int points, QSize designDlu,
@@ -222,5 +340,7 @@ void ProportionalResizer::apply() {
         child->setGeometry(int(r.x() * sx), int(r.y() * sy),
                            keepSize ? r.width() : int(r.width() * sx),
                            keepSize ? r.height() : int(r.height() * sy));
+        if (qobject_cast<QRadioButton*>(child))
+            keepInsideGroup(*child);
     }
 }

@@ -1,0 +1,233 @@
+// Every window built from a control table, at its design size, with the fonts it is drawn in:
+// no text is wider than its control, and no control covers another unless it is meant to lie
+// on it (a picture under the controls drawn over it, a control inside its group box).
+
+#include "Context.h"
+#include "MainFrame.h"
+#include "RecipientForm.h"
+#include "ScriptedReporter.h"
+#include "SenderForm.h"
+#include "SenderRecipientBrowse.h"
+#include "SplashWindow.h"
+#include "StoreHelpers.h"
+#include "WindowPlacement.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Controls the window builder made from a table carry their design rectangle.
+bool fromTable(const QWidget* w) { return w->property("tarviDesignRect").isValid(); }
+
+bool isPicture(const QWidget* w) {
+    auto* label = qobject_cast<const QLabel*>(w);
+    return label && !label->pixmap().isNull();
+}
+
+// Text that a control draws and must show whole: its own width for it.
+int textWidth(const QWidget* w) {
+    if (auto* label = qobject_cast<const QLabel*>(w); label && label->pixmap().isNull())
+        return label->text().isEmpty() ? 0 : label->sizeHint().width();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w); button && !button->text().isEmpty())
+        return button->sizeHint().width();
+    if (auto* box = qobject_cast<const QGroupBox*>(w); box && !box->title().isEmpty())
+        return box->fontMetrics().horizontalAdvance(box->title()) + 2 * box->fontMetrics().averageCharWidth();
+    return 0;
+}
+
+QString describe(const QWidget* w) {
+    return QStringLiteral("%1 %2 [%3,%4 %5×%6]")
+        .arg(QLatin1String(w->metaObject()->className()), w->objectName())
+        .arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height());
+}
+
+// More than a touch of a pixel or two, which is the rounding of design units.
+bool covers(const QRect& a, const QRect& b) {
+    const QRect common = a.intersected(b);
+    return common.width() > 2 && common.height() > 2;
+}
+
+// Captions the design lays over each other on purpose: the product name in two scripts.
+bool meantToOverlap(const QWidget* a, const QWidget* b) {
+    const auto productName = [](const QWidget* w) {
+        auto* label = qobject_cast<const QLabel*>(w);
+        return label && (label->text().contains(QStringLiteral("a r v i")) ||
+                         label->text().contains(QStringLiteral("а р в и")));
+    };
+    return productName(a) && productName(b);
+}
+
+bool isTransparentCaption(const QWidget* w) {
+    auto* label = qobject_cast<const QLabel*>(w);
+    return label && label->pixmap().isNull() && label->testAttribute(Qt::WA_TranslucentBackground);
+}
+
+// Where a transparent caption's letters are, on its parent: two such captions clash only
+// where their letters do, not where the spacing around them does.
+QRect inkOf(const QLabel* label) {
+    const QFontMetrics metrics(label->font());
+    const QRect inside = label->contentsRect();
+    const int baseline = inside.top() + (inside.height() - metrics.height()) / 2 + metrics.ascent();
+    return metrics.tightBoundingRect(label->text()).translated(inside.left(), baseline).translated(label->pos());
+}
+
+// Whether `upper` is meant to lie on `lower`: a control on a sheet beside its tabs; a control
+// inside a group frame, under the frame so that its title stays whole (a transparent caption
+// or another frame may lie either way).
+bool meantToLieOn(const QWidget* lower, const QWidget* upper) {
+    if (auto* sheet = qobject_cast<const QTabWidget*>(lower))
+        return !covers(sheet->tabBar()->geometry().translated(sheet->pos()), upper->geometry());
+    if (qobject_cast<const QGroupBox*>(upper) && upper->geometry().contains(lower->geometry()))
+        return true;
+    return qobject_cast<const QGroupBox*>(lower) && lower->geometry().contains(upper->geometry()) &&
+           (isTransparentCaption(upper) || qobject_cast<const QGroupBox*>(upper));
+}
+
+// The faults of one window, in words.
+QStringList faultsOf(QWidget& window) {
+    QStringList faults;
+    QList<QWidget*> controls;
+    for (QWidget* w : window.findChildren<QWidget*>())
+        if (fromTable(w) && w->isVisible())
+            controls.append(w);
+    for (QWidget* w : controls) {
+        if (const int needed = textWidth(w); needed > w->width())
+            faults << QStringLiteral("%1: its text needs %2 px").arg(describe(w)).arg(needed);
+        // A decoration may run off the edge; nothing else.
+        if (!isPicture(w) && !w->parentWidget()->rect().contains(w->geometry()))
+            faults << QStringLiteral("%1: cut by the edge of %2").arg(describe(w), describe(w->parentWidget()));
+        // A control inside a group box stays off the box's title and frame.
+        if (auto* box = qobject_cast<QGroupBox*>(w->parentWidget()); box && !box->contentsRect().contains(w->geometry()))
+            faults << QStringLiteral("%1: on the frame of %2").arg(describe(w), describe(box));
+    }
+    for (int i = 0; i < controls.size(); ++i) {
+        for (int j = i + 1; j < controls.size(); ++j) {
+            QWidget* a = controls[i];
+            QWidget* b = controls[j];
+            if (a->parentWidget() != b->parentWidget() || !covers(a->geometry(), b->geometry()))
+                continue;
+            const QObjectList& order = a->parentWidget()->children();
+            QWidget* lower = order.indexOf(a) < order.indexOf(b) ? a : b;
+            QWidget* upper = lower == a ? b : a;
+            // A picture lies under what is drawn over it; anything else covers the other unless
+            // it is meant to lie on it.
+            if ((isPicture(lower) && !isPicture(upper)) || meantToLieOn(lower, upper) || meantToOverlap(a, b))
+                continue;
+            if (isTransparentCaption(a) && isTransparentCaption(b) &&
+                !covers(inkOf(static_cast<QLabel*>(a)), inkOf(static_cast<QLabel*>(b))))
+                continue;
+            faults << QStringLiteral("%1 covered by %2").arg(describe(lower), describe(upper));
+        }
+    }
+    return faults;
+}
+
+} // namespace
+
+class TestControlsFit : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void nothingCutOrCovered_data();
+    void nothingCutOrCovered();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PlacementSettings> m_settings;
+    std::unique_ptr<Context> m_context;
+    std::unique_ptr<MainFrame> m_frame;
+    SenderRecipientBrowse* m_browse = nullptr;
+};
+
+void TestControlsFit::initTestCase() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    {
+        Context setup(m_dir->path(), std::make_unique<ScriptedReporter>());
+        DataFiles& files = setup.files();
+        QVERIFY(files.otkogoRelation().open());
+        QCOMPARE(testing::addSender(files.otkogo(), 1, QStringLiteral("Отправитель")), 1);
+        QVERIFY(testing::addRecipient(files.komu(), 1, 1, QStringLiteral("Получатель")));
+        files.otkogoRelation().close();
+    }
+    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
+    m_context = std::make_unique<Context>(m_dir->path(), std::make_unique<ScriptedReporter>());
+    m_frame = std::make_unique<MainFrame>(*m_context, *m_settings, m_dir->filePath(QStringLiteral("none.qhc")),
+                                          m_dir->path());
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    for (QAction* menu : m_frame->menuBar()->actions())
+        if (menu->text() == QStringLiteral("Работа с письмами"))
+            menu->menu()->actions().first()->trigger();
+    QTRY_VERIFY((m_browse = m_frame->findChild<SenderRecipientBrowse*>()));
+}
+
+void TestControlsFit::cleanupTestCase() {
+    m_frame.reset();
+    m_context.reset();
+    m_settings.reset();
+    m_dir.reset();
+}
+
+void TestControlsFit::nothingCutOrCovered_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("tab");
+    QTest::newRow("splash") << QStringLiteral("splash") << -1;
+    QTest::newRow("browse") << QStringLiteral("browse") << -1;
+    QTest::newRow("sender form") << QStringLiteral("sender") << -1;
+    QTest::newRow("recipient form, envelope") << QStringLiteral("recipient") << 0;
+    QTest::newRow("recipient form, form 119") << QStringLiteral("recipient") << 1;
+}
+
+void TestControlsFit::nothingCutOrCovered() {
+    QFETCH(QString, window);
+    QFETCH(int, tab);
+    QWidget* shown = nullptr;
+    RecordForm* form = nullptr;
+    if (window == QLatin1String("splash")) {
+        for (QAction* menu : m_frame->menuBar()->actions())
+            for (QAction* item : menu->menu()->actions())
+                if (item->text() == QStringLiteral("О программе"))
+                    item->trigger();
+        const auto visibleSplash = [this]() -> QWidget* {
+            for (SplashWindow* splash : m_frame->findChildren<SplashWindow*>())
+                if (splash->isVisible())
+                    return splash;
+            return nullptr;
+        };
+        QTRY_VERIFY((shown = visibleSplash()));
+    } else if (window == QLatin1String("browse")) {
+        shown = m_browse;
+    } else {
+        QTableView* list = window == QLatin1String("sender") ? m_browse->senderList() : m_browse->recipientList();
+        m_browse->changeRecord(list);
+        QTRY_VERIFY((form = window == QLatin1String("sender") ? static_cast<RecordForm*>(m_frame->findChild<SenderForm*>())
+                                                              : m_frame->findChild<RecipientForm*>()));
+        if (auto* sheet = form->findChild<QTabWidget*>(); sheet && tab >= 0)
+            sheet->setCurrentIndex(tab);
+        shown = form;
+    }
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    // At the design size, where the builder put every control.
+    QCOMPARE(shown->size(), shown->minimumSize());
+    const QStringList faults = faultsOf(*shown);
+    if (form)
+        QVERIFY(form->cancel());
+    // One line each: QTest cuts a long message short.
+    for (const QString& fault : faults)
+        qWarning("%s", qPrintable(fault));
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 controls cut or covered").arg(faults.size())));
+}
+
+QTEST_MAIN(TestControlsFit)
+#include "tst_controlsfit.moc"
