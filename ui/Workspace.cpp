@@ -88,6 +88,9 @@ QMdiSubWindow* Workspace::open(ProcedureWindow* window) {
     if (!window->isResizable())
         frame->setWindowFlags(frame->windowFlags() & ~Qt::WindowMaximizeButtonHint);
     frame->adjustSize();
+    // The frame never gets smaller than the window's design size: tiling would otherwise
+    // squeeze it and cut the window off.
+    frame->setMinimumSize(frame->minimumSizeHint());
     widgetplacement::restore(*frame, m_settings, window->section(), window->isResizable());
     new PlacementKeeper(*frame, m_settings, window->section(), window->isResizable());
     if (!window->helpTopic.isEmpty())

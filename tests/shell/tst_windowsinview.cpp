@@ -15,6 +15,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTableView>
@@ -26,6 +27,8 @@ class TestWindowsInView : public QObject {
 private slots:
     void formButtonsInView_data();
     void formButtonsInView();
+    void arrangingNeverShrinksBelowDesign_data();
+    void arrangingNeverShrinksBelowDesign();
 };
 
 namespace {
@@ -89,6 +92,54 @@ void TestWindowsInView::formButtonsInView() {
         QVERIFY(form->cancel());
         QTRY_VERIFY(browse->isEnabled() && browse->parentWidget()->isEnabled());
     }
+    frame.close();
+}
+
+void TestWindowsInView::arrangingNeverShrinksBelowDesign_data() {
+    QTest::addColumn<QString>("arrangement");
+    QTest::newRow("tile") << QStringLiteral("По заголовку");
+    QTest::newRow("cascade") << QStringLiteral("Каскадом");
+}
+
+void TestWindowsInView::arrangingNeverShrinksBelowDesign() {
+    QFETCH(QString, arrangement);
+    QTemporaryDir dir;
+    PlacementSettings settings(dir.filePath(QStringLiteral("vardelo.INI")));
+    Context mainContext(dir.path(), std::make_unique<ScriptedReporter>());
+    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), dir.path());
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QMenu* letters = nullptr;
+    QMenu* windows = nullptr;
+    for (QAction* menu : frame.menuBar()->actions()) {
+        if (menu->text() == QStringLiteral("Работа с письмами"))
+            letters = menu->menu();
+        if (menu->text() == QStringLiteral("Окна"))
+            windows = menu->menu();
+    }
+    QVERIFY(letters && windows);
+    // Two browses and a sender form: more than a small screen holds side by side.
+    letters->actions().first()->trigger();
+    letters->actions().first()->trigger();
+    QTRY_COMPARE(frame.findChildren<SenderRecipientBrowse*>().size(), 2);
+    frame.findChildren<SenderRecipientBrowse*>().first()->addRecord(
+        frame.findChildren<SenderRecipientBrowse*>().first()->senderList());
+    QTRY_VERIFY(frame.findChild<SenderForm*>());
+
+    emit windows->aboutToShow();
+    for (QAction* item : windows->actions())
+        if (item->text() == arrangement)
+            item->trigger();
+    QTest::qWait(50);
+    for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) {
+        QWidget* window = sub->widget();
+        const QString name = window->objectName();
+        // The window keeps its design size, and its frame shows it whole.
+        QVERIFY2(window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight(),
+                 qPrintable(name));
+        QVERIFY2(sub->contentsRect().contains(window->geometry()), qPrintable(name));
+    }
+    frame.findChild<SenderForm*>()->cancel();
     frame.close();
 }
 
