@@ -30,6 +30,9 @@ const char kUsage[] =
     "        Print the envelope, or the front or the back of the delivery-notification\n"
     "        form 119, of one recipient or of every recipient of a sender (one page each)\n"
     "        into a PDF file. With --all the backs come in the same order as the fronts.\n"
+    "  print envelope|front|back --sender ID1 (--recipient ID2 | --all) --check [--dir DIR]\n"
+    "        Print nothing; list every recipient with a line too long for its place in\n"
+    "        the current layout's fonts (it would be cut). Exit status 3 when there is one.\n"
     "  --help     Show this text.\n"
     "  --version  Show the version.\n";
 
@@ -48,6 +51,7 @@ struct Options {
     bool replace = false;
     QString sender, recipient, pdf;
     bool all = false;
+    bool check = false;
     QStringList positional;
     QString error;
 };
@@ -77,6 +81,8 @@ Options parseOptions(const QStringList& args, int from) {
             o.pdf = value();
         else if (a == QStringLiteral("--all"))
             o.all = true;
+        else if (a == QStringLiteral("--check"))
+            o.check = true;
         else if (a.startsWith(QStringLiteral("--")))
             o.error = QStringLiteral("unknown option %1").arg(a);
         else
@@ -93,8 +99,8 @@ int runData(const QStringList& args) {
     const Options o = parseOptions(args, 3);
     if (!o.error.isEmpty())
         return usageError(o.error);
-    if (!o.sender.isEmpty() || !o.recipient.isEmpty() || !o.pdf.isEmpty() || o.all)
-        return usageError(QStringLiteral("--sender, --recipient, --pdf and --all belong to print"));
+    if (!o.sender.isEmpty() || !o.recipient.isEmpty() || !o.pdf.isEmpty() || o.all || o.check)
+        return usageError(QStringLiteral("--sender, --recipient, --pdf, --all and --check belong to print"));
     if (!QDir(o.dir).exists())
         return usageError(QStringLiteral("no such directory: %1").arg(o.dir));
     QString errors;
@@ -129,6 +135,30 @@ std::optional<std::int64_t> recordNumber(const QString& text) {
     return n;
 }
 
+// Lists the recipients whose printed lines would be cut, one line each; 0 when none would be.
+int runFitCheck(const QString& dir, const batchprint::Request& request) {
+    StderrReporter reporter;
+    DataFiles files(dir, reporter);
+    std::vector<batchprint::CutRecipient> cut;
+    const auto result = batchprint::checkFit(files, request, cut);
+    if (result.failed) {
+        printError(result.error);
+        return 1;
+    }
+    if (result.pages == 0) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(batchprint::kNoRecordsTitle),
+                     qUtf8Printable(batchprint::kNoRecordsText));
+        return 1;
+    }
+    for (const batchprint::CutRecipient& r : cut)
+        for (const textfit::CutLine& line : r.lines)
+            std::printf("%lld/%lld %s: %s \"%s\" is %.1f mm too long\n", static_cast<long long>(r.sender),
+                        static_cast<long long>(r.recipient), qUtf8Printable(r.name),
+                        qUtf8Printable(line.element.mid(1)), qUtf8Printable(line.text), line.overrunMm);
+    std::fprintf(stderr, "%d checked, %d with lines that would be cut\n", result.pages, int(cut.size()));
+    return cut.empty() ? 0 : 3;
+}
+
 int runPrint(const QStringList& args) {
     static const QHash<QString, batchprint::Report> kReports = {
         {QStringLiteral("envelope"), batchprint::Report::Envelope},
@@ -148,12 +178,16 @@ int runPrint(const QStringList& args) {
         return usageError(QStringLiteral("give either --recipient ID2 or --all"));
     if (!o.all && !recipient)
         return usageError(QStringLiteral("--recipient needs a record number"));
-    if (o.pdf.isEmpty())
-        return usageError(QStringLiteral("--pdf FILE is required"));
+    if (o.pdf.isEmpty() == !o.check)
+        return usageError(QStringLiteral("give either --pdf FILE or --check"));
     if (!o.positional.isEmpty() || o.replace || !o.files.isEmpty())
         return usageError(QStringLiteral("unexpected arguments for print"));
     if (!QDir(o.dir).exists())
         return usageError(QStringLiteral("no such directory: %1").arg(o.dir));
+
+    batchprint::Request request{kReports.value(args[2]), *sender, o.all ? std::nullopt : recipient, o.pdf};
+    if (o.check)
+        return runFitCheck(o.dir, request);
 
     // Checked before the data files are opened, so that a refused print writes nothing.
     const QString refusal = pdfTargetRefusal(o.pdf, filesProtectedFromPdf(o.dir));
@@ -164,8 +198,6 @@ int runPrint(const QStringList& args) {
 
     StderrReporter reporter;
     DataFiles files(o.dir, reporter);
-    batchprint::Request request{kReports.value(args[2]), *sender,
-                                o.all ? std::nullopt : recipient, o.pdf};
     std::optional<TerminalProgress> progress;
     const auto result = batchprint::printToPdf(files, request, [&](std::int64_t done, std::int64_t total) {
         if (!progress)

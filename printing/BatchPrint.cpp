@@ -6,6 +6,7 @@
 #include "NotificationFront.h"
 #include "PdfDocument.h"
 #include "RecipientSelection.h"
+#include "Schema.h"
 
 #include <memory>
 
@@ -27,8 +28,13 @@ std::unique_ptr<PageBuilder> builderFor(Report report, DataFiles& files) {
 
 } // namespace
 
-Result printToPdf(DataFiles& files, const Request& request,
-                  const std::function<void(std::int64_t, std::int64_t)>& progress) {
+namespace {
+
+// Runs the report over the selected recipients; `take` receives each page with the recipient
+// in the KOMU buffer and says false when it failed (its error already in `result`).
+Result forEachPage(DataFiles& files, const Request& request,
+                   const std::function<bool(const Page&, Result&)>& take,
+                   const std::function<void(std::int64_t, std::int64_t)>& progress) {
     Result result;
     const auto closeFiles = [&] {
         files.lastRelation().close();
@@ -49,7 +55,6 @@ Result printToPdf(DataFiles& files, const Request& request,
     // Fronts and backs of a whole mailing come in the same order (KOM:K1), so that a stack of
     // printed fronts fed back in gets the matching backs.
     const std::unique_ptr<PageBuilder> builder = builderFor(request.report, files);
-    PdfDocument pdf(request.pdfPath);
     while (selection.next()) {
         const std::optional<Page> page = builder->takeRecord();
         if (!page) {
@@ -58,9 +63,8 @@ Result printToPdf(DataFiles& files, const Request& request,
             closeFiles();
             return result;
         }
-        if (!pdf.add(*page)) {
+        if (!take(*page, result)) {
             result.failed = true;
-            result.error = pdf.errorText();
             closeFiles();
             return result;
         }
@@ -72,12 +76,46 @@ Result printToPdf(DataFiles& files, const Request& request,
         result.failed = true;
         result.error =
             QStringLiteral("a recipient or its sender could not be read: %1").arg(selection.errorText());
-    } else if (result.pages > 0 && !pdf.finish()) {
-        result.failed = true;
-        result.error = pdf.errorText();
     }
     closeFiles();
     return result;
+}
+
+} // namespace
+
+Result printToPdf(DataFiles& files, const Request& request,
+                  const std::function<void(std::int64_t, std::int64_t)>& progress) {
+    PdfDocument pdf(request.pdfPath);
+    Result result = forEachPage(
+        files, request,
+        [&](const Page& page, Result& r) {
+            if (pdf.add(page))
+                return true;
+            r.error = pdf.errorText();
+            return false;
+        },
+        progress);
+    if (!result.failed && result.pages > 0 && !pdf.finish()) {
+        result.failed = true;
+        result.error = pdf.errorText();
+    }
+    return result;
+}
+
+Result checkFit(DataFiles& files, const Request& request, std::vector<CutRecipient>& cut,
+                const std::function<void(std::int64_t, std::int64_t)>& progress) {
+    return forEachPage(
+        files, request,
+        [&](const Page& page, Result&) {
+            std::vector<textfit::CutLine> lines = textfit::cutLines(page);
+            if (!lines.empty()) {
+                const Record& recipient = files.komu().buffer();
+                cut.push_back({recipient.number(kom::IDOTKOGO), recipient.number(kom::ID),
+                               recipient.text(kom::KOMU1), std::move(lines)});
+            }
+            return true;
+        },
+        progress);
 }
 
 } // namespace batchprint

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Schema.h"
+#include "TextFit.h"
 
 #include <QString>
 
@@ -26,7 +27,7 @@ struct Request {
     Report report = Report::Envelope;
     std::int64_t sender = 0;
     std::optional<std::int64_t> recipient; // empty: every recipient of the sender
-    QString pdfPath;
+    QString pdfPath; // unused by checkFit
 };
 
 struct Result {
@@ -38,5 +39,18 @@ struct Result {
 // `progress` receives (pages done, pages expected).
 Result printToPdf(DataFiles& files, const Request& request,
                   const std::function<void(std::int64_t, std::int64_t)>& progress = {});
+
+// A recipient whose printed lines would be cut.
+struct CutRecipient {
+    std::int64_t sender = 0;
+    std::int64_t recipient = 0;
+    QString name; // KOM:KOMU1
+    std::vector<textfit::CutLine> lines;
+};
+
+// Builds the pages as printToPdf does, without printing, and gathers into `cut` every
+// recipient with a line that its place would cut.
+Result checkFit(DataFiles& files, const Request& request, std::vector<CutRecipient>& cut,
+                const std::function<void(std::int64_t, std::int64_t)>& progress = {});
 
 } // namespace batchprint

@@ -1,0 +1,54 @@
+#include "TextFit.h"
+
+#include "FontResolution.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLocale>
+
+namespace textfit {
+
+namespace {
+
+// Measured at a printer's resolution, where text widths grow with the size of the font and
+// not with a screen's hinting.
+constexpr double kDpi = 1200;
+
+const QPaintDevice& printerLikeDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_Mono);
+        image.setDotsPerMeterX(int(kDpi / 0.0254 + 0.5));
+        image.setDotsPerMeterY(int(kDpi / 0.0254 + 0.5));
+        return image;
+    }();
+    return device;
+}
+
+// Less than this is the rounding of the measure, not a cut a reader would see.
+constexpr double kToleranceMm = 0.1;
+
+} // namespace
+
+double overrun(const TextElement& element) {
+    if (element.rect.width.value <= 0 || element.text.isEmpty())
+        return 0;
+    const QFontMetricsF metrics(fonts::toQFont(element.font), &printerLikeDevice());
+    const double textMm = metrics.horizontalAdvance(element.text) / kDpi * 25.4;
+    const double over = textMm - element.rect.width.value;
+    return over > kToleranceMm ? over : 0;
+}
+
+std::vector<CutLine> cutLines(const Page& page) {
+    std::vector<CutLine> cut;
+    for (const PageElement& e : page.elements)
+        if (const auto* text = std::get_if<TextElement>(&e))
+            if (const double over = overrun(*text); over > 0)
+                cut.push_back({text->name, text->text, over});
+    return cut;
+}
+
+QString millimetres(double mm) {
+    return QStringLiteral("%1 мм").arg(QLocale(QLocale::Russian).toString(mm, 'f', 1));
+}
+
+} // namespace textfit

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "PageModel.h"
+
+#include <vector>
+
+// Whether the printed lines fit their places: a line longer than its place is cut at the
+// place's right edge when printed.
+namespace textfit {
+
+// How much of the element's text does not fit in its place, in millimetres; 0 when it fits
+// or the place has no width of its own.
+double overrun(const TextElement& element);
+
+struct CutLine {
+    QString element; // "?KOM:KUDA1"
+    QString text;
+    double overrunMm = 0;
+};
+
+// The lines of `page` that printing cuts, in page order.
+std::vector<CutLine> cutLines(const Page& page);
+
+// Millimetres as a clerk reads them: "4,2 мм".
+QString millimetres(double mm);
+
+} // namespace textfit

@@ -1,0 +1,117 @@
+// Lines too long for their printed place: measured at the place's width in its font, and
+// listed by "print … --check" without printing.
+
+#include "TarviProcess.h"
+#include "TextFit.h"
+
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+TextElement line(QString text, double widthMm, int points) {
+    return {QStringLiteral("?KOM:KUDA1"), {Mm(10), Mm(10), Mm(widthMm), Mm(5)}, std::move(text),
+            {QStringLiteral("Arial"), points, StoredFont::kNormal, StoredFont::kCyrillic, 0}, Align::Left};
+}
+
+const QString kWide = QString(50, QChar(0x428)); // fifty "Ш", the widest letter
+
+QStringList filesIn(const QString& dir) {
+    QStringList names;
+    for (QDirIterator it(dir, QDir::Files); it.hasNext();)
+        names << it.next();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TestTextFit : public QObject {
+    Q_OBJECT
+private slots:
+    void overrun_data();
+    void overrun();
+    void checkListsWhatWouldBeCut_data();
+    void checkListsWhatWouldBeCut();
+};
+
+void TestTextFit::overrun_data() {
+    QTest::addColumn<TextElement>("element");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("a short line") << line(QStringLiteral("ул. Ленина, 1"), 95, 10) << false;
+    QTest::newRow("fifty wide letters") << line(kWide, 95, 10) << true;
+    QTest::newRow("the same in a place wide enough") << line(kWide, 250, 10) << false;
+    QTest::newRow("a place without width never cuts") << line(kWide, 0, 10) << false;
+    QTest::newRow("an empty line") << line(QString(), 10, 10) << false;
+    QTest::newRow("a short line in a large font") << line(QStringLiteral("ул. Ленина, 1"), 20, 24) << true;
+}
+
+void TestTextFit::overrun() {
+    QFETCH(TextElement, element);
+    QFETCH(bool, cut);
+    const double over = textfit::overrun(element);
+    QCOMPARE(over > 0, cut);
+    if (cut) {
+        // The overrun is what the place lacks: that much more width makes the line fit.
+        TextElement wider = element;
+        wider.rect.width = Mm(element.rect.width.value + over + 0.2);
+        QCOMPARE(textfit::overrun(wider), 0.0);
+        wider.rect.width = Mm(element.rect.width.value + over - 1);
+        QVERIFY(textfit::overrun(wider) > 0);
+    }
+}
+
+void TestTextFit::checkListsWhatWouldBeCut_data() {
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QStringList>("listed");
+    // Sender 1's name and recipient 1/2's street are too long. The envelope prints both
+    // blocks, the front the sender's, the back the addressee's.
+    const QString name = QStringLiteral("1/1 OTK:OTKOGO1");
+    const QString nameAgain = QStringLiteral("1/2 OTK:OTKOGO1");
+    const QString street = QStringLiteral("1/2 KOM:KUDA1");
+    QTest::newRow("envelope") << QStringLiteral("envelope") << QStringList{name, nameAgain, street};
+    QTest::newRow("front") << QStringLiteral("front") << QStringList{name, nameAgain};
+    QTest::newRow("back") << QStringLiteral("back") << QStringList{street};
+}
+
+void TestTextFit::checkListsWhatWouldBeCut() {
+    QFETCH(QString, report);
+    QFETCH(QStringList, listed);
+    QTemporaryDir dir;
+    const QString book = QStringLiteral(
+        R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"%1","OTK:INDEX1":620014}
+{"file":"OTKOGO","OTK:ID":2,"OTK:OTKOGO1":"ООО Ромашка","OTK:INDEX1":620014}
+{"file":"KOMU","KOM:IDOTKOGO":1,"KOM:ID":1,"KOM:KOMU1":"Петрову Петру","KOM:KUDA1":"ул. Ленина, 1","KOM:INDEX2":614000}
+{"file":"KOMU","KOM:IDOTKOGO":1,"KOM:ID":2,"KOM:KOMU1":"Широкому","KOM:KUDA1":"%1","KOM:INDEX2":614000}
+{"file":"KOMU","KOM:IDOTKOGO":2,"KOM:ID":1,"KOM:KOMU1":"Петрову Петру","KOM:KUDA1":"ул. Ленина, 1","KOM:INDEX2":614000}
+)").arg(kWide);
+    const TarviRun imported = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
+                                        dir.path(), QStringLiteral("-")}, book.toUtf8());
+    QCOMPARE(imported.status, 0);
+    const auto check = [&](const QString& sender) {
+        return runTarvi({QStringLiteral("print"), report, QStringLiteral("--dir"), dir.path(), QStringLiteral("--sender"),
+                         sender, QStringLiteral("--all"), QStringLiteral("--check")});
+    };
+
+    const TarviRun cut = check(QStringLiteral("1"));
+    QCOMPARE(cut.status, 3);
+    QStringList found;
+    for (const QString& l : QString::fromUtf8(cut.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        // "1/2 Широкому: KOM:KUDA1 "ШШШ…" is 62.4 mm too long"
+        QVERIFY2(l.contains(QStringLiteral(" \"%1\" is ").arg(kWide)) && l.endsWith(QStringLiteral(" mm too long")),
+                 qPrintable(l));
+        found << l.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + l.section(QStringLiteral(": "), 1, 1).section(QLatin1Char(' '), 0, 0);
+    }
+    QCOMPARE(found, listed);
+
+    const TarviRun clean = check(QStringLiteral("2"));
+    QCOMPARE(clean.status, 0);
+    QVERIFY(clean.out.isEmpty());
+    // Nothing was printed: only the data files are there.
+    for (const QString& file : filesIn(dir.path()))
+        QVERIFY2(file.endsWith(QStringLiteral(".DAT")), qPrintable(file));
+}
+
+QTEST_MAIN(TestTextFit)
+#include "tst_textfit.moc"
