@@ -199,6 +199,7 @@ RecipientForm::RecipientForm(Context& context, HelpSystem* help, QWidget* parent
     notification.setFont(small);
     control<QGroupBox>(QStringLiteral("?KOM:TIP")).setFlat(true);
     control<QLineEdit>(QStringLiteral("?KOM:INDEX2")).installEventFilter(this);
+    m_fitMarks = PrintFitMarks::forCurrentLayout(*this, context.files());
 
     connectButtons(&control<QAbstractButton>(QStringLiteral("?OK")),
                    &control<QAbstractButton>(QStringLiteral("?CANCEL")),
@@ -221,10 +222,12 @@ void RecipientForm::afterRefresh() {
     // events change it (not the twin on the notification tab, not a choice in an option box).
     if (!m_shownIndex)
         refreshDigits();
+    checkFit();
 }
 
 void RecipientForm::edited(FieldBinding& binding) {
     RecordForm::edited(binding);
+    checkFit();
     if (&binding.widget() == control(QStringLiteral("?KOM:INDEX2"))) {
         refreshDigits();
         return;
@@ -250,6 +253,11 @@ bool RecipientForm::eventFilter(QObject* watched, QEvent* event) {
 void RecipientForm::refreshDigits() {
     m_shownIndex = buffer().number(kom::INDEX2);
     m_digits = envelopeface::showIndex(controls(), *m_shownIndex);
+}
+
+void RecipientForm::checkFit() {
+    if (m_fitMarks)
+        m_fitMarks->update(buffer(), context().files().otkogo().buffer());
 }
 
 QWidget* RecipientForm::firstEmptyRequired() const {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "PrintFitMarks.h"
 #include "RecordForm.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // UPDATEKOMU: adds, changes or deletes one recipient. The first tab is drawn like the face of
@@ -17,6 +19,8 @@ public:
 
     // The digit each of the six stencil images shows (-1: none).
     std::array<int, 6> shownDigits() const { return m_digits; }
+    // The marks of entries that printing would cut; null when the layouts cannot be read.
+    const PrintFitMarks* fitMarks() const { return m_fitMarks.get(); }
 
 protected:
     QWidget* firstEmptyRequired() const override;
@@ -29,7 +33,9 @@ protected:
 
 private:
     void refreshDigits();
+    void checkFit();
 
     std::array<int, 6> m_digits{-1, -1, -1, -1, -1, -1};
     std::optional<std::int64_t> m_shownIndex; // the index the stencil shows, once shown
+    std::unique_ptr<PrintFitMarks> m_fitMarks;
 };

@@ -3,6 +3,7 @@
 #include "Context.h"
 #include "DialogUnits.h"
 #include "Icons.h"
+#include "Record.h"
 #include "Schema.h"
 
 #include <QAbstractButton>
@@ -111,11 +112,29 @@ SenderForm::SenderForm(Context& context, HelpSystem* help, QWidget* parent)
     connectButtons(&control<QAbstractButton>(QStringLiteral("?OK")),
                    &control<QAbstractButton>(QStringLiteral("?CANCEL")),
                    &control<QAbstractButton>(QStringLiteral("?HELP")));
+    m_fitMarks = PrintFitMarks::forCurrentLayout(*this, context.files());
     // Enter in an entry saves: ?OK is the window's default button.
     for (QLineEdit* e : findChildren<QLineEdit*>())
         connect(e, &QLineEdit::returnPressed, this, [this] { save(); });
 
     begin();
+}
+
+SenderForm::~SenderForm() = default;
+
+void SenderForm::afterRefresh() { checkFit(); }
+
+void SenderForm::edited(FieldBinding& binding) {
+    RecordForm::edited(binding);
+    checkFit();
+}
+
+void SenderForm::checkFit() {
+    // The sender's lines print on the envelope and on the front of form 119, whoever the
+    // recipient is.
+    static const Record anyRecipient(komuLayout());
+    if (m_fitMarks)
+        m_fitMarks->update(anyRecipient, buffer());
 }
 
 QWidget* SenderForm::firstEmptyRequired() const {

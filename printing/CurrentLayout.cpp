@@ -32,7 +32,7 @@ std::optional<StoredFont> PrintLayout::font(las::FontGroup group) const {
     return m_fonts[int(group)];
 }
 
-CurrentLayout readCurrentLayout(DataFiles& files) {
+CurrentLayout readCurrentLayout(DataFiles& files, bool quiet) {
     FileAccess& last = files.last();
     switch (last.first(keys::LAS_K1)) {
     case FileStatus::Ok:
@@ -40,7 +40,8 @@ CurrentLayout readCurrentLayout(DataFiles& files) {
     case FileStatus::NotFound:
         return {};
     default:
-        last.report(1);
+        if (!quiet)
+            last.report(1);
         return {PrintLayout(), true};
     }
 }

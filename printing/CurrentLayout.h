@@ -40,4 +40,5 @@ struct CurrentLayout {
     bool failed = false;
 };
 
-CurrentLayout readCurrentLayout(DataFiles& files);
+// `quiet`: a layout that cannot be read is not shown as message 1 (for hints, not printing).
+CurrentLayout readCurrentLayout(DataFiles& files, bool quiet = false);

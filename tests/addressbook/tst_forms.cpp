@@ -58,6 +58,8 @@ private slots:
     void senderLookupAndReadOnlySender();
     void recipientDeleteShowsNoWindow();
     void conflictWithAnotherProcess();
+    void linesPrintingWouldCutAreMarked_data();
+    void linesPrintingWouldCutAreMarked();
 
 private:
     ProcedureWindow* caller();
@@ -601,6 +603,85 @@ void TestForms::conflictWithAnotherProcess() {
     QCOMPARE(komu.reread(), FileStatus::Ok);
     QCOMPARE(komu.buffer().text(kom::KOMU1), QStringLiteral("Другому"));
     QCOMPARE(komu.buffer().text(kom::KUDA1), QStringLiteral("ул. Моя, 5"));
+}
+
+void TestForms::linesPrintingWouldCutAreMarked_data() {
+    QTest::addColumn<bool>("senderForm");
+    QTest::addColumn<QString>("entryName");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("addresseePoints"); // the current layout's addressee font; 0: as made
+    QTest::addColumn<QStringList>("markedOn");  // the pieces the tooltip names; empty: not marked
+    const QString wide(50, QChar(0x428));
+    const QString street = QStringLiteral("ул. Малышева, дом 36, корпус 2, кв. 115");
+    const QString envelope = QStringLiteral("конверт");
+    QTest::newRow("a street on the envelope and the back") << false << QStringLiteral("?KOM:KUDA1") << wide << 0
+        << QStringList{envelope, QStringLiteral("уведомление, обратная сторона")};
+    QTest::newRow("a sender's name on the envelope and the front") << true << QStringLiteral("?OTK:OTKOGO1") << wide << 0
+        << QStringList{envelope, QStringLiteral("уведомление, лицевая сторона")};
+    QTest::newRow("a street that fits") << false << QStringLiteral("?KOM:KUDA1") << street << 0 << QStringList{};
+    // The back prints in its own font: only the envelope uses the layout's.
+    QTest::newRow("the same street in the layout's larger font") << false << QStringLiteral("?KOM:KUDA1") << street << 18
+        << QStringList{envelope};
+}
+
+void TestForms::linesPrintingWouldCutAreMarked() {
+    QFETCH(bool, senderForm);
+    QFETCH(QString, entryName);
+    QFETCH(QString, text);
+    QFETCH(int, addresseePoints);
+    QFETCH(QStringList, markedOn);
+    if (addresseePoints) {
+        FileAccess& last = m_context->files().last();
+        QVERIFY(m_context->files().lastRelation().open());
+        QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok);
+        StoredFont font = las::font(last.buffer(), las::FontGroup::KM);
+        font.size = addresseePoints;
+        las::setFont(last.buffer(), las::FontGroup::KM, font);
+        QVERIFY(last.update(false) == FileAccess::WriteResult::Done);
+        m_context->files().lastRelation().close();
+    }
+    const std::int64_t sender = addSender(QStringLiteral("ООО Ромашка"));
+    RecordForm* form = nullptr;
+    const PrintFitMarks* marks = nullptr;
+    if (senderForm) {
+        QVERIFY(m_context->files().otkogo().primeRecord());
+        auto* f = openSender(Request::Insert);
+        form = f;
+        marks = f->fitMarks();
+    } else {
+        addRecipient(sender, QStringLiteral("Петрову"), 614000);
+        auto* f = openRecipient(Request::Change);
+        form = f;
+        marks = f->fitMarks();
+    }
+    QVERIFY(form && marks);
+    QLineEdit* e = entry(form, qPrintable(entryName));
+    const QString ownTip = e->toolTip();
+    e->selectAll();
+    typeText(e, text);
+
+    const QString warning = marks->warningOf(*e);
+    auto* line = e->findChild<QWidget*>(QStringLiteral("tarviCutMark"));
+    if (markedOn.isEmpty()) {
+        QVERIFY2(warning.isEmpty(), qPrintable(warning));
+        QVERIFY(!line);
+        QCOMPARE(e->toolTip(), ownTip);
+    } else {
+        QVERIFY(warning.startsWith(QStringLiteral("При печати не поместится ")));
+        QCOMPARE(warning.section(QLatin1Char('('), 1).chopped(1).split(QStringLiteral("; ")), markedOn);
+        QVERIFY(line && line->isVisible());
+        QCOMPARE(e->toolTip(), ownTip + QLatin1Char('\n') + warning);
+        // The twin on the notification tab says the same.
+        if (auto* twin = form->findChild<QLineEdit*>(entryName + QStringLiteral(":2")))
+            QCOMPARE(marks->warningOf(*twin), warning);
+        // Shortened, the line fits again and the mark goes.
+        e->selectAll();
+        typeText(e, QStringLiteral("ул. Мира"));
+        QVERIFY(marks->warningOf(*e).isEmpty());
+        QVERIFY(!e->findChild<QWidget*>(QStringLiteral("tarviCutMark")));
+        QCOMPARE(e->toolTip(), ownTip);
+    }
+    form->cancel();
 }
 
 QTEST_MAIN(TestForms)

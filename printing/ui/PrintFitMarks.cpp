@@ -1,0 +1,110 @@
+#include "PrintFitMarks.h"
+
+#include "DataFiles.h"
+#include "EnvelopeReport.h"
+#include "NotificationBack.h"
+#include "NotificationFront.h"
+#include "TextFit.h"
+
+#include <QEvent>
+#include <QMap>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+const char kOwnTip[] = "tarviOwnToolTip";
+
+// The red line under a marked entry: drawn over the entry's lower edge, deaf to the mouse.
+class CutLineMark : public QWidget {
+public:
+    explicit CutLineMark(QWidget& entry) : QWidget(&entry) {
+        setObjectName(QStringLiteral("tarviCutMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        entry.installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize)
+            follow();
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(220, 0, 0)); }
+
+private:
+    void follow() {
+        const QWidget& entry = *parentWidget();
+        setGeometry(2, entry.height() - 3, entry.width() - 4, 2);
+        raise();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<PrintFitMarks> PrintFitMarks::forCurrentLayout(QWidget& form, DataFiles& files) {
+    if (!files.lastRelation().open())
+        return nullptr;
+    const CurrentLayout current = readCurrentLayout(files, true);
+    files.lastRelation().close();
+    if (current.failed)
+        return nullptr;
+    return std::make_unique<PrintFitMarks>(form, current.layout);
+}
+
+void PrintFitMarks::update(const Record& recipient, const Record& sender) {
+    DigitCells cells = kEmptyCells;
+    notification::FrontState front;
+    notification::BackState back;
+    const std::pair<QString, Page> pieces[] = {
+        {QStringLiteral("конверт"), envelope::buildPage(recipient, sender, m_layout, cells)},
+        {QStringLiteral("уведомление, лицевая сторона"), notification::buildFront(recipient, sender, m_layout, front)},
+        {QStringLiteral("уведомление, обратная сторона"), notification::buildBack(recipient, m_layout, back)},
+    };
+    // Per element: the largest overrun and the pieces it is cut on.
+    QMap<QString, std::pair<double, QStringList>> cut;
+    for (const auto& [piece, page] : pieces) {
+        for (const textfit::CutLine& line : textfit::cutLines(page)) {
+            auto& [over, where] = cut[line.element];
+            over = std::max(over, line.overrunMm);
+            where << piece;
+        }
+    }
+    // The entries first: marking adds and removes widgets.
+    QList<QWidget*> entries;
+    for (QWidget* w : m_form.findChildren<QWidget*>())
+        if (w->objectName().startsWith(QLatin1Char('?')) && !w->inherits("QLabel"))
+            entries << w;
+    for (QWidget* entry : entries) {
+        const QString name = entry->objectName();
+        const QString element = name.endsWith(QStringLiteral(":2")) ? name.chopped(2) : name;
+        const auto found = cut.constFind(element);
+        if (found != cut.cend())
+            mark(*entry, QStringLiteral("При печати не поместится %1 (%2)")
+                             .arg(textfit::millimetres(found->first), found->second.join(QStringLiteral("; "))));
+        else if (m_warnings.contains(entry))
+            mark(*entry, QString());
+    }
+}
+
+QString PrintFitMarks::warningOf(const QWidget& entry) const {
+    return m_warnings.value(const_cast<QWidget*>(&entry));
+}
+
+void PrintFitMarks::mark(QWidget& entry, const QString& warning) {
+    if (!entry.property(kOwnTip).isValid())
+        entry.setProperty(kOwnTip, entry.toolTip());
+    const QString own = entry.property(kOwnTip).toString();
+    auto* line = entry.findChild<CutLineMark*>(QString(), Qt::FindDirectChildrenOnly);
+    if (warning.isEmpty()) {
+        m_warnings.remove(&entry);
+        delete line;
+        entry.setToolTip(own);
+        return;
+    }
+    m_warnings.insert(&entry, warning);
+    if (!line)
+        (new CutLineMark(entry))->show();
+    entry.setToolTip(own.isEmpty() ? warning : own + QLatin1Char('\n') + warning);
+}
