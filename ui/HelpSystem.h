@@ -25,6 +25,8 @@ public:
 
     QHelpEngine& engine() const { return *m_engine; }
     bool isAvailable() const;
+    // The full-text index is being built: a search now may find nothing.
+    bool isIndexing() const { return m_indexing; }
 
     void setCurrentTopic(const QString& topic) { m_currentTopic = topic; }
     const QString& currentTopic() const { return m_currentTopic; }

@@ -104,10 +104,14 @@ void TestHelp::indexAndSearch() {
     QVERIFY(index->rowCount() > 0);
 
     QHelpSearchEngine* search = engine.searchEngine();
-    QSignalSpy indexingDone(search, &QHelpSearchEngine::indexingFinished);
-    search->reindexDocumentation();
-    QVERIFY(indexingDone.wait(30000));
+    // The viewer starts an indexing of its own when it is first made, and a new one cancels
+    // one under way (which then says it finished): the search waits for every one to end.
+    QSignalSpy started(search, &QHelpSearchEngine::indexingStarted);
+    QSignalSpy finished(search, &QHelpSearchEngine::indexingFinished);
     m_help->showSearch();
+    search->reindexDocumentation();
+    QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty() && finished.count() >= started.count() && !m_help->isIndexing(),
+                             30000);
     QSignalSpy searched(search, &QHelpSearchEngine::searchingFinished);
     m_help->window()->search(QStringLiteral("трафарет"));
     QVERIFY(searched.wait(10000));
