@@ -30,10 +30,9 @@ QImage frameBackground() {
     QImage image = blank(w, h);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient paper(0, 0, 0, h);
-    paper.setColorAt(0, QColor(246, 244, 237));
-    paper.setColorAt(1, QColor(240, 237, 228));
-    p.fillRect(image.rect(), paper);
+    // The frame repeats this picture over its whole area: one even paper colour, and every
+    // motif that crosses an edge drawn again across the opposite one, so no seam shows.
+    p.fillRect(image.rect(), QColor(244, 241, 233));
     QRandomGenerator rng(119);
     const QColor ink(222, 215, 198);
     const int cols = 6, rows = 5;
@@ -42,17 +41,21 @@ QImage frameBackground() {
             const double cx = (col + 0.5 + ((row % 2) ? 0.25 : -0.25)) * w / cols
                               + rng.bounded(-14, 15);
             const double cy = (row + 0.5) * h / rows + rng.bounded(-10, 11);
-            p.save();
-            p.translate(cx, cy);
-            p.rotate(rng.bounded(-18, 19));
-            if ((row + col) % 3 == 2) {
-                canvas::postmark(p, QPointF(-30, 0), 22, ink, 1.6, 3);
-            } else {
-                const double ew = 70 + rng.bounded(0, 20);
-                canvas::envelope(p, QRectF(-ew / 2, -ew * 0.31, ew, ew * 0.62),
-                                 QColor(243, 240, 231), ink, 1.6);
-            }
-            p.restore();
+            const int angle = rng.bounded(-18, 19);
+            const bool postmark = (row + col) % 3 == 2;
+            const double ew = postmark ? 0 : 70 + rng.bounded(0, 20);
+            for (int dx : {-w, 0, w})
+                for (int dy : {-h, 0, h}) {
+                    p.save();
+                    p.translate(cx + dx, cy + dy);
+                    p.rotate(angle);
+                    if (postmark)
+                        canvas::postmark(p, QPointF(-30, 0), 22, ink, 1.6, 3);
+                    else
+                        canvas::envelope(p, QRectF(-ew / 2, -ew * 0.31, ew, ew * 0.62),
+                                         QColor(243, 240, 231), ink, 1.6);
+                    p.restore();
+                }
         }
     return image;
 }
