@@ -179,6 +179,12 @@ FileStatus FileAccess::readPage(int key, std::optional<KeyPoint> from, Direction
     return m_file->readKey(key, from, direction, limit, out);
 }
 
+FileStatus FileAccess::readPositionPage(std::int64_t after, int limit, std::vector<StoredRecord>& out) {
+    if (!usable())
+        return FileStatus::Failed;
+    return m_file->readPositions(after, limit, out);
+}
+
 FileStatus FileAccess::first(int key) {
     setKey(key);
     return next();

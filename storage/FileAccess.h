@@ -56,6 +56,8 @@ public:
     // A page of records in key order without touching the buffer (lists read this way).
     FileStatus readPage(int key, std::optional<KeyPoint> from, Direction direction, int limit,
                         std::vector<StoredRecord>& out);
+    // A page of records in record order after position `after`, without touching the buffer.
+    FileStatus readPositionPage(std::int64_t after, int limit, std::vector<StoredRecord>& out);
     // The first record in key order, into the buffer.
     FileStatus first(int key);
     // Puts a record read by readPage() into the buffer as the record in hand.

@@ -7,6 +7,8 @@ KeyedListModel::KeyedListModel(FileAccess& file, int key, std::vector<ListColumn
     : QAbstractTableModel(parent), m_file(file), m_key(key), m_columns(std::move(columns)) {}
 
 KeyPoint KeyedListModel::pointOf(const StoredRecord& row) const {
+    if (m_key == kRecordOrder)
+        return {row.position, row.position};
     Record r(m_file.layout());
     r.setImage(row.image);
     return {r.number(*m_file.layout().keys[m_key].component), row.position};
@@ -14,7 +16,11 @@ KeyPoint KeyedListModel::pointOf(const StoredRecord& row) const {
 
 std::vector<StoredRecord> KeyedListModel::readFrom(KeyPoint from, Direction direction, int limit) {
     std::vector<StoredRecord> rows;
-    const FileStatus s = m_file.readPage(m_key, from, direction, limit, rows);
+    FileStatus s = FileStatus::Ok;
+    if (m_key != kRecordOrder)
+        s = m_file.readPage(m_key, from, direction, limit, rows);
+    else if (direction == Direction::Forward)
+        s = m_file.readPositionPage(std::max<std::int64_t>(0, from.position), limit, rows);
     if (s != FileStatus::Ok && s != FileStatus::NotFound) {
         m_failed = true;
         m_file.report(1);
@@ -51,7 +57,7 @@ void KeyedListModel::insertRows(int at, const std::vector<StoredRecord>& rows, b
 }
 
 std::optional<StoredRecord> KeyedListModel::nextStartingWith(int digit, std::optional<KeyPoint> after) {
-    if (digit < 1 || digit > 9)
+    if (digit < 1 || digit > 9 || m_key == kRecordOrder)
         return std::nullopt; // numbers in a key never start with 0
     // The values written starting with the digit, in key order: d, d0 … d9, d00 … d99, …
     for (const bool wrapped : {false, true}) {
@@ -90,7 +96,7 @@ void KeyedListModel::reload(std::int64_t position) {
     }
     KeyPoint start{m_low, 0};
     bool anchored = false;
-    if (position > 0) {
+    if (position > 0 && m_key != kRecordOrder) {
         // Start a few rows before the record so that it shows with some context.
         StoredRecord anchor;
         if (m_file.file().readPosition(position, anchor) == FileStatus::Ok &&
@@ -111,6 +117,10 @@ void KeyedListModel::reload(std::int64_t position) {
         m_atStart = readFrom(first, Direction::Backward, 1).empty();
     }
     endReset();
+    // Record order reads forwards only: on from the start until the record is in.
+    if (m_key == kRecordOrder && position > 0)
+        while (rowOf(position) < 0 && !m_atEnd && !m_failed)
+            fetchMore({});
 }
 
 void KeyedListModel::reloadFromValue(std::int64_t value) {
@@ -133,6 +143,13 @@ std::pair<std::int64_t, std::int64_t> KeyedListModel::valueSpan() {
 }
 
 void KeyedListModel::loadEnd() {
+    if (m_key == kRecordOrder) {
+        // Record order reads forwards only: the whole (short) list.
+        reload();
+        while (!m_atEnd && !m_failed)
+            fetchMore({});
+        return;
+    }
     beginReset();
     m_rows.clear();
     m_failed = false;

@@ -26,6 +26,7 @@ private slots:
     void cleanup();
 
     void modelPassesTheModelTester();
+    void recordOrderListsEveryRecord();
     void highlightedRecordIsInTheBuffer();
     void reloadKeepsTheHighlight_data();
     void reloadKeepsTheHighlight();
@@ -102,6 +103,36 @@ void TestRecordList::modelPassesTheModelTester() {
     QCOMPARE(model.rowCount(), 5);
     model.setRange(1, 0);
     QCOMPARE(model.rowCount(), 0);
+}
+
+void TestRecordList::recordOrderListsEveryRecord() {
+    // Numbers out of order, and one record numbered 0 that no key lists.
+    FileAccess& otkogo = m_files->otkogo();
+    const std::int64_t ids[] = {7, 0, 3, 90};
+    for (std::int64_t id : ids) {
+        otkogo.buffer().clear();
+        otkogo.buffer().setNumber(otk::ID, id);
+        otkogo.buffer().setText(otk::OTKOGO1, QStringLiteral("sender %1").arg(id));
+        QVERIFY(otkogo.add());
+    }
+    for (int n = 0; n < KeyedListModel::kPage + 10; ++n)
+        QVERIFY(addSender(otkogo, 100 + n, QStringLiteral("more")) > 0);
+    KeyedListModel model(otkogo, KeyedListModel::kRecordOrder,
+                         {{&otk::OTKOGO1, QStringLiteral("Отправитель"), 100, Qt::AlignLeft, Qt::AlignLeft}});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.reload();
+    for (int row = 0; row < 4; ++row)
+        QCOMPARE(model.data(model.index(row, 0), Qt::DisplayRole).toString(),
+                 QStringLiteral("sender %1").arg(ids[row]));
+    // Reloaded around a record far down, the list still starts at the first record.
+    std::vector<StoredRecord> all;
+    QVERIFY(otkogo.readPositionPage(0, 1000, all) == FileStatus::Ok);
+    model.reload(all.back().position);
+    QCOMPARE(model.rowOf(all.front().position), 0);
+    QVERIFY(model.rowOf(all.back().position) > 0);
+    model.loadEnd();
+    QCOMPARE(model.rowCount(), int(all.size()));
+    QVERIFY(!model.nextStartingWith(7, std::nullopt));
 }
 
 void TestRecordList::highlightedRecordIsInTheBuffer() {
