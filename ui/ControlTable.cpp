@@ -1,5 +1,6 @@
 #include "ControlTable.h"
 
+#include "DecimalSpinBox.h"
 #include "DialogUnits.h"
 #include "Icons.h"
 
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <cmath>
 #include <functional>
 
 
@@ -94,10 +96,12 @@ QWidget* make(QWidget& parent, const ControlSpec& c) {
         return e;
     }
     case K::SpinBox: {
-        auto* b = new QDoubleSpinBox(&parent);
+        auto* b = new DecimalSpinBox(&parent);
         b->setDecimals(c.decimals);
-        b->setRange(c.minimum, c.maximum);
-        b->setSingleStep(c.decimals > 0 ? 0.1 : 1);
+        b->setAllowedRange(c.minimum, c.maximum);
+        b->setSingleStep(c.step > 0 ? c.step : std::pow(10.0, -c.decimals));
+        b->setBlankZero(c.blankZero);
+        b->setMaxTyped(c.maxLength);
         return b;
     }
     case K::IconButton:

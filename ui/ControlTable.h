@@ -29,7 +29,7 @@ enum class ControlKind {
     Prompt,      // a text: prompts, captions
     Picture,     // an image file ("krep.gif")
     Entry,       // a line of text
-    SpinBox,     // a decimal number with `decimals` places between `minimum` and `maximum`
+    SpinBox,     // a decimal number with `decimals` places, `minimum` to `maximum` by `step`
     IconButton,  // a flat button showing an icon
     LatchButton, // an icon button that stays pressed
     Button,      // a push button with a text
@@ -71,7 +71,7 @@ struct ControlSpec {
     std::optional<QColor> background = {};
     QString tooltip = {}; // also the status-bar message
     QString picture = {}; // icon or image name: "disk.ico", "krep.gif"
-    int maxLength = 0;    // entries: characters accepted
+    int maxLength = 0;    // entries, spin boxes: characters accepted
     Qt::Alignment alignment = {};
     bool readOnly = false;
     bool hidden = false;
@@ -81,6 +81,8 @@ struct ControlSpec {
     double minimum = 0;
     double maximum = 0;
     int decimals = 0;
+    double step = 0;        // 0: one unit of the last place
+    bool blankZero = false; // spin boxes: 0 shows as an empty box
     FieldBind bind = {};
 };
 

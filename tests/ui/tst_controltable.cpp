@@ -2,6 +2,7 @@
 // lookup and proportional resizing.
 
 #include "ControlTable.h"
+#include "DecimalSpinBox.h"
 #include "DialogUnits.h"
 #include "FieldBinding.h"
 #include "Schema.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -28,6 +30,10 @@ private slots:
     void wrongNameOrTypeStopsLoudly();
     void resizesInProportion_data();
     void resizesInProportion();
+    void spinBoxTakesOnlyWhatItMay_data();
+    void spinBoxTakesOnlyWhatItMay();
+    void spinBoxArrowsAndShow_data();
+    void spinBoxArrowsAndShow();
 };
 
 namespace {
@@ -110,9 +116,9 @@ void TestControlTable::controlsOnParentsTakeWindowPlaces() {
     auto* group = box.findChild<QButtonGroup*>();
     QVERIFY(group);
     QCOMPARE(group->id(&built.get<QRadioButton>(QStringLiteral("?KOM:VID:RADIO2"))), 2);
-    auto& spin = built.get<QDoubleSpinBox>(QStringLiteral("?LAS:KOMU1_X"));
+    auto& spin = built.get<DecimalSpinBox>(QStringLiteral("?LAS:KOMU1_X"));
     QCOMPARE(spin.decimals(), 1);
-    QCOMPARE(spin.maximum(), 220.0);
+    QCOMPARE(spin.allowedMaximum(), 220.0);
 }
 
 void TestControlTable::bindingsComeFromTheTable_data() {
@@ -197,6 +203,105 @@ void TestControlTable::resizesInProportion() {
     QCOMPARE(built.get<QWidget>(QStringLiteral("?KOM:KOMU1")).geometry(), entry);
     // Buttons move with the window but keep their size.
     QCOMPARE(built.get<QWidget>(QStringLiteral("?OK")).geometry(), button);
+}
+
+namespace {
+
+struct SpinShape {
+    double minimum, maximum;
+    bool blankZero;
+    int maxTyped;
+};
+
+std::unique_ptr<DecimalSpinBox> spinBox(const SpinShape& shape, double step, double value) {
+    auto box = std::make_unique<DecimalSpinBox>();
+    box->setAllowedRange(shape.minimum, shape.maximum);
+    box->setSingleStep(step);
+    box->setBlankZero(shape.blankZero);
+    box->setMaxTyped(shape.maxTyped);
+    box->setValue(value);
+    return box;
+}
+
+constexpr SpinShape kEnvelopeX{0, 210, true, 0};
+constexpr SpinShape kEnvelopeY5{5, 110, true, 0};
+constexpr SpinShape kNotification{0, 9999.9, false, 0};
+constexpr SpinShape kSigned{-9999.9, 9999.9, false, 8};
+
+} // namespace
+
+Q_DECLARE_METATYPE(SpinShape)
+
+void TestControlTable::spinBoxTakesOnlyWhatItMay_data() {
+    QTest::addColumn<SpinShape>("shape");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("after"); // the value once the box is left
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("X beyond 210") << kEnvelopeX << "215" << 12.3 << true;
+    QTest::newRow("Y under its lower bound") << kEnvelopeY5 << "3" << 12.3 << true;
+    QTest::newRow("Y in range") << kEnvelopeY5 << "7.5" << 7.5 << false;
+    QTest::newRow("a comma for the point") << kEnvelopeX << "20,4" << 20.4 << false;
+    QTest::newRow("empty where 0 is allowed") << kEnvelopeX << "" << 0.0 << false;
+    QTest::newRow("empty where 0 is not") << kEnvelopeY5 << "" << 12.3 << true;
+    QTest::newRow("a point and nothing") << kNotification << "." << 12.3 << true;
+    QTest::newRow("a sign where none is taken") << kNotification << "-4" << 4.0 << false;
+    QTest::newRow("a sign where one is taken") << kSigned << "-4" << -4.0 << false;
+    QTest::newRow("eight characters at most") << kSigned << "-0001234.5" << -1234.0 << false;
+}
+
+void TestControlTable::spinBoxTakesOnlyWhatItMay() {
+    QFETCH(SpinShape, shape);
+    QFETCH(QString, typed);
+    QFETCH(double, after);
+    QFETCH(bool, refused);
+    QWidget window;
+    auto* box = spinBox(shape, 0.1, 12.3).release();
+    box->setParent(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy refusals(box, &DecimalSpinBox::refused);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, typed);
+    other->setFocus();
+    QCOMPARE(refusals.count(), refused ? 1 : 0);
+    QCOMPARE(box->value(), after);
+    // A refused value keeps the focus in its box.
+    QTRY_COMPARE(box->hasFocus(), refused);
+}
+
+void TestControlTable::spinBoxArrowsAndShow_data() {
+    QTest::addColumn<SpinShape>("shape");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<double>("after");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a tenth up") << kEnvelopeX << 0.1 << 12.3 << 1 << 12.4 << "12.4";
+    QTest::newRow("stops at the top") << kEnvelopeX << 0.1 << 210.0 << 1 << 210.0 << "210.0";
+    QTest::newRow("stops at the bottom") << kEnvelopeX << 0.1 << 0.1 << -3 << 0.0 << "";
+    QTest::newRow("from 0 under the range, into it") << kEnvelopeY5 << 0.1 << 0.0 << 1 << 5.0 << "5.0";
+    QTest::newRow("0 is shown where it is not blank") << kNotification << 1.0 << 1.0 << -1 << 0.0 << "0.0";
+    QTest::newRow("a whole step") << kNotification << 1.0 << 12.5 << 2 << 14.5 << "14.5";
+}
+
+void TestControlTable::spinBoxArrowsAndShow() {
+    QFETCH(SpinShape, shape);
+    QFETCH(double, step);
+    QFETCH(double, start);
+    QFETCH(int, steps);
+    QFETCH(double, after);
+    QFETCH(QString, shown);
+    auto box = spinBox(shape, step, start);
+    box->show();
+    for (int n = 0; n < std::abs(steps); ++n)
+        QTest::keyClick(box.get(), steps > 0 ? Qt::Key_Up : Qt::Key_Down);
+    QCOMPARE(box->value(), after);
+    QCOMPARE(box->text(), shown);
 }
 
 QTEST_MAIN(TestControlTable)

@@ -1,0 +1,105 @@
+#include "DecimalSpinBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+// Wider than any field, so that a stored value is never clamped on the way in.
+constexpr double kLimit = 1e7;
+} // namespace
+
+DecimalSpinBox::DecimalSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {
+    setDecimals(1);
+    QDoubleSpinBox::setRange(-kLimit, kLimit);
+    setKeyboardTracking(false);
+    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+}
+
+void DecimalSpinBox::setAllowedRange(double minimum, double maximum) {
+    m_minimum = minimum;
+    m_maximum = maximum;
+}
+
+QValidator::State DecimalSpinBox::validate(QString& text, int&) const {
+    if (m_maxTyped > 0 && text.size() > m_maxTyped)
+        return QValidator::Invalid;
+    const QString sign = m_minimum < 0 ? QStringLiteral("-?") : QString();
+    const QString places = decimals() > 0 ? QStringLiteral("([.,]\\d{0,%1})?").arg(decimals()) : QString();
+    static thread_local QRegularExpression pattern;
+    pattern.setPattern(QStringLiteral("^%1\\d*%2$").arg(sign, places));
+    if (!pattern.match(text).hasMatch())
+        return QValidator::Invalid;
+    if (text.isEmpty())
+        return m_blankZero ? QValidator::Acceptable : QValidator::Intermediate;
+    return text.contains(QRegularExpression(QStringLiteral("\\d"))) ? QValidator::Acceptable
+                                                                    : QValidator::Intermediate;
+}
+
+double DecimalSpinBox::valueFromText(const QString& text) const {
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t.isEmpty() ? 0 : t.toDouble();
+}
+
+QString DecimalSpinBox::textFromValue(double value) const {
+    if (m_blankZero && value == 0)
+        return QString();
+    return QString::number(value, 'f', decimals());
+}
+
+void DecimalSpinBox::stepBy(int steps) {
+    // An arrow stops at the ends of the range, and brings a value from outside it in.
+    const double stepped = std::round((value() + steps * singleStep()) * 10) / 10;
+    setValue(std::clamp(stepped, m_minimum, m_maximum));
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled DecimalSpinBox::stepEnabled() const {
+    StepEnabled enabled = StepNone;
+    if (value() < m_maximum)
+        enabled |= StepUpEnabled;
+    if (value() > m_minimum)
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+std::optional<double> DecimalSpinBox::typedValue() const {
+    QString text = lineEdit()->text();
+    int pos = 0;
+    if (validate(text, pos) != QValidator::Acceptable)
+        return std::nullopt;
+    const double typed = valueFromText(text);
+    if (typed < m_minimum - 1e-9 || typed > m_maximum + 1e-9)
+        return std::nullopt;
+    return typed;
+}
+
+bool DecimalSpinBox::refuseTyped() {
+    if (lineEdit()->text() == textFromValue(value()) || typedValue())
+        return false;
+    QApplication::beep();
+    lineEdit()->setText(textFromValue(value()));
+    emit refused();
+    return true;
+}
+
+void DecimalSpinBox::focusOutEvent(QFocusEvent* event) {
+    if (refuseTyped()) {
+        // The box keeps the focus: it comes back once the other control has taken it.
+        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+    }
+    QDoubleSpinBox::focusOutEvent(event);
+}
+
+void DecimalSpinBox::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && refuseTyped()) {
+        event->accept();
+        return;
+    }
+    QDoubleSpinBox::keyPressEvent(event);
+}
