@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProxyStyle>
+#include <QStyleOptionComplex>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -11,6 +13,39 @@
 namespace {
 // Wider than any field, so that a stored value is never clamped on the way in.
 constexpr double kLimit = 1e7;
+
+class NarrowArrows : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        if (control != CC_SpinBox)
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        constexpr int kArrowWidth = 8;
+        const QRect r = option->rect;
+        const int half = r.height() / 2;
+        switch (part) {
+        case SC_SpinBoxUp:
+            return QRect(r.right() - kArrowWidth, r.top() + 1, kArrowWidth, half - 1);
+        case SC_SpinBoxDown:
+            return QRect(r.right() - kArrowWidth, r.top() + half, kArrowWidth, r.height() - half - 1);
+        case SC_SpinBoxEditField:
+            return r.adjusted(1, 1, -kArrowWidth - 1, -1);
+        default:
+            return QProxyStyle::subControlRect(control, option, part, widget);
+        }
+    }
+};
+
+QStyle* narrowArrows() {
+    // One for every box; the application's style draws the rest.
+    static NarrowArrows* style = [] {
+        auto* s = new NarrowArrows;
+        s->setParent(qApp);
+        return s;
+    }();
+    return style;
+}
+
 } // namespace
 
 DecimalSpinBox::DecimalSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {
@@ -18,6 +53,9 @@ DecimalSpinBox::DecimalSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {
     QDoubleSpinBox::setRange(-kLimit, kLimit);
     setKeyboardTracking(false);
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+    // Narrow arrows, as the system's spin boxes have: the boxes are designed 30 units wide and
+    // the value needs the room.
+    setStyle(narrowArrows());
 }
 
 void DecimalSpinBox::setAllowedRange(double minimum, double maximum) {
