@@ -185,7 +185,8 @@ void RecordList::showMenu(const QPoint& at) {
     auto* menu = new QMenu(m_view);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool rows = !isEmpty();
-    menu->addAction(QStringLiteral("&Insert"), this, &RecordList::insertRequested);
+    if (m_description.offersInsert)
+        menu->addAction(QStringLiteral("&Insert"), this, &RecordList::insertRequested);
     menu->addAction(QStringLiteral("&Change"), this, &RecordList::changeRequested)->setEnabled(rows);
     menu->addAction(QStringLiteral("&Delete"), this, &RecordList::deleteRequested)->setEnabled(rows);
     emit menuAboutToShow(*menu);
@@ -195,7 +196,8 @@ void RecordList::showMenu(const QPoint& at) {
 bool RecordList::handleKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     switch (key) {
     case Qt::Key_Insert:
-        emit insertRequested();
+        if (m_description.offersInsert)
+            emit insertRequested();
         return true;
     case Qt::Key_Delete:
         emit deleteRequested();
