@@ -1,6 +1,7 @@
 #include "LaunchTable.h"
 
 #include "Context.h"
+#include "LayoutBrowse.h"
 #include "SenderRecipientBrowse.h"
 #include "SplashWindow.h"
 
@@ -11,6 +12,10 @@ ProcedureWindow* makeSplash(std::unique_ptr<Context> context, Workspace&) {
 
 ProcedureWindow* makeBrowse(std::unique_ptr<Context> context, Workspace& workspace) {
     return new SenderRecipientBrowse(std::move(context), workspace);
+}
+
+ProcedureWindow* makeLayoutBrowse(std::unique_ptr<Context> context, Workspace& workspace) {
+    return new LayoutBrowse(std::move(context), workspace);
 }
 } // namespace
 
@@ -29,7 +34,7 @@ const Procedure& browseTree() {
     return p;
 }
 const Procedure& browseLast() {
-    static const Procedure p{QStringLiteral("BROWSELAST"), 25000, {}};
+    static const Procedure p{QStringLiteral("BROWSELAST"), 25000, makeLayoutBrowse};
     return p;
 }
 const Procedure& aboutWindow() {

@@ -3,6 +3,8 @@
 // on it (a picture under the controls drawn over it, a control inside its group box).
 
 #include "Context.h"
+#include "LayoutBrowse.h"
+#include "LayoutForm.h"
 #include "MainFrame.h"
 #include "RecipientForm.h"
 #include "ScriptedReporter.h"
@@ -13,7 +15,9 @@
 #include "WindowPlacement.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -39,6 +43,8 @@ int textWidth(const QWidget* w) {
         return label->text().isEmpty() ? 0 : label->sizeHint().width();
     if (auto* button = qobject_cast<const QAbstractButton*>(w); button && !button->text().isEmpty())
         return button->sizeHint().width();
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return w->width() - spin->findChild<QLineEdit*>()->width() + spin->fontMetrics().horizontalAdvance(spin->text()) + 4;
     if (auto* box = qobject_cast<const QGroupBox*>(w); box && !box->title().isEmpty())
         return box->fontMetrics().horizontalAdvance(box->title()) + 2 * box->fontMetrics().averageCharWidth();
     return 0;
@@ -118,9 +124,10 @@ QStringList faultsOf(QWidget& window) {
             const QObjectList& order = a->parentWidget()->children();
             QWidget* lower = order.indexOf(a) < order.indexOf(b) ? a : b;
             QWidget* upper = lower == a ? b : a;
-            // A picture lies under what is drawn over it; anything else covers the other unless
-            // it is meant to lie on it.
-            if ((isPicture(lower) && !isPicture(upper)) || meantToLieOn(lower, upper) || meantToOverlap(a, b))
+            // A picture lies under what is drawn over it (a picture too, inside it: the digits on
+            // the stencil); anything else covers the other unless it is meant to lie on it.
+            if ((isPicture(lower) && (!isPicture(upper) || lower->geometry().contains(upper->geometry()))) ||
+                meantToLieOn(lower, upper) || meantToOverlap(a, b))
                 continue;
             if (isTransparentCaption(a) && isTransparentCaption(b) &&
                 !covers(inkOf(static_cast<QLabel*>(a)), inkOf(static_cast<QLabel*>(b))))
@@ -186,6 +193,9 @@ void TestControlsFit::nothingCutOrCovered_data() {
     QTest::newRow("sender form") << QStringLiteral("sender") << -1;
     QTest::newRow("recipient form, envelope") << QStringLiteral("recipient") << 0;
     QTest::newRow("recipient form, form 119") << QStringLiteral("recipient") << 1;
+    QTest::newRow("layout browse") << QStringLiteral("layouts") << -1;
+    QTest::newRow("layout form, envelope") << QStringLiteral("layout") << 0;
+    QTest::newRow("layout form, form 119") << QStringLiteral("layout") << 1;
 }
 
 void TestControlsFit::nothingCutOrCovered() {
@@ -207,6 +217,19 @@ void TestControlsFit::nothingCutOrCovered() {
         QTRY_VERIFY((shown = visibleSplash()));
     } else if (window == QLatin1String("browse")) {
         shown = m_browse;
+    } else if (window == QLatin1String("layouts") || window == QLatin1String("layout")) {
+        LayoutBrowse* layouts = m_frame->findChild<LayoutBrowse*>();
+        if (!layouts) {
+            m_frame->findChild<QAction*>(QStringLiteral("?Button3014"))->trigger();
+            QTRY_VERIFY((layouts = m_frame->findChild<LayoutBrowse*>()));
+        }
+        shown = layouts;
+        if (window == QLatin1String("layout")) {
+            layouts->changeLayout();
+            QTRY_VERIFY((form = m_frame->findChild<LayoutForm*>()));
+            form->findChild<QTabWidget*>()->setCurrentIndex(tab);
+            shown = form;
+        }
     } else {
         QTableView* list = window == QLatin1String("sender") ? m_browse->senderList() : m_browse->recipientList();
         m_browse->changeRecord(list);

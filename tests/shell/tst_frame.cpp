@@ -3,6 +3,7 @@
 #include "Context.h"
 #include "HelpSystem.h"
 #include "HelpWindow.h"
+#include "LayoutBrowse.h"
 #include "MainFrame.h"
 #include "ProcedureWindow.h"
 #include "QtTranslations.h"
@@ -89,6 +90,7 @@ private slots:
     void cleanup();
     void menus();
     void toolbar();
+    void layoutBrowseFromMenuAndToolbar();
     void recordButtonsReachActiveChild();
     void toolbarFollowsTheActiveWindowsState();
     void qtDialogsSpeakRussian();
@@ -193,6 +195,19 @@ void TestFrame::toolbar() {
         QVERIFY2(a, qPrintable(QString::number(number)));
         QCOMPARE(a->toolTip(), tip);
     }
+}
+
+void TestFrame::layoutBrowseFromMenuAndToolbar() {
+    QAction* item = menuNamed(m_frame->menuBar(), QStringLiteral("Работа с письмами"))->actions().last();
+    QAction* button = m_frame->toolbarAction(3014);
+    QVERIFY(item->isEnabled() && button->isEnabled());
+    item->trigger();
+    button->trigger();
+    // Each start is a window of its own, on a context of its own.
+    QTRY_COMPARE(m_frame->findChildren<LayoutBrowse*>().size(), 2);
+    const auto browses = m_frame->findChildren<LayoutBrowse*>();
+    QVERIFY(&browses[0]->context() != &browses[1]->context());
+    QCOMPARE(browses[0]->windowTitle(), QStringLiteral("Настройка печати 210х110"));
 }
 
 void TestFrame::recordButtonsReachActiveChild() {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ProcedureWindow.h"
+#include "ToolbarButtons.h"
+
+class QPushButton;
+class QTableView;
+class RecordList;
+class Workspace;
+
+// BROWSELAST: the print layouts in the order they stand in the file, to be changed or deleted
+// in the layout form. No layout is added here: the first in number order is the one every
+// window and report prints with, and a clerk makes another current by renumbering it.
+class LayoutBrowse : public ProcedureWindow, public ToolbarClient {
+    Q_OBJECT
+public:
+    LayoutBrowse(std::unique_ptr<Context> context, Workspace& workspace, QWidget* parent = nullptr);
+    ~LayoutBrowse() override;
+
+    RecordList* list() const { return m_list; }
+    void changeLayout();
+    void deleteLayout();
+
+    bool toolbarButtonEnabled(int button) const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void callForm(int request);
+    void updateButtons();
+
+    Workspace& m_workspace;
+    RecordList* m_list = nullptr;
+    bool m_fileOpen = false;
+    bool m_shownOnce = false;
+};

@@ -1,0 +1,406 @@
+// The print layouts in the windows: the layout form's boxes and font buttons, the layout
+// browse, which layout is current after a renumbering or a delete, and a saved position
+// moving what prints.
+
+#include "BatchPrint.h"
+#include "Context.h"
+#include "CurrentLayout.h"
+#include "DecimalSpinBox.h"
+#include "DialogUnits.h"
+#include "FontChoiceDialog.h"
+#include "Globals.h"
+#include "HelpSystem.h"
+#include "LayoutBrowse.h"
+#include "LayoutForm.h"
+#include "LayoutMap.h"
+#include "PrintedPdf.h"
+#include "RecordList.h"
+#include "Schema.h"
+#include "ScriptedReporter.h"
+#include "StoreHelpers.h"
+#include "WindowPlacement.h"
+#include "Workspace.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace testing;
+
+class TestLayouts : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void boxesAsTheMapDescribes_data();
+    void boxesAsTheMapDescribes();
+    void typedValueRefusedOnTheForm();
+    void fontButtons_data();
+    void fontButtons();
+    void emptyFileOffersNothing();
+    void browseListsEveryLayoutAndOpensInItsPlace();
+    void renumberedLayoutBecomesCurrent();
+    void deletingTheCurrentLayoutMakesTheNextCurrent();
+    void savedPositionMovesWhatPrints_data();
+    void savedPositionMovesWhatPrints();
+
+private:
+    // Layouts added after the one a new file holds, which is numbered `firstId`.
+    void addLayouts(std::initializer_list<std::pair<int, const char*>> layouts, int firstId = 1);
+    LayoutBrowse* openBrowse();
+    LayoutForm* openForm(LayoutBrowse* browse);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QMainWindow> m_frame;
+    QMdiArea* m_mdi = nullptr;
+    std::unique_ptr<PlacementSettings> m_settings;
+    std::unique_ptr<HelpSystem> m_help;
+    std::unique_ptr<Workspace> m_workspace;
+    ScriptedReporter* m_reporter = nullptr;
+};
+
+void TestLayouts::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_frame = std::make_unique<QMainWindow>();
+    m_mdi = new QMdiArea;
+    m_frame->setCentralWidget(m_mdi);
+    m_frame->resize(1300, 800);
+    m_frame->show();
+    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
+    m_help = std::make_unique<HelpSystem>(m_dir->filePath(QStringLiteral("none.qhc")), *m_mdi);
+    m_workspace = std::make_unique<Workspace>(*m_mdi, *m_settings, *m_help, m_dir->path());
+    resetGlobals();
+}
+
+void TestLayouts::cleanup() {
+    m_mdi->closeAllSubWindows();
+    m_frame.reset();
+    m_workspace.reset();
+    m_help.reset();
+    m_settings.reset();
+    m_dir.reset();
+}
+
+void TestLayouts::addLayouts(std::initializer_list<std::pair<int, const char*>> layouts, int firstId) {
+    ScriptedReporter reporter;
+    DataFiles files(m_dir->path(), reporter);
+    QVERIFY(files.lastRelation().open());
+    FileAccess& last = files.last();
+    QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok); // the layout a new file holds
+    if (firstId != 1) {
+        last.buffer().setNumber(las::ID, firstId);
+        QCOMPARE(last.update(false), FileAccess::WriteResult::Done);
+    }
+    for (auto [id, name] : layouts) {
+        last.buffer().setNumber(las::ID, id);
+        last.buffer().setText(las::NAME, QString::fromUtf8(name));
+        QVERIFY(last.add());
+    }
+    files.lastRelation().close();
+    QVERIFY(reporter.log.isEmpty());
+}
+
+LayoutBrowse* TestLayouts::openBrowse() {
+    auto reporter = std::make_unique<ScriptedReporter>();
+    m_reporter = reporter.get();
+    auto* browse = new LayoutBrowse(std::make_unique<Context>(m_dir->path(), std::move(reporter)), *m_workspace);
+    m_workspace->open(browse);
+    return browse;
+}
+
+LayoutForm* TestLayouts::openForm(LayoutBrowse* browse) {
+    browse->changeLayout();
+    LayoutForm* form = m_frame->findChild<LayoutForm*>();
+    if (form)
+        QTest::qWaitForWindowExposed(form);
+    return form;
+}
+
+void TestLayouts::boxesAsTheMapDescribes_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<bool>("blankZero");
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("envelope X") << "?LAS:OTKOGO1_X" << 0.0 << 210.0 << 0.1 << true << "[X] строка 1- От кого" << "X";
+    QTest::newRow("envelope Y from 5") << "?LAS:OTKOGO1_Y" << 5.0 << 110.0 << 0.1 << true
+                                       << "[Y] строка 1- От кого" << "Y";
+    QTest::newRow("envelope Y from 15") << "?LAS:OTKUDA4_Y" << 15.0 << 110.0 << 0.1 << true
+                                        << "[Y] дополнительная строка 3 - От кого" << "Y";
+    QTest::newRow("a pair without tooltip") << "?LAS:OTKUDA1_X" << 0.0 << 210.0 << 0.1 << true << "" << "X";
+    QTest::newRow("the addressee's first X") << "?LAS:KOMU1_X" << 0.0 << 210.0 << 0.1 << true << "[X] Сроки 1 - Кому"
+                                             << "X";
+    QTest::newRow("a digit of the stencil") << "?LAS:INDEX_Y6" << 0.0 << 110.0 << 0.1 << true
+                                            << "[Y] Шестой цифры индекса получателя" << "Y";
+    QTest::newRow("a mark of the front") << "?LAS:TIP_X" << 0.0 << 9999.9 << 1.0 << false << "[X] Простое"
+                                         << "Х";
+    QTest::newRow("the back's first mark") << "?LAS:VIDO1_X" << 0.0 << 9999.9 << 1.0 << false
+                                           << "[X] Письмо [обратная сторона]" << "Х";
+    QTest::newRow("the one signed box") << "?LAS:VIDO2_X" << -9999.9 << 9999.9 << 1.0 << false << "[X] Бандероли"
+                                        << "Х";
+    QTest::newRow("a Кому line moves by tenths") << "?LAS:ADRES_2_Y" << 0.0 << 9999.9 << 0.1 << false
+                                                  << "[Y] подстрока 1 Кому" << "Y";
+    QTest::newRow("a digit of the back") << "?LAS:UKINDEX_3_X" << 0.0 << 9999.9 << 1.0 << false
+                                         << "[X] Цифра 3 Индекса получателя" << "Х";
+}
+
+void TestLayouts::boxesAsTheMapDescribes() {
+    QFETCH(QString, box);
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(double, step);
+    QFETCH(bool, blankZero);
+    QFETCH(QString, tooltip);
+    QFETCH(QString, prompt);
+    LayoutForm* form = openForm(openBrowse());
+    QVERIFY(form);
+    QCOMPARE(form->windowTitle(), QStringLiteral("Изменить"));
+    auto& spin = form->control<DecimalSpinBox>(box);
+    QCOMPARE(spin.allowedMinimum(), minimum);
+    QCOMPARE(spin.allowedMaximum(), maximum);
+    QCOMPARE(spin.singleStep(), step);
+    QCOMPARE(spin.decimals(), 1);
+    QCOMPARE(spin.toolTip(), tooltip);
+    QCOMPARE(form->control<QLabel>(box + QStringLiteral(":PROMPT")).text(), prompt);
+    // Zero: an empty box on the envelope, a shown 0 on the notification form.
+    spin.setValue(0);
+    QCOMPARE(spin.text(), blankZero ? QString() : QStringLiteral("0.0"));
+    QVERIFY(form->cancel());
+}
+
+void TestLayouts::typedValueRefusedOnTheForm() {
+    LayoutForm* form = openForm(openBrowse());
+    QVERIFY(form);
+    auto& x = form->control<DecimalSpinBox>(QStringLiteral("?LAS:OTKOGO1_X"));
+    // The form opens with the focus on the first box.
+    QTRY_VERIFY(x.hasFocus());
+    const double before = x.value();
+    QSignalSpy refusals(&x, &DecimalSpinBox::refused);
+    x.selectAll();
+    QTest::keyClicks(&x, QStringLiteral("215"));
+    form->control(QStringLiteral("?LAS:NAME"))->setFocus();
+    QCOMPARE(refusals.count(), 1);
+    QCOMPARE(x.value(), before);
+    QTRY_VERIFY(x.hasFocus());
+    // Nothing changed, so cancelling asks nothing.
+    QVERIFY(form->cancel());
+    QVERIFY(m_reporter->log.isEmpty());
+}
+
+void TestLayouts::fontButtons_data() {
+    QTest::addColumn<bool>("addressee");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<int>("storedCharset");
+    QTest::addColumn<bool>("cancelAsks");
+    // The new file's layout holds character set 0 for the addressee, to show the difference.
+    QTest::newRow("addressee, cancelled: still Cyrillic") << true << false << 204 << true;
+    QTest::newRow("addressee, Greek chosen: Cyrillic") << true << true << 204 << true;
+    QTest::newRow("sender, cancelled: nothing changes") << false << false << 0 << false;
+    QTest::newRow("sender, Greek chosen: kept") << false << true << 161 << true;
+}
+
+void TestLayouts::fontButtons() {
+    QFETCH(bool, addressee);
+    QFETCH(bool, accept);
+    QFETCH(int, storedCharset);
+    QFETCH(bool, cancelAsks);
+    {
+        ScriptedReporter reporter;
+        DataFiles files(m_dir->path(), reporter);
+        QVERIFY(files.lastRelation().open());
+        FileAccess& last = files.last();
+        QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok);
+        for (auto group : {las::FontGroup::OT, las::FontGroup::KM}) {
+            StoredFont f = las::font(last.buffer(), group);
+            f.charset = 0;
+            las::setFont(last.buffer(), group, f);
+        }
+        QCOMPARE(last.update(false), FileAccess::WriteResult::Done);
+        files.lastRelation().close();
+    }
+    // The hand-over value as another window left it.
+    globals().charset = 162;
+    LayoutForm* form = openForm(openBrowse());
+    QVERIFY(form);
+    form->control<QAbstractButton>(addressee ? QStringLiteral("?BUTTON4:2") : QStringLiteral("?BUTTON4")).click();
+    FontChoiceDialog* dialog = form->fontDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Выбрать шрифт для печати"));
+    // The addressee's character set is not handed over: the dialog shows what was left there.
+    QCOMPARE(dialog->characterSets()->currentData().toInt(), addressee ? 162 : 0);
+    if (accept) {
+        QFont chosen(QStringLiteral("DejaVu Serif"));
+        chosen.setPointSize(14);
+        chosen.setStyleName(QStringLiteral("Bold"));
+        dialog->fontBox()->setCurrentFont(chosen);
+        dialog->characterSets()->setCurrentIndex(dialog->characterSets()->findData(161));
+        dialog->accept();
+    } else {
+        dialog->reject();
+    }
+    QTRY_VERIFY(!form->fontDialog());
+
+    m_reporter->answers = {false};
+    QCOMPARE(form->cancel(), !cancelAsks);
+    QCOMPARE(m_reporter->numbers(), cancelAsks ? QList<int>{10} : QList<int>{});
+    if (!cancelAsks)
+        return;
+    // Saved, the group holds what the dialog gave, and the character set as the rule says.
+    QVERIFY(form->save());
+    ScriptedReporter reporter;
+    DataFiles files(m_dir->path(), reporter);
+    QVERIFY(files.lastRelation().open());
+    QCOMPARE(files.last().first(keys::LAS_K1), FileStatus::Ok);
+    const StoredFont stored = las::font(files.last().buffer(), addressee ? las::FontGroup::KM : las::FontGroup::OT);
+    QCOMPARE(stored.charset, storedCharset);
+    if (accept) {
+        QCOMPARE(stored.face, QStringLiteral("DejaVu Serif"));
+        QCOMPARE(stored.size, 14);
+        QCOMPARE(stored.style, StoredFont::kBold);
+    }
+    files.lastRelation().close();
+}
+
+void TestLayouts::emptyFileOffersNothing() {
+    {
+        ScriptedReporter reporter;
+        DataFiles files(m_dir->path(), reporter);
+        QVERIFY(files.lastRelation().open());
+        QCOMPARE(files.last().first(keys::LAS_K1), FileStatus::Ok);
+        QCOMPARE(files.last().erase(), FileStatus::Ok);
+        files.lastRelation().close();
+    }
+    LayoutBrowse* browse = openBrowse();
+    QVERIFY(browse->list()->isEmpty());
+    QVERIFY(!browse->control(QStringLiteral("?CHANGE"))->isEnabled());
+    QVERIFY(!browse->control(QStringLiteral("?DELETE"))->isEnabled());
+    QVERIFY(!browse->control(QStringLiteral("?DELETE"))->isVisible());
+    QTest::keyClick(browse->list()->view(), Qt::Key_Delete);
+    QTest::keyClick(browse->list()->view(), Qt::Key_Insert);
+    browse->changeLayout();
+    QVERIFY(!m_frame->findChild<LayoutForm*>());
+    QVERIFY(m_reporter->log.isEmpty());
+    QVERIFY(!browse->toolbarButtonEnabled(toolbar::Insert));
+}
+
+void TestLayouts::browseListsEveryLayoutAndOpensInItsPlace() {
+    addLayouts({{7, "Седьмая"}, {0, "Без номера"}, {3, "Третья"}});
+    m_settings->write(QStringLiteral("BrowseLast"), {false, false, QPoint(20, 300), QSize(321, 216)}, true);
+    LayoutBrowse* browse = openBrowse();
+    QCOMPARE(browse->windowTitle(), QStringLiteral("Настройка печати 210х110"));
+    QTRY_COMPARE(browse->parentWidget()->pos(), dlu::toPx(QPoint(435, 5)));
+    const QAbstractItemModel* model = browse->list()->view()->model();
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("iD настройки"));
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Наименование"));
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r)
+        rows << model->index(r, 0).data().toString() + QLatin1Char('|') + model->index(r, 1).data().toString();
+    // Record order, and the layout numbered 0 with an empty number.
+    QCOMPARE(rows.mid(1), (QStringList{QStringLiteral("7|Седьмая"), QStringLiteral("|Без номера"),
+                                       QStringLiteral("3|Третья")}));
+    QVERIFY(browse->control(QStringLiteral("?CHANGE"))->isEnabled());
+}
+
+void TestLayouts::renumberedLayoutBecomesCurrent() {
+    addLayouts({{5, "Пятая"}}, 3);
+    LayoutBrowse* browse = openBrowse();
+    browse->list()->selectRow(1);
+    LayoutForm* form = openForm(browse);
+    QVERIFY(form);
+    auto& id = form->control<QLineEdit>(QStringLiteral("?LAS:ID"));
+    QCOMPARE(id.text(), QStringLiteral("5"));
+    id.setFocus();
+    id.selectAll();
+    QTest::keyClicks(&id, QStringLiteral("2"));
+    QVERIFY(form->save());
+    QTRY_VERIFY(!m_frame->findChild<LayoutForm*>());
+    ScriptedReporter reporter;
+    DataFiles files(m_dir->path(), reporter);
+    QVERIFY(files.lastRelation().open());
+    QVERIFY(!readCurrentLayout(files).failed);
+    QCOMPARE(files.last().buffer().text(las::NAME), QStringLiteral("Пятая"));
+    files.lastRelation().close();
+}
+
+void TestLayouts::deletingTheCurrentLayoutMakesTheNextCurrent() {
+    addLayouts({{4, "Четвёртая"}, {2, "Вторая"}});
+    LayoutBrowse* browse = openBrowse();
+    browse->list()->selectRow(0); // layout 1, the current one
+    m_reporter->answers = {true};
+    QTest::keyClick(browse->list()->view(), Qt::Key_Delete);
+    QCOMPARE(m_reporter->numbers(), QList<int>{11});
+    QTRY_COMPARE(browse->list()->view()->model()->rowCount(), 2);
+    ScriptedReporter reporter;
+    DataFiles files(m_dir->path(), reporter);
+    QVERIFY(files.lastRelation().open());
+    const CurrentLayout current = readCurrentLayout(files);
+    QVERIFY(!current.failed);
+    QCOMPARE(files.last().buffer().text(las::NAME), QStringLiteral("Вторая"));
+    files.lastRelation().close();
+}
+
+void TestLayouts::savedPositionMovesWhatPrints_data() {
+    QTest::addColumn<batchprint::Report>("report");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("word"); // a word that element prints
+    QTest::addColumn<bool>("alongX");
+    QTest::newRow("envelope: the addressee") << batchprint::Report::Envelope << "?LAS:KOMU1_X" << "Петрову" << true;
+    QTest::newRow("front: the return address") << batchprint::Report::Front << "?LAS:ADRES_1_Y" << "Ромашка" << false;
+    QTest::newRow("back: the addressee") << batchprint::Report::Back << "?LAS:UOTKOGO5_X" << "Петрову" << true;
+}
+
+void TestLayouts::savedPositionMovesWhatPrints() {
+    QFETCH(batchprint::Report, report);
+    QFETCH(QString, box);
+    QFETCH(QString, word);
+    QFETCH(bool, alongX);
+    {
+        ScriptedReporter reporter;
+        DataFiles files(m_dir->path(), reporter);
+        QVERIFY(files.otkogoRelation().open());
+        QCOMPARE(addSender(files.otkogo(), 1, QStringLiteral("ООО Ромашка")), 1);
+        QVERIFY(addRecipient(files.komu(), 1, 1, QStringLiteral("Петрову Петру")));
+        files.otkogoRelation().close();
+    }
+    const auto printedAt = [&]() -> std::optional<QPointF> {
+        ScriptedReporter reporter;
+        DataFiles files(m_dir->path(), reporter);
+        const QString pdf = m_dir->filePath(QStringLiteral("out.pdf"));
+        const auto result = batchprint::printToPdf(files, {report, 1, 1, pdf});
+        if (result.failed || result.pages != 1)
+            return std::nullopt;
+        for (const PrintedWord& w : printedWords(pdf))
+            if (w.text == word)
+                return QPointF(w.x, w.y);
+        return std::nullopt;
+    };
+    const auto before = printedAt();
+    QVERIFY(before);
+
+    LayoutForm* form = openForm(openBrowse());
+    QVERIFY(form);
+    auto& spin = form->control<DecimalSpinBox>(box);
+    spin.setValue(spin.value() + 20);
+    QVERIFY(form->save());
+
+    const auto after = printedAt();
+    QVERIFY(after);
+    const QPointF moved = *after - *before;
+    QVERIFY2(std::abs((alongX ? moved.x() : moved.y()) - 20) < 0.6, qPrintable(QStringLiteral("moved %1, %2").arg(moved.x()).arg(moved.y())));
+    QVERIFY(std::abs(alongX ? moved.y() : moved.x()) < 0.6);
+}
+
+QTEST_MAIN(TestLayouts)
+#include "tst_layouts.moc"
