@@ -1,12 +1,22 @@
 #include "LayoutForm.h"
 
 #include "Context.h"
+#include "DataFiles.h"
+#include "DialogUnits.h"
 #include "FontChoiceDialog.h"
 #include "Globals.h"
 #include "LayoutMap.h"
+#include "LayoutPreview.h"
+#include "LayoutProof.h"
+#include "PdfTarget.h"
+#include "PreviewWindow.h"
 #include "Schema.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
 
 namespace {
 constexpr QSize kDesign(535, 293);
@@ -26,10 +36,25 @@ LayoutForm::LayoutForm(Context& context, HelpSystem* help, QWidget* parent)
             [this] { chooseFont(las::FontGroup::OT); });
     connect(&control<QAbstractButton>(QStringLiteral("?BUTTON4:2")), &QAbstractButton::clicked, this,
             [this] { chooseFont(las::FontGroup::KM); });
+    connect(&control<QAbstractButton>(QStringLiteral("?PAGEVIEW")), &QAbstractButton::clicked, this,
+            &LayoutForm::showPiece);
+    connect(&control<QAbstractButton>(QStringLiteral("?TESTPAGE")), &QAbstractButton::clicked, this,
+            &LayoutForm::printProof);
+    // The piece beside the form follows the tab and the box in hand.
+    connect(&control<QTabWidget>(layoutmap::kSheet), &QTabWidget::currentChanged, this, &LayoutForm::refreshPiece);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && isAncestorOf(now))
+            refreshPiece();
+    });
     connectButtons(&control<QAbstractButton>(QStringLiteral("?OK")),
                    &control<QAbstractButton>(QStringLiteral("?CANCEL")),
                    &control<QAbstractButton>(QStringLiteral("?HELP")));
     begin();
+}
+
+LayoutForm::~LayoutForm() {
+    if (m_piece && m_piece->parentWidget())
+        m_piece->parentWidget()->close();
 }
 
 QWidget* LayoutForm::firstControl() const { return control(layoutmap::xName(las::Otkogo1)); }
@@ -65,6 +90,83 @@ void LayoutForm::chooseFont(las::FontGroup group) {
         las::setFont(buffer(), group, {g.typeface, g.fontSize, g.fontStyle, charset, g.fontColor});
     });
     dialog->open();
+}
+
+void LayoutForm::edited(FieldBinding& binding) {
+    RecordForm::edited(binding);
+    refreshPiece();
+}
+
+const SampleAddress& LayoutForm::sample() {
+    if (!m_sample)
+        m_sample = SampleAddress::current(context().files());
+    return *m_sample;
+}
+
+las::Report LayoutForm::currentPiece() const {
+    if (control<QTabWidget>(layoutmap::kSheet).currentWidget() == control(layoutmap::kEnvelopeTab))
+        return las::Report::Envelope;
+    return m_lastNotificationSide;
+}
+
+void LayoutForm::refreshPiece() {
+    // A box of the notification tab tells which side the clerk is fitting.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused)) {
+        for (int p = las::Tip; p < las::PosCount; ++p) {
+            const auto pos = las::Pos(p);
+            QWidget* x = control(layoutmap::xName(pos));
+            QWidget* y = control(layoutmap::yName(pos));
+            if (x->isAncestorOf(focused) || y->isAncestorOf(focused) || focused == x || focused == y)
+                m_lastNotificationSide = las::position(pos).report;
+        }
+    }
+    if (!m_piece)
+        return;
+    static const QString kNames[] = {QStringLiteral("Конверт"), QStringLiteral("Уведомление, лицевая сторона"),
+                                     QStringLiteral("Уведомление, обратная сторона")};
+    const las::Report piece = currentPiece();
+    const std::vector<Page> pages = piecesFor(buffer(), sample());
+    m_piece->showPage(pages[std::size_t(piece)], kNames[int(piece)], sample().sample);
+}
+
+LayoutPreview* LayoutForm::showPiece() {
+    if (!m_piece) {
+        auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+        m_piece = new LayoutPreview;
+        m_piece->setWindowIcon(windowIcon());
+        if (frame && frame->mdiArea()) {
+            QMdiSubWindow* beside = frame->mdiArea()->addSubWindow(m_piece);
+            beside->setAttribute(Qt::WA_DeleteOnClose);
+            beside->resize(dlu::toPx(QSize(260, 180)));
+            // To the right of the form where there is room, else over its right part.
+            const int right = frame->mdiArea()->viewport()->width() - beside->width();
+            beside->move(std::max(0, std::min(frame->geometry().right() + 1, right)), frame->y());
+            beside->show();
+        } else {
+            m_piece->setAttribute(Qt::WA_DeleteOnClose);
+            m_piece->show();
+        }
+    }
+    refreshPiece();
+    return m_piece;
+}
+
+PreviewWindow* LayoutForm::printProof() {
+    std::vector<Page> proofs;
+    for (Page& page : piecesFor(buffer(), sample()))
+        proofs.push_back(layoutproof::proof(std::move(page)));
+    auto* preview = new PreviewWindow(std::move(proofs), filesProtectedFromPdf(context().files().directory()),
+                                      context().reporter());
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame && frame->mdiArea()) {
+        QMdiSubWindow* window = frame->mdiArea()->addSubWindow(preview);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->showMaximized();
+    } else {
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->show();
+    }
+    return preview;
 }
 
 void LayoutForm::resizeEvent(QResizeEvent* event) {

@@ -274,6 +274,9 @@ std::vector<ControlSpec> controls() {
         button("?OK", 13, "disk.ico", "Сохранить и выйти"),
         button("?CANCEL", 44, "arow.ico", "Выйти без сохранения"),
         button("?HELP", 75, "lampa.ico", "Помощь"),
+        // Beyond the form's design: what a clerk fitting stationery needs before saving.
+        button("?PAGEVIEW", 106, "BULLETS.ICO", "Показать, как ляжет печать"),
+        button("?TESTPAGE", 137, "printer.ico", "Пробная печать: сетка 10 мм и рамки на чистом листе"),
     };
     for (auto part : {envelopeTab(), notificationTab()})
         table.insert(table.end(), part.begin(), part.end());

@@ -32,7 +32,16 @@ struct CheckElement {
     bool checked = false;
 };
 
-using PageElement = std::variant<TextElement, DigitElement, CheckElement>;
+// A line or an outlined box that only a proof prints: the millimetre grid, the frame of an
+// element.
+struct GuideElement {
+    enum class Kind { GridLine, Frame };
+    QString name; // a frame: the framed element's name
+    MmRect rect;  // a grid line has zero width or zero height
+    Kind kind = Kind::Frame;
+};
+
+using PageElement = std::variant<TextElement, DigitElement, CheckElement, GuideElement>;
 
 enum class PageOrientation { Portrait, Landscape };
 

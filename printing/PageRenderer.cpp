@@ -65,6 +65,19 @@ void draw(QPainter& painter, const Scale& s, const CheckElement& e) {
     painter.restore();
 }
 
+void draw(QPainter& painter, const Scale& s, const GuideElement& e) {
+    painter.save();
+    const bool grid = e.kind == GuideElement::Kind::GridLine;
+    painter.setPen(QPen(grid ? QColor(170, 170, 170) : QColor(30, 90, 200), Mm(grid ? 0.1 : 0.2).dots(s.dpiX)));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF r = s.rect(e.rect);
+    if (grid)
+        painter.drawLine(r.topLeft(), r.bottomRight());
+    else
+        painter.drawRect(r);
+    painter.restore();
+}
+
 } // namespace
 
 void renderPage(const Page& page, QPainter& painter) {

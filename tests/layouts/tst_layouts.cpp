@@ -13,6 +13,11 @@
 #include "LayoutBrowse.h"
 #include "LayoutForm.h"
 #include "LayoutMap.h"
+#include "LayoutPreview.h"
+#include "NotificationBack.h"
+#include "EnvelopeReport.h"
+#include "PageView.h"
+#include "PreviewWindow.h"
 #include "PrintedPdf.h"
 #include "RecordList.h"
 #include "Schema.h"
@@ -30,6 +35,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +59,8 @@ private slots:
     void deletingTheCurrentLayoutMakesTheNextCurrent();
     void savedPositionMovesWhatPrints_data();
     void savedPositionMovesWhatPrints();
+    void pieceBesideTheFormFollowsTheValues();
+    void proofHasGridAndFrames();
 
 private:
     // Layouts added after the one a new file holds, which is numbered `firstId`.
@@ -122,7 +130,7 @@ LayoutForm* TestLayouts::openForm(LayoutBrowse* browse) {
     browse->changeLayout();
     LayoutForm* form = m_frame->findChild<LayoutForm*>();
     if (form)
-        QTest::qWaitForWindowExposed(form);
+        (void)QTest::qWaitForWindowExposed(form);
     return form;
 }
 
@@ -184,6 +192,8 @@ void TestLayouts::typedValueRefusedOnTheForm() {
     LayoutForm* form = openForm(openBrowse());
     QVERIFY(form);
     auto& x = form->control<DecimalSpinBox>(QStringLiteral("?LAS:OTKOGO1_X"));
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
     // The form opens with the focus on the first box.
     QTRY_VERIFY(x.hasFocus());
     const double before = x.value();
@@ -400,6 +410,92 @@ void TestLayouts::savedPositionMovesWhatPrints() {
     const QPointF moved = *after - *before;
     QVERIFY2(std::abs((alongX ? moved.x() : moved.y()) - 20) < 0.6, qPrintable(QStringLiteral("moved %1, %2").arg(moved.x()).arg(moved.y())));
     QVERIFY(std::abs(alongX ? moved.y() : moved.x()) < 0.6);
+}
+
+void TestLayouts::pieceBesideTheFormFollowsTheValues() {
+    {
+        ScriptedReporter reporter;
+        DataFiles files(m_dir->path(), reporter);
+        QVERIFY(files.otkogoRelation().open());
+        QCOMPARE(addSender(files.otkogo(), 1, QStringLiteral("ООО Ромашка")), 1);
+        QVERIFY(addRecipient(files.komu(), 1, 1, QStringLiteral("Сидорову")));
+        files.otkogoRelation().close();
+    }
+    LayoutForm* form = openForm(openBrowse());
+    QVERIFY(form);
+    // No recipient in hand: a made-up address, and the caption says so.
+    QPointer<LayoutPreview> piece = form->showPiece();
+    QVERIFY(piece && piece->isVisible());
+    QVERIFY(piece->caption().contains(QStringLiteral("образец")));
+    const auto elementX = [&](const char* name) {
+        const TextElement* e = piece->view()->page().find<TextElement>(QLatin1String(name));
+        return e ? e->rect.x.value : -1.0;
+    };
+    QCOMPARE(piece->view()->page().width().value, envelope::kPaperLength.value);
+    const double before = elementX("?OTK:OTKOGO1");
+    // A value changed in the form moves the line at once, before anything is saved.
+    auto& spin = form->control<DecimalSpinBox>(QStringLiteral("?LAS:OTKOGO1_X"));
+    spin.setValue(spin.value() + 10);
+    QCOMPARE(elementX("?OTK:OTKOGO1"), before + 10);
+    // On the second tab, a box of the back shows the back.
+    form->control<QTabWidget>(layoutmap::kSheet).setCurrentIndex(1);
+    QCOMPARE(form->currentPiece(), las::Report::Front);
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    form->control(QStringLiteral("?LAS:UOTKOGO1_X"))->setFocus();
+    QTRY_COMPARE(form->currentPiece(), las::Report::Back);
+    QTRY_COMPARE(piece->view()->page().paperLength.value, notification::kBackPaperLength.value);
+    // The change was never saved: cancelling asks, and the piece goes with the form.
+    m_reporter->answers = {true};
+    QVERIFY(form->cancel());
+    QCOMPARE(m_reporter->numbers(), QList<int>{10});
+    QTRY_VERIFY(!piece);
+}
+
+void TestLayouts::proofHasGridAndFrames() {
+    {
+        ScriptedReporter reporter;
+        DataFiles files(m_dir->path(), reporter);
+        QVERIFY(files.otkogoRelation().open());
+        QCOMPARE(addSender(files.otkogo(), 1, QStringLiteral("ООО Ромашка")), 1);
+        QVERIFY(addRecipient(files.komu(), 1, 1, QStringLiteral("Сидорову")));
+        files.otkogoRelation().close();
+    }
+    // The recipient that prints next is the one the proof shows.
+    globals().id1 = 1;
+    globals().id2 = 1;
+    LayoutForm* form = openForm(openBrowse());
+    QVERIFY(form);
+    PreviewWindow* preview = form->printProof();
+    QVERIFY(preview);
+    QCOMPARE(preview->pages().size(), std::size_t(3));
+    for (const Page& page : preview->pages()) {
+        int gridLines = 0, frames = 0, elements = 0;
+        for (const PageElement& e : page.elements) {
+            if (const auto* g = std::get_if<GuideElement>(&e))
+                (g->kind == GuideElement::Kind::GridLine ? gridLines : frames)++;
+            else
+                ++elements;
+        }
+        QCOMPARE(gridLines, int(page.width().value / 10) + 1 + int(page.height().value / 10) + 1);
+        QCOMPARE(frames, elements);
+        QVERIFY(page.jobTitle.startsWith(QStringLiteral("Пробная печать")));
+    }
+    // Each frame is round its element, and the element prints over it.
+    const Page& envelopePage = preview->pages().front();
+    const GuideElement* frame = envelopePage.find<GuideElement>(QStringLiteral("?KOM:KOMU1"));
+    const TextElement* line = envelopePage.find<TextElement>(QStringLiteral("?KOM:KOMU1"));
+    QVERIFY(frame && line);
+    QCOMPARE(frame->rect.x.value, line->rect.x.value);
+    QCOMPARE(frame->rect.width.value, line->rect.width.value);
+    // Printed, the proof is a PDF with the address on it.
+    const QString pdf = m_dir->filePath(QStringLiteral("proof.pdf"));
+    QCOMPARE(preview->exportPdf(pdf), QString());
+    bool recipientName = false;
+    for (const PrintedWord& w : printedWords(pdf))
+        recipientName = recipientName || w.text == QStringLiteral("Сидорову");
+    QVERIFY(recipientName);
+    QVERIFY(form->cancel());
 }
 
 QTEST_MAIN(TestLayouts)

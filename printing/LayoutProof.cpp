@@ -1,0 +1,55 @@
+#include "LayoutProof.h"
+
+#include "FontResolution.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+
+namespace layoutproof {
+
+namespace {
+
+// The place an element takes: its own rectangle, or for text placed by its start alone the
+// room its text needs.
+MmRect placeOf(const TextElement& e) {
+    MmRect r = e.rect;
+    if (r.width.value > 0 && r.height.value > 0)
+        return r;
+    QImage device(1, 1, QImage::Format_Mono);
+    device.setDotsPerMeterX(int(1200 / 0.0254));
+    device.setDotsPerMeterY(int(1200 / 0.0254));
+    const QFontMetricsF metrics(fonts::toQFont(e.font), &device);
+    if (r.width.value <= 0)
+        r.width = Mm(metrics.horizontalAdvance(e.text.isEmpty() ? QStringLiteral("0") : e.text) / 1200 * 25.4);
+    if (r.height.value <= 0)
+        r.height = Mm(metrics.height() / 1200 * 25.4);
+    return r;
+}
+
+MmRect placeOf(const DigitElement& e) { return e.rect; }
+MmRect placeOf(const CheckElement& e) { return e.rect; }
+MmRect placeOf(const GuideElement& e) { return e.rect; }
+
+} // namespace
+
+Page proof(Page page) {
+    std::vector<PageElement> guides;
+    for (double x = 0; x <= page.width().value; x += kGridMm)
+        guides.emplace_back(GuideElement{QStringLiteral("?GRID"), {Mm(x), Mm(0), Mm(0), page.height()},
+                                         GuideElement::Kind::GridLine});
+    for (double y = 0; y <= page.height().value; y += kGridMm)
+        guides.emplace_back(GuideElement{QStringLiteral("?GRID"), {Mm(0), Mm(y), page.width(), Mm(0)},
+                                         GuideElement::Kind::GridLine});
+    for (const PageElement& e : page.elements) {
+        const auto [name, rect] = std::visit(
+            [](const auto& el) { return std::pair{el.name, placeOf(el)}; }, e);
+        guides.emplace_back(GuideElement{name, rect, GuideElement::Kind::Frame});
+    }
+    // The grid and the frames under the elements.
+    guides.insert(guides.end(), page.elements.begin(), page.elements.end());
+    page.elements = std::move(guides);
+    page.jobTitle = QStringLiteral("Пробная печать: %1").arg(page.jobTitle);
+    return page;
+}
+
+} // namespace layoutproof
