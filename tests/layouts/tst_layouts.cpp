@@ -34,6 +34,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -204,9 +205,14 @@ void TestLayouts::typedValueRefusedOnTheForm() {
     QCOMPARE(refusals.count(), 1);
     QCOMPARE(x.value(), before);
     QTRY_VERIFY(x.hasFocus());
-    // Nothing changed, so cancelling asks nothing.
+    QCOMPARE(m_help->currentTopic(), QStringLiteral("Updatekomu"));
+    // Nothing changed, so cancelling asks nothing; the placement is kept under its section.
     QVERIFY(form->cancel());
     QVERIFY(m_reporter->log.isEmpty());
+    QTRY_VERIFY(!m_frame->findChild<LayoutForm*>());
+    m_settings->sync();
+    QVERIFY(QSettings(m_dir->filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat)
+                .childGroups().contains(QStringLiteral("UpdateLast")));
 }
 
 void TestLayouts::fontButtons_data() {
