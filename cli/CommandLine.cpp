@@ -135,21 +135,28 @@ std::optional<std::int64_t> recordNumber(const QString& text) {
     return n;
 }
 
+// Whether a run went over at least one recipient; what stopped it otherwise is said.
+bool ranOverSomething(const batchprint::Result& result) {
+    if (result.failed) {
+        printError(result.error);
+        return false;
+    }
+    if (result.pages == 0) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(batchprint::kNoRecordsTitle),
+                     qUtf8Printable(batchprint::kNoRecordsText));
+        return false;
+    }
+    return true;
+}
+
 // Lists the recipients whose printed lines would be cut, one line each; 0 when none would be.
 int runFitCheck(const QString& dir, const batchprint::Request& request) {
     StderrReporter reporter;
     DataFiles files(dir, reporter);
     std::vector<batchprint::CutRecipient> cut;
     const auto result = batchprint::checkFit(files, request, cut);
-    if (result.failed) {
-        printError(result.error);
+    if (!ranOverSomething(result))
         return 1;
-    }
-    if (result.pages == 0) {
-        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(batchprint::kNoRecordsTitle),
-                     qUtf8Printable(batchprint::kNoRecordsText));
-        return 1;
-    }
     for (const batchprint::CutRecipient& r : cut)
         for (const textfit::CutLine& line : r.lines)
             std::printf("%lld/%lld %s: %s \"%s\" is %.1f mm too long\n", static_cast<long long>(r.sender),
@@ -205,16 +212,7 @@ int runPrint(const QStringList& args) {
         progress->update(done);
     });
     progress.reset();
-    if (result.failed) {
-        printError(result.error);
-        return 1;
-    }
-    if (result.pages == 0) {
-        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(batchprint::kNoRecordsTitle),
-                     qUtf8Printable(batchprint::kNoRecordsText));
-        return 1;
-    }
-    return 0;
+    return ranOverSomething(result) ? 0 : 1;
 }
 
 } // namespace
