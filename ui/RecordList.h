@@ -19,6 +19,7 @@ struct ListDescription {
     QColor background;
     QString statusTip;
     int rowHeight = 13; // in dialog units
+    QColor highlight = QColor(238, 238, 255); // behind the highlighted row
 };
 
 // One list of a browse: the file's records in the order of a key, read a page at a time, and
