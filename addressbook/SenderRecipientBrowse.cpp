@@ -17,17 +17,6 @@ std::vector<ListColumn> senderColumns() {
             {&otk::INDEX1, QStringLiteral("Индекс отправителя"), 80, kRight, kCentre}};
 }
 
-std::vector<ListColumn> recipientColumns() {
-    return {{&kom::KOMU1, QStringLiteral("Получатель"), 231, kLeft, kLeft, 80},
-            {&kom::KOMU2, QStringLiteral("Строка2"), 320, kLeft, kCentre},
-            {&kom::KUDA1, QStringLiteral("Строка 1"), 179, kLeft, kCentre},
-            {&kom::KUDA2, QStringLiteral("Строка 2"), 204, kLeft, kCentre},
-            {&kom::KUDA3, QStringLiteral("Строка 3"), 320, kLeft, kCentre},
-            {&kom::KUDA4, QStringLiteral("Строка 4"), 320, kRight, kLeft},
-            {&kom::INDEX2, QStringLiteral("Индекс"), 24, kLeft, kLeft},
-            {&kom::ID, QStringLiteral("iD письма"), 47, kRight, kLeft}};
-}
-
 ControlSpec button(const char* name, int x, int y, const char* icon, const char16_t* tip) {
     return {.name = QLatin1String(name), .kind = K::IconButton, .at = {x, y, 18, 14},
             .tooltip = QString::fromUtf16(tip), .picture = QLatin1String(icon)};
@@ -83,7 +72,7 @@ SenderRecipientBrowse::SenderRecipientBrowse(std::unique_ptr<Context> context, W
                      .senders = {QStringLiteral("?BROWSE:1"), {29, 33, 213, 240}, keys::OTK_K1, senderColumns(),
                                  QColor(219, 219, 255), QStringLiteral("Browsing the otkogo file")},
                      .recipients = {QStringLiteral("?LIST"), {250, 33, 213, 240}, keys::KOM_K1,
-                                    recipientColumns(), QColor(223, 223, 255),
+                                    WorkingBrowse::recipientColumns(), QColor(223, 223, 255),
                                     QStringLiteral("Browsing Records")},
                      .controls = browseControls()},
                     parent) {

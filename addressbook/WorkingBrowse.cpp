@@ -155,6 +155,18 @@ WorkingBrowse::WorkingBrowse(std::unique_ptr<Context> ctx, Workspace& workspace,
             });
 }
 
+std::vector<ListColumn> WorkingBrowse::recipientColumns() {
+    constexpr Qt::Alignment kLeft = Qt::AlignLeft, kRight = Qt::AlignRight, kCentre = Qt::AlignHCenter;
+    return {{&kom::KOMU1, QStringLiteral("Получатель"), 231, kLeft, kLeft, 80},
+            {&kom::KOMU2, QStringLiteral("Строка2"), 320, kLeft, kCentre},
+            {&kom::KUDA1, QStringLiteral("Строка 1"), 179, kLeft, kCentre},
+            {&kom::KUDA2, QStringLiteral("Строка 2"), 204, kLeft, kCentre},
+            {&kom::KUDA3, QStringLiteral("Строка 3"), 320, kLeft, kCentre},
+            {&kom::KUDA4, QStringLiteral("Строка 4"), 320, kRight, kLeft},
+            {&kom::INDEX2, QStringLiteral("Индекс"), 24, kLeft, kLeft},
+            {&kom::ID, QStringLiteral("iD письма"), 47, kRight, kLeft}};
+}
+
 void WorkingBrowse::begin() {
     m_senderModel->reload();
     m_senderList->selectRow(0);
@@ -347,6 +359,7 @@ void WorkingBrowse::printEnvelope() {
         rereadHighlighted();
         return;
     }
+    redisplay();
     context().globalRequest = Request::Process;
     QWidget* frame = parentWidget() ? parentWidget() : this;
     frame->setEnabled(false);
@@ -357,6 +370,7 @@ void WorkingBrowse::printEnvelope() {
                                               return;
                                           guard->setEnabled(true);
                                           context().files().komu().hold(shown);
+                                          redisplay();
                                       });
     // The run works on this window's context: it must not outlive it.
     run->setParent(this);

@@ -44,6 +44,9 @@ public:
 
     bool toolbarButtonEnabled(int button) const override;
 
+    // The recipient list's columns, the same in both browses.
+    static std::vector<ListColumn> recipientColumns();
+
     // The actions of the buttons, as the tests and the toolbar reach them.
     void addRecord(QTableView* list);
     void changeRecord(QTableView* list);

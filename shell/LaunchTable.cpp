@@ -1,6 +1,7 @@
 #include "LaunchTable.h"
 
 #include "Context.h"
+#include "EnvelopeBrowse.h"
 #include "SenderRecipientBrowse.h"
 #include "SplashWindow.h"
 
@@ -12,6 +13,10 @@ ProcedureWindow* makeSplash(std::unique_ptr<Context> context, Workspace&) {
 ProcedureWindow* makeBrowse(std::unique_ptr<Context> context, Workspace& workspace) {
     return new SenderRecipientBrowse(std::move(context), workspace);
 }
+
+ProcedureWindow* makeEnvelopeBrowse(std::unique_ptr<Context> context, Workspace& workspace) {
+    return new EnvelopeBrowse(std::move(context), workspace);
+}
 } // namespace
 
 namespace procedures {
@@ -21,7 +26,7 @@ const Procedure& browseOtkogo1() {
     return p;
 }
 const Procedure& browseOtkogo11() {
-    static const Procedure p{QStringLiteral("BROWSEOTKOGO11"), 50000, {}};
+    static const Procedure p{QStringLiteral("BROWSEOTKOGO11"), 50000, makeEnvelopeBrowse};
     return p;
 }
 const Procedure& browseTree() {
