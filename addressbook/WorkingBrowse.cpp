@@ -56,7 +56,7 @@ QFont listFont(const QFont& base, const StoredFont& stored) {
 
 const Message kNoSender{0, Message::Kind::Notice, QStringLiteral("Добавить получателя"),
                         QStringLiteral("Получатель добавляется к отправителю. Сначала добавьте "
-                                       "отправителя или выберите его в списке слева.")};
+                                       "отправителя или выберите его в списке отправителей.")};
 
 } // namespace
 
