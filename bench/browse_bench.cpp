@@ -75,9 +75,10 @@ void measure(const QString& dir, int recipients, bool report = true) {
     const double endMs = timer.nsecsElapsed() / 1e6;
     const QModelIndex current = list->currentIndex();
     if (report) {
-        const QString last =
-            browse->recipientModel()->data(browse->recipientModel()->index(current.row(), 0), Qt::DisplayRole).toString();
-        std::printf("%-14s %8d recipients: window shown with %2d rows in %7.1f ms | End key: last row (%s) in %6.1f ms\n",
+        KeyedListModel& model = *browse->recipientModel();
+        const QString last = model.data(model.index(current.row(), 0), Qt::DisplayRole).toString();
+        std::printf("%-14s %8d recipients: window shown with %2d rows in %7.1f ms"
+                    " | End key: last row (%s) in %6.1f ms\n",
                     qPrintable(browse->objectName()), recipients, rowsShown, openMs, qPrintable(last), endMs);
         std::fflush(stdout);
     }

@@ -358,7 +358,8 @@ void TestBrowse2::faceReadsAsThePrintedEnvelope() {
     for (const ControlSpec& c : envelopeface::browseControls()) {
         if (c.bind.as == FieldBind::As::None)
             continue;
-        const QString element = QLatin1Char('?') + QLatin1String(c.bind.field->name.data(), qsizetype(c.bind.field->name.size()));
+        const Field& field = *c.bind.field;
+        const QString element = QLatin1Char('?') + QLatin1String(field.name.data(), qsizetype(field.name.size()));
         const TextElement* printed = page.find<TextElement>(element);
         QVERIFY2(printed, qPrintable(element));
         QCOMPARE(browse->control<QLineEdit>(c.name).text(), printed->text);

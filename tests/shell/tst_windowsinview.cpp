@@ -1,6 +1,6 @@
 // Every form opens with its buttons in view, and the second browse (the widest window) whole,
-// on a first start and after a restart with a frame made smaller, on the screen size the test runs with (CTest runs it at 1024 × 768 and
-// at 1920 × 1080).
+// on a first start and after a restart with a frame made smaller, on the screen size the test
+// runs with (CTest runs it at 1024 × 768 and at 1920 × 1080).
 
 #include "Context.h"
 #include "EnvelopeBrowse.h"
