@@ -10,6 +10,7 @@
 #include "HelpSystem.h"
 #include "PreviewWindow.h"
 #include "RecipientForm.h"
+#include "SenderForm.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
 #include "SenderRecipientBrowse.h"
@@ -38,6 +39,7 @@ private slots:
     void init();
     void cleanup();
     void describedAsItsOwn();
+    void fromAnEmptyBookToAnEnvelope();
     void stencilShowsTheHighlightedIndex_data();
     void stencilShowsTheHighlightedIndex();
     void anotherSenderShowsAtOnce_data();
@@ -208,6 +210,39 @@ void TestBrowse2::describedAsItsOwn() {
              QStringLiteral("Печатать уведомления [обратная сторона]"));
     QCOMPARE(browse->control(QStringLiteral("?CALENDAR"))->focusPolicy(), Qt::NoFocus);
     QVERIFY(browse->control(QStringLiteral("?BUTTON11"))->focusPolicy() != Qt::NoFocus);
+}
+
+void TestBrowse2::fromAnEmptyBookToAnEnvelope() {
+    EnvelopeBrowse* browse = open();
+    QCOMPARE(browse->senderModel()->rowCount(), 0);
+    for (QLineEdit* entry : browse->control(QStringLiteral("?BOX1"))->findChildren<QLineEdit*>())
+        QVERIFY2(entry->text().isEmpty(), qPrintable(entry->objectName()));
+    QCOMPARE(visibleDigits(browse), (QList<int>{-1, -1, -1, -1, -1, -1}));
+    for (const char* name : {"?CHANGE:3", "?DELETE:3", "?PRINT"})
+        QVERIFY2(!browse->control(QLatin1String(name))->isEnabled(), name);
+
+    // What a form saves is on the envelope as soon as the form has closed.
+    pressButton(browse, "?INSERT:3");
+    auto* senderForm = window<SenderForm>();
+    QVERIFY(senderForm);
+    typeText(senderForm->control(QStringLiteral("?OTK:OTKOGO1")), QStringLiteral("ООО Ромашка"));
+    typeText(senderForm->control(QStringLiteral("?OTK:INDEX1")), QStringLiteral("620014"));
+    QVERIFY(senderForm->save());
+    QTRY_COMPARE(shown(browse, "?OTK:OTKOGO1"), QStringLiteral("ООО Ромашка"));
+    QCOMPARE(shown(browse, "?OTK:INDEX1"), QStringLiteral("620014"));
+    QVERIFY(shown(browse, "?KOM:KOMU1").isEmpty());
+
+    pressButton(browse, "?INSERT");
+    auto* recipientForm = window<RecipientForm>();
+    QVERIFY(recipientForm);
+    typeText(recipientForm->control(QStringLiteral("?KOM:KOMU1")), QStringLiteral("Петрову Петру"));
+    typeText(recipientForm->control(QStringLiteral("?KOM:INDEX2")), QStringLiteral("614000"));
+    QVERIFY(recipientForm->save());
+    QTRY_COMPARE(shown(browse, "?KOM:KOMU1"), QStringLiteral("Петрову Петру"));
+    QCOMPARE(shown(browse, "?KOM:INDEX2"), QStringLiteral("614000"));
+    QCOMPARE(visibleDigits(browse), (QList<int>{6, 1, 4, 0, 0, 0}));
+    QCOMPARE(shown(browse, "?OTK:OTKOGO1"), QStringLiteral("ООО Ромашка"));
+    QVERIFY(browse->control(QStringLiteral("?PRINT"))->isEnabled());
 }
 
 void TestBrowse2::stencilShowsTheHighlightedIndex_data() {
