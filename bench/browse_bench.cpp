@@ -1,11 +1,12 @@
-// Opens the working browse (offscreen) on one sender with many recipients and goes to the
-// last recipient with the End key: how long until the window shows its rows, and until the
-// last row is reached.
+// Opens each working browse (offscreen) on one sender with ten recipients and with many, and
+// goes to the last recipient with the End key: how long until the window shows its rows, and
+// until the last row is reached.
 //
 //   build/bench/browse_bench [largest count, default 1000000]
 
 #include "Context.h"
 #include "DataTransfer.h"
+#include "EnvelopeBrowse.h"
 #include "HelpSystem.h"
 #include "SenderRecipientBrowse.h"
 #include "WindowPlacement.h"
@@ -43,25 +44,25 @@ void prepare(const QString& dir, int recipients) {
     QFile::remove(input);
 }
 
-void measure(int recipients) {
-    QTemporaryDir dir;
-    prepare(dir.path(), recipients);
-
+// Opens a browse of type T on the files in `dir`, which hold `recipients` recipients, and says
+// how long it took when `report` is set.
+template <typename T>
+void measure(const QString& dir, int recipients, bool report = true) {
     QMainWindow frame;
     auto* mdi = new QMdiArea;
     frame.setCentralWidget(mdi);
     frame.resize(1300, 900);
     frame.show();
-    PlacementSettings settings(dir.filePath(QStringLiteral("vardelo.INI")));
-    HelpSystem help(dir.filePath(QStringLiteral("none.qhc")), *mdi);
-    Workspace workspace(*mdi, settings, help, dir.path());
+    PlacementSettings settings(dir + QStringLiteral("/vardelo.INI"));
+    HelpSystem help(dir + QStringLiteral("/none.qhc"), *mdi);
+    Workspace workspace(*mdi, settings, help, dir);
 
     QElapsedTimer timer;
     timer.start();
-    auto* browse = static_cast<SenderRecipientBrowse*>(workspace.startOnNewContext(
-        [](std::unique_ptr<Context> c, Workspace& ws) { return new SenderRecipientBrowse(std::move(c), ws); }));
+    auto* browse = static_cast<T*>(workspace.startOnNewContext(
+        [](std::unique_ptr<Context> c, Workspace& ws) { return new T(std::move(c), ws); }));
     QCoreApplication::processEvents();
-    browse->recipientList()->viewport()->repaint();
+    browse->repaint();
     const double openMs = timer.nsecsElapsed() / 1e6;
     const int rowsShown = browse->recipientModel()->rowCount();
 
@@ -70,16 +71,28 @@ void measure(int recipients) {
     timer.restart();
     QTest::keyClick(list, Qt::Key_End);
     QCoreApplication::processEvents();
-    list->viewport()->repaint();
+    browse->repaint();
     const double endMs = timer.nsecsElapsed() / 1e6;
     const QModelIndex current = list->currentIndex();
-    std::printf("%8d recipients: window shown with %d rows in %7.1f ms | End key: last row (%s) in %6.1f ms\n",
-                recipients, rowsShown, openMs,
-                qPrintable(browse->recipientModel()->data(browse->recipientModel()->index(current.row(), 0),
-                                                          Qt::DisplayRole).toString()),
-                endMs);
-    std::fflush(stdout);
+    if (report) {
+        KeyedListModel& model = *browse->recipientModel();
+        const QString last = model.data(model.index(current.row(), 0), Qt::DisplayRole).toString();
+        std::printf("%-14s %8d recipients: window shown with %2d rows in %7.1f ms"
+                    " | End key: last row (%s) in %6.1f ms\n",
+                    qPrintable(browse->objectName()), recipients, rowsShown, openMs, qPrintable(last), endMs);
+        std::fflush(stdout);
+    }
     mdi->closeAllSubWindows();
+}
+
+void measureBoth(int recipients, bool warmUp = false) {
+    QTemporaryDir dir;
+    prepare(dir.path(), recipients);
+    // The first window of the process also loads the fonts and pictures: not what is measured.
+    if (warmUp)
+        measure<EnvelopeBrowse>(dir.path(), recipients, false);
+    measure<SenderRecipientBrowse>(dir.path(), recipients);
+    measure<EnvelopeBrowse>(dir.path(), recipients);
 }
 
 } // namespace
@@ -88,8 +101,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int largest = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    measure(1000);
-    if (largest > 1000)
-        measure(largest);
+    measureBoth(10, true);
+    if (largest > 10)
+        measureBoth(largest);
     return 0;
 }

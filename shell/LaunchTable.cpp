@@ -1,6 +1,7 @@
 #include "LaunchTable.h"
 
 #include "Context.h"
+#include "EnvelopeBrowse.h"
 #include "LayoutBrowse.h"
 #include "SenderRecipientBrowse.h"
 #include "SplashWindow.h"
@@ -17,6 +18,10 @@ ProcedureWindow* makeBrowse(std::unique_ptr<Context> context, Workspace& workspa
 ProcedureWindow* makeLayoutBrowse(std::unique_ptr<Context> context, Workspace& workspace) {
     return new LayoutBrowse(std::move(context), workspace);
 }
+
+ProcedureWindow* makeEnvelopeBrowse(std::unique_ptr<Context> context, Workspace& workspace) {
+    return new EnvelopeBrowse(std::move(context), workspace);
+}
 } // namespace
 
 namespace procedures {
@@ -26,7 +31,7 @@ const Procedure& browseOtkogo1() {
     return p;
 }
 const Procedure& browseOtkogo11() {
-    static const Procedure p{QStringLiteral("BROWSEOTKOGO11"), 50000, {}};
+    static const Procedure p{QStringLiteral("BROWSEOTKOGO11"), 50000, makeEnvelopeBrowse};
     return p;
 }
 const Procedure& browseTree() {

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -25,6 +26,27 @@
 
 namespace {
 const char kDesignRect[] = "tarviDesignRect";
+
+// A bordered, filled rectangle drawn in its own colours: given through the palette they would
+// pass on to the controls lying on it.
+class Box : public QWidget {
+public:
+    Box(QColor border, std::optional<QColor> fill, QWidget* parent)
+        : QWidget(parent), m_border(border), m_fill(fill) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (m_fill)
+            painter.fillRect(rect(), *m_fill);
+        painter.setPen(m_border);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    QColor m_border;
+    std::optional<QColor> m_fill;
+};
 // Where a parent of other controls begins in the window's design, in dialog units.
 const char kOrigin[] = "tarviOrigin";
 
@@ -40,12 +62,12 @@ void applyLook(QWidget& w, const ControlSpec& c, QPoint origin) {
     f.setUnderline(c.underline);
     w.setFont(f);
     QPalette p = w.palette();
-    if (c.foreground) {
+    if (c.foreground && c.kind != ControlKind::Box) {
         p.setColor(QPalette::WindowText, *c.foreground);
         p.setColor(QPalette::Text, *c.foreground);
         p.setColor(QPalette::ButtonText, *c.foreground);
     }
-    if (c.background) {
+    if (c.background && c.kind != ControlKind::Box) {
         p.setColor(QPalette::Window, *c.background);
         p.setColor(QPalette::Base, *c.background);
         w.setAutoFillBackground(true);
@@ -138,10 +160,12 @@ QWidget* make(QWidget& parent, const ControlSpec& c) {
         return nullptr; // made by its sheet
     case K::Rule: {
         auto* line = new QFrame(&parent);
-        line->setFrameShape(QFrame::HLine);
+        line->setFrameShape(c.at.height > c.at.width ? QFrame::VLine : QFrame::HLine);
         line->setFrameShadow(QFrame::Plain);
         return line;
     }
+    case K::Box:
+        return new Box(c.foreground.value_or(Qt::black), c.background, &parent);
     case K::PaintedArea:
         return new QWidget(&parent);
     case K::ScrollBar:

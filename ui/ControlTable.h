@@ -39,7 +39,9 @@ enum class ControlKind {
     RadioGroup,  // a frame holding Radio controls, one of which is chosen
     Radio,       // one choice of a RadioGroup; `value` is the field's value it stands for
     CheckBox,
-    Rule,        // a horizontal line
+    Rule,        // a line: across, or down when taller than wide
+    Box,         // a rectangle with a border in `foreground`, filled with `background` when given;
+                 // controls may lie on it
     PaintedArea, // a plain area a window paints itself
     ScrollBar,   // a vertical scroll bar
 };
@@ -61,7 +63,7 @@ struct ControlSpec {
     QString name; // the objectName: "?OK", "?KOM:KOMU1", "?KOM:KOMU1:PROMPT"
     ControlKind kind = ControlKind::Prompt;
     Dlu at = {};
-    QString parent = {}; // the Tab, Group or RadioGroup it sits on; empty: the window
+    QString parent = {}; // the Tab, Group, RadioGroup or Box it sits on; empty: the window
     QString text = {};
     QString face = {};   // empty: the window's font
     int points = 0;      // 0: the window's size

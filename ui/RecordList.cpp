@@ -51,7 +51,7 @@ RecordList::RecordList(QWidget& window, FileAccess& file, ListDescription descri
     list->setFont(font);
     QPalette p = list->palette();
     p.setColor(QPalette::Base, m_description.background);
-    p.setColor(QPalette::Highlight, QColor(238, 238, 255));
+    p.setColor(QPalette::Highlight, m_description.highlight);
     p.setColor(QPalette::HighlightedText, QColor(128, 64, 64));
     list->setPalette(p);
     for (int c = 0; c < m_model->columnCount(); ++c)

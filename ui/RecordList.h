@@ -20,6 +20,7 @@ struct ListDescription {
     QString statusTip;
     int rowHeight = 13; // in dialog units
     bool offersInsert = true; // the Insert key and menu item ask for an add
+    QColor highlight = QColor(238, 238, 255); // behind the highlighted row
 };
 
 // One list of a browse: the file's records in the order of a key, read a page at a time, and

@@ -18,6 +18,13 @@ namespace envelopeface {
 // The face's controls on `parent`, at the recipient form's places moved by `shift`.
 std::vector<ControlSpec> controls(const QString& parent, QPoint shift = {});
 
+// The smaller face the second working browse draws beside its lists: a grey box ("?BOX1") at
+// its place on the window, and on it the sender's and the addressee's lines with their rules
+// and index frames, the stamp corner, a picture and the stencil with its six pictures. Its
+// entries show the records and take nothing back. Its captions are "?STRING3" … "?STRING6"
+// and its pictures "?IMAGE1" … "?IMAGE8": the window's own take other numbers.
+std::vector<ControlSpec> browseControls();
+
 // The digits the six stencil pictures show for `index` (-1: none), as the recipient form's
 // index refresh sets them: the index as written, one digit per picture from the left.
 std::array<int, 6> digitsOf(std::int64_t index);

@@ -4,6 +4,7 @@
 #include "ControlTable.h"
 #include "DialogUnits.h"
 #include "EnvelopeFace.h"
+#include "EnvelopeFaceDisplay.h"
 #include "Schema.h"
 
 #include <QLabel>
@@ -18,6 +19,7 @@ private slots:
     void bindingsSplitOwnAndRelated();
     void stencilShowsTheIndex_data();
     void stencilShowsTheIndex();
+    void browseFaceShowsRecordsAndTakesNothingBack();
 };
 
 namespace {
@@ -93,6 +95,47 @@ void TestEnvelopeFace::stencilShowsTheIndex() {
         QCOMPARE(picture.pixmap().isNull(), digits[n] < 0);
     }
     QCOMPARE(built.get<QLabel>(QStringLiteral("?IMAGE1")).isVisible(), firstShown);
+}
+
+void TestEnvelopeFace::browseFaceShowsRecordsAndTakesNothingBack() {
+    QWidget window;
+    Controls built;
+    const auto face = envelopeface::browseControls();
+    buildControls(window, face, built);
+    // Everything lies on the grey box, which lies on the window at its design place.
+    auto& box = built.get<QWidget>(QStringLiteral("?BOX1"));
+    QCOMPARE(box.geometry(), dlu::toPx(211, 46, 369, 191));
+    for (const ControlSpec& c : face)
+        if (c.name != box.objectName())
+            QVERIFY2(box.isAncestorOf(built.find(c.name)), qPrintable(c.name));
+    QCOMPARE(built.get<QLineEdit>(QStringLiteral("?KOM:INDEX2")).parentWidget()->objectName(), QStringLiteral("?BOX3"));
+    // Places are the window's, counted on the box from where it begins.
+    QCOMPARE(built.get<QLabel>(QStringLiteral("?IMAGE6")).geometry(), dlu::toPx(310 - 211, 210 - 46, 10, 16));
+
+    Record sender(otkogoLayout());
+    sender.setText(otk::OTKOGO1, QStringLiteral("ООО Ромашка"));
+    sender.setText(otk::OTKUDA2, QStringLiteral("г. Екатеринбург"));
+    sender.setNumber(otk::INDEX1, 620014);
+    Record recipient(komuLayout());
+    recipient.setText(kom::KOMU1, QStringLiteral("Петрову"));
+    recipient.setText(kom::KUDA4, QStringLiteral("Россия"));
+    recipient.setNumber(kom::INDEX2, 614000);
+    EnvelopeFaceDisplay display(built, face);
+    display.show(sender, recipient);
+    const auto text = [&](const char* name) { return built.get<QLineEdit>(QLatin1String(name)).text(); };
+    QCOMPARE(text("?OTK:OTKOGO1"), QStringLiteral("ООО Ромашка"));
+    QCOMPARE(text("?OTK:OTKUDA2:2"), QStringLiteral("г. Екатеринбург"));
+    QCOMPARE(text("?OTK:INDEX1"), QStringLiteral("620014"));
+    QCOMPARE(text("?KOM:KOMU1"), QStringLiteral("Петрову"));
+    QCOMPARE(text("?KOM:KUDA4"), QStringLiteral("Россия"));
+    QCOMPARE(text("?KOM:INDEX2"), QStringLiteral("614000"));
+    // A blank recipient: an empty destination under the same sender.
+    display.show(sender, Record(komuLayout()));
+    QCOMPARE(text("?KOM:KOMU1"), QString());
+    QCOMPARE(text("?KOM:INDEX2"), QString());
+    QCOMPARE(text("?OTK:OTKOGO1"), QStringLiteral("ООО Ромашка"));
+    for (QLineEdit* entry : box.findChildren<QLineEdit*>())
+        QVERIFY2(entry->isReadOnly(), qPrintable(entry->objectName()));
 }
 
 QTEST_MAIN(TestEnvelopeFace)

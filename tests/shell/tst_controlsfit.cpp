@@ -3,6 +3,7 @@
 // on it (a picture under the controls drawn over it, a control inside its group box).
 
 #include "Context.h"
+#include "EnvelopeBrowse.h"
 #include "LayoutBrowse.h"
 #include "LayoutForm.h"
 #include "MainFrame.h"
@@ -124,10 +125,11 @@ QStringList faultsOf(QWidget& window) {
             const QObjectList& order = a->parentWidget()->children();
             QWidget* lower = order.indexOf(a) < order.indexOf(b) ? a : b;
             QWidget* upper = lower == a ? b : a;
-            // A picture lies under what is drawn over it (a picture too, inside it: the digits on
-            // the stencil); anything else covers the other unless it is meant to lie on it.
-            if ((isPicture(lower) && (!isPicture(upper) || lower->geometry().contains(upper->geometry()))) ||
-                meantToLieOn(lower, upper) || meantToOverlap(a, b))
+            // A picture lies under what is drawn over it, also a picture wholly on it (a digit in
+            // its stencil); anything else covers the other unless it is meant to lie on it.
+            const bool onPicture =
+                isPicture(lower) && (!isPicture(upper) || lower->geometry().contains(upper->geometry()));
+            if (onPicture || meantToLieOn(lower, upper) || meantToOverlap(a, b))
                 continue;
             if (isTransparentCaption(a) && isTransparentCaption(b) &&
                 !covers(inkOf(static_cast<QLabel*>(a)), inkOf(static_cast<QLabel*>(b))))
@@ -164,6 +166,9 @@ void TestControlsFit::initTestCase() {
         QVERIFY(files.otkogoRelation().open());
         QCOMPARE(testing::addSender(files.otkogo(), 1, QStringLiteral("Отправитель")), 1);
         QVERIFY(testing::addRecipient(files.komu(), 1, 1, QStringLiteral("Получатель")));
+        // A six-digit index: every picture of the stencils shows a digit.
+        files.komu().buffer().setNumber(kom::INDEX2, 614000);
+        QCOMPARE(files.komu().update(false), FileAccess::WriteResult::Done);
         files.otkogoRelation().close();
     }
     m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
@@ -190,6 +195,7 @@ void TestControlsFit::nothingCutOrCovered_data() {
     QTest::addColumn<int>("tab");
     QTest::newRow("splash") << QStringLiteral("splash") << -1;
     QTest::newRow("browse") << QStringLiteral("browse") << -1;
+    QTest::newRow("second browse") << QStringLiteral("browse2") << -1;
     QTest::newRow("sender form") << QStringLiteral("sender") << -1;
     QTest::newRow("recipient form, envelope") << QStringLiteral("recipient") << 0;
     QTest::newRow("recipient form, form 119") << QStringLiteral("recipient") << 1;
@@ -230,6 +236,12 @@ void TestControlsFit::nothingCutOrCovered() {
             form->findChild<QTabWidget*>()->setCurrentIndex(tab);
             shown = form;
         }
+    } else if (window == QLatin1String("browse2")) {
+        for (QAction* menu : m_frame->menuBar()->actions())
+            for (QAction* item : menu->menu()->actions())
+                if (item->text() == QStringLiteral("Быстрый просмотр"))
+                    item->trigger();
+        QTRY_VERIFY((shown = m_frame->findChild<EnvelopeBrowse*>()));
     } else {
         QTableView* list = window == QLatin1String("sender") ? m_browse->senderList() : m_browse->recipientList();
         m_browse->changeRecord(list);

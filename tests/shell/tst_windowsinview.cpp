@@ -1,8 +1,9 @@
-// Every form opens with its buttons in view, on a first start and after a restart with a
-// frame made smaller, on the screen size the test runs with (CTest runs it at 1024 × 768 and
-// at 1920 × 1080).
+// Every form opens with its buttons in view, and the second browse (the widest window) whole,
+// on a first start and after a restart with a frame made smaller, on the screen size the test
+// runs with (CTest runs it at 1024 × 768 and at 1920 × 1080).
 
 #include "Context.h"
+#include "EnvelopeBrowse.h"
 #include "HelpSystem.h"
 #include "MainFrame.h"
 #include "RecipientForm.h"
@@ -27,6 +28,8 @@ class TestWindowsInView : public QObject {
 private slots:
     void formButtonsInView_data();
     void formButtonsInView();
+    void secondBrowseWhole_data();
+    void secondBrowseWhole();
     void arrangingNeverShrinksBelowDesign_data();
     void arrangingNeverShrinksBelowDesign();
 };
@@ -92,6 +95,39 @@ void TestWindowsInView::formButtonsInView() {
         QVERIFY(form->cancel());
         QTRY_VERIFY(browse->isEnabled() && browse->parentWidget()->isEnabled());
     }
+    frame.close();
+}
+
+void TestWindowsInView::secondBrowseWhole_data() {
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("first start") << false;
+    QTest::newRow("restart with a smaller frame") << true;
+}
+
+void TestWindowsInView::secondBrowseWhole() {
+    QFETCH(bool, restart);
+    QTemporaryDir dir;
+    PlacementSettings settings(dir.filePath(QStringLiteral("vardelo.INI")));
+    if (restart) {
+        settings.write(QStringLiteral("Main"), {false, false, QPoint(0, 0), QSize(300, 200)}, true);
+        settings.write(QStringLiteral("Browseotkogo11"), {false, false, QPoint(700, 500), QSize(591, 302)}, true);
+    }
+    Context mainContext(dir.path(), std::make_unique<ScriptedReporter>());
+    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), dir.path());
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    for (QAction* menu : frame.menuBar()->actions())
+        for (QAction* item : menu->menu()->actions())
+            if (item->text() == QStringLiteral("Быстрый просмотр"))
+                item->trigger();
+    EnvelopeBrowse* browse = nullptr;
+    QTRY_VERIFY((browse = frame.findChild<EnvelopeBrowse*>()));
+    QTest::qWait(50);
+    QMdiArea& mdi = *frame.mdiArea();
+    QVERIFY2(inView(mdi, *browse), qPrintable(QStringLiteral("%1×%2 in a %3×%4 area")
+                                                  .arg(browse->width()).arg(browse->height())
+                                                  .arg(mdi.viewport()->width()).arg(mdi.viewport()->height())));
+    QCOMPARE(browse->size(), browse->minimumSize());
     frame.close();
 }
 

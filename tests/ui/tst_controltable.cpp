@@ -24,6 +24,7 @@ class TestControlTable : public QObject {
 private slots:
     void buildsNamedControlsAtTheirPlaces();
     void controlsOnParentsTakeWindowPlaces();
+    void boxKeepsItsColoursToItself();
     void bindingsComeFromTheTable_data();
     void bindingsComeFromTheTable();
     void wrongNameOrTypeStopsLoudly_data();
@@ -119,6 +120,50 @@ void TestControlTable::controlsOnParentsTakeWindowPlaces() {
     auto& spin = built.get<DecimalSpinBox>(QStringLiteral("?LAS:KOMU1_X"));
     QCOMPARE(spin.decimals(), 1);
     QCOMPARE(spin.allowedMaximum(), 220.0);
+}
+
+void TestControlTable::boxKeepsItsColoursToItself() {
+    // A grey box with a caption, a framed entry and a rule across on it, and a rule down.
+    const QColor border(128, 128, 128);
+    const QColor fill(233, 233, 233);
+    const std::vector<ControlSpec> table{
+        {.name = QStringLiteral("?BOX1"), .kind = K::Box, .at = {10, 10, 100, 40}, .foreground = border,
+         .background = fill},
+        {.name = QStringLiteral("?STRING1"), .kind = K::Prompt, .at = {14, 14}, .parent = QStringLiteral("?BOX1"),
+         .text = QStringLiteral("Кому")},
+        {.name = QStringLiteral("?BOX2"), .kind = K::Box, .at = {60, 30, 40, 14}, .parent = QStringLiteral("?BOX1"),
+         .foreground = border},
+        {.name = QStringLiteral("?KOM:INDEX2"), .kind = K::Entry, .at = {62, 32, 36, 10},
+         .parent = QStringLiteral("?BOX2")},
+        {.name = QStringLiteral("?LINE1"), .kind = K::Rule, .at = {14, 26, 40, 1}, .parent = QStringLiteral("?BOX1")},
+        {.name = QStringLiteral("?LINE2"), .kind = K::Rule, .at = {120, 10, 1, 30}},
+    };
+    QWidget window;
+    window.resize(dlu::toPx(QSize(140, 60)));
+    Controls built;
+    buildControls(window, table, built);
+    auto& box = built.get<QWidget>(QStringLiteral("?BOX1"));
+    QCOMPARE(box.geometry(), dlu::toPx(10, 10, 100, 40));
+    // What lies on a box takes the window's places, counted from the box, and the window's
+    // colours, not the box's.
+    auto& frame = built.get<QWidget>(QStringLiteral("?BOX2"));
+    QCOMPARE(frame.parentWidget(), &box);
+    QCOMPARE(frame.pos(), dlu::toPx(QPoint(50, 20)));
+    auto& entry = built.get<QLineEdit>(QStringLiteral("?KOM:INDEX2"));
+    QCOMPARE(entry.parentWidget(), &frame);
+    QCOMPARE(entry.pos(), dlu::toPx(QPoint(2, 2)));
+    auto& caption = built.get<QLabel>(QStringLiteral("?STRING1"));
+    QCOMPARE(caption.palette().color(QPalette::WindowText), window.palette().color(QPalette::WindowText));
+    QCOMPARE(entry.palette().color(QPalette::Base), window.palette().color(QPalette::Base));
+    QCOMPARE(built.get<QFrame>(QStringLiteral("?LINE1")).frameShape(), QFrame::HLine);
+    QCOMPARE(built.get<QFrame>(QStringLiteral("?LINE2")).frameShape(), QFrame::VLine);
+    // The box draws its border and its fill; the frame on it only a border.
+    const QImage drawn = box.grab().toImage();
+    QCOMPARE(drawn.pixelColor(0, 0), border);
+    QCOMPARE(drawn.pixelColor(drawn.width() - 1, drawn.height() - 1), border);
+    QCOMPARE(drawn.pixelColor(4, drawn.height() - 4), fill);
+    QCOMPARE(drawn.pixelColor(frame.geometry().topLeft()), border);
+    QCOMPARE(drawn.pixelColor(frame.geometry().bottomRight() - QPoint(1, 0)), border);
 }
 
 void TestControlTable::bindingsComeFromTheTable_data() {

@@ -1,0 +1,536 @@
+#include "WorkingBrowse.h"
+
+#include "Context.h"
+#include "ControlTable.h"
+#include "DayNumber.h"
+#include "DialogUnits.h"
+#include "EnvelopeRun.h"
+#include "CurrentLayout.h"
+#include "FaceRule.h"
+#include "FontResolution.h"
+#include "Globals.h"
+#include "HelpSystem.h"
+#include "FontChoiceDialog.h"
+#include "MessageBoxReporter.h"
+#include "NotificationRun.h"
+#include "ProgressWindow.h"
+#include "RecipientForm.h"
+#include "Schema.h"
+#include "SenderForm.h"
+#include "Workspace.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTableView>
+#include <QTextCharFormat>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The sender list's own scroll bar, along the right edge of the list's design rectangle.
+constexpr int kThumbWidth = 10;
+
+// `base` with the stored face, size and style; a blank face, a zero size or weight keep the
+// base's own, so a layout with no list font leaves the lists in the window's font.
+QFont listFont(const QFont& base, const StoredFont& stored) {
+    QFont f = base;
+    if (!stored.face.trimmed().isEmpty())
+        f.setFamilies({stored.face, fonts::installedFamily(stored.face)});
+    if (stored.size > 0)
+        f.setPointSize(stored.size);
+    if ((stored.style & StoredFont::kWeightMask) > 0)
+        f.setWeight(QFont::Weight(std::clamp(stored.style & StoredFont::kWeightMask, 1, 1000)));
+    f.setItalic(stored.style & StoredFont::kItalic);
+    f.setUnderline(stored.style & StoredFont::kUnderline);
+    f.setStrikeOut(stored.style & StoredFont::kStrikeOut);
+    return f;
+}
+
+const Message kNoSender{0, Message::Kind::Notice, QStringLiteral("Добавить получателя"),
+                        QStringLiteral("Получатель добавляется к отправителю. Сначала добавьте "
+                                       "отправителя или выберите его в списке отправителей.")};
+
+} // namespace
+
+WorkingBrowse::WorkingBrowse(std::unique_ptr<Context> ctx, Workspace& workspace,
+                             const WorkingBrowseDescription& description, QWidget* parent)
+    : ProcedureWindow(std::move(ctx), description.section, true, parent), m_workspace(workspace),
+      m_design(description.design), m_fontBeforeMove(description.fontBeforeMove) {
+    setObjectName(description.procedure);
+    helpTopic = QStringLiteral("Browseotkogo");
+    setUpWindow(*this, QStringLiteral("icon.ico"), 8, m_design, QStringLiteral("fon_nnnn.jpg"));
+
+    context().takeRequest();
+    DataFiles& files = context().files();
+    m_filesOpen = files.komuRelation().open() && files.lastRelation().open();
+
+    ListDescription senders = description.senders;
+    const QRect thumb(senders.rect.right() + 1 - kThumbWidth, senders.rect.y(), kThumbWidth,
+                      senders.rect.height());
+    senders.rect.setWidth(senders.rect.width() - kThumbWidth);
+    m_senderList = new RecordList(*this, files.otkogo(), std::move(senders));
+    m_recipientList = new RecordList(*this, files.komu(), description.recipients);
+    m_senders = m_senderList->view();
+    m_recipients = m_recipientList->view();
+    m_senderModel = m_senderList->model();
+    m_recipientModel = m_recipientList->model();
+    m_lastList = m_senders;
+    for (RecordList* list : {m_senderList, m_recipientList}) {
+        QTableView* view = list->view();
+        connect(list, &RecordList::insertRequested, this, [this, view] { addRecord(view); });
+        connect(list, &RecordList::changeRequested, this, [this, view] { changeRecord(view); });
+        connect(list, &RecordList::deleteRequested, this, [this, view] { deleteRecord(view); });
+        connect(list, &RecordList::touched, this, [this, view] {
+            if (m_lastList == view)
+                return;
+            m_lastList = view;
+            emit toolbarStateChanged();
+        });
+    }
+    connect(m_senderList, &RecordList::highlighted, this, &WorkingBrowse::senderHighlighted);
+    connect(m_recipientList, &RecordList::highlighted, this, &WorkingBrowse::recipientHighlighted);
+    // Every event of the recipient list makes its highlighted recipient the print target
+    // again, once the event has moved the highlight: of two browses the one last touched prints.
+    connect(m_recipientList, &RecordList::touched, this,
+            [this] { QTimer::singleShot(0, this, &WorkingBrowse::updatePrintTarget); });
+    connect(m_recipientList, &RecordList::menuAboutToShow, this, [this](QMenu& menu) {
+        menu.addAction(QStringLiteral("&Print"), this, [this] { printEnvelope(); })
+            ->setEnabled(!m_recipientList->isEmpty());
+    });
+    m_senders->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    controls().insert(m_senders->objectName(), m_senders);
+    controls().insert(m_recipients->objectName(), m_recipients);
+    std::vector<ControlSpec> table = description.controls;
+    table.push_back({.name = m_senders->objectName() + QStringLiteral(":THUMB"), .kind = ControlKind::ScrollBar,
+                     .at = {thumb.x(), thumb.y(), thumb.width(), thumb.height()}});
+    build(table);
+    m_senderThumb = &control<QScrollBar>(m_senders->objectName() + QStringLiteral(":THUMB"));
+    connect(m_senderThumb, &QScrollBar::actionTriggered, this, &WorkingBrowse::senderThumbAction);
+    connect(m_senderThumb, &QScrollBar::sliderReleased, this, [this] {
+        // A dragged thumb goes to the first sender at or above the number it stands for.
+        m_senderList->reloadFromValue(m_senderThumb->value());
+    });
+    // "Редактировать [Отправителя]" is the window's default button: Enter changes the
+    // highlighted sender.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
+        auto* enter = new QShortcut(key, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(enter, &QShortcut::activated, &control<QToolButton>(QStringLiteral("?CHANGE:3")),
+                &QToolButton::click);
+    }
+    m_tecData = &control<QLineEdit>(QStringLiteral("?TECDATA"));
+    m_tecData->setEnabled(false);
+
+    const auto clicked = [this](const char* name, auto slot) {
+        connect(&control<QToolButton>(QLatin1String(name)), &QToolButton::clicked, this, slot);
+    };
+    clicked("?INSERT:3", [this] { addRecord(m_senders); });
+    clicked("?CHANGE:3", [this] { changeRecord(m_senders); });
+    clicked("?DELETE:3", [this] { deleteRecord(m_senders); });
+    clicked("?INSERT", [this] { addRecord(m_recipients); });
+    clicked("?CHANGE", [this] { changeRecord(m_recipients); });
+    clicked("?DELETE", [this] { deleteRecord(m_recipients); });
+    clicked("?PRINT", [this] { printEnvelope(); });
+    clicked("?PRINT:2", [this] { printNotification(true); });
+    clicked("?PRINT:3", [this] { printNotification(false); });
+    clicked("?CALENDAR", [this] { chooseDate(); });
+    clicked("?BUTTON11", [this] { chooseListFont(); });
+    clicked("?BUTTON8", [this] {
+        if (parentWidget())
+            parentWidget()->close();
+    });
+    connect(&control<QToolButton>(QStringLiteral("?BUTTON11:2")), &QToolButton::pressed,
+            this, [this] {
+                HelpSystem& help = m_workspace.help();
+                help.showStartPage();
+                help.setCurrentTopic(HelpSystem::kRulesTopic);
+                help.showTopic(HelpSystem::kRulesTopic);
+            });
+}
+
+std::vector<ListColumn> WorkingBrowse::recipientColumns() {
+    constexpr Qt::Alignment kLeft = Qt::AlignLeft, kRight = Qt::AlignRight, kCentre = Qt::AlignHCenter;
+    return {{&kom::KOMU1, QStringLiteral("Получатель"), 231, kLeft, kLeft, 80},
+            {&kom::KOMU2, QStringLiteral("Строка2"), 320, kLeft, kCentre},
+            {&kom::KUDA1, QStringLiteral("Строка 1"), 179, kLeft, kCentre},
+            {&kom::KUDA2, QStringLiteral("Строка 2"), 204, kLeft, kCentre},
+            {&kom::KUDA3, QStringLiteral("Строка 3"), 320, kLeft, kCentre},
+            {&kom::KUDA4, QStringLiteral("Строка 4"), 320, kRight, kLeft},
+            {&kom::INDEX2, QStringLiteral("Индекс"), 24, kLeft, kLeft},
+            {&kom::ID, QStringLiteral("iD письма"), 47, kRight, kLeft}};
+}
+
+void WorkingBrowse::begin() {
+    m_senderModel->reload();
+    m_senderList->selectRow(0);
+}
+
+WorkingBrowse::~WorkingBrowse() {
+    if (m_filesOpen) {
+        context().files().lastRelation().close();
+        context().files().komuRelation().close();
+    }
+}
+
+RecordList* WorkingBrowse::listOf(QTableView* view) const {
+    return view == m_senders ? m_senderList : m_recipientList;
+}
+
+void WorkingBrowse::senderHighlighted() {
+    const std::int64_t id =
+        m_senderList->isEmpty() ? 0 : context().files().otkogo().buffer().number(otk::ID);
+    updateSenderThumb();
+    if (id == m_recipientsOf) {
+        // The same sender read again: so are its recipients, and the one the clerk highlighted
+        // stays highlighted, and stays the one that prints.
+        m_recipientList->reload();
+        return;
+    }
+    m_recipientsOf = id;
+    // A sender without a number has no recipients: KOM:K1 leaves 0 out.
+    if (id == 0)
+        m_recipientList->setRange(1, 0);
+    else
+        m_recipientList->setRange(id, id);
+    redisplay();
+}
+
+void WorkingBrowse::updateSenderThumb() {
+    const auto [low, high] = m_senderModel->valueSpan();
+    const QSignalBlocker quiet(m_senderThumb);
+    m_senderThumb->setRange(int(low), int(high));
+    m_senderThumb->setPageStep(int(std::max<std::int64_t>(1, (high - low) / 10)));
+    m_senderThumb->setValue(int(context().files().otkogo().buffer().number(otk::ID)));
+}
+
+void WorkingBrowse::senderThumbAction(int action) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        move(m_senders, toolbar::Next);
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        move(m_senders, toolbar::Previous);
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        move(m_senders, toolbar::NextPage);
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        move(m_senders, toolbar::PreviousPage);
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        move(m_senders, toolbar::First);
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        move(m_senders, toolbar::Last);
+        break;
+    default:
+        return; // a drag is carried out when the thumb is let go
+    }
+    // The thumb shows the sender now highlighted, not where the step would have put it.
+    QTimer::singleShot(0, this, &WorkingBrowse::updateSenderThumb);
+}
+
+void WorkingBrowse::recipientHighlighted() {
+    updatePrintTarget();
+    updateButtons();
+    redisplay();
+}
+
+void WorkingBrowse::updatePrintTarget() {
+    const bool any = m_recipientList->highlightedRow() != nullptr;
+    const Record& r = context().files().komu().buffer();
+    globals().id1 = any ? r.number(kom::IDOTKOGO) : 0;
+    globals().id2 = any ? r.number(kom::ID) : 0;
+    printTargetSet();
+}
+
+void WorkingBrowse::updateButtons() {
+    const bool senders = m_senderModel->rowCount() > 0;
+    const bool recipients = m_recipientModel->rowCount() > 0;
+    for (const char* name : {"?CHANGE:3", "?DELETE:3"})
+        control<QWidget>(QLatin1String(name)).setEnabled(senders);
+    for (const char* name : {"?CHANGE", "?DELETE", "?PRINT"})
+        control<QWidget>(QLatin1String(name)).setEnabled(recipients);
+    emit toolbarStateChanged();
+}
+
+bool WorkingBrowse::rereadHighlighted() {
+    // Both highlighted records are read again; one changed or gone meanwhile stops the action.
+    const bool same = m_senderList->rereadHighlighted(context().reporter()) &&
+                      m_recipientList->rereadHighlighted(context().reporter());
+    redisplay();
+    return same;
+}
+
+void WorkingBrowse::addRecord(QTableView* list) {
+    if (!rereadHighlighted())
+        return;
+    m_lastList = list;
+    DataFiles& files = context().files();
+    if (list == m_senders) {
+        if (!files.otkogo().primeRecord())
+            return;
+        callForm(List::Senders, int(Request::Insert));
+    } else {
+        // A recipient belongs to a sender: saved without one it would be in no list.
+        if (!m_senderList->highlightedRow()) {
+            context().reporter().report(kNoSender);
+            return;
+        }
+        const std::int64_t sender = files.otkogo().buffer().number(otk::ID);
+        if (!files.komu().primeRecord())
+            return;
+        files.komu().buffer().setNumber(kom::IDOTKOGO, sender);
+        callForm(List::Recipients, int(Request::Insert));
+    }
+}
+
+void WorkingBrowse::changeRecord(QTableView* list) {
+    m_lastList = list;
+    if (listOf(list)->isEmpty() || !rereadHighlighted())
+        return;
+    callForm(list == m_senders ? List::Senders : List::Recipients, int(Request::Change));
+}
+
+void WorkingBrowse::deleteRecord(QTableView* list) {
+    m_lastList = list;
+    if (listOf(list)->isEmpty() || !rereadHighlighted())
+        return;
+    callForm(list == m_senders ? List::Senders : List::Recipients, int(Request::Delete));
+}
+
+void WorkingBrowse::callForm(List list, int request) {
+    context().vcrRequest = 0;
+    FileAccess& file = list == List::Senders ? context().files().otkogo() : context().files().komu();
+    const std::int64_t position = file.current().position;
+    HelpSystem* help = &m_workspace.help();
+    m_workspace.call(
+        *this, request,
+        [list, help](Context& c) -> ProcedureWindow* {
+            if (list == List::Senders)
+                return new SenderForm(c, help);
+            return new RecipientForm(c, help);
+        },
+        [this, list, request, position](int response) { formReturned(list, request, response, position); });
+}
+
+void WorkingBrowse::formReturned(List list, int request, int response, std::int64_t position) {
+    QTableView* view = list == List::Senders ? m_senders : m_recipients;
+    const bool completed = response == int(Response::Completed);
+    if (completed && request != int(Request::Delete))
+        listOf(view)->reload(position); // the record just saved is highlighted
+    else
+        listOf(view)->reload();
+    view->setFocus();
+    const int vcr = context().vcrRequest;
+    context().vcrRequest = 0;
+    if (vcr == 0)
+        return;
+    // The form was left through a toolbar button: move, then call the form again.
+    if (vcr == toolbar::Insert) {
+        addRecord(view);
+        return;
+    }
+    if (!move(view, vcr) || !rereadHighlighted())
+        return;
+    // An add goes on with a new, blank and numbered record, as the first add did: the record
+    // moved to is another one's.
+    if (request == int(Request::Insert))
+        addRecord(view);
+    else
+        callForm(list, request);
+}
+
+bool WorkingBrowse::move(QTableView* list, int button) { return listOf(list)->move(button); }
+
+void WorkingBrowse::printEnvelope() {
+    if (m_recipientList->isEmpty())
+        return;
+    FileAccess& komu = context().files().komu();
+    const StoredRecord shown = *m_recipientList->highlightedRow();
+    if (komu.fetchPosition(shown.position) != FileStatus::Ok || komu.current().version != shown.version) {
+        rereadHighlighted();
+        return;
+    }
+    redisplay();
+    context().globalRequest = Request::Process;
+    QWidget* frame = parentWidget() ? parentWidget() : this;
+    frame->setEnabled(false);
+    QPointer<QWidget> guard(frame);
+    ReportRun* run = startEnvelopeRun(context(), m_workspace.mdi(), m_workspace.settings(),
+                                      [this, guard, shown](Response) {
+                                          if (!guard)
+                                              return;
+                                          guard->setEnabled(true);
+                                          context().files().komu().hold(shown);
+                                          redisplay();
+                                      });
+    // The run works on this window's context: it must not outlive it.
+    run->setParent(this);
+    if (run->progressWindow())
+        addDependent(run->progressWindow()->parentWidget());
+}
+
+void WorkingBrowse::printNotification(bool front) {
+    rereadHighlighted();
+    auto runContext = std::make_unique<Context>(m_workspace.dataDirectory(), std::make_unique<MessageBoxReporter>());
+    NotificationRun::start(front ? NotificationRun::Side::Front : NotificationRun::Side::Back,
+                           std::move(runContext), m_workspace.mdi(), m_workspace.settings());
+}
+
+void WorkingBrowse::chooseDate() {
+    rereadHighlighted();
+    auto* dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("?CALENDAR:DIALOG"));
+    dialog->setWindowTitle(QStringLiteral("Сегодня"));
+    auto* calendar = new QCalendarWidget(dialog);
+    calendar->setObjectName(QStringLiteral("?CALENDAR:MONTH"));
+    QTextCharFormat weekend = calendar->weekdayTextFormat(Qt::Saturday);
+    weekend.setForeground(Qt::red);
+    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+    const std::int32_t current = globals().tecData;
+    calendar->setSelectedDate(current ? daynumber::toDate(current) : QDate::currentDate());
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(calendar);
+    const auto choose = [this, calendar] {
+        globals().tecData = daynumber::fromDate(calendar->selectedDate());
+        m_tecData->setText(QLocale().toString(calendar->selectedDate(), QLocale::ShortFormat));
+    };
+    connect(calendar, &QCalendarWidget::clicked, dialog, [dialog] { dialog->accept(); });
+    // Clicking a day or closing the calendar both choose the highlighted date.
+    connect(dialog, &QDialog::finished, this, [this, choose] {
+        choose();
+        m_senderList->reload();
+    });
+    dialog->open();
+}
+
+void WorkingBrowse::readStoredListFont() {
+    // The list font of the current layout; none stored, or none readable, leaves it blank.
+    const StoredFont font = readCurrentLayout(context().files()).layout.font(las::FontGroup::SP).value_or(StoredFont{});
+    Globals& g = globals();
+    g.typeface = font.face;
+    g.fontSize = font.size;
+    g.fontColor = font.color;
+    g.fontStyle = font.style;
+}
+
+void WorkingBrowse::chooseListFont() {
+    rereadHighlighted();
+    readStoredListFont();
+    const Globals& g = globals();
+    auto* dialog = new FontChoiceDialog(QStringLiteral("Выбор шрифта"),
+                                        {g.typeface, g.fontSize, g.fontStyle, g.charset, g.fontColor}, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
+        Globals& g = globals();
+        if (result == QDialog::Accepted) {
+            const StoredFont chosen = dialog->font();
+            g.typeface = chosen.face.left(31);
+            g.fontSize = chosen.size;
+            g.fontStyle = chosen.style;
+            g.fontColor = chosen.color;
+            g.charset = chosen.charset;
+        }
+        // Whatever the answer, the steps run on with the values as they now stand.
+        g.typefaceOld = g.typeface.left(20);
+        applyListFont({g.typeface, g.fontSize, g.fontStyle, 0, g.fontColor});
+        FileAccess& last = context().files().last();
+        if (last.current().position > 0) {
+            // The layout read with the font is rewritten; its character set stays as it was.
+            StoredFont stored = las::font(last.buffer(), las::FontGroup::SP);
+            stored.face = g.typeface;
+            stored.size = g.fontSize;
+            stored.style = g.fontStyle;
+            stored.color = g.fontColor;
+            las::setFont(last.buffer(), las::FontGroup::SP, stored);
+            last.update(false);
+        }
+        g.typefaceOld = faceRule(g.typefaceOld, 20);
+        applyListFont({g.typefaceOld, g.fontSize, g.fontStyle, 0, g.fontColor});
+    });
+    dialog->open();
+}
+
+void WorkingBrowse::applyListFont(const StoredFont& font) {
+    for (QTableView* list : {m_senders, m_recipients}) {
+        list->setFont(listFont(list->font(), font));
+        QPalette p = list->palette();
+        p.setColor(QPalette::Text, font.color > 0 ? fonts::toQColor(font.color) : QColor(Qt::black));
+        list->setPalette(p);
+    }
+}
+
+void WorkingBrowse::applyStoredListFont() {
+    readStoredListFont();
+    const Globals& g = globals();
+    // The face is the one chosen last in this run of the program, not the stored one.
+    applyListFont({g.typefaceOld, g.fontSize, g.fontStyle, 0, g.fontColor});
+}
+
+bool WorkingBrowse::toolbarButtonEnabled(int button) const {
+    const bool rows = !listOf(m_lastList)->isEmpty();
+    switch (button) {
+    case toolbar::Insert:
+        return true;
+    case toolbar::History:
+        return false;
+    case toolbar::Help:
+        return true;
+    default:
+        return rows;
+    }
+}
+
+bool WorkingBrowse::event(QEvent* event) {
+    if (event->type() != ToolbarButtonEvent::eventType())
+        return ProcedureWindow::event(event);
+    const int button = static_cast<ToolbarButtonEvent*>(event)->button();
+    switch (button) {
+    case toolbar::Insert:
+        addRecord(m_lastList);
+        break;
+    case toolbar::Change:
+        changeRecord(m_lastList);
+        break;
+    case toolbar::Delete:
+        deleteRecord(m_lastList);
+        break;
+    case toolbar::Help:
+        m_workspace.help().showCurrent();
+        break;
+    default:
+        move(m_lastList, button);
+        break;
+    }
+    return true;
+}
+
+void WorkingBrowse::showEvent(QShowEvent* event) {
+    ProcedureWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (m_fontBeforeMove)
+        applyStoredListFont();
+    // Always at 5, 5 of the frame, whatever the settings file held.
+    if (QWidget* frame = parentWidget())
+        frame->move(dlu::toPx(QPoint(5, 5)));
+    if (!m_fontBeforeMove)
+        applyStoredListFont();
+    m_senders->setFocus();
+}
+
+void WorkingBrowse::resizeEvent(QResizeEvent* event) {
+    ProcedureWindow::resizeEvent(event);
+    ProportionalResizer(*this, m_design).apply();
+}
