@@ -57,7 +57,7 @@ void TestWindowsInView::formButtonsInView() {
     if (restart) {
         // Last time the forms stood far right and low in a large frame; the frame was then
         // made small.
-        settings.write(QStringLiteral("MAIN"), {false, false, QPoint(0, 0), QSize(300, 200)}, true);
+        settings.write(QStringLiteral("Main"), {false, false, QPoint(0, 0), QSize(300, 200)}, true);
         for (const char* section : {"Updatekomu", "Updateotkogo", "Browseotkogo1"})
             settings.write(QLatin1String(section), {false, false, QPoint(700, 500), QSize(535, 311)}, true);
     }
