@@ -73,23 +73,12 @@ void LayoutForm::chooseFont(las::FontGroup group) {
     g.fontStyle = stored.style;
     if (group == las::FontGroup::OT)
         g.charset = stored.charset;
-    auto* dialog = new FontChoiceDialog(kFontTitle, {g.typeface, g.fontSize, g.fontStyle, g.charset, g.fontColor}, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [this, dialog, group](int result) {
-        Globals& g = globals();
-        if (result == QDialog::Accepted) {
-            const StoredFont chosen = dialog->font();
-            g.typeface = chosen.face.left(31);
-            g.fontSize = chosen.size;
-            g.fontStyle = chosen.style;
-            g.fontColor = chosen.color;
-            g.charset = chosen.charset;
-        }
+    chooseHandedOverFont(*this, kFontTitle, [this, group] {
         // Stored back whatever the answer; the addressee's lines always print Cyrillic.
+        const Globals& g = globals();
         const std::int32_t charset = group == las::FontGroup::OT ? g.charset : StoredFont::kCyrillic;
         las::setFont(buffer(), group, {g.typeface, g.fontSize, g.fontStyle, charset, g.fontColor});
     });
-    dialog->open();
 }
 
 void LayoutForm::edited(FieldBinding& binding) {

@@ -1,6 +1,7 @@
 #include "FontChoiceDialog.h"
 
 #include "FontResolution.h"
+#include "Globals.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -126,4 +127,25 @@ void FontChoiceDialog::showColor() {
     m_colorButton->setIcon(swatch(fonts::toQColor(m_color)));
     m_colorButton->setToolTip(m_color == StoredFont::kDefaultColor ? QStringLiteral("Цвет по умолчанию")
                                                                      : fonts::toQColor(m_color).name());
+}
+
+FontChoiceDialog* chooseHandedOverFont(QWidget& parent, const QString& title, std::function<void()> then) {
+    const Globals& g = globals();
+    auto* dialog = new FontChoiceDialog(title, {g.typeface, g.fontSize, g.fontStyle, g.charset, g.fontColor}, &parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, &parent, [dialog, then = std::move(then)](int result) {
+        if (result == QDialog::Accepted) {
+            const StoredFont chosen = dialog->font();
+            Globals& g = globals();
+            g.typeface = chosen.face.left(31);
+            g.fontSize = chosen.size;
+            g.fontStyle = chosen.style;
+            g.fontColor = chosen.color;
+            g.charset = chosen.charset;
+        }
+        if (then)
+            then();
+    });
+    dialog->open();
+    return dialog;
 }

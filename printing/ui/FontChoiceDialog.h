@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QColorDialog;
 class QComboBox;
 class QFontDialog;
@@ -37,3 +39,8 @@ private:
     QPushButton* m_colorButton;
     QComboBox* m_charsets;
 };
+
+// Opens the font dialog on the font hand-over values (TYPEFACE, FONTSIZE, FONTSTYLE, CHARSET,
+// FONTCOLOR) through which windows pass a font to the dialog and back: an accepted choice goes
+// into them, and `then` runs once the dialog has closed, whatever the answer.
+FontChoiceDialog* chooseHandedOverFont(QWidget& parent, const QString& title, std::function<void()> then);
