@@ -5,6 +5,8 @@
 #include "Context.h"
 #include "EnvelopeBrowse.h"
 #include "HelpSystem.h"
+#include "LayoutBrowse.h"
+#include "LayoutForm.h"
 #include "MainFrame.h"
 #include "RecipientForm.h"
 #include "ScriptedReporter.h"
@@ -58,7 +60,7 @@ void TestWindowsInView::formButtonsInView() {
         // Last time the forms stood far right and low in a large frame; the frame was then
         // made small.
         settings.write(QStringLiteral("Main"), {false, false, QPoint(0, 0), QSize(300, 200)}, true);
-        for (const char* section : {"Updatekomu", "Updateotkogo", "Browseotkogo1"})
+        for (const char* section : {"Updatekomu", "Updateotkogo", "Browseotkogo1", "UpdateLast", "BrowseLast"})
             settings.write(QLatin1String(section), {false, false, QPoint(700, 500), QSize(535, 311)}, true);
     }
     Context setup(dir.path(), std::make_unique<ScriptedReporter>());
@@ -95,6 +97,20 @@ void TestWindowsInView::formButtonsInView() {
         QVERIFY(form->cancel());
         QTRY_VERIFY(browse->isEnabled() && browse->parentWidget()->isEnabled());
     }
+    // The layout browse, which always opens at its own place, and its form.
+    frame.toolbarAction(3014)->trigger();
+    LayoutBrowse* layouts = nullptr;
+    QTRY_VERIFY((layouts = frame.findChild<LayoutBrowse*>()));
+    QTest::qWait(50);
+    QVERIFY2(inView(mdi, *layouts->control(QStringLiteral("?CHANGE"))),
+             qPrintable(QStringLiteral("in a %1×%2 area").arg(mdi.viewport()->width()).arg(mdi.viewport()->height())));
+    layouts->changeLayout();
+    LayoutForm* layoutForm = nullptr;
+    QTRY_VERIFY((layoutForm = frame.findChild<LayoutForm*>()));
+    QTest::qWait(50);
+    for (const char* button : {"?OK", "?CANCEL", "?HELP", "?PAGEVIEW", "?TESTPAGE"})
+        QVERIFY2(inView(mdi, *layoutForm->control(QLatin1String(button))), button);
+    QVERIFY(layoutForm->cancel());
     frame.close();
 }
 
