@@ -151,8 +151,8 @@ BrowseTree::~BrowseTree() {
 }
 
 void BrowseTree::closeWindow() {
-    QWidget* frame = parentWidget() ? parentWidget() : this;
-    QTimer::singleShot(0, frame, &QWidget::close);
+    // Also from the constructor, before the window has its frame.
+    QTimer::singleShot(0, this, [this] { (parentWidget() ? parentWidget() : this)->close(); });
 }
 
 bool BrowseTree::readTree(bool expandEverything) {

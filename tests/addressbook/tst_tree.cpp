@@ -3,6 +3,8 @@
 #include "BrowseTree.h"
 #include "Context.h"
 #include "DayNumber.h"
+#include "FailingRecordFile.h"
+#include "FontChoiceDialog.h"
 #include "DialogUnits.h"
 #include "Globals.h"
 #include "HelpSystem.h"
@@ -19,6 +21,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -62,6 +65,11 @@ private slots:
     void activationShowsChangesFromElsewhere();
     void calendarMarksWeekendsAndHolidays();
     void formLeftByToolbarRepeatsOnTheNextRow();
+    void changeOpensTheFormOfTheRow_data();
+    void changeOpensTheFormOfTheRow();
+    void fontChoiceIsNotStored();
+    void readErrorClosesTheWindow_data();
+    void readErrorClosesTheWindow();
 
 private:
     BrowseTree* open();
@@ -503,6 +511,95 @@ void TestTree::formLeftByToolbarRepeatsOnTheNextRow() {
     QTRY_VERIFY(tree->parentWidget()->isEnabled());
     QCOMPARE(tree->rows()->recipientIndex(0, 0).data().toString(), QStringLiteral("+Р1 [1] [1]"));
     QCOMPARE(currentText(*tree), QStringLiteral("Р2 [1] [2]"));
+}
+
+void TestTree::changeOpensTheFormOfTheRow_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("form");
+    QTest::newRow("root") << "Отправитель" << "";
+    QTest::newRow("sender") << "А [1]" << "UPDATEOTKOGO";
+    QTest::newRow("recipient") << "Р1 [1] [1]" << "UPDATEKOMU";
+}
+
+void TestTree::changeOpensTheFormOfTheRow() {
+    QFETCH(QString, row);
+    QFETCH(QString, form);
+    const auto a = addSender(QStringLiteral("А"));
+    addRecipient(a, QStringLiteral("Р1"));
+    globals().tr = 1;
+    BrowseTree* tree = open();
+    const QModelIndexList found =
+        tree->rows()->match(tree->rows()->rootIndex(), Qt::DisplayRole, row, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(found.size(), 1);
+    QTreeView* view = tree->tree();
+    const QPoint at = view->visualRect(found.front()).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    RecordForm* opened = window<SenderForm>();
+    if (!opened)
+        opened = window<RecipientForm>();
+    QCOMPARE(opened ? opened->objectName() : QString(), form);
+    if (opened) {
+        QCOMPARE(opened->request(), Request::Change);
+        QVERIFY(opened->cancel());
+    }
+}
+
+void TestTree::fontChoiceIsNotStored() {
+    addSender(QStringLiteral("А"));
+    BrowseTree* tree = open();
+    m_setup->files().lastRelation().open();
+    FileAccess& last = m_setup->files().last();
+    QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok);
+    const QByteArray stored = last.buffer().image();
+    tree->chooseFont();
+    auto* dialog = tree->findChild<FontChoiceDialog*>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Выбор шрифта"));
+    QFont chosen(QStringLiteral("DejaVu Sans"));
+    chosen.setPointSize(11);
+    dialog->fontBox()->setCurrentFont(chosen);
+    dialog->accept();
+    QCOMPARE(globals().typefaceOld, QStringLiteral("DejaVu Sans Cyr"));
+    QCOMPARE(tree->tree()->font().family(), QStringLiteral("DejaVu Sans Cyr"));
+    QCOMPARE(tree->tree()->font().pointSize(), 11);
+    QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok);
+    QCOMPARE(last.buffer().image(), stored);
+}
+
+void TestTree::readErrorClosesTheWindow_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("onExpand");
+    QTest::newRow("senders, opening") << "OTKOGO" << false;
+    QTest::newRow("first recipient, opening") << "KOMU" << false;
+    QTest::newRow("recipients, expanding") << "KOMU" << true;
+}
+
+void TestTree::readErrorClosesTheWindow() {
+    QFETCH(QString, label);
+    QFETCH(bool, onExpand);
+    const auto a = addSender(QStringLiteral("А"));
+    addRecipient(a, QStringLiteral("Р1"));
+    auto failures = std::make_shared<FailureSwitch>();
+    const ArmedFailure failure{.label = label, .call = FailingCall::Read, .fail = -1,
+                               .text = QStringLiteral("disk I/O error")};
+    if (!onExpand)
+        failures->arm(failure);
+    auto reporter = std::make_unique<ScriptedReporter>();
+    ScriptedReporter* messages = reporter.get();
+    auto* tree = static_cast<BrowseTree*>(m_workspace->startOnNewContext([&](std::unique_ptr<Context>, Workspace& ws) {
+        return new BrowseTree(
+            std::make_unique<Context>(m_dir->path(), std::move(reporter), FailingRecordFile::factory(failures)), ws);
+    }));
+    QPointer<QWidget> frame = tree->parentWidget();
+    if (onExpand) {
+        QVERIFY(messages->log.isEmpty());
+        failures->arm(failure);
+        tree->expandRow(tree->rows()->senderIndex(0));
+    }
+    QCOMPARE(messages->numbers(), QList<int>{1});
+    QVERIFY(messages->log.front().text.contains(QStringLiteral("disk I/O error")));
+    QTRY_VERIFY(!frame);
 }
 
 QTEST_MAIN(TestTree)
