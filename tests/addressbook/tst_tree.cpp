@@ -26,6 +26,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,7 @@ private slots:
     void changeOpensTheFormOfTheRow_data();
     void changeOpensTheFormOfTheRow();
     void fontChoiceIsNotStored();
+    void rightClickMenu();
     void readErrorClosesTheWindow_data();
     void readErrorClosesTheWindow();
 
@@ -565,6 +567,41 @@ void TestTree::fontChoiceIsNotStored() {
     QCOMPARE(tree->tree()->font().pointSize(), 11);
     QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok);
     QCOMPARE(last.buffer().image(), stored);
+}
+
+void TestTree::rightClickMenu() {
+    const auto a = addSender(QStringLiteral("А"));
+    addRecipient(a, QStringLiteral("Р1"));
+    BrowseTree* tree = open();
+    QTreeView* view = tree->tree();
+    const auto menu = [view]() -> QMenu* {
+        emit view->customContextMenuRequested(view->visualRect(view->currentIndex()).center());
+        return view->findChild<QMenu*>();
+    };
+    const auto item = [](QMenu* m, const QString& text) -> QAction* {
+        for (QAction* a : m->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    };
+    QMenu* first = menu();
+    QVERIFY(first);
+    QStringList texts;
+    for (QAction* a : first->actions())
+        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(texts, (QStringList{QStringLiteral("&Insert"), QStringLiteral("&Change"), QStringLiteral("&Delete"),
+                                 QStringLiteral("-"), QStringLiteral("E&xpand All"), QStringLiteral("Co&ntract All")}));
+    item(first, QStringLiteral("E&xpand All"))->trigger();
+    first->close();
+    QTRY_VERIFY(!view->findChild<QMenu*>());
+    QCOMPARE(shown(*tree).size(), 3);
+    view->setCurrentIndex(tree->rows()->recipientIndex(0, 0));
+    QMenu* second = menu();
+    item(second, QStringLiteral("Co&ntract All"))->trigger();
+    QCOMPARE(shown(*tree).size(), 2);
+    // The recipient's row went: its sender is selected.
+    QCOMPARE(currentText(*tree), QStringLiteral("А [1]"));
+    QVERIFY(tree->expandedSet().empty());
 }
 
 void TestTree::readErrorClosesTheWindow_data() {
