@@ -36,38 +36,65 @@ constexpr Dlu kTreeAt{4, 30, 223, 231};
 constexpr int kRowHeight = 11;
 constexpr int kColumnWidth = 262;
 
-ControlSpec button(const char* name, Dlu at, const char* icon, const char16_t* tip, K kind = K::IconButton) {
-    return {.name = QLatin1String(name), .kind = kind, .at = at, .parent = QStringLiteral("?PANEL1"),
-            .tooltip = QString::fromUtf16(tip), .picture = QLatin1String(icon)};
+ControlSpec button(const char* name, Dlu at, const char* icon, const char16_t* tip,
+                   K kind = K::IconButton) {
+    return {.name = QLatin1String(name),
+            .kind = kind,
+            .at = at,
+            .parent = QStringLiteral("?PANEL1"),
+            .tooltip = QString::fromUtf16(tip),
+            .picture = QLatin1String(icon)};
 }
 
 std::vector<ControlSpec> windowControls() {
     const QString times = QStringLiteral("Times New Roman CYR");
     return {
-        {.name = QStringLiteral("?PANEL1"), .kind = K::Box, .at = {5, 4, 155, 21}, .foreground = QColor(Qt::gray)},
+        {.name = QStringLiteral("?PANEL1"),
+         .kind = K::Box,
+         .at = {5, 4, 155, 21},
+         .foreground = QColor(Qt::gray)},
         button("?TR", {9, 7, 16, 14}, "BULLETS.ICO", u"Развернуть/свернуть", K::LatchButton),
         button("?INSERT", {35, 7, 16, 14}, "emailadd.ico", u"Добавить"),
         button("?DELETE", {61, 7, 16, 14}, "emaildel.ico", u"Удалить"),
         button("?CHANGE", {87, 7, 16, 14}, "emailedit.ico", u"Редактировать"),
         button("?CALENDAR", {113, 7, 16, 14}, "calendarn.ico", u"Календарь"),
         button("?BUTTON7", {137, 7, 16, 14}, "edit_ttf.ico", u"Установить шрифт"),
-        {.name = QStringLiteral("?STRING8"), .kind = K::Prompt, .at = {167, 3}, .text = QStringLiteral("\"T a r v i\""),
-         .face = times, .points = 10, .weight = 700, .foreground = QColor(255, 128, 128)},
-        {.name = QStringLiteral("?STRING9"), .kind = K::Prompt, .at = {175, 9}, .text = QStringLiteral("Т а р в и"),
-         .face = times, .points = 7, .weight = 700},
-        {.name = QStringLiteral("?IMAGE12"), .kind = K::Picture, .at = {-4, 263, 236, 38},
+        {.name = QStringLiteral("?STRING8"),
+         .kind = K::Prompt,
+         .at = {167, 3},
+         .text = QStringLiteral("\"T a r v i\""),
+         .face = times,
+         .points = 10,
+         .weight = 700,
+         .foreground = QColor(255, 128, 128)},
+        {.name = QStringLiteral("?STRING9"),
+         .kind = K::Prompt,
+         .at = {175, 9},
+         .text = QStringLiteral("Т а р в и"),
+         .face = times,
+         .points = 7,
+         .weight = 700},
+        {.name = QStringLiteral("?IMAGE12"),
+         .kind = K::Picture,
+         .at = {-4, 263, 236, 38},
          .picture = QStringLiteral("travel1_5.gif")},
         // Wide enough for a whole date in the short format.
-        {.name = QStringLiteral("?TECDATA"), .kind = K::Entry, .at = {186, 265, 42, 10}, .readOnly = true,
+        {.name = QStringLiteral("?TECDATA"),
+         .kind = K::Entry,
+         .at = {186, 265, 42, 10},
+         .readOnly = true,
          .takesFocus = false},
-        {.name = QStringLiteral("?BUTTON13"), .kind = K::IconButton, .at = {215, 1, 15, 14},
-         .tooltip = QStringLiteral("Закрыть окно"), .picture = QStringLiteral("cross.ico")},
+        {.name = QStringLiteral("?BUTTON13"),
+         .kind = K::IconButton,
+         .at = {215, 1, 15, 14},
+         .tooltip = QStringLiteral("Закрыть окно"),
+         .picture = QStringLiteral("cross.ico")},
     };
 }
 
 // Every row of the tree is as high as the design says, whatever its font.
 class RowHeight : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), dlu::toPxY(kRowHeight)};
@@ -77,9 +104,9 @@ public:
 } // namespace
 
 BrowseTree::BrowseTree(std::unique_ptr<Context> ctx, Workspace& workspace, QWidget* parent)
-    : ProcedureWindow(std::move(ctx), QStringLiteral("BrowseTree"), true, parent), m_workspace(workspace),
-      m_reader(context().files().otkogo(), context().files().komu()), m_rows(new TreeRows(this)),
-      m_view(new QTreeView(this)) {
+    : ProcedureWindow(std::move(ctx), QStringLiteral("BrowseTree"), true, parent),
+      m_workspace(workspace), m_reader(context().files().otkogo(), context().files().komu()),
+      m_rows(new TreeRows(this)), m_view(new QTreeView(this)) {
     setObjectName(QStringLiteral("BROWSETREE"));
     helpTopic = QStringLiteral("BrowseTree");
     setUpWindow(*this, QStringLiteral("icon.ico"), 8, kDesign, QStringLiteral("fon_nnnn.jpg"));
@@ -111,7 +138,8 @@ BrowseTree::BrowseTree(std::unique_ptr<Context> ctx, Workspace& workspace, QWidg
     build(windowControls());
     m_date = &control<QLineEdit>(QStringLiteral("?TECDATA"));
     if (globals().tecData)
-        m_date->setText(QLocale().toString(daynumber::toDate(globals().tecData), QLocale::ShortFormat));
+        m_date->setText(
+            QLocale().toString(daynumber::toDate(globals().tecData), QLocale::ShortFormat));
     auto& tr = control<QToolButton>(QStringLiteral("?TR"));
     tr.setChecked(globals().tr == 1);
     connect(&tr, &QToolButton::toggled, this, [this](bool on) {
@@ -138,7 +166,8 @@ BrowseTree::BrowseTree(std::unique_ptr<Context> ctx, Workspace& workspace, QWidg
     });
     connect(m_view, &QTreeView::doubleClicked, this, [this] { changeRecord(); });
     connect(m_view, &QWidget::customContextMenuRequested, this, &BrowseTree::showMenu);
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, &BrowseTree::rowTouched);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &BrowseTree::rowTouched);
 
     // Contracted before the window shows; the opening expands everything when TR says so.
     if (readTree(false))
@@ -420,7 +449,9 @@ void BrowseTree::callForm(Form form, Request request) {
                 return new SenderForm(c, help);
             return new RecipientForm(c, help);
         },
-        [this, form, request, position](int response) { formReturned(form, request, response, position); });
+        [this, form, request, position](int response) {
+            formReturned(form, request, response, position);
+        });
 }
 
 void BrowseTree::formReturned(Form form, Request request, int response, std::int64_t position) {
@@ -564,7 +595,8 @@ bool BrowseTree::event(QEvent* event) {
 bool BrowseTree::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::ControlModifier && (key->key() == Qt::Key_Right || key->key() == Qt::Key_Left)) {
+        if (key->modifiers() == Qt::ControlModifier &&
+            (key->key() == Qt::Key_Right || key->key() == Qt::Key_Left)) {
             key->key() == Qt::Key_Right ? void(expandRow(current())) : contractRow(current());
             updatePrintTarget();
             return true;

@@ -16,7 +16,7 @@ class Workspace;
 // activated, keeping expanded what was expanded and selecting the row worked on.
 class BrowseTree : public ProcedureWindow, public ToolbarClient {
     Q_OBJECT
-public:
+  public:
     BrowseTree(std::unique_ptr<Context> context, Workspace& workspace, QWidget* parent = nullptr);
     ~BrowseTree() override;
 
@@ -42,13 +42,13 @@ public:
     void chooseDate();
     void chooseFont();
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     enum class Form { Sender, Recipient };
     struct Noted {
         int level = 0; // 0: nothing noted

@@ -19,8 +19,8 @@ QCalendarWidget* make(QWidget& parent, std::int32_t dayNumber) {
 
 bool isPublicHoliday(const QDate& date) {
     const int m = date.month(), d = date.day();
-    return (m == 1 && d <= 8) || (m == 2 && d == 23) || (m == 3 && d == 8) || (m == 5 && (d == 1 || d == 9)) ||
-           (m == 6 && d == 12) || (m == 11 && d == 4);
+    return (m == 1 && d <= 8) || (m == 2 && d == 23) || (m == 3 && d == 8) ||
+           (m == 5 && (d == 1 || d == 9)) || (m == 6 && d == 12) || (m == 11 && d == 4);
 }
 
 void markHolidays(QCalendarWidget& calendar) {

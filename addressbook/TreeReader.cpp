@@ -18,7 +18,9 @@ TreeRow TreeReader::rootRow() {
 }
 
 TreeRow TreeReader::senderRow(const Record& sender, std::int64_t position, int level) {
-    return {.display = QStringLiteral("%1 [%2]").arg(sender.text(otk::OTKOGO1).trimmed()).arg(sender.number(otk::ID)),
+    return {.display = QStringLiteral("%1 [%2]")
+                           .arg(sender.text(otk::OTKOGO1).trimmed())
+                           .arg(sender.number(otk::ID)),
             .normalFg = kSenderColour,
             .icon = TreeRow::Sender,
             .level = level,
@@ -35,8 +37,8 @@ TreeRow TreeReader::recipientRow(const Record& recipient, std::int64_t position)
             .position = position};
 }
 
-bool TreeReader::failed(FileAccess& file, int status) {
-    if (FileStatus(status) == FileStatus::Ok || FileStatus(status) == FileStatus::NotFound)
+bool TreeReader::failed(FileAccess& file, FileStatus status) {
+    if (status == FileStatus::Ok || status == FileStatus::NotFound)
         return false;
     file.report(1);
     return true;
@@ -49,7 +51,7 @@ bool TreeReader::senders(ExpandedSet& expanded, bool expandAll, std::vector<Send
     do {
         page.clear();
         const FileStatus s = m_otkogo.readPage(keys::OTK_K1, from, Direction::Forward, kPage, page);
-        if (failed(m_otkogo, int(s)))
+        if (failed(m_otkogo, s))
             return false;
         for (const StoredRecord& stored : page) {
             sender.setImage(stored.image);
@@ -77,8 +79,9 @@ bool TreeReader::senders(ExpandedSet& expanded, bool expandAll, std::vector<Send
 
 bool TreeReader::hasRecipients(std::int64_t sender, bool& has) {
     std::vector<StoredRecord> first;
-    const FileStatus s = m_komu.readPage(keys::KOM_K1, KeyPoint{sender, 0}, Direction::Forward, 1, first);
-    if (failed(m_komu, int(s)))
+    const FileStatus s =
+        m_komu.readPage(keys::KOM_K1, KeyPoint{sender, 0}, Direction::Forward, 1, first);
+    if (failed(m_komu, s))
         return false;
     Record r(m_komu.layout());
     has = !first.empty() && r.setImage(first.front().image) && r.number(kom::IDOTKOGO) == sender;
@@ -96,7 +99,7 @@ bool TreeReader::recipients(std::int64_t sender, std::vector<TreeRow>& out) {
         limit = std::min(limit * 2, kPage);
         page.clear();
         const FileStatus s = m_komu.readPage(keys::KOM_K1, from, Direction::Forward, limit, page);
-        if (failed(m_komu, int(s)))
+        if (failed(m_komu, s))
             return false;
         for (const StoredRecord& stored : page) {
             recipient.setImage(stored.image);

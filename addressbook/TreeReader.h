@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RecordFile.h"
 #include "TreeRows.h"
 
 #include <set>
@@ -15,7 +16,7 @@ using ExpandedSet = std::set<std::pair<int, std::int64_t>>;
 // sender costs one read of its first recipient, so the tree opens as fast with a million
 // recipients as with ten, and holds only the recipients of expanded senders.
 class TreeReader {
-public:
+  public:
     TreeReader(FileAccess& otkogo, FileAccess& komu) : m_otkogo(otkogo), m_komu(komu) {}
 
     static TreeRow rootRow();
@@ -29,9 +30,10 @@ public:
     // The recipients of sender number `sender`, in key order.
     bool recipients(std::int64_t sender, std::vector<TreeRow>& out);
 
-private:
+  private:
     bool hasRecipients(std::int64_t sender, bool& has);
-    bool failed(FileAccess& file, int status);
+    // A read that failed other than by reaching the end; its message is shown.
+    static bool failed(FileAccess& file, FileStatus status);
 
     FileAccess& m_otkogo;
     FileAccess& m_komu;

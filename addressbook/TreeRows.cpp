@@ -3,10 +3,12 @@
 #include "FontResolution.h"
 #include "Icons.h"
 
+#include <utility>
+
 TreeRows::TreeRows(QObject* parent)
-    : QAbstractItemModel(parent),
-      m_icons{icons::named(QStringLiteral("73.ico")), icons::named(QStringLiteral("adr1.ico")),
-              icons::named(QStringLiteral("icon.ico"))} {}
+    : QAbstractItemModel(parent), m_icons{icons::named(QStringLiteral("73.ico")),
+                                          icons::named(QStringLiteral("adr1.ico")),
+                                          icons::named(QStringLiteral("icon.ico"))} {}
 
 void TreeRows::reset(TreeRow root, std::vector<SenderRows> senders) {
     beginResetModel();
@@ -36,8 +38,12 @@ void TreeRows::setRecipients(int sender, std::vector<TreeRow> recipients) {
 }
 
 void TreeRows::setRow(const QModelIndex& index, const TreeRow& row) {
-    const_cast<TreeRow&>(this->row(index)) = row;
+    rowAt(index) = row;
     emit dataChanged(index, index);
+}
+
+TreeRow& TreeRows::rowAt(const QModelIndex& index) {
+    return const_cast<TreeRow&>(std::as_const(*this).row(index));
 }
 
 const TreeRow& TreeRows::row(const QModelIndex& index) const {
@@ -49,9 +55,13 @@ const TreeRow& TreeRows::row(const QModelIndex& index) const {
     return m_senders[id - kRecipientBase].recipients[std::size_t(index.row())];
 }
 
-QModelIndex TreeRows::rootIndex() const { return createIndex(0, 0, kRootId); }
+QModelIndex TreeRows::rootIndex() const {
+    return createIndex(0, 0, kRootId);
+}
 
-QModelIndex TreeRows::senderIndex(int sender) const { return createIndex(sender, 0, kSenderId); }
+QModelIndex TreeRows::senderIndex(int sender) const {
+    return createIndex(sender, 0, kSenderId);
+}
 
 QModelIndex TreeRows::recipientIndex(int sender, int recipient) const {
     return createIndex(recipient, 0, kRecipientBase + quintptr(sender));
@@ -168,8 +178,6 @@ QVariant TreeRows::data(const QModelIndex& index, int role) const {
         return m_icons[r.icon - TreeRow::Root];
     case Qt::ForegroundRole:
         return r.normalFg < 0 ? QVariant() : QVariant(fonts::toQColor(r.normalFg));
-    case Qt::BackgroundRole:
-        return r.normalBg < 0 ? QVariant() : QVariant(fonts::toQColor(r.normalBg));
     default:
         return {};
     }

@@ -12,13 +12,12 @@ struct TreeRow {
     enum Icon : std::int16_t { Root = 1, Sender = 2, Recipient = 3 };
 
     QString display;
-    // Colours as blue × 65536 + green × 256 + red; -1: the list's own.
+    // The text colour as blue × 65536 + green × 256 + red; -1: the list's own.
     std::int32_t normalFg = -1;
-    std::int32_t normalBg = -1;
     Icon icon = Root;
     // 0 root, 1 sender, 2 recipient; negative: contracted with recipients not yet read.
     int level = 0;
-    bool loaded = false;  // its children are in the tree
+    bool loaded = false;       // its children are in the tree
     std::int64_t position = 0; // of its record in its own file; 0 for the root
 };
 
@@ -34,7 +33,7 @@ struct SenderRows {
 // 50 characters.
 class TreeRows : public QAbstractItemModel {
     Q_OBJECT
-public:
+  public:
     static constexpr int kShownCharacters = 50;
 
     explicit TreeRows(QObject* parent = nullptr);
@@ -49,7 +48,9 @@ public:
     const TreeRow& row(const QModelIndex& index) const;
     QModelIndex rootIndex() const;
     int senderCount() const { return int(m_senders.size()); }
-    int recipientCount(int sender) const { return int(m_senders[std::size_t(sender)].recipients.size()); }
+    int recipientCount(int sender) const {
+        return int(m_senders[std::size_t(sender)].recipients.size());
+    }
     QModelIndex senderIndex(int sender) const;
     QModelIndex recipientIndex(int sender, int recipient) const;
     // The sender a sender or recipient row belongs to; -1 for the root.
@@ -71,7 +72,9 @@ public:
     bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-private:
+  private:
+    TreeRow& rowAt(const QModelIndex& index);
+
     // An index's internal id: 0 the root, 1 a sender, 2 + n a recipient of sender n.
     static constexpr quintptr kRootId = 0, kSenderId = 1, kRecipientBase = 2;
 

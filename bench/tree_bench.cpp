@@ -31,8 +31,11 @@ void prepare(const QString& dir, int senders, int perSender) {
     f.open(QIODevice::WriteOnly);
     int recipient = 0;
     for (int s = 1; s <= senders; ++s) {
-        f.write(QStringLiteral("{\"file\":\"OTKOGO\",\"OTK:ID\":%1,\"OTK:OTKOGO1\":\"ООО Ромашка %1\","
-                               "\"OTK:INDEX1\":620014}\n").arg(s).toUtf8());
+        f.write(
+            QStringLiteral("{\"file\":\"OTKOGO\",\"OTK:ID\":%1,\"OTK:OTKOGO1\":\"ООО Ромашка %1\","
+                           "\"OTK:INDEX1\":620014}\n")
+                .arg(s)
+                .toUtf8());
         for (int r = 0; r < perSender; ++r)
             f.write(QStringLiteral("{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":%1,\"KOM:ID\":%2,"
                                    "\"KOM:KOMU1\":\"Получателю %2\",\"KOM:INDEX2\":614000}\n")
@@ -71,16 +74,19 @@ void measure(const QString& dir, int senders, int perSender, bool expand, bool r
     const double before = residentMb();
     QElapsedTimer timer;
     timer.start();
-    auto* tree = static_cast<BrowseTree*>(workspace.startOnNewContext(
-        [](std::unique_ptr<Context> c, Workspace& ws) { return new BrowseTree(std::move(c), ws); }));
+    auto* tree = static_cast<BrowseTree*>(
+        workspace.startOnNewContext([](std::unique_ptr<Context> c, Workspace& ws) {
+            return new BrowseTree(std::move(c), ws);
+        }));
     QCoreApplication::processEvents();
     tree->repaint();
     const double openMs = timer.nsecsElapsed() / 1e6;
     const double grown = residentMb() - before;
     if (report)
-        std::printf("%6d senders x %3d recipients: contracted tree shown in %7.1f ms, %zu rows held, "
-                    "process grew %6.1f MB\n",
-                    senders, perSender, openMs, tree->rows()->rowsHeld(), grown);
+        std::printf(
+            "%6d senders x %3d recipients: contracted tree shown in %7.1f ms, %zu rows held, "
+            "process grew %6.1f MB\n",
+            senders, perSender, openMs, tree->rows()->rowsHeld(), grown);
     if (expand) {
         timer.restart();
         tree->expandAll();
@@ -88,8 +94,9 @@ void measure(const QString& dir, int senders, int perSender, bool expand, bool r
         tree->repaint();
         const double expandMs = timer.nsecsElapsed() / 1e6;
         if (report)
-            std::printf("%6d senders x %3d recipients: Expand All shown in %7.1f ms, %zu rows held\n", senders,
-                        perSender, expandMs, tree->rows()->rowsHeld());
+            std::printf(
+                "%6d senders x %3d recipients: Expand All shown in %7.1f ms, %zu rows held\n",
+                senders, perSender, expandMs, tree->rows()->rowsHeld());
     }
     std::fflush(stdout);
     mdi->closeAllSubWindows();

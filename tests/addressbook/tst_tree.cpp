@@ -3,9 +3,9 @@
 #include "BrowseTree.h"
 #include "Context.h"
 #include "DayNumber.h"
+#include "DialogUnits.h"
 #include "FailingRecordFile.h"
 #include "FontChoiceDialog.h"
-#include "DialogUnits.h"
 #include "Globals.h"
 #include "HelpSystem.h"
 #include "RecipientForm.h"
@@ -45,7 +45,7 @@ void pressToolbarButton(QObject* window, int button) {
 
 class TestTree : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
     void emptyFilesShowTheRootOnly();
@@ -73,7 +73,7 @@ private slots:
     void readErrorClosesTheWindow_data();
     void readErrorClosesTheWindow();
 
-private:
+  private:
     BrowseTree* open();
     std::int64_t addSender(const QString& name);
     std::int64_t addRecipient(std::int64_t sender, const QString& name);
@@ -105,7 +105,8 @@ void TestTree::init() {
     m_frame->setCentralWidget(m_mdi);
     m_frame->resize(1000, 800);
     m_frame->show();
-    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
+    m_settings =
+        std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
     m_help = std::make_unique<HelpSystem>(m_dir->filePath(QStringLiteral("none.qhc")), *m_mdi);
     m_workspace = std::make_unique<Workspace>(*m_mdi, *m_settings, *m_help, m_dir->path());
     m_setup = std::make_unique<Context>(m_dir->path(), std::make_unique<ScriptedReporter>());
@@ -127,11 +128,13 @@ void TestTree::cleanup() {
 }
 
 BrowseTree* TestTree::open() {
-    auto* tree = static_cast<BrowseTree*>(m_workspace->startOnNewContext([this](std::unique_ptr<Context>, Workspace& ws) {
-        auto reporter = std::make_unique<ScriptedReporter>();
-        m_reporter = reporter.get();
-        return new BrowseTree(std::make_unique<Context>(m_dir->path(), std::move(reporter)), ws);
-    }));
+    auto* tree = static_cast<BrowseTree*>(
+        m_workspace->startOnNewContext([this](std::unique_ptr<Context>, Workspace& ws) {
+            auto reporter = std::make_unique<ScriptedReporter>();
+            m_reporter = reporter.get();
+            return new BrowseTree(std::make_unique<Context>(m_dir->path(), std::move(reporter)),
+                                  ws);
+        }));
     m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
         tree->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest));
     return tree;
@@ -169,7 +172,9 @@ QStringList TestTree::shown(const BrowseTree& tree) const {
     return texts;
 }
 
-QString TestTree::currentText(const BrowseTree& tree) const { return tree.tree()->currentIndex().data().toString(); }
+QString TestTree::currentText(const BrowseTree& tree) const {
+    return tree.tree()->currentIndex().data().toString();
+}
 
 void TestTree::emptyFilesShowTheRootOnly() {
     BrowseTree* tree = open();
@@ -184,7 +189,8 @@ void TestTree::emptyFilesShowTheRootOnly() {
     typeText(form->control(QStringLiteral("?OTK:INDEX1")), QStringLiteral("620014"));
     QVERIFY(form->save());
     QTRY_VERIFY(tree->parentWidget()->isEnabled());
-    QCOMPARE(shown(*tree), (QStringList{QStringLiteral("Отправитель"), QStringLiteral("ООО Ромашка [1]")}));
+    QCOMPARE(shown(*tree),
+             (QStringList{QStringLiteral("Отправитель"), QStringLiteral("ООО Ромашка [1]")}));
     QCOMPARE(currentText(*tree), QStringLiteral("ООО Ромашка [1]"));
 }
 
@@ -195,9 +201,10 @@ void TestTree::rowsAsComposed() {
     addSender(QStringLiteral("Без получателей"));
     globals().tr = 1;
     BrowseTree* tree = open();
-    QCOMPARE(shown(*tree), (QStringList{QStringLiteral("Отправитель"), QStringLiteral("Отправитель А [1]"),
-                                        QStringLiteral("Иванову [1] [1]"), QStringLiteral("Петрову [1] [2]"),
-                                        QStringLiteral("Без получателей [2]")}));
+    QCOMPARE(shown(*tree),
+             (QStringList{QStringLiteral("Отправитель"), QStringLiteral("Отправитель А [1]"),
+                          QStringLiteral("Иванову [1] [1]"), QStringLiteral("Петрову [1] [2]"),
+                          QStringLiteral("Без получателей [2]")}));
     TreeRows& rows = *tree->rows();
     QCOMPARE(rows.row(rows.rootIndex()).icon, TreeRow::Root);
     QCOMPARE(rows.row(rows.senderIndex(0)).icon, TreeRow::Sender);
@@ -305,8 +312,9 @@ void TestTree::newRecipientOfAnExpandedSenderSelected() {
     typeText(form->control(QStringLiteral("?KOM:INDEX2")), QStringLiteral("101000"));
     QVERIFY(form->save());
     QTRY_VERIFY(tree->parentWidget()->isEnabled());
-    QCOMPARE(shown(*tree), (QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"), QStringLiteral("Б [2]"),
-                                        QStringLiteral("Р2 [2] [2]"), QStringLiteral("Новый [2] [3]")}));
+    QCOMPARE(shown(*tree), (QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"),
+                                        QStringLiteral("Б [2]"), QStringLiteral("Р2 [2] [2]"),
+                                        QStringLiteral("Новый [2] [3]")}));
     QCOMPARE(currentText(*tree), QStringLiteral("Новый [2] [3]"));
 }
 
@@ -323,7 +331,8 @@ void TestTree::recipientAddedToAContractedSender() {
     typeText(form->control(QStringLiteral("?KOM:INDEX2")), QStringLiteral("101000"));
     QVERIFY(form->save());
     QTRY_VERIFY(tree->parentWidget()->isEnabled());
-    QCOMPARE(shown(*tree), (QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"), QStringLiteral("Б [2]")}));
+    QCOMPARE(shown(*tree), (QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"),
+                                        QStringLiteral("Б [2]")}));
     QCOMPARE(tree->rows()->row(tree->rows()->senderIndex(0)).level, -1);
     QCOMPARE(currentText(*tree), QStringLiteral("А [1]"));
     std::int64_t count = 0;
@@ -354,7 +363,8 @@ void TestTree::deletedRecipientLeavesTheTree() {
     tree->tree()->setCurrentIndex(tree->rows()->recipientIndex(0, 0));
     tree->deleteRecord();
     QTRY_VERIFY(tree->parentWidget()->isEnabled());
-    QCOMPARE(shown(*tree), (QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"), QStringLiteral("Р2 [1] [2]")}));
+    QCOMPARE(shown(*tree), (QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"),
+                                        QStringLiteral("Р2 [1] [2]")}));
     // The row that took its place is selected.
     QCOMPARE(currentText(*tree), QStringLiteral("Р2 [1] [2]"));
 }
@@ -366,19 +376,30 @@ void TestTree::navigation_data() {
     QTest::addColumn<QString>("to");
     QTest::addColumn<int>("shownAfter");
     // Sender А with Р1, Р2; sender Б without recipients; sender В with Р3.
-    QTest::newRow("next record on a contracted sender") << false << "А [1]" << toolbar::Next << "Р1 [1] [1]" << 6;
-    QTest::newRow("next record from the root") << false << "Отправитель" << toolbar::Next << "А [1]" << 4;
-    QTest::newRow("next record at the end") << true << "Р3 [3] [3]" << toolbar::Next << "Р3 [3] [3]" << 7;
-    QTest::newRow("previous record after a contracted sender") << false << "Б [2]" << toolbar::Previous << "Р2 [1] [2]" << 6;
-    QTest::newRow("previous record on the root") << false << "Отправитель" << toolbar::Previous << "Отправитель" << 4;
-    QTest::newRow("parent record on a recipient") << true << "Р2 [1] [2]" << toolbar::First << "А [1]" << 7;
+    QTest::newRow("next record on a contracted sender")
+        << false << "А [1]" << toolbar::Next << "Р1 [1] [1]" << 6;
+    QTest::newRow("next record from the root")
+        << false << "Отправитель" << toolbar::Next << "А [1]" << 4;
+    QTest::newRow("next record at the end")
+        << true << "Р3 [3] [3]" << toolbar::Next << "Р3 [3] [3]" << 7;
+    QTest::newRow("previous record after a contracted sender")
+        << false << "Б [2]" << toolbar::Previous << "Р2 [1] [2]" << 6;
+    QTest::newRow("previous record on the root")
+        << false << "Отправитель" << toolbar::Previous << "Отправитель" << 4;
+    QTest::newRow("parent record on a recipient")
+        << true << "Р2 [1] [2]" << toolbar::First << "А [1]" << 7;
     QTest::newRow("parent record on a sender") << true << "Б [2]" << toolbar::First << "Б [2]" << 7;
-    QTest::newRow("next parent record on a recipient") << true << "Р1 [1] [1]" << toolbar::Last << "Б [2]" << 7;
-    QTest::newRow("next parent record on a sender") << true << "А [1]" << toolbar::Last << "А [1]" << 7;
+    QTest::newRow("next parent record on a recipient")
+        << true << "Р1 [1] [1]" << toolbar::Last << "Б [2]" << 7;
+    QTest::newRow("next parent record on a sender")
+        << true << "А [1]" << toolbar::Last << "А [1]" << 7;
     QTest::newRow("next similar sender") << false << "А [1]" << toolbar::NextPage << "Б [2]" << 4;
-    QTest::newRow("next similar recipient expands") << false << "Р2 [1] [2]" << toolbar::NextPage << "Р3 [3] [3]" << 7;
-    QTest::newRow("previous similar recipient expands") << false << "Р3 [3] [3]" << toolbar::PreviousPage << "Р2 [1] [2]" << 7;
-    QTest::newRow("previous similar sender") << true << "В [3]" << toolbar::PreviousPage << "Б [2]" << 7;
+    QTest::newRow("next similar recipient expands")
+        << false << "Р2 [1] [2]" << toolbar::NextPage << "Р3 [3] [3]" << 7;
+    QTest::newRow("previous similar recipient expands")
+        << false << "Р3 [3] [3]" << toolbar::PreviousPage << "Р2 [1] [2]" << 7;
+    QTest::newRow("previous similar sender")
+        << true << "В [3]" << toolbar::PreviousPage << "Б [2]" << 7;
 }
 
 void TestTree::navigation() {
@@ -401,7 +422,8 @@ void TestTree::navigation() {
         tree->expandRow(rows.senderIndex(0));
     if (from == QStringLiteral("Р3 [3] [3]"))
         tree->expandRow(rows.senderIndex(2));
-    const QModelIndexList start = rows.match(rows.rootIndex(), Qt::DisplayRole, from, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    const QModelIndexList start = rows.match(rows.rootIndex(), Qt::DisplayRole, from, 1,
+                                             Qt::MatchExactly | Qt::MatchRecursive);
     QCOMPARE(start.size(), 1);
     tree->tree()->setCurrentIndex(start.front());
     pressToolbarButton(tree, button);
@@ -413,13 +435,16 @@ void TestTree::toolbarWhileTheTreeIsActive() {
     BrowseTree* tree = open();
     for (int button : {toolbar::Insert, toolbar::Change, toolbar::Delete, toolbar::History})
         QVERIFY2(!tree->toolbarButtonEnabled(button), qPrintable(QString::number(button)));
-    for (int button : {toolbar::First, toolbar::Last, toolbar::Next, toolbar::Previous, toolbar::NextPage,
-                       toolbar::PreviousPage, toolbar::Help})
+    for (int button : {toolbar::First, toolbar::Last, toolbar::Next, toolbar::Previous,
+                       toolbar::NextPage, toolbar::PreviousPage, toolbar::Help})
         QVERIFY2(tree->toolbarButtonEnabled(button), qPrintable(QString::number(button)));
     QCOMPARE(tree->toolbarButtonTooltip(toolbar::Next), QStringLiteral("Go to next record"));
-    QCOMPARE(tree->toolbarButtonTooltip(toolbar::Previous), QStringLiteral("Go to previous record"));
-    QCOMPARE(tree->toolbarButtonTooltip(toolbar::NextPage), QStringLiteral("Go to next similar record"));
-    QCOMPARE(tree->toolbarButtonTooltip(toolbar::PreviousPage), QStringLiteral("Go to previous similar record"));
+    QCOMPARE(tree->toolbarButtonTooltip(toolbar::Previous),
+             QStringLiteral("Go to previous record"));
+    QCOMPARE(tree->toolbarButtonTooltip(toolbar::NextPage),
+             QStringLiteral("Go to next similar record"));
+    QCOMPARE(tree->toolbarButtonTooltip(toolbar::PreviousPage),
+             QStringLiteral("Go to previous similar record"));
     QCOMPARE(tree->toolbarButtonTooltip(toolbar::Last), QStringLiteral("Go to next parent record"));
     QCOMPARE(tree->toolbarButtonTooltip(toolbar::First), QStringLiteral("Go to parent record"));
     QCOMPARE(tree->toolbarButtonTooltip(toolbar::Help), QString());
@@ -441,7 +466,8 @@ void TestTree::printTargetIsTheRecipientLastTouched() {
     QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, r2));
     // Another window's target, then a sender clicked here: the recipient last touched here.
     globals().id1 = globals().id2 = 77;
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(tree->rows()->senderIndex(1)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(tree->rows()->senderIndex(1)).center());
     QTRY_COMPARE(std::pair(globals().id1, globals().id2), std::pair(a, r2));
 }
 
@@ -457,11 +483,13 @@ void TestTree::activationShowsChangesFromElsewhere() {
     addRecipient(a, QStringLiteral("Р0"));
     // A click into the first tree makes it the active window again.
     QTreeView* view = first->tree();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first->rows()->recipientIndex(0, 0)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(first->rows()->recipientIndex(0, 0)).center());
     QTRY_COMPARE(m_mdi->activeSubWindow(), first->parentWidget());
-    QTRY_COMPARE(shown(*first), (QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"),
-                                             QStringLiteral("Р1 [1] [1]"), QStringLiteral("Р0 [1] [2]"),
-                                             QStringLiteral("Б [2]")}));
+    QTRY_COMPARE(shown(*first),
+                 (QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"),
+                              QStringLiteral("Р1 [1] [1]"), QStringLiteral("Р0 [1] [2]"),
+                              QStringLiteral("Б [2]")}));
     QCOMPARE(currentText(*first), QStringLiteral("Р1 [1] [1]"));
 }
 
@@ -508,7 +536,8 @@ void TestTree::formLeftByToolbarRepeatsOnTheNextRow() {
     QTRY_VERIFY(!first);
     QTRY_VERIFY(window<RecipientForm>());
     auto* second = window<RecipientForm>();
-    QCOMPARE(static_cast<QLineEdit*>(second->control(QStringLiteral("?KOM:KOMU1")))->text(), QStringLiteral("Р2"));
+    QCOMPARE(static_cast<QLineEdit*>(second->control(QStringLiteral("?KOM:KOMU1")))->text(),
+             QStringLiteral("Р2"));
     QVERIFY(second->cancel());
     QTRY_VERIFY(tree->parentWidget()->isEnabled());
     QCOMPARE(tree->rows()->recipientIndex(0, 0).data().toString(), QStringLiteral("+Р1 [1] [1]"));
@@ -518,9 +547,12 @@ void TestTree::formLeftByToolbarRepeatsOnTheNextRow() {
 void TestTree::changeOpensTheFormOfTheRow_data() {
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("form");
-    QTest::newRow("root") << "Отправитель" << "";
-    QTest::newRow("sender") << "А [1]" << "UPDATEOTKOGO";
-    QTest::newRow("recipient") << "Р1 [1] [1]" << "UPDATEKOMU";
+    QTest::newRow("root") << "Отправитель"
+                          << "";
+    QTest::newRow("sender") << "А [1]"
+                            << "UPDATEOTKOGO";
+    QTest::newRow("recipient") << "Р1 [1] [1]"
+                               << "UPDATEKOMU";
 }
 
 void TestTree::changeOpensTheFormOfTheRow() {
@@ -530,8 +562,8 @@ void TestTree::changeOpensTheFormOfTheRow() {
     addRecipient(a, QStringLiteral("Р1"));
     globals().tr = 1;
     BrowseTree* tree = open();
-    const QModelIndexList found =
-        tree->rows()->match(tree->rows()->rootIndex(), Qt::DisplayRole, row, 1, Qt::MatchExactly | Qt::MatchRecursive);
+    const QModelIndexList found = tree->rows()->match(
+        tree->rows()->rootIndex(), Qt::DisplayRole, row, 1, Qt::MatchExactly | Qt::MatchRecursive);
     QCOMPARE(found.size(), 1);
     QTreeView* view = tree->tree();
     const QPoint at = view->visualRect(found.front()).center();
@@ -589,8 +621,9 @@ void TestTree::rightClickMenu() {
     QStringList texts;
     for (QAction* a : first->actions())
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(texts, (QStringList{QStringLiteral("&Insert"), QStringLiteral("&Change"), QStringLiteral("&Delete"),
-                                 QStringLiteral("-"), QStringLiteral("E&xpand All"), QStringLiteral("Co&ntract All")}));
+    QCOMPARE(texts, (QStringList{QStringLiteral("&Insert"), QStringLiteral("&Change"),
+                                 QStringLiteral("&Delete"), QStringLiteral("-"),
+                                 QStringLiteral("E&xpand All"), QStringLiteral("Co&ntract All")}));
     item(first, QStringLiteral("E&xpand All"))->trigger();
     first->close();
     QTRY_VERIFY(!view->findChild<QMenu*>());
@@ -618,16 +651,20 @@ void TestTree::readErrorClosesTheWindow() {
     const auto a = addSender(QStringLiteral("А"));
     addRecipient(a, QStringLiteral("Р1"));
     auto failures = std::make_shared<FailureSwitch>();
-    const ArmedFailure failure{.label = label, .call = FailingCall::Read, .fail = -1,
+    const ArmedFailure failure{.label = label,
+                               .call = FailingCall::Read,
+                               .fail = -1,
                                .text = QStringLiteral("disk I/O error")};
     if (!onExpand)
         failures->arm(failure);
     auto reporter = std::make_unique<ScriptedReporter>();
     ScriptedReporter* messages = reporter.get();
-    auto* tree = static_cast<BrowseTree*>(m_workspace->startOnNewContext([&](std::unique_ptr<Context>, Workspace& ws) {
-        return new BrowseTree(
-            std::make_unique<Context>(m_dir->path(), std::move(reporter), FailingRecordFile::factory(failures)), ws);
-    }));
+    auto* tree = static_cast<BrowseTree*>(
+        m_workspace->startOnNewContext([&](std::unique_ptr<Context>, Workspace& ws) {
+            return new BrowseTree(std::make_unique<Context>(m_dir->path(), std::move(reporter),
+                                                            FailingRecordFile::factory(failures)),
+                                  ws);
+        }));
     QPointer<QWidget> frame = tree->parentWidget();
     if (onExpand) {
         QVERIFY(messages->log.isEmpty());
