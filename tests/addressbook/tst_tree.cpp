@@ -9,6 +9,7 @@
 #include "Globals.h"
 #include "HelpSystem.h"
 #include "RecipientForm.h"
+#include "RecordForm.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
 #include "SenderForm.h"
@@ -66,6 +67,8 @@ class TestTree : public QObject {
     void activationShowsChangesFromElsewhere();
     void calendarMarksWeekendsAndHolidays();
     void formLeftByToolbarRepeatsOnTheNextRow();
+    void insertAnotherFromTheForm_data();
+    void insertAnotherFromTheForm();
     void changeOpensTheFormOfTheRow_data();
     void changeOpensTheFormOfTheRow();
     void fontChoiceIsNotStored();
@@ -542,6 +545,49 @@ void TestTree::formLeftByToolbarRepeatsOnTheNextRow() {
     QTRY_VERIFY(tree->parentWidget()->isEnabled());
     QCOMPARE(tree->rows()->recipientIndex(0, 0).data().toString(), QStringLiteral("+Р1 [1] [1]"));
     QCOMPARE(currentText(*tree), QStringLiteral("Р2 [1] [2]"));
+}
+
+void TestTree::insertAnotherFromTheForm_data() {
+    QTest::addColumn<bool>("recipients");
+    QTest::newRow("senders") << false;
+    QTest::newRow("recipients") << true;
+}
+
+void TestTree::insertAnotherFromTheForm() {
+    QFETCH(bool, recipients);
+    const auto a = addSender(QStringLiteral("А"));
+    addRecipient(a, QStringLiteral("Р1"));
+    globals().tr = 1;
+    BrowseTree* tree = open();
+    TreeRows& rows = *tree->rows();
+    tree->tree()->setCurrentIndex(recipients ? rows.recipientIndex(0, 0) : rows.rootIndex());
+    const char* name = recipients ? "?KOM:KOMU1" : "?OTK:OTKOGO1";
+    const char* index = recipients ? "?KOM:INDEX2" : "?OTK:INDEX1";
+    const auto form = [&]() -> RecordForm* {
+        return recipients ? static_cast<RecordForm*>(window<RecipientForm>()) : window<SenderForm>();
+    };
+    tree->addRecord();
+    QPointer<RecordForm> first = form();
+    QVERIFY(first);
+    typeText(first->control(QLatin1String(name)), QStringLiteral("Первый"));
+    typeText(first->control(QLatin1String(index)), QStringLiteral("101000"));
+    // "Добавить запись" on the frame's toolbar: saved, and another of the same kind is added.
+    pressToolbarButton(first, toolbar::Insert);
+    QTRY_VERIFY(!first);
+    QTRY_VERIFY(form());
+    RecordForm* second = form();
+    QCOMPARE(second->request(), Request::Insert);
+    typeText(second->control(QLatin1String(name)), QStringLiteral("Второй"));
+    typeText(second->control(QLatin1String(index)), QStringLiteral("614000"));
+    QVERIFY(second->save());
+    QTRY_VERIFY(tree->parentWidget()->isEnabled());
+    const QStringList expected =
+        recipients ? QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"), QStringLiteral("Р1 [1] [1]"),
+                                 QStringLiteral("Первый [1] [2]"), QStringLiteral("Второй [1] [3]")}
+                   : QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"), QStringLiteral("Р1 [1] [1]"),
+                                 QStringLiteral("Первый [2]"), QStringLiteral("Второй [3]")};
+    QCOMPARE(shown(*tree), expected);
+    QCOMPARE(currentText(*tree), expected.last());
 }
 
 void TestTree::changeOpensTheFormOfTheRow_data() {
