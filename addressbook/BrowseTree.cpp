@@ -186,7 +186,8 @@ void BrowseTree::closeWindow() {
 
 bool BrowseTree::readTree(bool expandEverything) {
     std::vector<SenderRows> senders;
-    if (!m_reader.senders(m_expanded, expandEverything, senders)) {
+    // Files that could not be opened (their message has been shown) have no tree either.
+    if (!m_filesOpen || !m_reader.senders(m_expanded, expandEverything, senders)) {
         // A file that cannot be read leaves no tree to show.
         closeWindow();
         return false;

@@ -685,22 +685,25 @@ void TestTree::rightClickMenu() {
 
 void TestTree::readErrorClosesTheWindow_data() {
     QTest::addColumn<QString>("label");
+    QTest::addColumn<FailingCall>("call");
     QTest::addColumn<bool>("onExpand");
-    QTest::newRow("senders, opening") << "OTKOGO" << false;
-    QTest::newRow("first recipient, opening") << "KOMU" << false;
-    QTest::newRow("recipients, expanding") << "KOMU" << true;
+    QTest::addColumn<int>("message");
+    QTest::newRow("senders, opening") << "OTKOGO" << FailingCall::Read << false << 1;
+    QTest::newRow("first recipient, opening") << "KOMU" << FailingCall::Read << false << 1;
+    QTest::newRow("recipients, expanding") << "KOMU" << FailingCall::Read << true << 1;
+    QTest::newRow("sender file not opened") << "OTKOGO" << FailingCall::Open << false << 26;
 }
 
 void TestTree::readErrorClosesTheWindow() {
     QFETCH(QString, label);
+    QFETCH(FailingCall, call);
     QFETCH(bool, onExpand);
+    QFETCH(int, message);
     const auto a = addSender(QStringLiteral("А"));
     addRecipient(a, QStringLiteral("Р1"));
     auto failures = std::make_shared<FailureSwitch>();
-    const ArmedFailure failure{.label = label,
-                               .call = FailingCall::Read,
-                               .fail = -1,
-                               .text = QStringLiteral("disk I/O error")};
+    const ArmedFailure failure{
+        .label = label, .call = call, .fail = -1, .text = QStringLiteral("disk I/O error")};
     if (!onExpand)
         failures->arm(failure);
     auto reporter = std::make_unique<ScriptedReporter>();
@@ -717,7 +720,7 @@ void TestTree::readErrorClosesTheWindow() {
         failures->arm(failure);
         tree->expandRow(tree->rows()->senderIndex(0));
     }
-    QCOMPARE(messages->numbers(), QList<int>{1});
+    QCOMPARE(messages->numbers(), QList<int>{message});
     QVERIFY(messages->log.front().text.contains(QStringLiteral("disk I/O error")));
     QTRY_VERIFY(!frame);
 }
