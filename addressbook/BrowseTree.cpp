@@ -78,10 +78,10 @@ std::vector<ControlSpec> windowControls() {
          .kind = K::Picture,
          .at = {-4, 263, 236, 38},
          .picture = QStringLiteral("travel1_5.gif")},
-        // Wide enough for a whole date in the short format.
+        // Wide enough for a whole date in the short format of any locale ("12 Dec 2026").
         {.name = QStringLiteral("?TECDATA"),
          .kind = K::Entry,
-         .at = {186, 265, 42, 10},
+         .at = {168, 265, 60, 10},
          .readOnly = true,
          .takesFocus = false},
         {.name = QStringLiteral("?BUTTON13"),

@@ -514,8 +514,13 @@ void TestTree::calendarMarksWeekendsAndHolidays() {
     month->setSelectedDate(QDate(2026, 11, 5));
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     QCOMPARE(globals().tecData, daynumber::fromDate(QDate(2026, 11, 5)));
-    QCOMPARE(tree->control<QLineEdit>(QStringLiteral("?TECDATA")).text(),
-             QLocale().toString(QDate(2026, 11, 5), QLocale::ShortFormat));
+    const QLineEdit& date = tree->control<QLineEdit>(QStringLiteral("?TECDATA"));
+    QCOMPARE(date.text(), QLocale().toString(QDate(2026, 11, 5), QLocale::ShortFormat));
+    // The whole date shows, in the locale's widest spelling as well.
+    for (const QLocale& locale : {QLocale(), QLocale::c(), QLocale(QLocale::English), QLocale(QLocale::Russian)})
+        QVERIFY2(date.fontMetrics().horizontalAdvance(locale.toString(QDate(2026, 12, 28), QLocale::ShortFormat)) <=
+                     date.contentsRect().width() - 4,
+                 qPrintable(locale.name()));
     // Cancelled, the date stays.
     tree->chooseDate();
     dialog = tree->findChild<QDialog*>(QStringLiteral("?CALENDAR:DIALOG"));
