@@ -496,8 +496,12 @@ void BrowseTree::rowTouched() {
 }
 
 void BrowseTree::updatePrintTarget() {
-    // The recipient last read here is the one the reports print.
-    const Record& r = context().files().komu().buffer();
+    // The recipient last read here is the one the reports print. Until one has been (or
+    // after the one in hand was deleted) the target another window set stays.
+    const FileAccess& komu = context().files().komu();
+    if (komu.current().position == 0)
+        return;
+    const Record& r = komu.buffer();
     globals().id1 = r.number(kom::IDOTKOGO);
     globals().id2 = r.number(kom::ID);
 }

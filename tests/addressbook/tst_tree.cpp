@@ -462,8 +462,15 @@ void TestTree::printTargetIsTheRecipientLastTouched() {
     const auto r2 = addRecipient(a, QStringLiteral("Р2"));
     addSender(QStringLiteral("Б"));
     globals().tr = 1;
+    // The target another window set stays until a recipient is touched here.
+    globals().id1 = globals().id2 = 55;
     BrowseTree* tree = open();
     QTreeView* view = tree->tree();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(tree->rows()->senderIndex(0)).center());
+    QTest::qWait(0);
+    QCOMPARE(std::pair(globals().id1, globals().id2),
+             std::pair(std::int64_t(55), std::int64_t(55)));
     const QModelIndex recipient = tree->rows()->recipientIndex(0, 1);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(recipient).center());
     QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, r2));
@@ -517,9 +524,10 @@ void TestTree::calendarMarksWeekendsAndHolidays() {
     const QLineEdit& date = tree->control<QLineEdit>(QStringLiteral("?TECDATA"));
     QCOMPARE(date.text(), QLocale().toString(QDate(2026, 11, 5), QLocale::ShortFormat));
     // The whole date shows, in the locale's widest spelling as well.
-    for (const QLocale& locale : {QLocale(), QLocale::c(), QLocale(QLocale::English), QLocale(QLocale::Russian)})
-        QVERIFY2(date.fontMetrics().horizontalAdvance(locale.toString(QDate(2026, 12, 28), QLocale::ShortFormat)) <=
-                     date.contentsRect().width() - 4,
+    for (const QLocale& locale :
+         {QLocale(), QLocale::c(), QLocale(QLocale::English), QLocale(QLocale::Russian)})
+        QVERIFY2(date.fontMetrics().horizontalAdvance(locale.toString(
+                     QDate(2026, 12, 28), QLocale::ShortFormat)) <= date.contentsRect().width() - 4,
                  qPrintable(locale.name()));
     // Cancelled, the date stays.
     tree->chooseDate();
@@ -569,7 +577,8 @@ void TestTree::insertAnotherFromTheForm() {
     const char* name = recipients ? "?KOM:KOMU1" : "?OTK:OTKOGO1";
     const char* index = recipients ? "?KOM:INDEX2" : "?OTK:INDEX1";
     const auto form = [&]() -> RecordForm* {
-        return recipients ? static_cast<RecordForm*>(window<RecipientForm>()) : window<SenderForm>();
+        return recipients ? static_cast<RecordForm*>(window<RecipientForm>())
+                          : window<SenderForm>();
     };
     tree->addRecord();
     QPointer<RecordForm> first = form();
@@ -587,10 +596,12 @@ void TestTree::insertAnotherFromTheForm() {
     QVERIFY(second->save());
     QTRY_VERIFY(tree->parentWidget()->isEnabled());
     const QStringList expected =
-        recipients ? QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"), QStringLiteral("Р1 [1] [1]"),
-                                 QStringLiteral("Первый [1] [2]"), QStringLiteral("Второй [1] [3]")}
-                   : QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"), QStringLiteral("Р1 [1] [1]"),
-                                 QStringLiteral("Первый [2]"), QStringLiteral("Второй [3]")};
+        recipients ? QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"),
+                                 QStringLiteral("Р1 [1] [1]"), QStringLiteral("Первый [1] [2]"),
+                                 QStringLiteral("Второй [1] [3]")}
+                   : QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"),
+                                 QStringLiteral("Р1 [1] [1]"), QStringLiteral("Первый [2]"),
+                                 QStringLiteral("Второй [3]")};
     QCOMPARE(shown(*tree), expected);
     QCOMPARE(currentText(*tree), expected.last());
 }
