@@ -2,6 +2,7 @@
 
 #include "Context.h"
 #include "ControlTable.h"
+#include "Calendar.h"
 #include "DayNumber.h"
 #include "DialogUnits.h"
 #include "EnvelopeRun.h"
@@ -10,7 +11,7 @@
 #include "FontResolution.h"
 #include "Globals.h"
 #include "HelpSystem.h"
-#include "FontChoiceDialog.h"
+#include "ListFont.h"
 #include "MessageBoxReporter.h"
 #include "NotificationRun.h"
 #include "ProgressWindow.h"
@@ -28,7 +29,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
-#include <QTextCharFormat>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,22 +37,6 @@ namespace {
 
 // The sender list's own scroll bar, along the right edge of the list's design rectangle.
 constexpr int kThumbWidth = 10;
-
-// `base` with the stored face, size and style; a blank face, a zero size or weight keep the
-// base's own, so a layout with no list font leaves the lists in the window's font.
-QFont listFont(const QFont& base, const StoredFont& stored) {
-    QFont f = base;
-    if (!stored.face.trimmed().isEmpty())
-        f.setFamilies({stored.face, fonts::installedFamily(stored.face)});
-    if (stored.size > 0)
-        f.setPointSize(stored.size);
-    if ((stored.style & StoredFont::kWeightMask) > 0)
-        f.setWeight(QFont::Weight(std::clamp(stored.style & StoredFont::kWeightMask, 1, 1000)));
-    f.setItalic(stored.style & StoredFont::kItalic);
-    f.setUnderline(stored.style & StoredFont::kUnderline);
-    f.setStrikeOut(stored.style & StoredFont::kStrikeOut);
-    return f;
-}
 
 const Message kNoSender{0, Message::Kind::Notice, QStringLiteral("Добавить получателя"),
                         QStringLiteral("Получатель добавляется к отправителю. Сначала добавьте "
@@ -391,14 +375,8 @@ void WorkingBrowse::chooseDate() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("?CALENDAR:DIALOG"));
     dialog->setWindowTitle(QStringLiteral("Сегодня"));
-    auto* calendar = new QCalendarWidget(dialog);
+    QCalendarWidget* calendar = calendars::make(*dialog, globals().tecData);
     calendar->setObjectName(QStringLiteral("?CALENDAR:MONTH"));
-    QTextCharFormat weekend = calendar->weekdayTextFormat(Qt::Saturday);
-    weekend.setForeground(Qt::red);
-    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
-    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
-    const std::int32_t current = globals().tecData;
-    calendar->setSelectedDate(current ? daynumber::toDate(current) : QDate::currentDate());
     auto* layout = new QVBoxLayout(dialog);
     layout->addWidget(calendar);
     const auto choose = [this, calendar] {
@@ -427,21 +405,8 @@ void WorkingBrowse::readStoredListFont() {
 void WorkingBrowse::chooseListFont() {
     rereadHighlighted();
     readStoredListFont();
-    const Globals& g = globals();
-    auto* dialog = new FontChoiceDialog(QStringLiteral("Выбор шрифта"),
-                                        {g.typeface, g.fontSize, g.fontStyle, g.charset, g.fontColor}, this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
+    listfont::choose(*this, [this] {
         Globals& g = globals();
-        if (result == QDialog::Accepted) {
-            const StoredFont chosen = dialog->font();
-            g.typeface = chosen.face.left(31);
-            g.fontSize = chosen.size;
-            g.fontStyle = chosen.style;
-            g.fontColor = chosen.color;
-            g.charset = chosen.charset;
-        }
-        // Whatever the answer, the steps run on with the values as they now stand.
         g.typefaceOld = g.typeface.left(20);
         applyListFont({g.typeface, g.fontSize, g.fontStyle, 0, g.fontColor});
         FileAccess& last = context().files().last();
@@ -458,16 +423,11 @@ void WorkingBrowse::chooseListFont() {
         g.typefaceOld = faceRule(g.typefaceOld, 20);
         applyListFont({g.typefaceOld, g.fontSize, g.fontStyle, 0, g.fontColor});
     });
-    dialog->open();
 }
 
 void WorkingBrowse::applyListFont(const StoredFont& font) {
-    for (QTableView* list : {m_senders, m_recipients}) {
-        list->setFont(listFont(list->font(), font));
-        QPalette p = list->palette();
-        p.setColor(QPalette::Text, font.color > 0 ? fonts::toQColor(font.color) : QColor(Qt::black));
-        list->setPalette(p);
-    }
+    for (QTableView* list : {m_senders, m_recipients})
+        listfont::apply(*list, font);
 }
 
 void WorkingBrowse::applyStoredListFont() {

@@ -1,5 +1,6 @@
 #include "LaunchTable.h"
 
+#include "BrowseTree.h"
 #include "Context.h"
 #include "EnvelopeBrowse.h"
 #include "LayoutBrowse.h"
@@ -13,6 +14,10 @@ ProcedureWindow* makeSplash(std::unique_ptr<Context> context, Workspace&) {
 
 ProcedureWindow* makeBrowse(std::unique_ptr<Context> context, Workspace& workspace) {
     return new SenderRecipientBrowse(std::move(context), workspace);
+}
+
+ProcedureWindow* makeTree(std::unique_ptr<Context> context, Workspace& workspace) {
+    return new BrowseTree(std::move(context), workspace);
 }
 
 ProcedureWindow* makeLayoutBrowse(std::unique_ptr<Context> context, Workspace& workspace) {
@@ -35,7 +40,7 @@ const Procedure& browseOtkogo11() {
     return p;
 }
 const Procedure& browseTree() {
-    static const Procedure p{QStringLiteral("BROWSETREE"), 25000, {}};
+    static const Procedure p{QStringLiteral("BROWSETREE"), 25000, makeTree};
     return p;
 }
 const Procedure& browseLast() {

@@ -288,8 +288,12 @@ void MainFrame::updateToolbar() {
     if (auto* window = active ? qobject_cast<ProcedureWindow*>(active->widget()) : nullptr)
         connect(window, &ProcedureWindow::toolbarStateChanged, this, &MainFrame::updateToolbar,
                 Qt::UniqueConnection);
-    for (QAction* a : m_recordActions)
-        a->setEnabled(client && client->toolbarButtonEnabled(a->data().toInt()));
+    for (QAction* a : m_recordActions) {
+        const int button = a->data().toInt();
+        a->setEnabled(client && client->toolbarButtonEnabled(button));
+        const QString own = client ? client->toolbarButtonTooltip(button) : QString();
+        a->setToolTip(own.isEmpty() ? a->text() : own);
+    }
 }
 
 void MainFrame::closeSplash() {

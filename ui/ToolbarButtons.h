@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QString>
 
 // The frame's record toolbar reaches the active child window as a posted event carrying the
 // button's number (3001 insert … 3013 help).
@@ -20,6 +21,8 @@ public:
     virtual ~ToolbarClient() = default;
     // Whether the button is answered, and enabled, while this window is active.
     virtual bool toolbarButtonEnabled(int button) const = 0;
+    // The tooltip the button shows while this window is active; empty: the frame's own.
+    virtual QString toolbarButtonTooltip(int /*button*/) const { return {}; }
 };
 
 namespace toolbar {

@@ -2,6 +2,7 @@
 // no text is wider than its control, and no control covers another unless it is meant to lie
 // on it (a picture under the controls drawn over it, a control inside its group box).
 
+#include "BrowseTree.h"
 #include "Context.h"
 #include "EnvelopeBrowse.h"
 #include "LayoutBrowse.h"
@@ -196,6 +197,7 @@ void TestControlsFit::nothingCutOrCovered_data() {
     QTest::newRow("splash") << QStringLiteral("splash") << -1;
     QTest::newRow("browse") << QStringLiteral("browse") << -1;
     QTest::newRow("second browse") << QStringLiteral("browse2") << -1;
+    QTest::newRow("tree") << QStringLiteral("tree") << -1;
     QTest::newRow("sender form") << QStringLiteral("sender") << -1;
     QTest::newRow("recipient form, envelope") << QStringLiteral("recipient") << 0;
     QTest::newRow("recipient form, form 119") << QStringLiteral("recipient") << 1;
@@ -236,6 +238,12 @@ void TestControlsFit::nothingCutOrCovered() {
             form->findChild<QTabWidget*>()->setCurrentIndex(tab);
             shown = form;
         }
+    } else if (window == QLatin1String("tree")) {
+        for (QAction* menu : m_frame->menuBar()->actions())
+            for (QAction* item : menu->menu()->actions())
+                if (item->text() == QStringLiteral("Список корреспонденции"))
+                    item->trigger();
+        QTRY_VERIFY((shown = m_frame->findChild<BrowseTree*>()));
     } else if (window == QLatin1String("browse2")) {
         for (QAction* menu : m_frame->menuBar()->actions())
             for (QAction* item : menu->menu()->actions())

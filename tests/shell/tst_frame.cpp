@@ -1,5 +1,6 @@
 // The frame: menus, the record toolbar, the splash, placement, and windows on contexts.
 
+#include "BrowseTree.h"
 #include "Context.h"
 #include "HelpSystem.h"
 #include "HelpWindow.h"
@@ -93,6 +94,7 @@ private slots:
     void layoutBrowseFromMenuAndToolbar();
     void recordButtonsReachActiveChild();
     void toolbarFollowsTheActiveWindowsState();
+    void treeTakesOverTheMovementButtons();
     void qtDialogsSpeakRussian();
     void helpKeysFromEveryWindow();
     void windowListNamesWhatOpenedAWindow();
@@ -239,6 +241,24 @@ void TestFrame::toolbarFollowsTheActiveWindowsState() {
     child->deletable = false;
     emit child->toolbarStateChanged();
     QVERIFY(!m_frame->toolbarAction(toolbar::Delete)->isEnabled());
+}
+
+void TestFrame::treeTakesOverTheMovementButtons() {
+    QMenu* letters = menuNamed(m_frame->menuBar(), QStringLiteral("Работа с письмами"));
+    letters->actions()[2]->trigger();
+    BrowseTree* tree = nullptr;
+    QTRY_VERIFY((tree = m_frame->findChild<BrowseTree*>()));
+    QTRY_COMPARE(m_frame->toolbarAction(toolbar::Next)->toolTip(), QStringLiteral("Go to next record"));
+    QCOMPARE(m_frame->toolbarAction(toolbar::First)->toolTip(), QStringLiteral("Go to parent record"));
+    QCOMPARE(m_frame->workspace().help().currentTopic(), QStringLiteral("BrowseTree"));
+    for (int button : {toolbar::Insert, toolbar::Change, toolbar::Delete, toolbar::History})
+        QVERIFY2(!m_frame->toolbarAction(button)->isEnabled(), qPrintable(QString::number(button)));
+    QVERIFY(m_frame->toolbarAction(toolbar::Help)->isEnabled());
+    // Another window active: the frame's own tooltips again.
+    letters->actions().first()->trigger();
+    QTRY_VERIFY(m_frame->findChild<SenderRecipientBrowse*>());
+    QTRY_COMPARE(m_frame->toolbarAction(toolbar::Next)->toolTip(), QStringLiteral("Следующая запись"));
+    QVERIFY(m_frame->toolbarAction(toolbar::Insert)->isEnabled());
 }
 
 void TestFrame::helpKeysFromEveryWindow() {

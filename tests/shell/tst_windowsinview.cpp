@@ -30,8 +30,8 @@ class TestWindowsInView : public QObject {
 private slots:
     void formButtonsInView_data();
     void formButtonsInView();
-    void secondBrowseWhole_data();
-    void secondBrowseWhole();
+    void browseWindowsWhole_data();
+    void browseWindowsWhole();
     void arrangingNeverShrinksBelowDesign_data();
     void arrangingNeverShrinksBelowDesign();
 };
@@ -114,19 +114,34 @@ void TestWindowsInView::formButtonsInView() {
     frame.close();
 }
 
-void TestWindowsInView::secondBrowseWhole_data() {
+void TestWindowsInView::browseWindowsWhole_data() {
     QTest::addColumn<bool>("restart");
-    QTest::newRow("first start") << false;
-    QTest::newRow("restart with a smaller frame") << true;
+    QTest::addColumn<QString>("menuItem");
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QSize>("design");
+    for (const bool restart : {false, true}) {
+        const char* when = restart ? "restart with a smaller frame" : "first start";
+        QTest::addRow("second browse, %s", when) << restart << QStringLiteral("Быстрый просмотр")
+                                                  << QStringLiteral("BROWSEOTKOGO11")
+                                                  << QStringLiteral("Browseotkogo11") << QSize(591, 302);
+        QTest::addRow("tree, %s", when) << restart << QStringLiteral("Список корреспонденции")
+                                         << QStringLiteral("BROWSETREE") << QStringLiteral("BrowseTree")
+                                         << QSize(232, 302);
+    }
 }
 
-void TestWindowsInView::secondBrowseWhole() {
+void TestWindowsInView::browseWindowsWhole() {
     QFETCH(bool, restart);
+    QFETCH(QString, menuItem);
+    QFETCH(QString, procedure);
+    QFETCH(QString, section);
+    QFETCH(QSize, design);
     QTemporaryDir dir;
     PlacementSettings settings(dir.filePath(QStringLiteral("vardelo.INI")));
     if (restart) {
         settings.write(QStringLiteral("Main"), {false, false, QPoint(0, 0), QSize(300, 200)}, true);
-        settings.write(QStringLiteral("Browseotkogo11"), {false, false, QPoint(700, 500), QSize(591, 302)}, true);
+        settings.write(section, {false, false, QPoint(700, 500), design}, true);
     }
     Context mainContext(dir.path(), std::make_unique<ScriptedReporter>());
     MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), dir.path());
@@ -134,10 +149,10 @@ void TestWindowsInView::secondBrowseWhole() {
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     for (QAction* menu : frame.menuBar()->actions())
         for (QAction* item : menu->menu()->actions())
-            if (item->text() == QStringLiteral("Быстрый просмотр"))
+            if (item->text() == menuItem)
                 item->trigger();
-    EnvelopeBrowse* browse = nullptr;
-    QTRY_VERIFY((browse = frame.findChild<EnvelopeBrowse*>()));
+    QWidget* browse = nullptr;
+    QTRY_VERIFY((browse = frame.findChild<QWidget*>(procedure)));
     QTest::qWait(50);
     QMdiArea& mdi = *frame.mdiArea();
     QVERIFY2(inView(mdi, *browse), qPrintable(QStringLiteral("%1×%2 in a %3×%4 area")

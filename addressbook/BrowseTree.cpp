@@ -1,0 +1,646 @@
+#include "BrowseTree.h"
+
+#include "Calendar.h"
+#include "Context.h"
+#include "DataFiles.h"
+#include "DayNumber.h"
+#include "DialogUnits.h"
+#include "FaceRule.h"
+#include "Globals.h"
+#include "HelpSystem.h"
+#include "ListFont.h"
+#include "RecipientForm.h"
+#include "Schema.h"
+#include "SenderForm.h"
+#include "Workspace.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+using K = ControlKind;
+constexpr QSize kDesign(232, 302);
+constexpr Dlu kTreeAt{4, 30, 223, 231};
+constexpr int kRowHeight = 11;
+constexpr int kColumnWidth = 262;
+
+ControlSpec button(const char* name, Dlu at, const char* icon, const char16_t* tip,
+                   K kind = K::IconButton) {
+    return {.name = QLatin1String(name),
+            .kind = kind,
+            .at = at,
+            .parent = QStringLiteral("?PANEL1"),
+            .tooltip = QString::fromUtf16(tip),
+            .picture = QLatin1String(icon)};
+}
+
+std::vector<ControlSpec> windowControls() {
+    const QString times = QStringLiteral("Times New Roman CYR");
+    return {
+        {.name = QStringLiteral("?PANEL1"),
+         .kind = K::Box,
+         .at = {5, 4, 155, 21},
+         .foreground = QColor(Qt::gray)},
+        button("?TR", {9, 7, 16, 14}, "BULLETS.ICO", u"Развернуть/свернуть", K::LatchButton),
+        button("?INSERT", {35, 7, 16, 14}, "emailadd.ico", u"Добавить"),
+        button("?DELETE", {61, 7, 16, 14}, "emaildel.ico", u"Удалить"),
+        button("?CHANGE", {87, 7, 16, 14}, "emailedit.ico", u"Редактировать"),
+        button("?CALENDAR", {113, 7, 16, 14}, "calendarn.ico", u"Календарь"),
+        button("?BUTTON7", {137, 7, 16, 14}, "edit_ttf.ico", u"Установить шрифт"),
+        {.name = QStringLiteral("?STRING8"),
+         .kind = K::Prompt,
+         .at = {167, 3},
+         .text = QStringLiteral("\"T a r v i\""),
+         .face = times,
+         .points = 10,
+         .weight = 700,
+         .foreground = QColor(255, 128, 128)},
+        {.name = QStringLiteral("?STRING9"),
+         .kind = K::Prompt,
+         .at = {175, 9},
+         .text = QStringLiteral("Т а р в и"),
+         .face = times,
+         .points = 7,
+         .weight = 700},
+        {.name = QStringLiteral("?IMAGE12"),
+         .kind = K::Picture,
+         .at = {-4, 263, 236, 38},
+         .picture = QStringLiteral("travel1_5.gif")},
+        // Wide enough for a whole date in the short format of any locale ("12 Dec 2026").
+        {.name = QStringLiteral("?TECDATA"),
+         .kind = K::Entry,
+         .at = {168, 265, 60, 10},
+         .readOnly = true,
+         .takesFocus = false},
+        {.name = QStringLiteral("?BUTTON13"),
+         .kind = K::IconButton,
+         .at = {215, 1, 15, 14},
+         .tooltip = QStringLiteral("Закрыть окно"),
+         .picture = QStringLiteral("cross.ico")},
+    };
+}
+
+// Every row of the tree is as high as the design says, whatever its font.
+class RowHeight : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), dlu::toPxY(kRowHeight)};
+    }
+};
+
+} // namespace
+
+BrowseTree::BrowseTree(std::unique_ptr<Context> ctx, Workspace& workspace, QWidget* parent)
+    : ProcedureWindow(std::move(ctx), QStringLiteral("BrowseTree"), true, parent),
+      m_workspace(workspace), m_reader(context().files().otkogo(), context().files().komu()),
+      m_rows(new TreeRows(this)), m_view(new QTreeView(this)) {
+    setObjectName(QStringLiteral("BROWSETREE"));
+    helpTopic = QStringLiteral("BrowseTree");
+    setUpWindow(*this, QStringLiteral("icon.ico"), 8, kDesign, QStringLiteral("fon_nnnn.jpg"));
+    context().takeRequest();
+    m_filesOpen = context().files().otkogoRelation().open();
+
+    m_view->setObjectName(QStringLiteral("?LIST"));
+    m_view->setModel(m_rows);
+    m_view->setHeaderHidden(true);
+    m_view->setUniformRowHeights(true);
+    m_view->setItemDelegate(new RowHeight(m_view));
+    m_view->setExpandsOnDoubleClick(false);
+    m_view->setRootIsDecorated(true);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_view->header()->setStretchLastSection(false);
+    m_view->header()->resizeSection(0, dlu::toPxX(kColumnWidth));
+    QFont listFont(QStringLiteral("Arial CYR"));
+    listFont.setPointSize(8);
+    listFont.setItalic(true);
+    m_view->setFont(listFont);
+    m_view->setGeometry(dlu::toPx(kTreeAt.x, kTreeAt.y, kTreeAt.width, kTreeAt.height));
+    ProportionalResizer::remember(*m_view, kTreeAt.rect());
+    controls().insert(m_view->objectName(), m_view);
+    m_view->installEventFilter(this);
+    m_view->viewport()->installEventFilter(this);
+
+    build(windowControls());
+    m_date = &control<QLineEdit>(QStringLiteral("?TECDATA"));
+    if (globals().tecData)
+        m_date->setText(
+            QLocale().toString(daynumber::toDate(globals().tecData), QLocale::ShortFormat));
+    auto& tr = control<QToolButton>(QStringLiteral("?TR"));
+    tr.setChecked(globals().tr == 1);
+    connect(&tr, &QToolButton::toggled, this, [this](bool on) {
+        globals().tr = on ? 1 : 0;
+        on ? expandAll() : contractAll();
+    });
+    const auto clicked = [this](const char* name, auto slot) {
+        connect(&control<QToolButton>(QLatin1String(name)), &QToolButton::clicked, this, slot);
+    };
+    clicked("?INSERT", [this] { addRecord(); });
+    clicked("?DELETE", [this] { deleteRecord(); });
+    clicked("?CHANGE", [this] { changeRecord(); });
+    clicked("?CALENDAR", [this] { chooseDate(); });
+    clicked("?BUTTON7", [this] { chooseFont(); });
+    clicked("?BUTTON13", [this] { closeWindow(); });
+
+    connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (!m_showingExpansion)
+            expandRow(index);
+    });
+    connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (!m_showingExpansion)
+            contractRow(index);
+    });
+    connect(m_view, &QTreeView::doubleClicked, this, [this] { changeRecord(); });
+    connect(m_view, &QWidget::customContextMenuRequested, this, &BrowseTree::showMenu);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &BrowseTree::rowTouched);
+
+    // Contracted before the window shows; the opening expands everything when TR says so.
+    if (readTree(false))
+        select(m_rows->rootIndex());
+}
+
+BrowseTree::~BrowseTree() {
+    if (m_filesOpen)
+        context().files().otkogoRelation().close();
+}
+
+void BrowseTree::closeWindow() {
+    // Also from the constructor, before the window has its frame.
+    QTimer::singleShot(0, this, [this] { (parentWidget() ? parentWidget() : this)->close(); });
+}
+
+bool BrowseTree::readTree(bool expandEverything) {
+    std::vector<SenderRows> senders;
+    // Files that could not be opened (their message has been shown) have no tree either.
+    if (!m_filesOpen || !m_reader.senders(m_expanded, expandEverything, senders)) {
+        // A file that cannot be read leaves no tree to show.
+        closeWindow();
+        return false;
+    }
+    m_rows->reset(TreeReader::rootRow(), std::move(senders));
+    showExpansion();
+    return true;
+}
+
+void BrowseTree::showExpansion() {
+    m_showingExpansion = true;
+    m_view->expand(m_rows->rootIndex());
+    for (int s = 0; s < m_rows->senderCount(); ++s)
+        if (m_rows->recipientCount(s) > 0)
+            m_view->expand(m_rows->senderIndex(s));
+    m_showingExpansion = false;
+}
+
+QModelIndex BrowseTree::current() const {
+    const QModelIndex at = m_view->currentIndex();
+    return at.isValid() ? at : m_rows->rootIndex();
+}
+
+void BrowseTree::select(const QModelIndex& index) {
+    if (!index.isValid())
+        return;
+    m_view->setCurrentIndex(index);
+    m_view->scrollTo(index);
+}
+
+BrowseTree::Noted BrowseTree::noteOf(const QModelIndex& index) const {
+    const TreeRow& row = m_rows->row(index);
+    return {std::abs(row.level), row.position};
+}
+
+QModelIndex BrowseTree::find(const Noted& noted) const {
+    for (int s = 0; s < m_rows->senderCount(); ++s) {
+        const QModelIndex sender = m_rows->senderIndex(s);
+        if (noted.level == 1 && m_rows->row(sender).position == noted.position)
+            return sender;
+        if (noted.level != 2)
+            continue;
+        for (int r = 0; r < m_rows->recipientCount(s); ++r)
+            if (m_rows->row(m_rows->recipientIndex(s, r)).position == noted.position)
+                return m_rows->recipientIndex(s, r);
+    }
+    return {};
+}
+
+void BrowseTree::rebuild() {
+    int place = m_rows->placeOf(current());
+    if (!readTree(false))
+        return;
+    const QModelIndex found = m_noted.level > 0 ? find(m_noted) : QModelIndex();
+    if (found.isValid()) {
+        select(found);
+        return;
+    }
+    // The row noted is not in the tree: the selection stays where it was.
+    QModelIndex at = m_rows->atPlace(place);
+    while (!at.isValid() && place > 0)
+        at = m_rows->atPlace(--place);
+    select(at);
+}
+
+void BrowseTree::expandAll() {
+    const Noted was = noteOf(current());
+    m_expanded.clear();
+    if (!readTree(true))
+        return;
+    const QModelIndex found = find(was);
+    select(found.isValid() ? found : m_rows->rootIndex());
+}
+
+void BrowseTree::contractAll() {
+    const QModelIndex at = current();
+    Noted was = noteOf(at);
+    // A recipient's row goes: its sender is selected instead.
+    if (was.level == 2)
+        was = noteOf(at.parent());
+    m_expanded.clear();
+    if (!readTree(false))
+        return;
+    const QModelIndex found = find(was);
+    select(found.isValid() ? found : m_rows->rootIndex());
+}
+
+int BrowseTree::expandRow(const QModelIndex& index) {
+    TreeRow row = m_rows->row(index);
+    if (row.icon != TreeRow::Sender || row.loaded)
+        return 0;
+    FileAccess& otkogo = context().files().otkogo();
+    if (otkogo.fetchPosition(row.position) != FileStatus::Ok) {
+        // Deleted by another window meanwhile.
+        rebuild();
+        return 0;
+    }
+    std::vector<TreeRow> recipients;
+    if (!m_reader.recipients(otkogo.buffer().number(otk::ID), recipients)) {
+        closeWindow();
+        return 0;
+    }
+    const int added = int(recipients.size());
+    TreeRow fresh = TreeReader::senderRow(otkogo.buffer(), row.position, 1);
+    fresh.loaded = true;
+    m_expanded.insert({1, row.position});
+    m_rows->setRow(index, fresh);
+    m_rows->setRecipients(index.row(), std::move(recipients));
+    m_showingExpansion = true;
+    m_view->expand(index);
+    m_showingExpansion = false;
+    return added;
+}
+
+void BrowseTree::contractRow(const QModelIndex& index) {
+    TreeRow row = m_rows->row(index);
+    if (row.icon == TreeRow::Root || !row.loaded) {
+        // The root always shows its senders.
+        if (row.icon == TreeRow::Root) {
+            m_showingExpansion = true;
+            m_view->expand(index);
+            m_showingExpansion = false;
+        }
+        return;
+    }
+    const bool had = m_rows->recipientCount(index.row()) > 0;
+    m_expanded.erase({1, row.position});
+    FileAccess& otkogo = context().files().otkogo();
+    if (otkogo.fetchPosition(row.position) == FileStatus::Ok)
+        row = TreeReader::senderRow(otkogo.buffer(), row.position, 1);
+    // Only a sender with recipients gets the expand mark back.
+    row.level = had ? -1 : 1;
+    row.loaded = false;
+    m_showingExpansion = true;
+    m_view->collapse(index);
+    m_showingExpansion = false;
+    m_rows->setRecipients(index.row(), {});
+    m_rows->setRow(index, row);
+}
+
+void BrowseTree::search(int level, bool forward) {
+    QModelIndex at = current();
+    bool examine = false;
+    for (;;) {
+        if (!examine)
+            at = forward ? m_rows->following(at) : m_rows->preceding(at);
+        examine = false;
+        if (!at.isValid())
+            return; // past the end: the selection stays
+        const int depth = std::abs(m_rows->row(at).level);
+        if (depth == level) {
+            select(at);
+            return;
+        }
+        if (depth > level)
+            continue;
+        const int added = expandRow(at);
+        if (!forward && added > 0) {
+            at = m_rows->recipientIndex(at.row(), added - 1);
+            examine = true;
+        }
+    }
+}
+
+void BrowseTree::navigate(int button) {
+    const QModelIndex at = current();
+    const int level = std::abs(m_rows->row(at).level);
+    switch (button) {
+    case toolbar::Next: {
+        expandRow(at);
+        select(m_rows->following(at));
+        break;
+    }
+    case toolbar::Previous: {
+        QModelIndex before = m_rows->preceding(at);
+        if (!before.isValid())
+            return;
+        while (const int added = expandRow(before))
+            before = m_rows->recipientIndex(before.row(), added - 1);
+        select(before);
+        break;
+    }
+    case toolbar::NextPage:
+        search(level, true);
+        break;
+    case toolbar::PreviousPage:
+        search(level, false);
+        break;
+    case toolbar::Last:
+        if (level == 2)
+            search(1, true);
+        break;
+    case toolbar::First:
+        if (level == 2)
+            search(1, false);
+        break;
+    default:
+        return;
+    }
+    updatePrintTarget();
+}
+
+void BrowseTree::addRecord() {
+    const QModelIndex at = current();
+    DataFiles& files = context().files();
+    if (m_rows->row(at).icon == TreeRow::Root) {
+        if (files.otkogo().primeRecord())
+            callForm(Form::Sender, Request::Insert);
+        return;
+    }
+    const QModelIndex sender = m_rows->row(at).icon == TreeRow::Sender ? at : at.parent();
+    if (files.otkogo().fetchPosition(m_rows->row(sender).position) != FileStatus::Ok) {
+        rebuild();
+        return;
+    }
+    FileAccess& komu = files.komu();
+    komu.buffer().clear();
+    komu.buffer().setNumber(kom::IDOTKOGO, files.otkogo().buffer().number(otk::ID));
+    if (komu.primeRecord(true))
+        callForm(Form::Recipient, Request::Insert);
+}
+
+void BrowseTree::changeRecord() {
+    const QModelIndex at = current();
+    const TreeRow& row = m_rows->row(at);
+    if (row.icon == TreeRow::Root)
+        return;
+    const Form form = row.icon == TreeRow::Sender ? Form::Sender : Form::Recipient;
+    FileAccess& file = form == Form::Sender ? context().files().otkogo() : context().files().komu();
+    if (file.fetchPosition(row.position) != FileStatus::Ok) {
+        rebuild();
+        return;
+    }
+    callForm(form, Request::Change);
+}
+
+void BrowseTree::deleteRecord() {
+    const QModelIndex at = current();
+    const TreeRow& row = m_rows->row(at);
+    if (row.icon == TreeRow::Root)
+        return;
+    const Form form = row.icon == TreeRow::Sender ? Form::Sender : Form::Recipient;
+    FileAccess& file = form == Form::Sender ? context().files().otkogo() : context().files().komu();
+    if (file.fetchPosition(row.position) != FileStatus::Ok) {
+        rebuild();
+        return;
+    }
+    callForm(form, Request::Delete);
+}
+
+void BrowseTree::callForm(Form form, Request request) {
+    context().vcrRequest = 0;
+    FileAccess& file = form == Form::Sender ? context().files().otkogo() : context().files().komu();
+    const std::int64_t position = file.current().position;
+    HelpSystem* help = &m_workspace.help();
+    m_workspace.call(
+        *this, int(request),
+        [form, help](Context& c) -> ProcedureWindow* {
+            if (form == Form::Sender)
+                return new SenderForm(c, help);
+            return new RecipientForm(c, help);
+        },
+        [this, form, request, position](int response) {
+            formReturned(form, request, response, position);
+        });
+}
+
+void BrowseTree::formReturned(Form form, Request request, int response, std::int64_t position) {
+    if (response == int(Response::Completed)) {
+        // The record added or changed is selected; after a delete the row noted last is
+        // looked for again.
+        if (request != Request::Delete)
+            m_noted = {form == Form::Sender ? 1 : 2, position};
+        rebuild();
+    }
+    updatePrintTarget();
+    m_view->setFocus();
+    const int vcr = context().vcrRequest;
+    context().vcrRequest = 0;
+    if (vcr == 0)
+        return;
+    if (vcr == toolbar::Insert) {
+        // Another of the same kind: a sender from the root, a recipient from its sender.
+        const QModelIndex at = current();
+        if (form == Form::Sender)
+            select(m_rows->rootIndex());
+        else if (m_rows->row(at).icon == TreeRow::Recipient)
+            select(at.parent());
+        addRecord();
+        return;
+    }
+    navigate(vcr);
+    if (request == Request::Insert)
+        addRecord();
+    else if (request == Request::Change)
+        changeRecord();
+    else
+        deleteRecord();
+}
+
+void BrowseTree::rowTouched() {
+    const QModelIndex at = m_view->currentIndex();
+    if (at.isValid() && m_rows->row(at).icon == TreeRow::Recipient)
+        context().files().komu().fetchPosition(m_rows->row(at).position);
+    updatePrintTarget();
+}
+
+void BrowseTree::updatePrintTarget() {
+    // The recipient last read here is the one the reports print. Until one has been (or
+    // after the one in hand was deleted) the target another window set stays.
+    const FileAccess& komu = context().files().komu();
+    if (komu.current().position == 0)
+        return;
+    const Record& r = komu.buffer();
+    globals().id1 = r.number(kom::IDOTKOGO);
+    globals().id2 = r.number(kom::ID);
+}
+
+void BrowseTree::showMenu(const QPoint& at) {
+    updatePrintTarget();
+    auto* menu = new QMenu(m_view);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("&Insert"), this, &BrowseTree::addRecord);
+    menu->addAction(QStringLiteral("&Change"), this, &BrowseTree::changeRecord);
+    menu->addAction(QStringLiteral("&Delete"), this, &BrowseTree::deleteRecord);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("E&xpand All"), this, &BrowseTree::expandAll);
+    menu->addAction(QStringLiteral("Co&ntract All"), this, &BrowseTree::contractAll);
+    menu->popup(m_view->viewport()->mapToGlobal(at));
+}
+
+void BrowseTree::chooseDate() {
+    auto* dialog = new QDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("?CALENDAR:DIALOG"));
+    dialog->setWindowTitle(QStringLiteral("Календарь"));
+    QCalendarWidget* month = calendars::make(*dialog, globals().tecData);
+    month->setObjectName(QStringLiteral("?CALENDAR:MONTH"));
+    calendars::markHolidays(*month);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(month);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(month, &QCalendarWidget::activated, dialog, &QDialog::accept);
+    connect(dialog, &QDialog::accepted, this, [this, month] {
+        globals().tecData = daynumber::fromDate(month->selectedDate());
+        m_date->setText(QLocale().toString(month->selectedDate(), QLocale::ShortFormat));
+    });
+    dialog->open();
+}
+
+void BrowseTree::chooseFont() {
+    listfont::choose(*this, [this] {
+        // Shown in this window only: the choice is not stored.
+        Globals& g = globals();
+        g.typefaceOld = faceRule(g.typeface.left(20), 20);
+        applySharedFont();
+    });
+}
+
+void BrowseTree::applySharedFont() {
+    const Globals& g = globals();
+    listfont::apply(*m_view, {g.typefaceOld, g.fontSize, g.fontStyle, g.charset, g.fontColor});
+}
+
+bool BrowseTree::toolbarButtonEnabled(int button) const {
+    switch (button) {
+    case toolbar::Insert:
+    case toolbar::Change:
+    case toolbar::Delete:
+    case toolbar::History:
+        return false;
+    default:
+        return true;
+    }
+}
+
+QString BrowseTree::toolbarButtonTooltip(int button) const {
+    switch (button) {
+    case toolbar::Next:
+        return QStringLiteral("Go to next record");
+    case toolbar::Previous:
+        return QStringLiteral("Go to previous record");
+    case toolbar::NextPage:
+        return QStringLiteral("Go to next similar record");
+    case toolbar::PreviousPage:
+        return QStringLiteral("Go to previous similar record");
+    case toolbar::Last:
+        return QStringLiteral("Go to next parent record");
+    case toolbar::First:
+        return QStringLiteral("Go to parent record");
+    default:
+        return {};
+    }
+}
+
+bool BrowseTree::event(QEvent* event) {
+    if (event->type() != ToolbarButtonEvent::eventType())
+        return ProcedureWindow::event(event);
+    const int button = static_cast<ToolbarButtonEvent*>(event)->button();
+    if (button == toolbar::Help)
+        m_workspace.help().showCurrent();
+    else if (toolbarButtonEnabled(button))
+        navigate(button);
+    return true;
+}
+
+bool BrowseTree::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::ControlModifier &&
+            (key->key() == Qt::Key_Right || key->key() == Qt::Key_Left)) {
+            key->key() == Qt::Key_Right ? void(expandRow(current())) : contractRow(current());
+            updatePrintTarget();
+            return true;
+        }
+    }
+    // Every event of the list makes the recipient last read here the one that prints.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress ||
+        event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, this, &BrowseTree::updatePrintTarget);
+    return ProcedureWindow::eventFilter(watched, event);
+}
+
+void BrowseTree::showEvent(QShowEvent* event) {
+    ProcedureWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // Activated as it opens: the tree has just been read.
+    m_opening = true;
+    QTimer::singleShot(0, this, [this] { m_opening = false; });
+    // Always at 5, 5 of the frame, whatever the settings file held.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        frame->move(dlu::toPx(QPoint(5, 5)));
+        connect(frame, &QMdiSubWindow::aboutToActivate, this, &BrowseTree::activated);
+    }
+    if (globals().tr == 1)
+        expandAll();
+    applySharedFont();
+    m_view->setFocus();
+}
+
+void BrowseTree::activated() {
+    if (m_opening)
+        return;
+    m_noted = noteOf(current());
+    rebuild();
+}
+
+void BrowseTree::resizeEvent(QResizeEvent* event) {
+    ProcedureWindow::resizeEvent(event);
+    ProportionalResizer(*this, kDesign).apply();
+}

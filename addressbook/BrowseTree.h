@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Context.h"
+#include "ProcedureWindow.h"
+#include "ToolbarButtons.h"
+#include "TreeReader.h"
+
+class QLineEdit;
+class QTreeView;
+class Workspace;
+
+// BROWSETREE: the whole address book as a tree (the root, the senders, under each expanded
+// sender its recipients). Senders and recipients are added, changed and deleted here through
+// their forms, senders expanded and contracted, and the tree walked with the frame's movement
+// buttons. The tree is read again after every change made here and whenever the window is
+// activated, keeping expanded what was expanded and selecting the row worked on.
+class BrowseTree : public ProcedureWindow, public ToolbarClient {
+    Q_OBJECT
+  public:
+    BrowseTree(std::unique_ptr<Context> context, Workspace& workspace, QWidget* parent = nullptr);
+    ~BrowseTree() override;
+
+    QTreeView* tree() const { return m_view; }
+    TreeRows* rows() const { return m_rows; }
+    const ExpandedSet& expandedSet() const { return m_expanded; }
+
+    bool toolbarButtonEnabled(int button) const override;
+    QString toolbarButtonTooltip(int button) const override;
+
+    // The actions of the buttons, the menu and the keys, as the tests reach them.
+    void addRecord();
+    void changeRecord();
+    void deleteRecord();
+    void expandAll();
+    void contractAll();
+    // Expands a row; the number of rows it put in.
+    int expandRow(const QModelIndex& index);
+    void contractRow(const QModelIndex& index);
+    // A movement button of the frame's toolbar.
+    void navigate(int button);
+    void rebuild();
+    void chooseDate();
+    void chooseFont();
+
+  protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    enum class Form { Sender, Recipient };
+    struct Noted {
+        int level = 0; // 0: nothing noted
+        std::int64_t position = 0;
+    };
+
+    bool readTree(bool expandEverything);
+    void showExpansion();
+    QModelIndex current() const;
+    void select(const QModelIndex& index);
+    QModelIndex find(const Noted& noted) const;
+    Noted noteOf(const QModelIndex& index) const;
+    // Searches forward or backward for the next row of `level`, expanding shallower rows.
+    void search(int level, bool forward);
+    void callForm(Form form, Request request);
+    void formReturned(Form form, Request request, int response, std::int64_t position);
+    void rowTouched();
+    void updatePrintTarget();
+    void applySharedFont();
+    void showMenu(const QPoint& at);
+    void closeWindow();
+    // The window was activated: the tree is read again, keeping the selected row.
+    void activated();
+
+    Workspace& m_workspace;
+    TreeReader m_reader;
+    TreeRows* m_rows;
+    QTreeView* m_view;
+    QLineEdit* m_date;
+    ExpandedSet m_expanded;
+    Noted m_noted;
+    bool m_showingExpansion = false;
+    bool m_shownOnce = false;
+    bool m_opening = false;
+    bool m_filesOpen = false;
+};

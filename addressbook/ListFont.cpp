@@ -1,0 +1,58 @@
+#include "ListFont.h"
+
+#include "FontChoiceDialog.h"
+#include "FontResolution.h"
+#include "Globals.h"
+
+#include <QAbstractItemView>
+
+#include <algorithm>
+
+namespace listfont {
+
+QFont adapted(const QFont& base, const StoredFont& stored) {
+    QFont f = base;
+    if (!stored.face.trimmed().isEmpty())
+        f.setFamilies({stored.face, fonts::installedFamily(stored.face)});
+    if (stored.size > 0)
+        f.setPointSize(stored.size);
+    if (stored.style == 0)
+        return f;
+    if ((stored.style & StoredFont::kWeightMask) > 0)
+        f.setWeight(QFont::Weight(std::clamp(stored.style & StoredFont::kWeightMask, 1, 1000)));
+    f.setItalic(stored.style & StoredFont::kItalic);
+    f.setUnderline(stored.style & StoredFont::kUnderline);
+    f.setStrikeOut(stored.style & StoredFont::kStrikeOut);
+    return f;
+}
+
+void apply(QAbstractItemView& list, const StoredFont& font) {
+    list.setFont(adapted(list.font(), font));
+    QPalette p = list.palette();
+    p.setColor(QPalette::Text, font.color > 0 ? fonts::toQColor(font.color) : QColor(Qt::black));
+    list.setPalette(p);
+}
+
+void choose(QWidget& parent, std::function<void()> then) {
+    const Globals& g = globals();
+    auto* dialog = new FontChoiceDialog(
+        QStringLiteral("Выбор шрифта"),
+        {g.typeface, g.fontSize, g.fontStyle, g.charset, g.fontColor}, &parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, &parent,
+                     [dialog, then = std::move(then)](int result) {
+                         if (result == QDialog::Accepted) {
+                             Globals& g = globals();
+                             const StoredFont chosen = dialog->font();
+                             g.typeface = chosen.face.left(31);
+                             g.fontSize = chosen.size;
+                             g.fontStyle = chosen.style;
+                             g.fontColor = chosen.color;
+                             g.charset = chosen.charset;
+                         }
+                         then();
+                     });
+    dialog->open();
+}
+
+} // namespace listfont
