@@ -2,7 +2,6 @@
 
 #include "FontChoiceDialog.h"
 #include "FontResolution.h"
-#include "Globals.h"
 
 #include <QAbstractItemView>
 
@@ -34,25 +33,7 @@ void apply(QAbstractItemView& list, const StoredFont& font) {
 }
 
 void choose(QWidget& parent, std::function<void()> then) {
-    const Globals& g = globals();
-    auto* dialog = new FontChoiceDialog(
-        QStringLiteral("Выбор шрифта"),
-        {g.typeface, g.fontSize, g.fontStyle, g.charset, g.fontColor}, &parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, &parent,
-                     [dialog, then = std::move(then)](int result) {
-                         if (result == QDialog::Accepted) {
-                             Globals& g = globals();
-                             const StoredFont chosen = dialog->font();
-                             g.typeface = chosen.face.left(31);
-                             g.fontSize = chosen.size;
-                             g.fontStyle = chosen.style;
-                             g.fontColor = chosen.color;
-                             g.charset = chosen.charset;
-                         }
-                         then();
-                     });
-    dialog->open();
+    chooseHandedOverFont(parent, QStringLiteral("Выбор шрифта"), std::move(then));
 }
 
 } // namespace listfont
