@@ -17,6 +17,7 @@
 #include "ToolbarButtons.h"
 #include "TypeText.h"
 #include "WindowPlacement.h"
+#include "WindowBench.h"
 #include "Workspace.h"
 
 #include <QAbstractButton>
@@ -81,55 +82,38 @@ private:
     std::int64_t addRecipient(std::int64_t sender, const QString& name);
     void click(QTableView* list, int row);
     template <typename T> T* window() const {
-        for (QMdiSubWindow* w : m_mdi->subWindowList())
+        for (QMdiSubWindow* w : m_bench->mdi->subWindowList())
             if (auto* t = qobject_cast<T*>(w->widget()))
                 return t;
         return nullptr;
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QMainWindow> m_frame;
-    QMdiArea* m_mdi = nullptr;
-    std::unique_ptr<PlacementSettings> m_settings;
-    std::unique_ptr<HelpSystem> m_help;
-    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<WindowBench> m_bench;
     std::unique_ptr<Context> m_setup;
     ScriptedReporter* m_reporter = nullptr;
 };
 
 void TestBrowse::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_frame = std::make_unique<QMainWindow>();
-    m_mdi = new QMdiArea;
-    m_frame->setCentralWidget(m_mdi);
-    m_frame->resize(1300, 900);
-    m_frame->show();
-    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
-    m_help = std::make_unique<HelpSystem>(m_dir->filePath(QStringLiteral("none.qhc")), *m_mdi);
-    m_workspace = std::make_unique<Workspace>(*m_mdi, *m_settings, *m_help, m_dir->path());
-    m_setup = std::make_unique<Context>(m_dir->path(), std::make_unique<ScriptedReporter>());
+    m_bench = std::make_unique<WindowBench>(QSize(1300, 900));
+    m_setup = std::make_unique<Context>(m_bench->dir.path(), std::make_unique<ScriptedReporter>());
     m_setup->files().otkogoRelation().open();
     m_setup->files().komuRelation().open();
     resetGlobals();
 }
 
 void TestBrowse::cleanup() {
-    m_mdi->closeAllSubWindows();
-    m_frame.reset();
-    m_workspace.reset();
-    m_help.reset();
+    m_bench->closeWindows();
     m_setup.reset();
-    m_settings.reset();
-    m_dir.reset();
+    m_bench.reset();
 }
 
 SenderRecipientBrowse* TestBrowse::open() {
-    auto* browse = static_cast<SenderRecipientBrowse*>(m_workspace->startOnNewContext(
+    auto* browse = static_cast<SenderRecipientBrowse*>(m_bench->workspace->startOnNewContext(
         [this](std::unique_ptr<Context>, Workspace& ws) {
             auto reporter = std::make_unique<ScriptedReporter>();
             m_reporter = reporter.get();
             return new SenderRecipientBrowse(
-                std::make_unique<Context>(m_dir->path(), std::move(reporter)), ws);
+                std::make_unique<Context>(m_bench->dir.path(), std::move(reporter)), ws);
         }));
     return browse;
 }
@@ -384,8 +368,8 @@ void TestBrowse::enterChangesTheHighlightedSender() {
     SenderRecipientBrowse* browse = open();
     QTableView* list = inRecipients ? browse->recipientList() : browse->senderList();
     // Keys reach shortcuts in the active window only.
-    m_frame->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    m_bench->frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_bench->frame.get()));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Return);
     QTRY_VERIFY(window<SenderForm>());

@@ -16,6 +16,7 @@
 #include "SenderRecipientBrowse.h"
 #include "TypeText.h"
 #include "WindowPlacement.h"
+#include "WindowBench.h"
 #include "Workspace.h"
 
 #include <QAbstractButton>
@@ -64,55 +65,38 @@ private:
     // The digits the stencil shows to the eye: -1 where a picture is empty or hidden.
     QList<int> visibleDigits(EnvelopeBrowse* browse) const;
     template <typename T> T* window() const {
-        for (QMdiSubWindow* w : m_mdi->subWindowList())
+        for (QMdiSubWindow* w : m_bench->mdi->subWindowList())
             if (auto* t = qobject_cast<T*>(w->widget()))
                 return t;
         return nullptr;
     }
     void pressButton(ProcedureWindow* browse, const char* name);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QMainWindow> m_frame;
-    QMdiArea* m_mdi = nullptr;
-    std::unique_ptr<PlacementSettings> m_settings;
-    std::unique_ptr<HelpSystem> m_help;
-    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<WindowBench> m_bench;
     std::unique_ptr<Context> m_setup;
     ScriptedReporter* m_reporter = nullptr;
 };
 
 void TestBrowse2::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_frame = std::make_unique<QMainWindow>();
-    m_mdi = new QMdiArea;
-    m_frame->setCentralWidget(m_mdi);
-    m_frame->resize(1300, 900);
-    m_frame->show();
-    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
-    m_help = std::make_unique<HelpSystem>(m_dir->filePath(QStringLiteral("none.qhc")), *m_mdi);
-    m_workspace = std::make_unique<Workspace>(*m_mdi, *m_settings, *m_help, m_dir->path());
-    m_setup = std::make_unique<Context>(m_dir->path(), std::make_unique<ScriptedReporter>());
+    m_bench = std::make_unique<WindowBench>(QSize(1300, 900));
+    m_setup = std::make_unique<Context>(m_bench->dir.path(), std::make_unique<ScriptedReporter>());
     m_setup->files().otkogoRelation().open();
     m_setup->files().komuRelation().open();
     resetGlobals();
 }
 
 void TestBrowse2::cleanup() {
-    m_mdi->closeAllSubWindows();
-    m_frame.reset();
-    m_workspace.reset();
-    m_help.reset();
+    m_bench->closeWindows();
     m_setup.reset();
-    m_settings.reset();
-    m_dir.reset();
+    m_bench.reset();
 }
 
 template <typename T>
 T* TestBrowse2::open() {
-    return static_cast<T*>(m_workspace->startOnNewContext([this](std::unique_ptr<Context>, Workspace& ws) {
+    return static_cast<T*>(m_bench->workspace->startOnNewContext([this](std::unique_ptr<Context>, Workspace& ws) {
         auto reporter = std::make_unique<ScriptedReporter>();
         m_reporter = reporter.get();
-        return new T(std::make_unique<Context>(m_dir->path(), std::move(reporter)), ws);
+        return new T(std::make_unique<Context>(m_bench->dir.path(), std::move(reporter)), ws);
     }));
 }
 
@@ -183,7 +167,7 @@ void TestBrowse2::describedAsItsOwn() {
     QCOMPARE(browse->objectName(), QStringLiteral("BROWSEOTKOGO11"));
     QCOMPARE(browse->section(), QStringLiteral("Browseotkogo11"));
     QCOMPARE(browse->minimumSize(), dlu::toPx(QSize(591, 302)));
-    QCOMPARE(m_help->currentTopic(), QStringLiteral("Browseotkogo"));
+    QCOMPARE(m_bench->help->currentTopic(), QStringLiteral("Browseotkogo"));
     // The fuller sender list, headers exactly as designed, empty ones included.
     QStringList headers;
     for (int c = 0; c < browse->senderModel()->columnCount(); ++c)
@@ -422,15 +406,15 @@ void TestBrowse2::opensAtFiveFive() {
     QFETCH(QPoint, stored);
     addSender(QStringLiteral("Отправитель А"));
     if (anyStored)
-        m_settings->write(QStringLiteral("Browseotkogo11"), {false, false, stored, QSize(591, 302)}, true);
+        m_bench->settings->write(QStringLiteral("Browseotkogo11"), {false, false, stored, QSize(591, 302)}, true);
     EnvelopeBrowse* browse = open();
     QCOMPARE(browse->parentWidget()->pos(), dlu::toPx(QPoint(5, 5)));
     // Moved and closed, the window keeps its place under its own section, and opens at 5, 5
     // again.
     browse->parentWidget()->move(dlu::toPx(QPoint(100, 60)));
     browse->parentWidget()->close();
-    m_settings->sync();
-    QSettings ini(m_dir->filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat);
+    m_bench->settings->sync();
+    QSettings ini(m_bench->dir.filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("Browseotkogo11/XPos")).toInt(), 100);
     QVERIFY(!ini.childGroups().contains(QStringLiteral("Browseotkogo1")));
     browse = open();

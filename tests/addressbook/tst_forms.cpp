@@ -10,6 +10,7 @@
 #include "TypeText.h"
 #include "SenderForm.h"
 #include "WindowPlacement.h"
+#include "WindowBench.h"
 #include "Workspace.h"
 
 #include <QGroupBox>
@@ -72,12 +73,7 @@ private:
     QLineEdit* entry(QWidget* form, const char* name);
     template <typename Form> void ok(Form* form) { form->save(); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QMainWindow> m_frame;
-    QMdiArea* m_mdi = nullptr;
-    std::unique_ptr<PlacementSettings> m_settings;
-    std::unique_ptr<HelpSystem> m_help;
-    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<WindowBench> m_bench;
     std::unique_ptr<Context> m_context;
     ScriptedReporter* m_reporter = nullptr;
     ProcedureWindow* m_caller = nullptr;
@@ -85,33 +81,21 @@ private:
 };
 
 void TestForms::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_frame = std::make_unique<QMainWindow>();
-    m_mdi = new QMdiArea;
-    m_frame->setCentralWidget(m_mdi);
-    m_frame->resize(1200, 800);
-    m_frame->show();
-    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
-    m_help = std::make_unique<HelpSystem>(m_dir->filePath(QStringLiteral("none.qhc")), *m_mdi);
-    m_workspace = std::make_unique<Workspace>(*m_mdi, *m_settings, *m_help, m_dir->path());
+    m_bench = std::make_unique<WindowBench>(QSize(1200, 800));
     auto reporter = std::make_unique<ScriptedReporter>();
     m_reporter = reporter.get();
-    m_context = std::make_unique<Context>(m_dir->path(), std::move(reporter));
+    m_context = std::make_unique<Context>(m_bench->dir.path(), std::move(reporter));
     m_caller = new ProcedureWindow(*m_context, QStringLiteral("Browseotkogo1"), true);
-    m_workspace->open(m_caller);
+    m_bench->workspace->open(m_caller);
     m_context->files().otkogoRelation().open();
     m_context->files().komuRelation().open();
     m_responses.clear();
 }
 
 void TestForms::cleanup() {
-    m_mdi->closeAllSubWindows();
-    m_frame.reset();
-    m_workspace.reset();
-    m_help.reset();
+    m_bench->closeWindows();
     m_context.reset();
-    m_settings.reset();
-    m_dir.reset();
+    m_bench.reset();
 }
 
 std::int64_t TestForms::addSender(const QString& name, std::int64_t id) {
@@ -150,8 +134,8 @@ bool TestForms::holdRecipient(std::int64_t id) {
 SenderForm* TestForms::openSender(Request request) {
     SenderForm* form = nullptr;
     // A delete request ends without a window: the call then returns nothing.
-    ProcedureWindow* shown = m_workspace->call(*m_caller, int(request), [&](Context& c) {
-        return form = new SenderForm(c, m_help.get());
+    ProcedureWindow* shown = m_bench->workspace->call(*m_caller, int(request), [&](Context& c) {
+        return form = new SenderForm(c, m_bench->help.get());
     }, [this](int r) { m_responses << r; });
     return shown ? form : nullptr;
 }
@@ -159,8 +143,8 @@ SenderForm* TestForms::openSender(Request request) {
 RecipientForm* TestForms::openRecipient(Request request) {
     RecipientForm* form = nullptr;
     // A delete request ends without a window: the call then returns nothing.
-    ProcedureWindow* shown = m_workspace->call(*m_caller, int(request), [&](Context& c) {
-        return form = new RecipientForm(c, m_help.get());
+    ProcedureWindow* shown = m_bench->workspace->call(*m_caller, int(request), [&](Context& c) {
+        return form = new RecipientForm(c, m_bench->help.get());
     }, [this](int r) { m_responses << r; });
     return shown ? form : nullptr;
 }
@@ -212,7 +196,7 @@ void TestForms::requiredEntryOnTheOtherTab() {
     // The empty index is on the first tab: it comes to the front with the cursor in it.
     QCOMPARE(sheet->currentIndex(), 0);
     QTRY_VERIFY(entry(form, "?KOM:INDEX2")->hasFocus());
-    QVERIFY(m_frame->statusBar()->currentMessage().contains(QStringLiteral("Индекс назначения")));
+    QVERIFY(m_bench->frame->statusBar()->currentMessage().contains(QStringLiteral("Индекс назначения")));
 }
 
 void TestForms::stampTakesTheFocusAndCaptionsLookAsDesigned() {
@@ -267,7 +251,7 @@ void TestForms::senderRequiredEntries() {
     QTRY_VERIFY(form->findChild<QLineEdit*>(focus)->hasFocus());
     QVERIFY(m_responses.isEmpty());
     // The frame says which entry is required.
-    const QString said = m_frame->statusBar()->currentMessage();
+    const QString said = m_bench->frame->statusBar()->currentMessage();
     QVERIFY2(said.contains(form->findChild<QLineEdit*>(focus)->toolTip()) && said.contains(QStringLiteral("обязательно")),
              qPrintable(said));
     // Nothing written: the numbered record is still blank.
@@ -361,7 +345,7 @@ void TestForms::senderDeleteRefusedWithRecipients() {
     QVERIFY(!openSender(Request::Delete));
     QCOMPARE(m_reporter->numbers(), (QList<int>{11, 33}));
     QCOMPARE(m_responses, QList<int>{int(Response::Cancelled)});
-    QCOMPARE(m_mdi->subWindowList().size(), 1); // only the caller
+    QCOMPARE(m_bench->mdi->subWindowList().size(), 1); // only the caller
     QVERIFY(m_caller->parentWidget()->isEnabled());
     QCOMPARE(otkogo.fetch(keys::OTK_K1), FileStatus::Ok);
 }
@@ -586,7 +570,7 @@ void TestForms::conflictWithAnotherProcess() {
 
     QProcess other;
     other.start(QStringLiteral(RECORD_REWRITER),
-                {m_dir->path(), QString::number(id), QStringLiteral("Другому")});
+                {m_bench->dir.path(), QString::number(id), QStringLiteral("Другому")});
     QVERIFY(other.waitForFinished(30000));
     QCOMPARE(other.exitCode(), 0);
 

@@ -16,6 +16,7 @@
 #include "ToolbarButtons.h"
 #include "TypeText.h"
 #include "WindowPlacement.h"
+#include "WindowBench.h"
 #include "Workspace.h"
 
 #include <QAbstractItemModelTester>
@@ -84,35 +85,21 @@ class TestTree : public QObject {
     QStringList shown(const BrowseTree& tree) const;
     QString currentText(const BrowseTree& tree) const;
     template <typename T> T* window() const {
-        for (QMdiSubWindow* w : m_mdi->subWindowList())
+        for (QMdiSubWindow* w : m_bench->mdi->subWindowList())
             if (auto* t = qobject_cast<T*>(w->widget()))
                 return t;
         return nullptr;
     }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QMainWindow> m_frame;
-    QMdiArea* m_mdi = nullptr;
-    std::unique_ptr<PlacementSettings> m_settings;
-    std::unique_ptr<HelpSystem> m_help;
-    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<WindowBench> m_bench;
     std::unique_ptr<Context> m_setup;
     ScriptedReporter* m_reporter = nullptr;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
 };
 
 void TestTree::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_frame = std::make_unique<QMainWindow>();
-    m_mdi = new QMdiArea;
-    m_frame->setCentralWidget(m_mdi);
-    m_frame->resize(1000, 800);
-    m_frame->show();
-    m_settings =
-        std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
-    m_help = std::make_unique<HelpSystem>(m_dir->filePath(QStringLiteral("none.qhc")), *m_mdi);
-    m_workspace = std::make_unique<Workspace>(*m_mdi, *m_settings, *m_help, m_dir->path());
-    m_setup = std::make_unique<Context>(m_dir->path(), std::make_unique<ScriptedReporter>());
+    m_bench = std::make_unique<WindowBench>(QSize(1000, 800));
+    m_setup = std::make_unique<Context>(m_bench->dir.path(), std::make_unique<ScriptedReporter>());
     m_setup->files().otkogoRelation().open();
     m_setup->files().komuRelation().open();
     resetGlobals();
@@ -121,21 +108,17 @@ void TestTree::init() {
 
 void TestTree::cleanup() {
     m_testers.clear();
-    m_mdi->closeAllSubWindows();
-    m_frame.reset();
-    m_workspace.reset();
-    m_help.reset();
+    m_bench->closeWindows();
     m_setup.reset();
-    m_settings.reset();
-    m_dir.reset();
+    m_bench.reset();
 }
 
 BrowseTree* TestTree::open() {
     auto* tree = static_cast<BrowseTree*>(
-        m_workspace->startOnNewContext([this](std::unique_ptr<Context>, Workspace& ws) {
+        m_bench->workspace->startOnNewContext([this](std::unique_ptr<Context>, Workspace& ws) {
             auto reporter = std::make_unique<ScriptedReporter>();
             m_reporter = reporter.get();
-            return new BrowseTree(std::make_unique<Context>(m_dir->path(), std::move(reporter)),
+            return new BrowseTree(std::make_unique<Context>(m_bench->dir.path(), std::move(reporter)),
                                   ws);
         }));
     m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
@@ -488,14 +471,14 @@ void TestTree::activationShowsChangesFromElsewhere() {
     BrowseTree* first = open();
     first->tree()->setCurrentIndex(first->rows()->recipientIndex(0, 0));
     BrowseTree* second = open();
-    QTRY_COMPARE(m_mdi->activeSubWindow(), second->parentWidget());
+    QTRY_COMPARE(m_bench->mdi->activeSubWindow(), second->parentWidget());
     addSender(QStringLiteral("Б"));
     addRecipient(a, QStringLiteral("Р0"));
     // A click into the first tree makes it the active window again.
     QTreeView* view = first->tree();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(first->rows()->recipientIndex(0, 0)).center());
-    QTRY_COMPARE(m_mdi->activeSubWindow(), first->parentWidget());
+    QTRY_COMPARE(m_bench->mdi->activeSubWindow(), first->parentWidget());
     QTRY_COMPARE(shown(*first),
                  (QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"),
                               QStringLiteral("Р1 [1] [1]"), QStringLiteral("Р0 [1] [2]"),
@@ -725,8 +708,8 @@ void TestTree::readErrorClosesTheWindow() {
     auto reporter = std::make_unique<ScriptedReporter>();
     ScriptedReporter* messages = reporter.get();
     auto* tree = static_cast<BrowseTree*>(
-        m_workspace->startOnNewContext([&](std::unique_ptr<Context>, Workspace& ws) {
-            return new BrowseTree(std::make_unique<Context>(m_dir->path(), std::move(reporter),
+        m_bench->workspace->startOnNewContext([&](std::unique_ptr<Context>, Workspace& ws) {
+            return new BrowseTree(std::make_unique<Context>(m_bench->dir.path(), std::move(reporter),
                                                             FailingRecordFile::factory(failures)),
                                   ws);
         }));

@@ -24,6 +24,7 @@
 #include "ScriptedReporter.h"
 #include "StoreHelpers.h"
 #include "WindowPlacement.h"
+#include "WindowBench.h"
 #include "Workspace.h"
 
 #include <QAbstractButton>
@@ -69,40 +70,23 @@ private:
     LayoutBrowse* openBrowse();
     LayoutForm* openForm(LayoutBrowse* browse);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QMainWindow> m_frame;
-    QMdiArea* m_mdi = nullptr;
-    std::unique_ptr<PlacementSettings> m_settings;
-    std::unique_ptr<HelpSystem> m_help;
-    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<WindowBench> m_bench;
     ScriptedReporter* m_reporter = nullptr;
 };
 
 void TestLayouts::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_frame = std::make_unique<QMainWindow>();
-    m_mdi = new QMdiArea;
-    m_frame->setCentralWidget(m_mdi);
-    m_frame->resize(1300, 800);
-    m_frame->show();
-    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
-    m_help = std::make_unique<HelpSystem>(m_dir->filePath(QStringLiteral("none.qhc")), *m_mdi);
-    m_workspace = std::make_unique<Workspace>(*m_mdi, *m_settings, *m_help, m_dir->path());
+    m_bench = std::make_unique<WindowBench>(QSize(1300, 800));
     resetGlobals();
 }
 
 void TestLayouts::cleanup() {
-    m_mdi->closeAllSubWindows();
-    m_frame.reset();
-    m_workspace.reset();
-    m_help.reset();
-    m_settings.reset();
-    m_dir.reset();
+    m_bench->closeWindows();
+    m_bench.reset();
 }
 
 void TestLayouts::addLayouts(std::initializer_list<std::pair<int, const char*>> layouts, int firstId) {
     ScriptedReporter reporter;
-    DataFiles files(m_dir->path(), reporter);
+    DataFiles files(m_bench->dir.path(), reporter);
     QVERIFY(files.lastRelation().open());
     FileAccess& last = files.last();
     QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok); // the layout a new file holds
@@ -122,14 +106,14 @@ void TestLayouts::addLayouts(std::initializer_list<std::pair<int, const char*>> 
 LayoutBrowse* TestLayouts::openBrowse() {
     auto reporter = std::make_unique<ScriptedReporter>();
     m_reporter = reporter.get();
-    auto* browse = new LayoutBrowse(std::make_unique<Context>(m_dir->path(), std::move(reporter)), *m_workspace);
-    m_workspace->open(browse);
+    auto* browse = new LayoutBrowse(std::make_unique<Context>(m_bench->dir.path(), std::move(reporter)), *m_bench->workspace);
+    m_bench->workspace->open(browse);
     return browse;
 }
 
 LayoutForm* TestLayouts::openForm(LayoutBrowse* browse) {
     browse->changeLayout();
-    LayoutForm* form = m_frame->findChild<LayoutForm*>();
+    LayoutForm* form = m_bench->frame->findChild<LayoutForm*>();
     if (form)
         (void)QTest::qWaitForWindowExposed(form);
     return form;
@@ -193,8 +177,8 @@ void TestLayouts::typedValueRefusedOnTheForm() {
     LayoutForm* form = openForm(openBrowse());
     QVERIFY(form);
     auto& x = form->control<DecimalSpinBox>(QStringLiteral("?LAS:OTKOGO1_X"));
-    m_frame->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    m_bench->frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_bench->frame.get()));
     // The form opens with the focus on the first box.
     QTRY_VERIFY(x.hasFocus());
     const double before = x.value();
@@ -205,13 +189,13 @@ void TestLayouts::typedValueRefusedOnTheForm() {
     QCOMPARE(refusals.count(), 1);
     QCOMPARE(x.value(), before);
     QTRY_VERIFY(x.hasFocus());
-    QCOMPARE(m_help->currentTopic(), QStringLiteral("Updatekomu"));
+    QCOMPARE(m_bench->help->currentTopic(), QStringLiteral("Updatekomu"));
     // Nothing changed, so cancelling asks nothing; the placement is kept under its section.
     QVERIFY(form->cancel());
     QVERIFY(m_reporter->log.isEmpty());
-    QTRY_VERIFY(!m_frame->findChild<LayoutForm*>());
-    m_settings->sync();
-    QVERIFY(QSettings(m_dir->filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat)
+    QTRY_VERIFY(!m_bench->frame->findChild<LayoutForm*>());
+    m_bench->settings->sync();
+    QVERIFY(QSettings(m_bench->dir.filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat)
                 .childGroups().contains(QStringLiteral("UpdateLast")));
 }
 
@@ -234,7 +218,7 @@ void TestLayouts::fontButtons() {
     QFETCH(bool, cancelAsks);
     {
         ScriptedReporter reporter;
-        DataFiles files(m_dir->path(), reporter);
+        DataFiles files(m_bench->dir.path(), reporter);
         QVERIFY(files.lastRelation().open());
         FileAccess& last = files.last();
         QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok);
@@ -276,7 +260,7 @@ void TestLayouts::fontButtons() {
     // Saved, the group holds what the dialog gave, and the character set as the rule says.
     QVERIFY(form->save());
     ScriptedReporter reporter;
-    DataFiles files(m_dir->path(), reporter);
+    DataFiles files(m_bench->dir.path(), reporter);
     QVERIFY(files.lastRelation().open());
     QCOMPARE(files.last().first(keys::LAS_K1), FileStatus::Ok);
     const StoredFont stored = las::font(files.last().buffer(), addressee ? las::FontGroup::KM : las::FontGroup::OT);
@@ -292,7 +276,7 @@ void TestLayouts::fontButtons() {
 void TestLayouts::emptyFileOffersNothing() {
     {
         ScriptedReporter reporter;
-        DataFiles files(m_dir->path(), reporter);
+        DataFiles files(m_bench->dir.path(), reporter);
         QVERIFY(files.lastRelation().open());
         QCOMPARE(files.last().first(keys::LAS_K1), FileStatus::Ok);
         QCOMPARE(files.last().erase(), FileStatus::Ok);
@@ -306,14 +290,14 @@ void TestLayouts::emptyFileOffersNothing() {
     QTest::keyClick(browse->list()->view(), Qt::Key_Delete);
     QTest::keyClick(browse->list()->view(), Qt::Key_Insert);
     browse->changeLayout();
-    QVERIFY(!m_frame->findChild<LayoutForm*>());
+    QVERIFY(!m_bench->frame->findChild<LayoutForm*>());
     QVERIFY(m_reporter->log.isEmpty());
     QVERIFY(!browse->toolbarButtonEnabled(toolbar::Insert));
 }
 
 void TestLayouts::browseListsEveryLayoutAndOpensInItsPlace() {
     addLayouts({{7, "Седьмая"}, {0, "Без номера"}, {3, "Третья"}});
-    m_settings->write(QStringLiteral("BrowseLast"), {false, false, QPoint(20, 300), QSize(321, 216)}, true);
+    m_bench->settings->write(QStringLiteral("BrowseLast"), {false, false, QPoint(20, 300), QSize(321, 216)}, true);
     LayoutBrowse* browse = openBrowse();
     QCOMPARE(browse->windowTitle(), QStringLiteral("Настройка печати 210х110"));
     QTRY_COMPARE(browse->parentWidget()->pos(), dlu::toPx(QPoint(435, 5)));
@@ -341,9 +325,9 @@ void TestLayouts::renumberedLayoutBecomesCurrent() {
     id.selectAll();
     QTest::keyClicks(&id, QStringLiteral("2"));
     QVERIFY(form->save());
-    QTRY_VERIFY(!m_frame->findChild<LayoutForm*>());
+    QTRY_VERIFY(!m_bench->frame->findChild<LayoutForm*>());
     ScriptedReporter reporter;
-    DataFiles files(m_dir->path(), reporter);
+    DataFiles files(m_bench->dir.path(), reporter);
     QVERIFY(files.lastRelation().open());
     QVERIFY(!readCurrentLayout(files).failed);
     QCOMPARE(files.last().buffer().text(las::NAME), QStringLiteral("Пятая"));
@@ -359,7 +343,7 @@ void TestLayouts::deletingTheCurrentLayoutMakesTheNextCurrent() {
     QCOMPARE(m_reporter->numbers(), QList<int>{11});
     QTRY_COMPARE(browse->list()->view()->model()->rowCount(), 2);
     ScriptedReporter reporter;
-    DataFiles files(m_dir->path(), reporter);
+    DataFiles files(m_bench->dir.path(), reporter);
     QVERIFY(files.lastRelation().open());
     const CurrentLayout current = readCurrentLayout(files);
     QVERIFY(!current.failed);
@@ -384,7 +368,7 @@ void TestLayouts::savedPositionMovesWhatPrints() {
     QFETCH(bool, alongX);
     {
         ScriptedReporter reporter;
-        DataFiles files(m_dir->path(), reporter);
+        DataFiles files(m_bench->dir.path(), reporter);
         QVERIFY(files.otkogoRelation().open());
         QCOMPARE(addSender(files.otkogo(), 1, QStringLiteral("ООО Ромашка")), 1);
         QVERIFY(addRecipient(files.komu(), 1, 1, QStringLiteral("Петрову Петру")));
@@ -392,8 +376,8 @@ void TestLayouts::savedPositionMovesWhatPrints() {
     }
     const auto printedAt = [&]() -> std::optional<QPointF> {
         ScriptedReporter reporter;
-        DataFiles files(m_dir->path(), reporter);
-        const QString pdf = m_dir->filePath(QStringLiteral("out.pdf"));
+        DataFiles files(m_bench->dir.path(), reporter);
+        const QString pdf = m_bench->dir.filePath(QStringLiteral("out.pdf"));
         const auto result = batchprint::printToPdf(files, {report, 1, 1, pdf});
         if (result.failed || result.pages != 1)
             return std::nullopt;
@@ -421,7 +405,7 @@ void TestLayouts::savedPositionMovesWhatPrints() {
 void TestLayouts::pieceBesideTheFormFollowsTheValues() {
     {
         ScriptedReporter reporter;
-        DataFiles files(m_dir->path(), reporter);
+        DataFiles files(m_bench->dir.path(), reporter);
         QVERIFY(files.otkogoRelation().open());
         QCOMPARE(addSender(files.otkogo(), 1, QStringLiteral("ООО Ромашка")), 1);
         QVERIFY(addRecipient(files.komu(), 1, 1, QStringLiteral("Сидорову")));
@@ -446,8 +430,8 @@ void TestLayouts::pieceBesideTheFormFollowsTheValues() {
     // On the second tab, a box of the back shows the back.
     form->control<QTabWidget>(layoutmap::kSheet).setCurrentIndex(1);
     QCOMPARE(form->currentPiece(), las::Report::Front);
-    m_frame->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    m_bench->frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_bench->frame.get()));
     form->control(QStringLiteral("?LAS:UOTKOGO1_X"))->setFocus();
     QTRY_COMPARE(form->currentPiece(), las::Report::Back);
     QTRY_COMPARE(piece->view()->page().paperLength.value, notification::kBackPaperLength.value);
@@ -461,7 +445,7 @@ void TestLayouts::pieceBesideTheFormFollowsTheValues() {
 void TestLayouts::proofHasGridAndFrames() {
     {
         ScriptedReporter reporter;
-        DataFiles files(m_dir->path(), reporter);
+        DataFiles files(m_bench->dir.path(), reporter);
         QVERIFY(files.otkogoRelation().open());
         QCOMPARE(addSender(files.otkogo(), 1, QStringLiteral("ООО Ромашка")), 1);
         QVERIFY(addRecipient(files.komu(), 1, 1, QStringLiteral("Сидорову")));
@@ -495,7 +479,7 @@ void TestLayouts::proofHasGridAndFrames() {
     QCOMPARE(frame->rect.x.value, line->rect.x.value);
     QCOMPARE(frame->rect.width.value, line->rect.width.value);
     // Printed, the proof is a PDF with the address on it.
-    const QString pdf = m_dir->filePath(QStringLiteral("proof.pdf"));
+    const QString pdf = m_bench->dir.filePath(QStringLiteral("proof.pdf"));
     QCOMPARE(preview->exportPdf(pdf), QString());
     bool recipientName = false;
     for (const PrintedWord& w : printedWords(pdf))
