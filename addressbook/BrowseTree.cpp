@@ -410,23 +410,12 @@ void BrowseTree::addRecord() {
         callForm(Form::Recipient, Request::Insert);
 }
 
-void BrowseTree::changeRecord() {
-    const QModelIndex at = current();
-    const TreeRow& row = m_rows->row(at);
-    if (row.icon == TreeRow::Root)
-        return;
-    const Form form = row.icon == TreeRow::Sender ? Form::Sender : Form::Recipient;
-    FileAccess& file = form == Form::Sender ? context().files().otkogo() : context().files().komu();
-    if (file.fetchPosition(row.position) != FileStatus::Ok) {
-        rebuild();
-        return;
-    }
-    callForm(form, Request::Change);
-}
+void BrowseTree::changeRecord() { openHighlighted(Request::Change); }
 
-void BrowseTree::deleteRecord() {
-    const QModelIndex at = current();
-    const TreeRow& row = m_rows->row(at);
+void BrowseTree::deleteRecord() { openHighlighted(Request::Delete); }
+
+void BrowseTree::openHighlighted(Request request) {
+    const TreeRow& row = m_rows->row(current());
     if (row.icon == TreeRow::Root)
         return;
     const Form form = row.icon == TreeRow::Sender ? Form::Sender : Form::Recipient;
@@ -435,7 +424,7 @@ void BrowseTree::deleteRecord() {
         rebuild();
         return;
     }
-    callForm(form, Request::Delete);
+    callForm(form, request);
 }
 
 void BrowseTree::callForm(Form form, Request request) {

@@ -64,6 +64,8 @@ class BrowseTree : public ProcedureWindow, public ToolbarClient {
     // Searches forward or backward for the next row of `level`, expanding shallower rows.
     void search(int level, bool forward);
     void callForm(Form form, Request request);
+    // Opens the highlighted sender or recipient in its form with `request`; the root has none.
+    void openHighlighted(Request request);
     void formReturned(Form form, Request request, int response, std::int64_t position);
     void rowTouched();
     void updatePrintTarget();
