@@ -12,6 +12,7 @@
 #include "RecordForm.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
+#include "StoreHelpers.h"
 #include "SenderForm.h"
 #include "ToolbarButtons.h"
 #include "TypeText.h"
@@ -127,24 +128,11 @@ BrowseTree* TestTree::open() {
 }
 
 std::int64_t TestTree::addSender(const QString& name) {
-    FileAccess& otkogo = m_setup->files().otkogo();
-    otkogo.buffer().clear();
-    otkogo.buffer().setText(otk::OTKOGO1, name);
-    otkogo.buffer().setNumber(otk::INDEX1, 620014);
-    otkogo.primeRecord(true);
-    otkogo.insert();
-    return otkogo.buffer().number(otk::ID);
+    return testing::addNumberedSender(m_setup->files().otkogo(), name);
 }
 
 std::int64_t TestTree::addRecipient(std::int64_t sender, const QString& name) {
-    FileAccess& komu = m_setup->files().komu();
-    komu.buffer().clear();
-    komu.buffer().setNumber(kom::IDOTKOGO, sender);
-    komu.buffer().setText(kom::KOMU1, name);
-    komu.buffer().setNumber(kom::INDEX2, 614000);
-    komu.primeRecord(true);
-    komu.insert();
-    return komu.buffer().number(kom::ID);
+    return testing::addNumberedRecipient(m_setup->files().komu(), sender, name);
 }
 
 QStringList TestTree::shown(const BrowseTree& tree) const {

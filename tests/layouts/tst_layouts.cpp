@@ -67,6 +67,8 @@ private slots:
 private:
     // Layouts added after the one a new file holds, which is numbered `firstId`.
     void addLayouts(std::initializer_list<std::pair<int, const char*>> layouts, int firstId = 1);
+    // Sender 1 "ООО Ромашка" with its recipient 1, `recipient`.
+    void addBook(const QString& recipient);
     LayoutBrowse* openBrowse();
     LayoutForm* openForm(LayoutBrowse* browse);
 
@@ -101,6 +103,15 @@ void TestLayouts::addLayouts(std::initializer_list<std::pair<int, const char*>> 
     }
     files.lastRelation().close();
     QVERIFY(reporter.log.isEmpty());
+}
+
+void TestLayouts::addBook(const QString& recipient) {
+    ScriptedReporter reporter;
+    DataFiles files(m_bench->dir.path(), reporter);
+    QVERIFY(files.otkogoRelation().open());
+    QCOMPARE(addSender(files.otkogo(), 1, QStringLiteral("ООО Ромашка")), 1);
+    QVERIFY(addRecipient(files.komu(), 1, 1, recipient));
+    files.otkogoRelation().close();
 }
 
 LayoutBrowse* TestLayouts::openBrowse() {
@@ -366,14 +377,7 @@ void TestLayouts::savedPositionMovesWhatPrints() {
     QFETCH(QString, box);
     QFETCH(QString, word);
     QFETCH(bool, alongX);
-    {
-        ScriptedReporter reporter;
-        DataFiles files(m_bench->dir.path(), reporter);
-        QVERIFY(files.otkogoRelation().open());
-        QCOMPARE(addSender(files.otkogo(), 1, QStringLiteral("ООО Ромашка")), 1);
-        QVERIFY(addRecipient(files.komu(), 1, 1, QStringLiteral("Петрову Петру")));
-        files.otkogoRelation().close();
-    }
+    addBook(QStringLiteral("Петрову Петру"));
     const auto printedAt = [&]() -> std::optional<QPointF> {
         ScriptedReporter reporter;
         DataFiles files(m_bench->dir.path(), reporter);
@@ -403,14 +407,7 @@ void TestLayouts::savedPositionMovesWhatPrints() {
 }
 
 void TestLayouts::pieceBesideTheFormFollowsTheValues() {
-    {
-        ScriptedReporter reporter;
-        DataFiles files(m_bench->dir.path(), reporter);
-        QVERIFY(files.otkogoRelation().open());
-        QCOMPARE(addSender(files.otkogo(), 1, QStringLiteral("ООО Ромашка")), 1);
-        QVERIFY(addRecipient(files.komu(), 1, 1, QStringLiteral("Сидорову")));
-        files.otkogoRelation().close();
-    }
+    addBook(QStringLiteral("Сидорову"));
     LayoutForm* form = openForm(openBrowse());
     QVERIFY(form);
     // No recipient in hand: a made-up address, and the caption says so.
@@ -443,14 +440,7 @@ void TestLayouts::pieceBesideTheFormFollowsTheValues() {
 }
 
 void TestLayouts::proofHasGridAndFrames() {
-    {
-        ScriptedReporter reporter;
-        DataFiles files(m_bench->dir.path(), reporter);
-        QVERIFY(files.otkogoRelation().open());
-        QCOMPARE(addSender(files.otkogo(), 1, QStringLiteral("ООО Ромашка")), 1);
-        QVERIFY(addRecipient(files.komu(), 1, 1, QStringLiteral("Сидорову")));
-        files.otkogoRelation().close();
-    }
+    addBook(QStringLiteral("Сидорову"));
     // The recipient that prints next is the one the proof shows.
     globals().id1 = 1;
     globals().id2 = 1;

@@ -54,6 +54,27 @@ inline bool addRecipient(FileAccess& komu, std::int64_t sender, std::int64_t id,
     return komu.add();
 }
 
+// A sender numbered automatically, with an index, as a clerk adds one; returns its number.
+inline std::int64_t addNumberedSender(FileAccess& otkogo, const QString& name) {
+    otkogo.buffer().clear();
+    otkogo.buffer().setText(otk::OTKOGO1, name);
+    otkogo.buffer().setNumber(otk::INDEX1, 620014);
+    otkogo.primeRecord(true);
+    otkogo.insert();
+    return otkogo.buffer().number(otk::ID);
+}
+
+// A recipient of `sender` numbered automatically, with an index; returns its number.
+inline std::int64_t addNumberedRecipient(FileAccess& komu, std::int64_t sender, const QString& name) {
+    komu.buffer().clear();
+    komu.buffer().setNumber(kom::IDOTKOGO, sender);
+    komu.buffer().setText(kom::KOMU1, name);
+    komu.buffer().setNumber(kom::INDEX2, 614000);
+    komu.primeRecord(true);
+    komu.insert();
+    return komu.buffer().number(kom::ID);
+}
+
 // Values of `field` of every record in position order; stops at the first failed read and
 // leaves its status in `status`.
 inline std::vector<std::int64_t> numbersInPositionOrder(FileAccess& file, const Field& field,
