@@ -35,10 +35,15 @@ enum class FileStatus {
 };
 
 // One data file: fixed-length records with single-component keys. The windows and reports
-// reach it only through the access objects; SQLite is one implementation of it.
+// reach it only through the access objects; a SQLite file and a table on a PostgreSQL server
+// implement it.
 class RecordFile {
 public:
     virtual ~RecordFile() = default;
+
+    // Ok when the file is there, NotFound when it is not (nothing is created), Failed when
+    // that cannot be told (a server out of reach).
+    virtual FileStatus exists() = 0;
 
     enum class Mode { ReadWrite, ReadOnly };
     virtual FileStatus open(Mode mode) = 0;

@@ -35,12 +35,6 @@ std::string createIndexSql(const std::string& schema, int key) {
 
 bool bound(int rc) { return rc == SQLITE_OK; }
 
-std::int64_t newVersion() {
-    std::int64_t v = 0;
-    randombytes_buf(&v, sizeof v);
-    return v & 0x7FFFFFFFFFFFFFFF;
-}
-
 // Gives `from` the name `to` unless `to` exists, in one step. (QFile::rename falls back to
 // copying over the target when a plain rename is refused, which could overwrite the file another
 // station has just created and begun to write.)
@@ -109,7 +103,7 @@ private:
 };
 
 SqliteRecordFile::SqliteRecordFile(const RecordLayout& layout, QString path)
-    : m_layout(layout), m_path(std::move(path)) {}
+    : m_layout(layout), m_path(std::move(path)), m_images(layout) {}
 
 SqliteRecordFile::~SqliteRecordFile() { close(); }
 
@@ -140,7 +134,7 @@ void SqliteRecordFile::releaseConnection() {
 
 void SqliteRecordFile::close() {
     releaseConnection();
-    m_cipher.reset();
+    m_images.forget();
 }
 
 FileStatus SqliteRecordFile::failure(int rc) {
@@ -322,11 +316,8 @@ FileStatus SqliteRecordFile::readIdentity() {
                        QStringLiteral("the file holds %1 records, not %2")
                            .arg(label.isEmpty() ? QStringLiteral("unknown") : label,
                                 m_layout.label));
-    if (m_layout.encrypted) {
-        m_cipher = RecordCipher::forSalt(salt);
-        if (!m_cipher)
-            return failure(FileStatus::Failed, QStringLiteral("the file's key cannot be derived"));
-    }
+    if (!m_images.setSalt(salt))
+        return failure(FileStatus::Failed, QStringLiteral("the file's key cannot be derived"));
     return FileStatus::Ok;
 }
 
@@ -349,6 +340,11 @@ FileStatus SqliteRecordFile::checkKeyIndexes() {
     if (found != int(m_layout.keys.size()))
         return failure(FileStatus::InvalidKey, QStringLiteral("key index missing"));
     return FileStatus::Ok;
+}
+
+FileStatus SqliteRecordFile::exists() {
+    return QFileInfo::exists(m_path) ? FileStatus::Ok
+                                     : failure(FileStatus::NotFound, QStringLiteral("file not found"));
 }
 
 FileStatus SqliteRecordFile::open(Mode mode) {
@@ -418,7 +414,7 @@ FileStatus SqliteRecordFile::join(RecordFile& host) {
         const FileStatus s = failure(rc);
         m_connection.reset();
         m_db = nullptr;
-        m_cipher.reset();
+        m_images.forget();
         return s;
     }
     m_schema = schema;
@@ -450,33 +446,17 @@ FileStatus SqliteRecordFile::rebuildKeys() {
 }
 
 
-std::int64_t SqliteRecordFile::keyValue(int key, const QByteArray& image) const {
-    Record r(m_layout);
-    r.setImage(image);
-    return r.number(*m_layout.keys[key].component);
-}
-
 FileStatus SqliteRecordFile::decodeRow(sqlite3_stmt* stmt, StoredRecord& out) {
     out.position = sqlite3_column_int64(stmt, 0);
     out.version = sqlite3_column_int64(stmt, 1);
     const QByteArray stored(static_cast<const char*>(sqlite3_column_blob(stmt, 4)),
                             sqlite3_column_bytes(stmt, 4));
-    if (m_cipher) {
-        auto plain = m_cipher->open(m_layout.label, out.position, stored);
-        if (!plain)
-            return failure(FileStatus::Corrupt,
-                           QStringLiteral("record %1 failed its integrity check").arg(out.position));
-        out.image = std::move(*plain);
-    } else {
-        out.image = stored;
-    }
-    if (out.image.size() != m_layout.size)
-        return failure(FileStatus::Corrupt,
-                       QStringLiteral("record %1 has a wrong size").arg(out.position));
-    for (int k = 0; k < int(m_layout.keys.size()); ++k)
-        if (keyValue(k, out.image) != sqlite3_column_int64(stmt, 2 + k))
-            return failure(FileStatus::Corrupt,
-                           QStringLiteral("record %1 does not match its key").arg(out.position));
+    const std::int64_t keyValues[] = {sqlite3_column_int64(stmt, 2), sqlite3_column_int64(stmt, 3)};
+    QString error;
+    auto image = m_images.open(out.position, stored, keyValues, error);
+    if (!image)
+        return failure(FileStatus::Corrupt, error);
+    out.image = std::move(*image);
     return FileStatus::Ok;
 }
 
@@ -615,12 +595,12 @@ FileStatus SqliteRecordFile::storeImage(std::int64_t position, const QByteArray&
         "INSERT INTO " + table() + "(pos, version, k1, k2, image) VALUES(?1, ?2, ?3, ?4, ?5)");
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
-    const QByteArray stored = m_cipher ? m_cipher->seal(m_layout.label, position, image) : image;
-    version = newVersion();
+    const QByteArray stored = m_images.seal(position, image);
+    version = newRecordVersion();
     sqlite3_bind_int64(stmt, 1, position);
     sqlite3_bind_int64(stmt, 2, version);
     for (int k = 0; k < int(m_layout.keys.size()); ++k)
-        sqlite3_bind_int64(stmt, 3 + k, keyValue(k, image));
+        sqlite3_bind_int64(stmt, 3 + k, m_images.keyValue(k, image));
     if (m_layout.keys.size() < 2)
         sqlite3_bind_int64(stmt, 4, 0);
     if (!bound(sqlite3_bind_blob(stmt, 5, stored.constData(), int(stored.size()), SQLITE_STATIC)))
@@ -689,13 +669,12 @@ FileStatus SqliteRecordFile::rewrite(StoredRecord& record) {
                                    "WHERE pos = ?5 AND version = ?6");
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
-    const QByteArray stored =
-        m_cipher ? m_cipher->seal(m_layout.label, record.position, record.image) : record.image;
-    const std::int64_t version = newVersion();
+    const QByteArray stored = m_images.seal(record.position, record.image);
+    const std::int64_t version = newRecordVersion();
     sqlite3_bind_int64(stmt, 1, version);
     for (int k = 0; k < 2; ++k)
         sqlite3_bind_int64(stmt, 2 + k,
-                           k < int(m_layout.keys.size()) ? keyValue(k, record.image) : 0);
+                           k < int(m_layout.keys.size()) ? m_images.keyValue(k, record.image) : 0);
     if (!bound(sqlite3_bind_blob(stmt, 4, stored.constData(), int(stored.size()), SQLITE_STATIC)))
         return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(stmt, 5, record.position);

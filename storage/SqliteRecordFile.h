@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RecordCipher.h"
 #include "RecordFile.h"
 #include "RecordLayout.h"
+#include "StoredImage.h"
 
 #include <map>
 #include <memory>
@@ -22,6 +22,7 @@ public:
     SqliteRecordFile(const SqliteRecordFile&) = delete;
     SqliteRecordFile& operator=(const SqliteRecordFile&) = delete;
 
+    FileStatus exists() override;
     FileStatus open(Mode mode) override;
     FileStatus create(const std::vector<QByteArray>& seed = {}) override;
     FileStatus rebuildKeys() override;
@@ -64,7 +65,6 @@ private:
     FileStatus decodeRow(sqlite3_stmt* stmt, StoredRecord& out);
     FileStatus insertAt(const QByteArray& image, StoredRecord& out);
     FileStatus storeImage(std::int64_t position, const QByteArray& image, std::int64_t& version);
-    std::int64_t keyValue(int key, const QByteArray& image) const;
     FileStatus exec(const std::string& sql);
     void rollbackKeepingError();
     FileStatus readIdentity();
@@ -80,7 +80,7 @@ private:
     sqlite3* m_db = nullptr;   // m_connection's, while open
     std::string m_schema = "main"; // this file's name on the connection
     bool m_readOnly = false;
-    std::optional<RecordCipher> m_cipher;
+    StoredImage m_images;
     QString m_error;
     std::map<std::string, sqlite3_stmt*> m_statements;
 };

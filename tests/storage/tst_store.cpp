@@ -1,5 +1,6 @@
 // The record store as the windows use it: files created on first use, numbering, reading by
-// key and position, relations, conflicts between contexts and the sealed files.
+// key and position, relations, conflicts between contexts and the sealed files. The same body
+// runs on the data files and on a PostgreSQL server.
 
 #include "Cp1251.h"
 #include "DataFiles.h"
@@ -7,6 +8,7 @@
 #include "Schema.h"
 #include "ScriptedReporter.h"
 #include "StoreHelpers.h"
+#include "TestStore.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -44,13 +46,13 @@ private slots:
     void sealedAndPlainFiles();
 
 private:
-    QString dir() const { return m_dir->path(); }
-    std::unique_ptr<QTemporaryDir> m_dir;
+    QString dir() const { return m_store->directory(); }
+    std::unique_ptr<TestStore> m_store;
     ScriptedReporter m_reporter;
     std::unique_ptr<DataFiles> m_files;
-    // A fresh context on the test's directory with its relations opened.
+    // A fresh context on the test's store with its relations opened.
     DataFiles& files() {
-        m_files = std::make_unique<DataFiles>(dir(), m_reporter);
+        m_files = m_store->open(m_reporter);
         m_files->otkogoRelation().open();
         m_files->komuRelation().open();
         m_files->lastRelation().open();
@@ -59,21 +61,20 @@ private:
 };
 
 void StoreTest::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_store = std::make_unique<TestStore>();
+    QVERIFY2(m_store->isValid(), qPrintable(m_store->error()));
     m_reporter = ScriptedReporter();
 }
 
 void StoreTest::cleanup() {
     m_files.reset();
-    m_dir.reset();
+    m_store.reset();
 }
 
 void StoreTest::missingFilesCreated() {
     DataFiles& f = files();
-    for (const QString& name : {QStringLiteral("OTKOGO.DAT"), QStringLiteral("KOMU.DAT"),
-                               QStringLiteral("LAST.DAT")})
-        QVERIFY2(QFileInfo::exists(QDir(dir()).filePath(name)), qPrintable(name));
+    for (const QString& label : {QStringLiteral("OTKOGO"), QStringLiteral("KOMU"), QStringLiteral("LAST")})
+        QVERIFY2(m_store->exists(label), qPrintable(label));
 
     QCOMPARE(numbersInPositionOrder(f.otkogo(), otk::ID), Numbers{});
     QCOMPARE(numbersInPositionOrder(f.komu(), kom::ID), Numbers{});
@@ -85,6 +86,8 @@ void StoreTest::missingFilesCreated() {
 }
 
 void StoreTest::leftoversOfKilledCreationRemoved() {
+    if (m_store->onServer())
+        QSKIP("a server creates its tables in one transaction: nothing is left half-made");
     // What a creation killed half-way leaves, an hour ago and just now (another station may
     // be creating its file this moment), and a file of the same look that is not ours.
     const QDir d(dir());
@@ -163,10 +166,10 @@ void StoreTest::cancelledNumber() {
     QVERIFY(otkogo.numberTaken());
     QCOMPARE(otkogo.buffer().number(otk::ID), 3);
     ScriptedReporter otherReporter;
-    DataFiles other(dir(), otherReporter);
-    other.otkogoRelation().open();
+    const auto other = m_store->open(otherReporter);
+    other->otkogoRelation().open();
     if (!highest)
-        QCOMPARE(addSender(other.otkogo(), 0, QStringLiteral("other station")), 4);
+        QCOMPARE(addSender(other->otkogo(), 0, QStringLiteral("other station")), 4);
     otkogo.cancelAutoNumber();
     QVERIFY(!otkogo.numberTaken());
 
@@ -357,7 +360,8 @@ void StoreTest::conflictBetweenContexts() {
     QCOMPARE(addSender(mine, 0, QStringLiteral("original")), 1);
 
     ScriptedReporter otherReporter;
-    DataFiles other(dir(), otherReporter);
+    const auto otherFiles = m_store->open(otherReporter);
+    DataFiles& other = *otherFiles;
     other.otkogoRelation().open();
     FileAccess& theirs = other.otkogo();
 
@@ -387,14 +391,15 @@ void StoreTest::conflictBetweenContexts() {
 }
 
 void StoreTest::fileNotOpened() {
-    DataFiles f(dir(), m_reporter);
+    const auto files = m_store->open(m_reporter);
+    DataFiles& f = *files;
     QCOMPARE(f.otkogo().next(), FileStatus::Failed);
     f.otkogo().buffer().setNumber(otk::ID, 3);
     QVERIFY(!f.otkogo().add());
     QCOMPARE(m_reporter.numbers(), (QList<int>{42, 42}));
     QCOMPARE(m_reporter.log.front().kind, Message::Kind::Fatal);
     QVERIFY(m_reporter.log.front().text.contains(QStringLiteral("otkogo")));
-    QVERIFY(!QFileInfo::exists(f.otkogo().path()));
+    QVERIFY(!m_store->exists(QStringLiteral("OTKOGO")));
 }
 
 void StoreTest::sealedAndPlainFiles() {
@@ -412,21 +417,21 @@ void StoreTest::sealedAndPlainFiles() {
     m_files.reset();
 
     // Neither the UTF-8 nor the Windows-1251 bytes of what was typed are in the sealed files.
-    const auto contains = [](const QString& file, const QString& text) {
-        const QByteArray bytes = fileBytes(file);
+    const auto contains = [this](const QString& label, const QString& text) {
+        const QByteArray bytes = m_store->keptBytes(label);
         return bytes.contains(text.toUtf8()) || bytes.contains(*cp1251::encode(text));
     };
-    const QDir d(dir());
-    const QString otkogoFile = d.filePath(QStringLiteral("OTKOGO.DAT"));
-    const QString komuFile = d.filePath(QStringLiteral("KOMU.DAT"));
-    QVERIFY(fileBytes(otkogoFile).size() > 0);
+    const QString otkogo = QStringLiteral("OTKOGO");
+    const QString komu = QStringLiteral("KOMU");
+    QVERIFY(m_store->keptBytes(otkogo).size() > 418);
+    QVERIFY(m_store->keptBytes(komu).size() > 669);
     for (const QString& text : {name, street, QStringLiteral("Zebediah"), QStringLiteral("Тимофеевич")}) {
-        QVERIFY2(!contains(otkogoFile, text), qPrintable(text));
-        QVERIFY2(!contains(komuFile, text), qPrintable(text));
+        QVERIFY2(!contains(otkogo, text), qPrintable(text));
+        QVERIFY2(!contains(komu, text), qPrintable(text));
     }
     const QByteArray layoutName = *cp1251::encode(defaultLayout().text(las::NAME));
     QVERIFY(layoutName.size() > 10);
-    QVERIFY(fileBytes(d.filePath(QStringLiteral("LAST.DAT"))).contains(layoutName));
+    QVERIFY(m_store->keptBytes(QStringLiteral("LAST")).contains(layoutName));
 
     // And everything reads back as written.
     DataFiles& f = files();

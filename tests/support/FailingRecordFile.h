@@ -61,6 +61,7 @@ public:
         };
     }
 
+    FileStatus exists() override { return m_real.exists(); }
     FileStatus open(Mode mode) override {
         return injected(FailingCall::Open, [&] { return m_real.open(mode); });
     }

@@ -1,0 +1,921 @@
+#include "PgRecordFile.h"
+
+#include "Record.h"
+
+#include <QtEndian>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+// New records of a write transaction are sent in batches of this many.
+constexpr std::size_t kBatchRows = 4096;
+constexpr int kTextFormat = 0;
+constexpr int kBinaryFormat = 1;
+
+// SQLSTATE classes and codes the store tells apart.
+bool isPermissionRefusal(const char* state) {
+    return state && (std::strcmp(state, "42501") == 0 || std::strcmp(state, "25006") == 0);
+}
+
+std::int64_t int8At(const PGresult* r, int row, int column) {
+    return qFromBigEndian<qint64>(PQgetvalue(r, row, column));
+}
+
+QByteArray bytesAt(const PGresult* r, int row, int column) {
+    return QByteArray(PQgetvalue(r, row, column), PQgetlength(r, row, column));
+}
+
+// libpq's message without its trailing line break and the "ERROR:" libpq puts before it.
+QString serverText(const char* message) {
+    QString text = QString::fromUtf8(message).trimmed();
+    if (text.startsWith(QLatin1String("ERROR:")))
+        text = text.mid(6).trimmed();
+    return text.isEmpty() ? QStringLiteral("the server did not answer") : text;
+}
+
+std::string selectColumns(const std::string& table) {
+    return "SELECT pos, version, k1, k2, image FROM " + table;
+}
+
+void appendInt16(QByteArray& out, qint16 v) {
+    char b[2];
+    qToBigEndian(v, b);
+    out.append(b, 2);
+}
+
+void appendInt32(QByteArray& out, qint32 v) {
+    char b[4];
+    qToBigEndian(v, b);
+    out.append(b, 4);
+}
+
+void appendInt8Field(QByteArray& out, std::int64_t v) {
+    appendInt32(out, 8);
+    char b[8];
+    qToBigEndian(qint64(v), b);
+    out.append(b, 8);
+}
+
+} // namespace
+
+// One libpq connection, shared by the files joined to the one that opened it.
+struct PgRecordFile::Connection {
+    explicit Connection(PGconn* handle) : conn(handle) {}
+    ~Connection() { PQfinish(conn); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    PGconn* conn;
+    QString address;
+    std::map<std::string, std::string> prepared; // statement text to its name
+    bool explicitTransaction = false; // begun by begin(), ended by commit() or rollback()
+    bool transactionOpen = false;     // explicit, or one operation's own
+    std::vector<PgRecordFile*> members;
+};
+
+// Parameters of a statement, sent in binary.
+class PgRecordFile::Params {
+public:
+    Params& int8(std::int64_t v) {
+        QByteArray b(8, Qt::Uninitialized);
+        qToBigEndian(qint64(v), b.data());
+        m_values.push_back(std::move(b));
+        return *this;
+    }
+    Params& bytes(const QByteArray& v) {
+        m_values.push_back(v);
+        return *this;
+    }
+    int count() const { return int(m_values.size()); }
+    std::vector<const char*> values() const {
+        std::vector<const char*> v;
+        for (const QByteArray& b : m_values)
+            v.push_back(b.constData());
+        return v;
+    }
+    std::vector<int> lengths() const {
+        std::vector<int> l;
+        for (const QByteArray& b : m_values)
+            l.push_back(int(b.size()));
+        return l;
+    }
+
+private:
+    std::vector<QByteArray> m_values;
+};
+
+// A write transaction holding this file's write lock, unless one is already open; rolls back
+// unless committed.
+class PgRecordFile::Transaction {
+public:
+    explicit Transaction(PgRecordFile& file) : m_file(file) {
+        m_status = file.usable();
+        if (m_status != FileStatus::Ok)
+            return;
+        if (file.m_readOnly) {
+            m_status = file.failure(FileStatus::AccessDenied, QStringLiteral("the file is read-only"));
+            return;
+        }
+        m_own = !file.m_connection->transactionOpen;
+        if (m_own) {
+            Result r;
+            m_status = file.runText("BEGIN", r);
+            if (m_status != FileStatus::Ok) {
+                m_own = false;
+                return;
+            }
+            file.m_connection->transactionOpen = true;
+        }
+        m_status = file.lockForWriting();
+    }
+    ~Transaction() {
+        if (m_own)
+            m_file.endTransaction(false);
+    }
+    FileStatus status() const { return m_status; }
+    FileStatus commit() {
+        if (!m_own)
+            return FileStatus::Ok;
+        m_own = false;
+        return m_file.endTransaction(true);
+    }
+
+private:
+    PgRecordFile& m_file;
+    FileStatus m_status = FileStatus::Ok;
+    bool m_own = false;
+};
+
+void PgRecordFile::ResultDeleter::operator()(pg_result* r) const { PQclear(r); }
+
+PgRecordFile::PgRecordFile(const RecordLayout& layout, QString address)
+    : m_layout(layout), m_address(std::move(address)), m_table(layout.label.toLower().toStdString()),
+      m_meta(m_table + "_meta"), m_images(layout) {}
+
+PgRecordFile::~PgRecordFile() { close(); }
+
+std::string PgRecordFile::keyColumn(int key) const { return "k" + std::to_string(key + 1); }
+std::string PgRecordFile::keyIndex(int key) const { return m_table + "_key" + std::to_string(key + 1); }
+
+std::string PgRecordFile::createKeyIndexSql(int key) const {
+    const std::string k = keyColumn(key);
+    return "CREATE INDEX " + keyIndex(key) + " ON " + m_table + "(" + k + ", pos) WHERE " + k +
+           " <> 0;";
+}
+
+FileStatus PgRecordFile::failure(FileStatus status, const QString& text) {
+    m_error = text;
+    return status;
+}
+
+FileStatus PgRecordFile::failure(const pg_result* result) {
+    PGconn* conn = m_connection->conn;
+    m_error = serverText(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
+    if (PQstatus(conn) == CONNECTION_BAD) {
+        // The server went away with whatever was open there; the transaction stays open here
+        // until its owner ends it, so that nothing after the loss is written on its own.
+        m_error = QStringLiteral("connection to the server lost: %1").arg(m_error);
+        for (PgRecordFile* member : m_connection->members)
+            member->forgetWriteState();
+        return FileStatus::Failed;
+    }
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (isPermissionRefusal(state))
+        return FileStatus::AccessDenied;
+    if (state && std::strcmp(state, "XX001") == 0)
+        return FileStatus::Corrupt;
+    return FileStatus::Failed;
+}
+
+void PgRecordFile::forgetWriteState() {
+    m_locked = false;
+    m_lastPosition.reset();
+    m_highest[0].reset();
+    m_highest[1].reset();
+    m_pending.clear();
+}
+
+FileStatus PgRecordFile::connect() {
+    const QByteArray address = m_address.toUtf8();
+    const char* keywords[] = {"dbname", "fallback_application_name", nullptr};
+    const char* values[] = {address.constData(), "tarvi", nullptr};
+    PGconn* conn = PQconnectdbParams(keywords, values, 1);
+    auto connection = std::make_shared<Connection>(conn);
+    if (!conn)
+        return failure(FileStatus::Failed, QStringLiteral("out of memory"));
+    if (PQstatus(conn) != CONNECTION_OK)
+        return failure(FileStatus::Failed,
+                       QStringLiteral("cannot reach the server: %1").arg(serverText(PQerrorMessage(conn))));
+    // The server's notices ("relation … already exists, skipping") are no business of a clerk.
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    connection->address = m_address;
+    connection->members.push_back(this);
+    m_connection = std::move(connection);
+    // A writer waits for another station's write as long as it would for a file's lock.
+    Result r;
+    const FileStatus s = runText("SET lock_timeout = '10s'", r);
+    if (s != FileStatus::Ok)
+        leaveConnection();
+    return s;
+}
+
+// A connection lost while nothing was open on it is opened again before the next operation:
+// a server restarted during the night costs the windows nothing.
+FileStatus PgRecordFile::usable() {
+    if (!m_connection)
+        return failure(FileStatus::Failed, QStringLiteral("file not open"));
+    PGconn* conn = m_connection->conn;
+    if (PQstatus(conn) == CONNECTION_OK)
+        return FileStatus::Ok;
+    if (m_connection->transactionOpen)
+        return failure(FileStatus::Failed, QStringLiteral("connection to the server lost"));
+    PQreset(conn);
+    m_connection->prepared.clear();
+    if (PQstatus(conn) != CONNECTION_OK)
+        return failure(FileStatus::Failed,
+                       QStringLiteral("cannot reach the server: %1").arg(serverText(PQerrorMessage(conn))));
+    Result r;
+    return runText("SET lock_timeout = '10s'", r);
+}
+
+void PgRecordFile::leaveConnection() {
+    if (!m_connection)
+        return;
+    forgetWriteState();
+    auto& members = m_connection->members;
+    members.erase(std::remove(members.begin(), members.end(), this), members.end());
+    m_connection.reset();
+}
+
+void PgRecordFile::close() {
+    // The last file leaving an unfinished transaction ends it with the connection.
+    leaveConnection();
+    m_images.forget();
+    m_readOnly = false;
+}
+
+FileStatus PgRecordFile::runText(const std::string& sql, Result& result) {
+    result.reset(PQexec(m_connection->conn, sql.c_str()));
+    const ExecStatusType st = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
+        return FileStatus::Ok;
+    return failure(result.get());
+}
+
+// Runs a statement prepared once per connection, with binary parameters and results.
+FileStatus PgRecordFile::run(const std::string& sql, const Params& params, Result& result) {
+    PGconn* conn = m_connection->conn;
+    auto& prepared = m_connection->prepared;
+    auto it = prepared.find(sql);
+    if (it == prepared.end()) {
+        const std::string name = "s" + std::to_string(prepared.size() + 1);
+        result.reset(PQprepare(conn, name.c_str(), sql.c_str(), params.count(), nullptr));
+        if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+            return failure(result.get());
+        it = prepared.emplace(sql, name).first;
+    }
+    const std::vector<const char*> values = params.values();
+    const std::vector<int> lengths = params.lengths();
+    const std::vector<int> formats(values.size(), kBinaryFormat);
+    result.reset(PQexecPrepared(conn, it->second.c_str(), params.count(), values.data(),
+                                lengths.data(), formats.data(), kBinaryFormat));
+    const ExecStatusType st = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
+        return FileStatus::Ok;
+    return failure(result.get());
+}
+
+FileStatus PgRecordFile::exists() {
+    const bool wasOpen = isOpen();
+    if (!wasOpen && connect() != FileStatus::Ok)
+        return FileStatus::Failed;
+    FileStatus s = usable();
+    Result r;
+    if (s == FileStatus::Ok)
+        s = runText("SELECT to_regclass('" + m_table + "') IS NOT NULL", r);
+    if (s == FileStatus::Ok && std::strcmp(PQgetvalue(r.get(), 0, 0), "t") != 0)
+        s = failure(FileStatus::NotFound, QStringLiteral("file not found"));
+    if (!wasOpen)
+        leaveConnection();
+    return s;
+}
+
+FileStatus PgRecordFile::readIdentity() {
+    Result r;
+    const FileStatus read = runText("SELECT name, value FROM " + m_meta, r);
+    if (read == FileStatus::AccessDenied)
+        return FileStatus::Failed; // the server's own words say which right is missing
+    if (read != FileStatus::Ok)
+        return failure(FileStatus::Failed, QStringLiteral("not a data file of this program: %1").arg(m_error));
+    QString label;
+    int recordSize = 0;
+    QByteArray salt;
+    for (int row = 0; row < PQntuples(r.get()); ++row) {
+        const std::string name = PQgetvalue(r.get(), row, 0);
+        // Text results show bytea in hex; the names' values are short.
+        std::size_t length = 0;
+        unsigned char* raw = PQunescapeBytea(
+            reinterpret_cast<const unsigned char*>(PQgetvalue(r.get(), row, 1)), &length);
+        const QByteArray value(reinterpret_cast<const char*>(raw), qsizetype(length));
+        PQfreemem(raw);
+        if (name == "label")
+            label = QString::fromUtf8(value);
+        else if (name == "record_size")
+            recordSize = value.toInt();
+        else if (name == "salt")
+            salt = value;
+    }
+    if (label != m_layout.label || recordSize != m_layout.size)
+        return failure(FileStatus::Failed,
+                       QStringLiteral("the table holds %1 records, not %2")
+                           .arg(label.isEmpty() ? QStringLiteral("unknown") : label, m_layout.label));
+    if (!m_images.setSalt(salt))
+        return failure(FileStatus::Failed, QStringLiteral("the file's key cannot be derived"));
+    return FileStatus::Ok;
+}
+
+FileStatus PgRecordFile::checkKeyIndexes() {
+    std::string sql = "SELECT 0";
+    for (int k = 0; k < int(m_layout.keys.size()); ++k)
+        sql += " + (to_regclass('" + keyIndex(k) + "') IS NOT NULL)::int";
+    Result r;
+    const FileStatus s = runText(sql, r);
+    if (s != FileStatus::Ok)
+        return s;
+    if (std::atoi(PQgetvalue(r.get(), 0, 0)) != int(m_layout.keys.size()))
+        return failure(FileStatus::InvalidKey, QStringLiteral("key index missing"));
+    return FileStatus::Ok;
+}
+
+// Whether this station may write: the role's rights on both tables, and a server that takes
+// writes at all (a standby does not).
+FileStatus PgRecordFile::checkWritable() {
+    const std::string sql = "SELECT has_table_privilege('" + m_table + "', 'INSERT, UPDATE, DELETE') AND "
+                            "has_table_privilege('" + m_meta + "', 'UPDATE') AND "
+                            "current_setting('transaction_read_only') = 'off'";
+    Result r;
+    const FileStatus s = runText(sql, r);
+    if (s != FileStatus::Ok)
+        return s;
+    if (std::strcmp(PQgetvalue(r.get(), 0, 0), "t") != 0)
+        return failure(FileStatus::AccessDenied, QStringLiteral("access denied"));
+    return FileStatus::Ok;
+}
+
+FileStatus PgRecordFile::open(Mode mode) {
+    close();
+    FileStatus s = connect();
+    if (s != FileStatus::Ok)
+        return s;
+    Result r;
+    s = runText("SELECT to_regclass('" + m_table + "') IS NOT NULL, to_regclass('" + m_meta +
+                    "') IS NOT NULL",
+                r);
+    if (s == FileStatus::Ok && std::strcmp(PQgetvalue(r.get(), 0, 0), "f") == 0 &&
+        std::strcmp(PQgetvalue(r.get(), 0, 1), "f") == 0)
+        s = failure(FileStatus::NotFound, QStringLiteral("file not found"));
+    if (s == FileStatus::Ok)
+        s = readIdentity();
+    if (s == FileStatus::Ok && mode == Mode::ReadWrite)
+        s = checkWritable();
+    if (s == FileStatus::AccessDenied && mode == Mode::ReadOnly)
+        s = FileStatus::Failed; // cannot even be read
+    if (s != FileStatus::Ok) {
+        const QString error = m_error;
+        close();
+        m_error = error;
+        return s;
+    }
+    m_readOnly = mode == Mode::ReadOnly;
+    // An invalid key leaves the file open, so that its keys can be rebuilt.
+    s = checkKeyIndexes();
+    if (s != FileStatus::Ok && s != FileStatus::InvalidKey) {
+        const QString error = m_error;
+        close();
+        m_error = error;
+    }
+    return s;
+}
+
+FileStatus PgRecordFile::create(const std::vector<QByteArray>& seed) {
+    close();
+    FileStatus s = connect();
+    if (s != FileStatus::Ok)
+        return s;
+    Result r;
+    // One creation at a time per table: a second station waits, then finds the tables made.
+    s = runText("BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_schema() || '." + m_table +
+                    "')), to_regclass('" + m_table + "') IS NOT NULL",
+                r);
+    if (s == FileStatus::Ok)
+        m_connection->transactionOpen = true;
+    const bool madeMeanwhile = s == FileStatus::Ok && std::strcmp(PQgetvalue(r.get(), 0, 1), "t") == 0;
+    if (s == FileStatus::Ok && !madeMeanwhile) {
+        std::string sql = "CREATE TABLE " + m_meta + "(name text PRIMARY KEY, value bytea NOT NULL);"
+                          "CREATE TABLE " + m_table + "(pos bigint PRIMARY KEY, version bigint NOT NULL, "
+                          "k1 bigint NOT NULL DEFAULT 0, k2 bigint NOT NULL DEFAULT 0, image bytea NOT NULL);";
+        for (int k = 0; k < int(m_layout.keys.size()); ++k)
+            sql += createKeyIndexSql(k);
+        s = runText(sql, r);
+        const QByteArray salt = m_layout.encrypted ? RecordCipher::newSalt() : QByteArray();
+        const std::vector<std::pair<const char*, QByteArray>> identity{
+            {"label", m_layout.label.toUtf8()},
+            {"record_size", QByteArray::number(m_layout.size)},
+            {"format", QByteArray::number(kFormatVersion)},
+            {"salt", salt}};
+        for (const auto& [name, value] : identity)
+            if (s == FileStatus::Ok && (std::strcmp(name, "salt") != 0 || m_layout.encrypted))
+                s = run("INSERT INTO " + m_meta + " VALUES($1, $2)",
+                        Params().bytes(QByteArray(name)).bytes(value), r);
+        if (s == FileStatus::Ok && !m_images.setSalt(salt))
+            s = failure(FileStatus::Failed, QStringLiteral("the file's key cannot be derived"));
+        if (s == FileStatus::Ok && !seed.empty()) {
+            m_locked = true;
+            m_lastPosition = 0;
+            StoredRecord added;
+            for (const QByteArray& image : seed)
+                if (s == FileStatus::Ok)
+                    s = queue(image, added);
+            if (s == FileStatus::Ok)
+                s = flush();
+        }
+    }
+    if (s == FileStatus::Ok)
+        s = endTransaction(true);
+    else
+        endTransaction(false);
+    const QString error = m_error;
+    close();
+    m_error = error;
+    return s;
+}
+
+FileStatus PgRecordFile::rebuildKeys() {
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    std::string sql;
+    for (int k = 0; k < int(m_layout.keys.size()); ++k)
+        sql += "DROP INDEX IF EXISTS " + keyIndex(k) + ";" + createKeyIndexSql(k);
+    Result r;
+    const FileStatus s = runText(sql, r);
+    return s == FileStatus::Ok ? tx.commit() : s;
+}
+
+FileStatus PgRecordFile::lockForWriting() {
+    if (m_locked)
+        return FileStatus::Ok;
+    Result r;
+    const FileStatus s =
+        runText("SELECT 1 FROM " + m_meta + " WHERE name = 'label' FOR UPDATE", r);
+    if (s == FileStatus::Ok)
+        m_locked = true;
+    return s;
+}
+
+FileStatus PgRecordFile::endTransaction(bool commit) {
+    FileStatus s = FileStatus::Ok;
+    if (commit) {
+        for (PgRecordFile* member : m_connection->members) {
+            if (s != FileStatus::Ok)
+                break;
+            s = member->flush();
+            if (s != FileStatus::Ok)
+                m_error = member->m_error;
+        }
+    }
+    if (commit && s == FileStatus::Ok) {
+        Result r;
+        s = runText("COMMIT", r);
+        // A transaction the server had already given up ends in a ROLLBACK, reported as such.
+        if (s == FileStatus::Ok && std::strcmp(PQcmdStatus(r.get()), "COMMIT") != 0)
+            s = failure(FileStatus::Failed, QStringLiteral("the transaction was undone by the server"));
+    }
+    if (!commit || s != FileStatus::Ok) {
+        const QString error = m_error;
+        if (PQstatus(m_connection->conn) == CONNECTION_OK)
+            PQclear(PQexec(m_connection->conn, "ROLLBACK"));
+        m_error = error;
+    }
+    m_connection->explicitTransaction = false;
+    m_connection->transactionOpen = false;
+    for (PgRecordFile* member : m_connection->members)
+        member->forgetWriteState();
+    return s;
+}
+
+FileStatus PgRecordFile::decodeRow(const pg_result* result, int row, StoredRecord& out) {
+    out.position = int8At(result, row, 0);
+    out.version = int8At(result, row, 1);
+    const std::int64_t keyValues[] = {int8At(result, row, 2), int8At(result, row, 3)};
+    QString error;
+    auto image = m_images.open(out.position, bytesAt(result, row, 4), keyValues, error);
+    if (!image)
+        return failure(FileStatus::Corrupt, error);
+    out.image = std::move(*image);
+    return FileStatus::Ok;
+}
+
+// Reads the rows of a statement; records before a damaged one are handed out with its status.
+FileStatus PgRecordFile::readRows(const std::string& sql, const Params& params,
+                                  std::vector<StoredRecord>& out) {
+    FileStatus s = usable();
+    if (s == FileStatus::Ok)
+        s = flush();
+    Result r;
+    if (s == FileStatus::Ok)
+        s = run(sql, params, r);
+    if (s != FileStatus::Ok)
+        return s;
+    for (int row = 0; row < PQntuples(r.get()); ++row) {
+        StoredRecord record;
+        s = decodeRow(r.get(), row, record);
+        if (s != FileStatus::Ok)
+            return s;
+        out.push_back(std::move(record));
+    }
+    return FileStatus::Ok;
+}
+
+FileStatus PgRecordFile::readKey(int key, std::optional<KeyPoint> from, Direction direction,
+                                 int limit, std::vector<StoredRecord>& out) {
+    const std::string k = keyColumn(key);
+    const bool forward = direction == Direction::Forward;
+    std::string sql = selectColumns(m_table) + " WHERE " + k + " <> 0";
+    Params params;
+    if (from) {
+        sql += " AND (" + k + ", pos) " + (forward ? ">" : "<") + " ($2, $3)";
+        params.int8(limit).int8(from->value).int8(from->position);
+    } else {
+        params.int8(limit);
+    }
+    sql += " ORDER BY " + k + (forward ? "" : " DESC") + ", pos" + (forward ? "" : " DESC") +
+           " LIMIT $1";
+    return readRows(sql, params, out);
+}
+
+FileStatus PgRecordFile::readPositions(std::int64_t after, int limit,
+                                       std::vector<StoredRecord>& out) {
+    return readRows(selectColumns(m_table) + " WHERE pos > $1 ORDER BY pos LIMIT $2",
+                    Params().int8(after).int8(limit), out);
+}
+
+FileStatus PgRecordFile::readPosition(std::int64_t position, StoredRecord& out) {
+    std::vector<StoredRecord> rows;
+    const FileStatus s =
+        readRows(selectColumns(m_table) + " WHERE pos = $1", Params().int8(position), rows);
+    if (s != FileStatus::Ok)
+        return s;
+    if (rows.empty())
+        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+    out = std::move(rows.front());
+    return FileStatus::Ok;
+}
+
+FileStatus PgRecordFile::nextPosition(std::int64_t after, std::int64_t& position) {
+    FileStatus s = usable();
+    if (s == FileStatus::Ok)
+        s = flush();
+    Result r;
+    if (s == FileStatus::Ok)
+        s = run("SELECT pos FROM " + m_table + " WHERE pos > $1 ORDER BY pos LIMIT 1",
+                Params().int8(after), r);
+    if (s != FileStatus::Ok)
+        return s;
+    if (PQntuples(r.get()) == 0)
+        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+    position = int8At(r.get(), 0, 0);
+    return FileStatus::Ok;
+}
+
+FileStatus PgRecordFile::fetch(int key, std::int64_t value, StoredRecord& out) {
+    if (value == 0)
+        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+    const std::string k = keyColumn(key);
+    std::vector<StoredRecord> rows;
+    const FileStatus s = readRows(selectColumns(m_table) + " WHERE " + k + " <> 0 AND " + k +
+                                      " = $1 ORDER BY pos LIMIT 1",
+                                  Params().int8(value), rows);
+    if (s != FileStatus::Ok)
+        return s;
+    if (rows.empty())
+        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+    out = std::move(rows.front());
+    return FileStatus::Ok;
+}
+
+FileStatus PgRecordFile::count(std::int64_t& count) {
+    FileStatus s = usable();
+    if (s == FileStatus::Ok)
+        s = flush();
+    Result r;
+    if (s == FileStatus::Ok)
+        s = run("SELECT count(*) FROM " + m_table, Params(), r);
+    if (s == FileStatus::Ok)
+        count = int8At(r.get(), 0, 0);
+    return s;
+}
+
+FileStatus PgRecordFile::countKey(int key, std::int64_t value, std::int64_t& count) {
+    const std::string k = keyColumn(key);
+    FileStatus s = usable();
+    if (s == FileStatus::Ok)
+        s = flush();
+    Result r;
+    if (s == FileStatus::Ok)
+        s = run("SELECT count(*) FROM " + m_table + " WHERE " + k + " <> 0 AND " + k + " = $1",
+                Params().int8(value), r);
+    if (s == FileStatus::Ok)
+        count = int8At(r.get(), 0, 0);
+    return s;
+}
+
+// The highest value of key `key` and the last position, read once per write lock: nobody else
+// writes the file while it is held.
+FileStatus PgRecordFile::loadHighest(int key) {
+    if (m_highest[key] && m_lastPosition)
+        return FileStatus::Ok;
+    const FileStatus s = flush();
+    if (s != FileStatus::Ok)
+        return s;
+    const std::string k = keyColumn(key);
+    Result r;
+    const FileStatus read = run("SELECT (SELECT coalesce(max(pos), 0) FROM " + m_table +
+                                    "), (SELECT coalesce(max(" + k + "), 0) FROM " + m_table +
+                                    " WHERE " + k + " <> 0)",
+                                Params(), r);
+    if (read != FileStatus::Ok)
+        return read;
+    m_lastPosition = int8At(r.get(), 0, 0);
+    m_highest[key] = int8At(r.get(), 0, 1);
+    return FileStatus::Ok;
+}
+
+// Adds a record at the next position; it reaches the server with the next flush. Needs the
+// write lock.
+FileStatus PgRecordFile::queue(const QByteArray& image, StoredRecord& out) {
+    if (image.size() != m_layout.size)
+        return failure(FileStatus::Failed, QStringLiteral("wrong record size"));
+    if (!m_lastPosition) {
+        Result r;
+        const FileStatus s = run("SELECT coalesce(max(pos), 0) FROM " + m_table, Params(), r);
+        if (s != FileStatus::Ok)
+            return s;
+        m_lastPosition = int8At(r.get(), 0, 0);
+    }
+    Row row{++*m_lastPosition, newRecordVersion(), {0, 0}, m_images.seal(*m_lastPosition, image)};
+    for (int k = 0; k < int(m_layout.keys.size()); ++k) {
+        row.keys[k] = m_images.keyValue(k, image);
+        if (m_highest[k])
+            m_highest[k] = std::max(*m_highest[k], row.keys[k]);
+    }
+    out = {row.position, row.version, image};
+    m_pending.push_back(std::move(row));
+    return m_pending.size() >= kBatchRows ? flush() : FileStatus::Ok;
+}
+
+FileStatus PgRecordFile::flush() {
+    if (m_pending.empty())
+        return FileStatus::Ok;
+    if (m_pending.size() > 1)
+        return copyRows();
+    const Row& row = m_pending.front();
+    Result r;
+    const FileStatus s =
+        run("INSERT INTO " + m_table + "(pos, version, k1, k2, image) VALUES($1, $2, $3, $4, $5)",
+            Params().int8(row.position).int8(row.version).int8(row.keys[0]).int8(row.keys[1]).bytes(row.stored),
+            r);
+    m_pending.clear();
+    return s;
+}
+
+// Sends the pending records in PostgreSQL's binary COPY format.
+FileStatus PgRecordFile::copyRows() {
+    std::vector<Row> rows;
+    rows.swap(m_pending);
+    Result r;
+    FileStatus s = FileStatus::Ok;
+    r.reset(PQexec(m_connection->conn, ("COPY " + m_table +
+                                        "(pos, version, k1, k2, image) FROM STDIN (FORMAT binary)")
+                                           .c_str()));
+    if (!r || PQresultStatus(r.get()) != PGRES_COPY_IN)
+        return failure(r.get());
+    QByteArray data("PGCOPY\n\377\r\n\0", 11);
+    appendInt32(data, 0); // flags
+    appendInt32(data, 0); // header extension
+    for (const Row& row : rows) {
+        appendInt16(data, 5);
+        appendInt8Field(data, row.position);
+        appendInt8Field(data, row.version);
+        appendInt8Field(data, row.keys[0]);
+        appendInt8Field(data, row.keys[1]);
+        appendInt32(data, qint32(row.stored.size()));
+        data.append(row.stored);
+    }
+    appendInt16(data, -1);
+    PGconn* conn = m_connection->conn;
+    if (PQputCopyData(conn, data.constData(), int(data.size())) != 1 ||
+        PQputCopyEnd(conn, nullptr) != 1)
+        s = failure(nullptr);
+    // The COPY's own outcome comes after the data, then the end of its results.
+    while (PGresult* next = PQgetResult(conn)) {
+        Result end(next);
+        if (s == FileStatus::Ok && PQresultStatus(next) != PGRES_COMMAND_OK)
+            s = failure(next);
+    }
+    return s;
+}
+
+FileStatus PgRecordFile::add(const QByteArray& image, StoredRecord& out) {
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    const FileStatus s = queue(image, out);
+    return s == FileStatus::Ok ? tx.commit() : s;
+}
+
+FileStatus PgRecordFile::addNumbered(int key, QByteArray image, StoredRecord& out) {
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    FileStatus s = loadHighest(key);
+    if (s != FileStatus::Ok)
+        return s;
+    Record record(m_layout);
+    record.setImage(image);
+    if (!record.setNumber(*m_layout.keys[key].component, *m_highest[key] + 1))
+        return failure(FileStatus::Failed, QStringLiteral("no free number left"));
+    s = queue(record.image(), out);
+    return s == FileStatus::Ok ? tx.commit() : s;
+}
+
+FileStatus PgRecordFile::rewrite(StoredRecord& record) {
+    if (record.image.size() != m_layout.size)
+        return failure(FileStatus::Failed, QStringLiteral("wrong record size"));
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    FileStatus s = flush();
+    const std::int64_t version = newRecordVersion();
+    std::int64_t keys[2] = {0, 0};
+    for (int k = 0; k < int(m_layout.keys.size()); ++k)
+        keys[k] = m_images.keyValue(k, record.image);
+    Result r;
+    if (s == FileStatus::Ok)
+        s = run("UPDATE " + m_table + " SET version = $1, k1 = $2, k2 = $3, image = $4 "
+                "WHERE pos = $5 AND version = $6",
+                Params().int8(version).int8(keys[0]).int8(keys[1])
+                    .bytes(m_images.seal(record.position, record.image))
+                    .int8(record.position).int8(record.version),
+                r);
+    if (s != FileStatus::Ok)
+        return s;
+    m_highest[0].reset();
+    m_highest[1].reset();
+    if (std::strcmp(PQcmdTuples(r.get()), "0") == 0)
+        return failure(FileStatus::Conflict, QStringLiteral("changed by another station"));
+    s = tx.commit();
+    if (s == FileStatus::Ok)
+        record.version = version;
+    return s;
+}
+
+FileStatus PgRecordFile::remove(const StoredRecord& record) {
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    FileStatus s = flush();
+    Result r;
+    if (s == FileStatus::Ok)
+        s = run("DELETE FROM " + m_table + " WHERE pos = $1 AND version = $2",
+                Params().int8(record.position).int8(record.version), r);
+    if (s != FileStatus::Ok)
+        return s;
+    forgetWriteState();
+    m_locked = true;
+    if (std::strcmp(PQcmdTuples(r.get()), "0") == 0)
+        return failure(FileStatus::Conflict, QStringLiteral("changed by another station"));
+    return tx.commit();
+}
+
+FileStatus PgRecordFile::relink(int key, std::int64_t from, std::int64_t to, int& changed) {
+    changed = 0;
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    const std::string k = keyColumn(key);
+    std::vector<StoredRecord> children;
+    FileStatus s = readRows(selectColumns(m_table) + " WHERE " + k + " <> 0 AND " + k +
+                                " = $1 ORDER BY pos",
+                            Params().int8(from), children);
+    if (s != FileStatus::Ok)
+        return s;
+    const Field& link = *m_layout.keys[key].component;
+    for (StoredRecord& child : children) {
+        Record r(m_layout);
+        r.setImage(child.image);
+        if (!r.setNumber(link, to))
+            return failure(FileStatus::Failed, QStringLiteral("value does not fit"));
+        child.image = r.image();
+        s = rewrite(child);
+        if (s != FileStatus::Ok)
+            return s;
+        ++changed;
+    }
+    s = tx.commit();
+    if (s != FileStatus::Ok)
+        changed = 0;
+    return s;
+}
+
+FileStatus PgRecordFile::removeAll() {
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    m_pending.clear();
+    Result r;
+    const FileStatus s = runText("DELETE FROM " + m_table, r);
+    if (s != FileStatus::Ok)
+        return s;
+    forgetWriteState();
+    m_locked = true;
+    return tx.commit();
+}
+
+FileStatus PgRecordFile::join(RecordFile& host) {
+    auto* owner = dynamic_cast<PgRecordFile*>(&host);
+    if (!owner || !owner->m_connection || !m_connection || owner->m_address != m_address)
+        return failure(FileStatus::Failed, QStringLiteral("the files cannot be written together"));
+    if (owner->m_connection == m_connection)
+        return FileStatus::Ok;
+    if (m_connection->transactionOpen || owner->m_connection->transactionOpen)
+        return failure(FileStatus::Failed, QStringLiteral("a transaction is open"));
+    leaveConnection();
+    m_connection = owner->m_connection;
+    m_connection->members.push_back(this);
+    // The same table is read through another connection now: make sure it is still ours.
+    FileStatus s = usable();
+    if (s == FileStatus::Ok)
+        s = readIdentity();
+    if (s == FileStatus::Ok)
+        s = checkKeyIndexes();
+    if (s != FileStatus::Ok) {
+        const QString error = m_error;
+        close();
+        m_error = error;
+    }
+    return s;
+}
+
+FileStatus PgRecordFile::begin(TransactionKind kind) {
+    FileStatus s = usable();
+    if (s != FileStatus::Ok)
+        return s;
+    if (m_connection->explicitTransaction)
+        return failure(FileStatus::Failed, QStringLiteral("transaction already open"));
+    Result r;
+    if (kind == TransactionKind::Read) {
+        // One snapshot for every joined table, taken by the first statement.
+        s = runText("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT 1", r);
+        m_connection->explicitTransaction = m_connection->transactionOpen = s == FileStatus::Ok;
+        return s;
+    }
+    s = runText("BEGIN", r);
+    if (s != FileStatus::Ok)
+        return s;
+    m_connection->explicitTransaction = m_connection->transactionOpen = true;
+    // Every joined file's write lock at once, always in the same order, so that two stations
+    // writing several files never wait for each other in a circle.
+    std::vector<PgRecordFile*> members = m_connection->members;
+    std::sort(members.begin(), members.end(),
+              [](const PgRecordFile* a, const PgRecordFile* b) { return a->m_table < b->m_table; });
+    for (PgRecordFile* member : members) {
+        if (s != FileStatus::Ok)
+            break;
+        if (member->m_readOnly)
+            continue;
+        s = member->lockForWriting();
+        if (s != FileStatus::Ok)
+            m_error = member->m_error;
+    }
+    if (s != FileStatus::Ok)
+        endTransaction(false);
+    return s;
+}
+
+FileStatus PgRecordFile::commit() {
+    if (!m_connection || !m_connection->explicitTransaction)
+        return failure(FileStatus::Failed, QStringLiteral("no transaction open"));
+    return endTransaction(true);
+}
+
+void PgRecordFile::rollback() {
+    if (m_connection && m_connection->explicitTransaction)
+        endTransaction(false);
+}
