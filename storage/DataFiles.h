@@ -2,6 +2,7 @@
 
 #include "FileAccess.h"
 #include "Relation.h"
+#include "StoreAddress.h"
 
 #include <memory>
 
@@ -11,6 +12,8 @@ class DataFiles {
 public:
     DataFiles(const QString& dataDirectory, Reporter& reporter,
               FileAccess::FileFactory factory = {});
+    DataFiles(const StoreAddress& store, Reporter& reporter)
+        : DataFiles(store.directory(), reporter, store.fileFactory()) {}
     ~DataFiles();
     DataFiles(const DataFiles&) = delete;
     DataFiles& operator=(const DataFiles&) = delete;

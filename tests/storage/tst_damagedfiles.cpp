@@ -1,11 +1,12 @@
 // Files that were altered, damaged or cannot be written: the store reports them and never
-// hands out a damaged record or overwrites a file it cannot read.
+// hands out a damaged record or overwrites a file it cannot read. On the data files and, where
+// the damage can happen there, on a PostgreSQL server.
 
 #include "DataFiles.h"
 #include "Schema.h"
-#include "RawDatabase.h"
 #include "ScriptedReporter.h"
 #include "StoreHelpers.h"
+#include "TestStore.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -31,25 +32,32 @@ private slots:
     void readOnlyDirectory();
 
 private:
-    QString path(const char* name) const { return QDir(m_dir->path()).filePath(QLatin1String(name)); }
+    QString path(const char* name) const { return QDir(m_store->directory()).filePath(QLatin1String(name)); }
     // Three senders 1, 2, 3 ("sender 1" …); the files closed again.
     void makeSenders();
+    void foreignTableLeftAlone(bool recipientsTable);
+    // For the damage only a file can suffer.
+    void filesOnly() {
+        if (m_store->onServer())
+            QSKIP("a server keeps no file whose bytes could be damaged");
+    }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestStore> m_store;
     ScriptedReporter m_reporter;
 };
 
 void DamagedFilesTest::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_store = std::make_unique<TestStore>();
+    QVERIFY2(m_store->isValid(), qPrintable(m_store->error()));
     m_reporter = ScriptedReporter();
 }
 
-void DamagedFilesTest::cleanup() { m_dir.reset(); }
+void DamagedFilesTest::cleanup() { m_store.reset(); }
 
 void DamagedFilesTest::makeSenders() {
     ScriptedReporter reporter;
-    DataFiles files(m_dir->path(), reporter);
+    const auto opened = m_store->open(reporter);
+    DataFiles& files = *opened;
     QVERIFY(files.otkogoRelation().open());
     QVERIFY(files.lastRelation().open());
     for (int i = 1; i <= 3; ++i)
@@ -69,23 +77,22 @@ void DamagedFilesTest::alteredRecord_data() {
 void DamagedFilesTest::alteredRecord() {
     QFETCH(QString, damage);
     makeSenders();
-    {
-        RawDatabase db(path("OTKOGO.DAT"));
-        QByteArray blob = db.image(2);
-        QVERIFY(blob.size() > 418);
-        if (damage == QStringLiteral("flip")) {
-            blob[100] = char(blob[100] ^ 0x01);
-            QVERIFY(db.setImage(2, blob));
-        } else if (damage == QStringLiteral("copy")) {
-            QVERIFY(db.setImage(2, db.image(1)));
-        } else if (damage == QStringLiteral("cut")) {
-            QVERIFY(db.setImage(2, blob.left(60)));
-        } else {
-            QVERIFY(db.exec("UPDATE records SET k1 = 9 WHERE pos = 2"));
-        }
+    const QString label = QStringLiteral("OTKOGO");
+    QByteArray blob = m_store->image(label, 2);
+    QVERIFY(blob.size() > 418);
+    if (damage == QStringLiteral("flip")) {
+        blob[100] = char(blob[100] ^ 0x01);
+        QVERIFY(m_store->setImage(label, 2, blob));
+    } else if (damage == QStringLiteral("copy")) {
+        QVERIFY(m_store->setImage(label, 2, m_store->image(label, 1)));
+    } else if (damage == QStringLiteral("cut")) {
+        QVERIFY(m_store->setImage(label, 2, blob.left(60)));
+    } else {
+        QVERIFY(m_store->setKeyColumn(label, 2, 0, 9));
     }
 
-    DataFiles files(m_dir->path(), m_reporter);
+    const auto opened = m_store->open(m_reporter);
+    DataFiles& files = *opened;
     QVERIFY(files.otkogoRelation().open());
     FileAccess& otkogo = files.otkogo();
 
@@ -125,6 +132,10 @@ void DamagedFilesTest::foreignFileLeftAlone_data() {
 void DamagedFilesTest::foreignFileLeftAlone() {
     QFETCH(bool, recipientsFile);
     QFETCH(QByteArray, content);
+    if (m_store->onServer()) {
+        foreignTableLeftAlone(recipientsFile);
+        return;
+    }
     if (recipientsFile) {
         makeSenders();
         QVERIFY(QFile::remove(path("OTKOGO.DAT")));
@@ -134,7 +145,7 @@ void DamagedFilesTest::foreignFileLeftAlone() {
     }
     const QByteArray before = fileBytes(path("OTKOGO.DAT"));
     {
-        DataFiles files(m_dir->path(), m_reporter);
+        DataFiles files(m_store->directory(), m_reporter);
         QVERIFY(!files.otkogoRelation().open());
         QCOMPARE(m_reporter.numbers(), QList<int>{26});
         QCOMPARE(m_reporter.log.front().kind, Message::Kind::Fatal);
@@ -145,11 +156,41 @@ void DamagedFilesTest::foreignFileLeftAlone() {
     QVERIFY(!QFileInfo::exists(path("OTKOGO.DAT-journal")));
 }
 
+void DamagedFilesTest::foreignTableLeftAlone(bool recipientsTable) {
+    // A table of that name made by someone else, or the recipients' tables under the senders'
+    // names: opening fails with the file's message, and nothing of it is changed or dropped.
+    if (recipientsTable) {
+        makeSenders();
+        QCOMPARE(m_store->runOnServer(QStringLiteral(
+                     "DROP TABLE otkogo, otkogo_meta; CREATE TABLE otkogo AS TABLE komu; "
+                     "CREATE TABLE otkogo_meta AS TABLE komu_meta")),
+                 QString());
+    } else {
+        QCOMPARE(m_store->runOnServer(QStringLiteral(
+                     "CREATE TABLE otkogo(note text); INSERT INTO otkogo VALUES ('Dear friend')")),
+                 QString());
+    }
+    const QString dump = QStringLiteral("SELECT string_agg(t::text, '|') FROM otkogo t");
+    QCOMPARE(m_store->runOnServer(QStringLiteral("CREATE TABLE before AS ") + dump), QString());
+    {
+        const auto files = m_store->open(m_reporter);
+        QVERIFY(!files->otkogoRelation().open());
+        QCOMPARE(m_reporter.numbers(), QList<int>{26});
+        QCOMPARE(m_reporter.log.front().kind, Message::Kind::Fatal);
+        QVERIFY(m_reporter.log.front().text.contains(QStringLiteral("otkogo")));
+        QVERIFY(!files->otkogo().add());
+    }
+    QCOMPARE(m_store->runOnServer(QStringLiteral("DO $$ BEGIN IF (SELECT * FROM before) IS DISTINCT FROM (") +
+                                  dump + QStringLiteral(") THEN RAISE 'changed'; END IF; END $$")),
+             QString());
+}
+
 void DamagedFilesTest::truncatedFile() {
+    filesOnly();
     constexpr int kRecords = 3000;
     {
         ScriptedReporter reporter;
-        DataFiles files(m_dir->path(), reporter);
+        DataFiles files(m_store->directory(), reporter);
         QVERIFY(files.otkogoRelation().open());
         RecordFile& file = files.otkogo().file();
         QCOMPARE(file.begin(), FileStatus::Ok);
@@ -168,7 +209,7 @@ void DamagedFilesTest::truncatedFile() {
     QVERIFY(writeBytes(path("OTKOGO.DAT"), bytes));
 
     {
-        DataFiles files(m_dir->path(), m_reporter);
+        DataFiles files(m_store->directory(), m_reporter);
         FileAccess& otkogo = files.otkogo();
         bool failed = !files.otkogoRelation().open();
         if (!failed) {
@@ -190,23 +231,21 @@ void DamagedFilesTest::truncatedFile() {
 
 void DamagedFilesTest::missingKeyIndexRebuilt_data() {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("index");
-    QTest::newRow("senders") << "OTKOGO.DAT" << "key1";
-    QTest::newRow("recipients, second key") << "KOMU.DAT" << "key2";
+    QTest::addColumn<int>("key");
+    QTest::newRow("senders") << "OTKOGO" << 0;
+    QTest::newRow("recipients, second key") << "KOMU" << 1;
 }
 
 void DamagedFilesTest::missingKeyIndexRebuilt() {
     QFETCH(QString, file);
-    QFETCH(QString, index);
+    QFETCH(int, key);
     makeSenders();
+    QVERIFY(m_store->dropKeyIndex(file, key));
     {
-        RawDatabase db(QDir(m_dir->path()).filePath(file));
-        QVERIFY(db.exec(qPrintable(QStringLiteral("DROP INDEX %1").arg(index))));
-    }
-    {
-        DataFiles files(m_dir->path(), m_reporter);
-        Relation& relation = file.startsWith(QLatin1String("KOMU")) ? files.komuRelation()
-                                                                     : files.otkogoRelation();
+        const auto opened = m_store->open(m_reporter);
+        DataFiles& files = *opened;
+        Relation& relation = file == QLatin1String("KOMU") ? files.komuRelation()
+                                                           : files.otkogoRelation();
         QVERIFY(relation.open());
         QCOMPARE(m_reporter.numbers(), QList<int>{30});
         QVERIFY(m_reporter.log.front().text.contains(relation.file().layout().messageName));
@@ -218,7 +257,8 @@ void DamagedFilesTest::missingKeyIndexRebuilt() {
     }
     // Rebuilt for good: the next opening has nothing to say.
     m_reporter = ScriptedReporter();
-    DataFiles files(m_dir->path(), m_reporter);
+    const auto opened = m_store->open(m_reporter);
+    DataFiles& files = *opened;
     QVERIFY(files.otkogoRelation().open());
     QVERIFY(files.komuRelation().open());
     QCOMPARE(numbersInKeyOrder(files.otkogo(), keys::OTK_K1, otk::ID), (Numbers{1, 2, 3}));
@@ -227,13 +267,17 @@ void DamagedFilesTest::missingKeyIndexRebuilt() {
 }
 
 void DamagedFilesTest::readOnlyDirectory() {
+    // A folder that cannot be written, or a role with read rights only on the server.
     makeSenders();
-    const QByteArray before = fileBytes(path("OTKOGO.DAT"));
+    const QByteArray before = m_store->keptBytes(QStringLiteral("OTKOGO"));
     {
-        ReadOnlyDirectory readOnly(m_dir->path());
-        if (!readOnly.active())
-            QSKIP(qPrintable(readOnly.reason()));
-        DataFiles files(m_dir->path(), m_reporter);
+        std::optional<ReadOnlyDirectory> readOnly;
+        if (!m_store->onServer()) {
+            readOnly.emplace(m_store->directory());
+            if (!readOnly->active())
+                QSKIP(qPrintable(readOnly->reason()));
+        }
+        DataFiles files(m_store->onServer() ? m_store->readerAddress() : m_store->address(), m_reporter);
         FileAccess& otkogo = files.otkogo();
         QVERIFY(files.otkogoRelation().open());
         QVERIFY(otkogo.isReadOnly());
@@ -255,7 +299,7 @@ void DamagedFilesTest::readOnlyDirectory() {
         QCOMPARE(otkogo.reread(), FileStatus::Ok);
         QCOMPARE(otkogo.buffer().text(otk::OTKOGO1), QStringLiteral("sender 1"));
     }
-    QCOMPARE(fileBytes(path("OTKOGO.DAT")), before);
+    QCOMPARE(m_store->keptBytes(QStringLiteral("OTKOGO")), before);
 }
 
 QTEST_GUILESS_MAIN(DamagedFilesTest)

@@ -1,14 +1,14 @@
-// Several programs on one data directory: automatic numbers stay unique, and a program killed
-// while writing loses nothing it had finished and leaves no damaged record.
+// Several programs on one store: automatic numbers stay unique, and a program killed while
+// writing loses nothing it had finished and leaves no damaged record.
 
 #include "DataFiles.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
 #include "StoreHelpers.h"
+#include "TestStore.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -43,19 +43,18 @@ void ProcessesTest::concurrentNumbering_data() {
 void ProcessesTest::concurrentNumbering() {
     QFETCH(bool, filesExist);
     constexpr int kEach = 40;
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const TestStore store;
+    QVERIFY2(store.isValid(), qPrintable(store.error()));
     if (filesExist) {
         ScriptedReporter reporter;
-        DataFiles files(dir.path(), reporter);
-        QVERIFY(files.otkogoRelation().open());
+        QVERIFY(store.open(reporter)->otkogoRelation().open());
     }
 
     QProcess first, second;
     first.start(QStringLiteral(NUMBERING_WRITER),
-                {dir.path(), QString::number(kEach), QStringLiteral("first")});
+                {store.text(), QString::number(kEach), QStringLiteral("first")});
     second.start(QStringLiteral(NUMBERING_WRITER),
-                 {dir.path(), QString::number(kEach), QStringLiteral("second")});
+                 {store.text(), QString::number(kEach), QStringLiteral("second")});
     for (QProcess* p : {&first, &second}) {
         QVERIFY(p->waitForFinished(300000));
         QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
@@ -63,7 +62,8 @@ void ProcessesTest::concurrentNumbering() {
     }
 
     ScriptedReporter reporter;
-    DataFiles files(dir.path(), reporter);
+    const auto opened = store.open(reporter);
+    DataFiles& files = *opened;
     QVERIFY(files.otkogoRelation().open());
     FileStatus status;
     Numbers ids = numbersInPositionOrder(files.otkogo(), otk::ID, &status);
@@ -84,10 +84,10 @@ void ProcessesTest::concurrentNumbering() {
 }
 
 void ProcessesTest::killedWhileWriting() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const TestStore store;
+    QVERIFY2(store.isValid(), qPrintable(store.error()));
     QProcess writer;
-    writer.start(QStringLiteral(ENDLESS_WRITER), {dir.path()});
+    writer.start(QStringLiteral(ENDLESS_WRITER), {store.text()});
     QVERIFY(writer.waitForStarted());
 
     // Let it get well into its work, then stop it without warning.
@@ -113,9 +113,9 @@ void ProcessesTest::killedWhileWriting() {
     QCOMPARE(committed, oneTo(std::int64_t(committed.size())));
 
     ScriptedReporter reporter;
-    DataFiles files(dir.path(), reporter);
-    QVERIFY(files.otkogoRelation().open());
-    FileAccess& otkogo = files.otkogo();
+    const auto files = store.open(reporter);
+    QVERIFY(files->otkogoRelation().open());
+    FileAccess& otkogo = files->otkogo();
     Numbers stored;
     FileStatus status;
     otkogo.setPositions();

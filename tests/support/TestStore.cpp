@@ -92,6 +92,10 @@ bool TestStore::dropKeyIndex(const QString& label, int key) const {
         .isEmpty();
 }
 
+QString TestStore::runOnServer(const QString& sql) const {
+    return ThrowawayServer::instance().run(QStringLiteral("SET search_path TO %1; ").arg(m_schema) + sql);
+}
+
 QByteArray TestStore::keptBytes(const QString& label) const {
     if (!onServer()) {
         QFile f(filePath(label));

@@ -41,6 +41,8 @@ public:
     bool setImage(const QString& label, std::int64_t position, const QByteArray& image) const;
     bool setKeyColumn(const QString& label, std::int64_t position, int key, std::int64_t value) const;
     bool dropKeyIndex(const QString& label, int key) const;
+    // On the server: runs SQL in this store's schema; the server's message when it fails.
+    QString runOnServer(const QString& sql) const;
     // Every byte the store keeps of a file.
     QByteArray keptBytes(const QString& label) const;
 

@@ -50,8 +50,10 @@ QString ThrowawayServer::asServerUser(const QString& command) const {
 
 bool ThrowawayServer::step(const QString& what, const QString& command, const QString& log) {
     const QString line = command + QStringLiteral(" >") + shellQuoted(log) + QStringLiteral(" 2>&1");
-    if (std::system(line.toLocal8Bit().constData()) == 0)
+    if (std::system(line.toLocal8Bit().constData()) == 0) {
+        QFile::remove(log);
         return true;
+    }
     m_error = QStringLiteral("%1 failed: %2\n%3").arg(what, command, fileText(log));
     return false;
 }

@@ -1,21 +1,22 @@
-// endless_writer DIR: adds senders one transaction at a time until it is stopped, printing
+// endless_writer STORE: adds senders one transaction at a time until it is stopped, printing
 // "NUMBER" on standard output as soon as the sender with that number is written for good.
 
 #include "DataFiles.h"
 #include "HelperReporter.h"
 #include "Schema.h"
 
+#include <QDir>
 #include <QString>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: endless_writer DIR\n");
+        std::fprintf(stderr, "usage: endless_writer STORE\n");
         return 2;
     }
     HelperReporter reporter;
-    DataFiles files(QString::fromLocal8Bit(argv[1]), reporter);
+    DataFiles files(StoreAddress::parse(QString::fromLocal8Bit(argv[1]), QDir::currentPath()), reporter);
     if (!files.otkogoRelation().open())
         return 1;
     FileAccess& otkogo = files.otkogo();

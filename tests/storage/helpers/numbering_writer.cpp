@@ -1,11 +1,12 @@
-// numbering_writer DIR COUNT NAME: adds COUNT senders named "NAME i" to the data files in
-// DIR, each numbered automatically the way the sender form does it (prime, then insert).
+// numbering_writer STORE COUNT NAME: adds COUNT senders named "NAME i" to the store (a
+// folder or a postgresql:// address), each numbered automatically the way the sender form does it (prime, then insert).
 // Exits 0 when every one was written and nothing was reported.
 
 #include "DataFiles.h"
 #include "HelperReporter.h"
 #include "Schema.h"
 
+#include <QDir>
 #include <QString>
 
 #include <cstdio>
@@ -13,14 +14,14 @@
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: numbering_writer DIR COUNT NAME\n");
+        std::fprintf(stderr, "usage: numbering_writer STORE COUNT NAME\n");
         return 2;
     }
-    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const StoreAddress store = StoreAddress::parse(QString::fromLocal8Bit(argv[1]), QDir::currentPath());
     const int count = std::atoi(argv[2]);
     const QString name = QString::fromLocal8Bit(argv[3]);
     HelperReporter reporter;
-    DataFiles files(dir, reporter);
+    DataFiles files(store, reporter);
     if (!files.otkogoRelation().open())
         return 1;
     FileAccess& otkogo = files.otkogo();
