@@ -39,7 +39,7 @@ void prepare(const QString& dir, int recipients) {
                     .toUtf8());
     f.close();
     QString errors;
-    if (datatransfer::importRecords(dir, input, {}, errors) != 0)
+    if (datatransfer::importRecords(StoreAddress::folder(dir), input, {}, errors) != 0)
         qFatal("import failed: %s", qPrintable(errors));
     QFile::remove(input);
 }

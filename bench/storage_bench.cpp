@@ -1,12 +1,14 @@
-// Measures the record store on files of growing size: importing recipients, numbering and
-// adding one more, and reading the first 50 rows by key.
+// Measures the record store on books of growing size: importing recipients, numbering and
+// adding one more, and reading the first 50 rows by key. With --server each size is measured
+// on the data files and on a throwaway PostgreSQL server (Unix socket) in the same run.
 //
-//   build/bench/storage_bench [largest count, default 1000000]
+//   build/bench/storage_bench [largest count, default 1000000] [--server]
 
 #include "DataFiles.h"
 #include "DataTransfer.h"
 #include "Schema.h"
 #include "StderrReporter.h"
+#include "ThrowawayServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,15 +54,24 @@ template <typename F> double medianMs(int runs, F&& f) {
     return times[times.size() / 2];
 }
 
-void measure(int recipients) {
+void measure(int recipients, bool onServer) {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("input.jsonl"));
     writeInput(input, recipients);
+    StoreAddress store = StoreAddress::folder(dir.path());
+    if (onServer) {
+        const QString url = ThrowawayServer::instance().newSchema();
+        if (url.isEmpty()) {
+            std::fprintf(stderr, "no server: %s\n", qUtf8Printable(ThrowawayServer::instance().error()));
+            return;
+        }
+        store = StoreAddress::server(url, dir.path());
+    }
 
     QElapsedTimer timer;
     timer.start();
     QString errors;
-    if (datatransfer::importRecords(dir.path(), input, {}, errors) != 0) {
+    if (datatransfer::importRecords(store, input, {}, errors) != 0) {
         std::fprintf(stderr, "import failed: %s\n", qUtf8Printable(errors));
         return;
     }
@@ -68,7 +79,7 @@ void measure(int recipients) {
     QFile::remove(input);
 
     StderrReporter reporter;
-    DataFiles files(dir.path(), reporter);
+    DataFiles files(store, reporter);
     files.komuRelation().open();
     FileAccess& komu = files.komu();
 
@@ -88,9 +99,9 @@ void measure(int recipients) {
         tail.clear();
         komu.readPage(keys::KOM_K1, std::nullopt, Direction::Backward, 50, tail);
     });
-    std::printf("%9d recipients: import %7.2f s (%6.0f rec/s, peak RSS %4ld MB) | "
+    std::printf("%-6s %9d recipients: import %7.2f s (%6.0f rec/s, peak RSS %4ld MB) | "
                 "number+add one %6.3f ms | first 50 by key %6.3f ms | last 50 by key %6.3f ms\n",
-                recipients, importS, recipients / importS, peakRssMb(), insertMs, first50Ms,
+                onServer ? "server" : "files", recipients, importS, recipients / importS, peakRssMb(), insertMs, first50Ms,
                 last50Ms);
     std::fflush(stdout);
 }
@@ -99,8 +110,13 @@ void measure(int recipients) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int largest = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    for (int n = 1000; n <= largest; n *= 10)
-        measure(n);
+    const QStringList args = app.arguments();
+    const bool withServer = args.contains(QStringLiteral("--server"));
+    const int largest = args.size() > 1 && args[1] != QStringLiteral("--server") ? args[1].toInt() : 1000000;
+    for (int n = 1000; n <= largest; n *= 10) {
+        measure(n, false);
+        if (withServer)
+            measure(n, true);
+    }
     return 0;
 }

@@ -45,7 +45,7 @@ void prepare(const QString& dir, int senders, int perSender) {
     }
     f.close();
     QString errors;
-    if (datatransfer::importRecords(dir, input, {}, errors) != 0)
+    if (datatransfer::importRecords(StoreAddress::folder(dir), input, {}, errors) != 0)
         qFatal("import failed: %s", qPrintable(errors));
     QFile::remove(input);
 }

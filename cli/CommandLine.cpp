@@ -18,21 +18,26 @@ namespace {
 
 const char kUsage[] =
     "Usage: tarvi [VERB …]\n"
-    "Without a verb the application window opens on the data files in the working directory.\n"
+    "Without a verb the application window opens on the data files in the working directory\n"
+    "(or on the server named by Url in the Store section of vardelo.INI).\n"
     "\n"
     "Verbs:\n"
-    "  data export [--dir DIR] [--file OTKOGO|KOMU|LAST]\n"
+    "  data export [--dir DIR | --store URL] [--file OTKOGO|KOMU|LAST]\n"
     "        Write the records as JSON Lines to standard output.\n"
-    "  data import [--dir DIR] [--replace] FILE|-\n"
+    "  data import [--dir DIR | --store URL] [--replace] FILE|-\n"
     "        Add the records of a JSON Lines file (or standard input); with --replace,\n"
     "        every file named in the input holds exactly its records afterwards.\n"
-    "  print envelope|front|back --sender ID1 (--recipient ID2 | --all) --pdf FILE [--dir DIR]\n"
+    "  print envelope|front|back --sender ID1 (--recipient ID2 | --all) --pdf FILE\n"
+    "        [--dir DIR | --store URL]\n"
     "        Print the envelope, or the front or the back of the delivery-notification\n"
     "        form 119, of one recipient or of every recipient of a sender (one page each)\n"
     "        into a PDF file. With --all the backs come in the same order as the fronts.\n"
-    "  print envelope|front|back --sender ID1 (--recipient ID2 | --all) --check [--dir DIR]\n"
+    "  print envelope|front|back --sender ID1 (--recipient ID2 | --all) --check\n"
+    "        [--dir DIR | --store URL]\n"
     "        Print nothing; list every recipient with a line too long for its place in\n"
     "        the current layout's fonts (it would be cut). Exit status 3 when there is one.\n"
+    "--dir DIR takes the data files of DIR (the working directory when neither is given);\n"
+    "--store postgresql://… takes the tables on a PostgreSQL server instead.\n"
     "  --help     Show this text.\n"
     "  --version  Show the version.\n";
 
@@ -47,6 +52,8 @@ int usageError(const QString& text) {
 // Options of a verb: "--name value" pairs, flags and positional arguments.
 struct Options {
     QString dir = QDir::currentPath();
+    bool dirGiven = false;
+    QString store;
     QStringList files;
     bool replace = false;
     QString sender, recipient, pdf;
@@ -67,8 +74,12 @@ Options parseOptions(const QStringList& args, int from) {
             }
             return args[++i];
         };
-        if (a == QStringLiteral("--dir"))
+        if (a == QStringLiteral("--dir")) {
             o.dir = value();
+            o.dirGiven = true;
+        } else if (a == QStringLiteral("--store")) {
+            o.store = value();
+        }
         else if (a == QStringLiteral("--file"))
             o.files << value();
         else if (a == QStringLiteral("--replace"))
@@ -90,7 +101,17 @@ Options parseOptions(const QStringList& args, int from) {
         if (!o.error.isEmpty())
             break;
     }
+    if (o.error.isEmpty() && o.dirGiven && !o.store.isEmpty())
+        o.error = QStringLiteral("give either --dir or --store");
+    else if (o.error.isEmpty() && !o.store.isEmpty() && !StoreAddress::isServerAddress(o.store))
+        o.error = QStringLiteral("--store needs a postgresql:// address");
+    else if (o.error.isEmpty() && o.store.isEmpty() && !QDir(o.dir).exists())
+        o.error = QStringLiteral("no such directory: %1").arg(o.dir);
     return o;
+}
+
+StoreAddress storeOf(const Options& o) {
+    return o.store.isEmpty() ? StoreAddress::folder(o.dir) : StoreAddress::server(o.store, QDir::currentPath());
 }
 
 int runData(const QStringList& args) {
@@ -101,16 +122,14 @@ int runData(const QStringList& args) {
         return usageError(o.error);
     if (!o.sender.isEmpty() || !o.recipient.isEmpty() || !o.pdf.isEmpty() || o.all || o.check)
         return usageError(QStringLiteral("--sender, --recipient, --pdf, --all and --check belong to print"));
-    if (!QDir(o.dir).exists())
-        return usageError(QStringLiteral("no such directory: %1").arg(o.dir));
     QString errors;
     int status;
     if (args[2] == QStringLiteral("export")) {
         if (!o.positional.isEmpty() || o.replace)
-            return usageError(QStringLiteral("data export takes only --dir and --file"));
+            return usageError(QStringLiteral("data export takes only --dir or --store, and --file"));
         QFile out;
         out.open(stdout, QIODevice::WriteOnly);
-        status = datatransfer::exportRecords(o.dir, o.files, out, errors);
+        status = datatransfer::exportRecords(storeOf(o), o.files, out, errors);
         if (!out.flush() && status == 0) {
             errors = QStringLiteral("cannot write the output");
             status = 1;
@@ -118,7 +137,7 @@ int runData(const QStringList& args) {
     } else if (args[2] == QStringLiteral("import")) {
         if (o.positional.size() != 1 || !o.files.isEmpty())
             return usageError(QStringLiteral("data import takes one FILE (or - for standard input)"));
-        status = datatransfer::importRecords(o.dir, o.positional.front(), {o.replace}, errors);
+        status = datatransfer::importRecords(storeOf(o), o.positional.front(), {o.replace}, errors);
     } else {
         return usageError(QStringLiteral("unknown data verb %1").arg(args[2]));
     }
@@ -150,9 +169,9 @@ bool ranOverSomething(const batchprint::Result& result) {
 }
 
 // Lists the recipients whose printed lines would be cut, one line each; 0 when none would be.
-int runFitCheck(const QString& dir, const batchprint::Request& request) {
+int runFitCheck(const StoreAddress& store, const batchprint::Request& request) {
     StderrReporter reporter;
-    DataFiles files(dir, reporter);
+    DataFiles files(store, reporter);
     std::vector<batchprint::CutRecipient> cut;
     const auto result = batchprint::checkFit(files, request, cut);
     if (!ranOverSomething(result))
@@ -189,22 +208,21 @@ int runPrint(const QStringList& args) {
         return usageError(QStringLiteral("give either --pdf FILE or --check"));
     if (!o.positional.isEmpty() || o.replace || !o.files.isEmpty())
         return usageError(QStringLiteral("unexpected arguments for print"));
-    if (!QDir(o.dir).exists())
-        return usageError(QStringLiteral("no such directory: %1").arg(o.dir));
+    const StoreAddress store = storeOf(o);
 
     batchprint::Request request{kReports.value(args[2]), *sender, o.all ? std::nullopt : recipient, o.pdf};
     if (o.check)
-        return runFitCheck(o.dir, request);
+        return runFitCheck(store, request);
 
     // Checked before the data files are opened, so that a refused print writes nothing.
-    const QString refusal = pdfTargetRefusal(o.pdf, filesProtectedFromPdf(o.dir));
+    const QString refusal = pdfTargetRefusal(o.pdf, filesProtectedFromPdf(store.directory()));
     if (!refusal.isEmpty()) {
         printError(refusal);
         return 1;
     }
 
     StderrReporter reporter;
-    DataFiles files(o.dir, reporter);
+    DataFiles files(store, reporter);
     std::optional<TerminalProgress> progress;
     const auto result = batchprint::printToPdf(files, request, [&](std::int64_t done, std::int64_t total) {
         if (!progress)

@@ -7,7 +7,6 @@
 #include "TerminalProgress.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -106,29 +105,37 @@ bool forEachRecordLine(QFile& input, const QString& what,
     return true;
 }
 
+// The file as the messages name it: its path, or its table and the server.
+QString placeOf(const StoreAddress& store, const FileAccess& access) {
+    if (!store.onServer())
+        return access.path();
+    return QStringLiteral("%1 on %2").arg(access.layout().label.toLower(), store.display());
+}
+
 // Opens the files for one piece of work and joins them to the first, so that a transaction
 // begun on it spans all of them. Returns an error text.
-QString openTogether(const std::vector<FileAccess*>& files, bool forWriting) {
+QString openTogether(const StoreAddress& store, const std::vector<FileAccess*>& files, bool forWriting) {
     for (FileAccess* access : files) {
         access->open();
         if (!access->openNow())
-            return QStringLiteral("%1 cannot be opened: %2").arg(access->path(), access->errorText());
+            return QStringLiteral("%1 cannot be opened: %2").arg(placeOf(store, *access), access->errorText());
         if (forWriting && access->isReadOnly())
-            return QStringLiteral("%1 cannot be written").arg(access->path());
+            return QStringLiteral("%1 cannot be written").arg(placeOf(store, *access));
         if (access != files.front() &&
             access->file().join(files.front()->file()) != FileStatus::Ok)
-            return QStringLiteral("%1: %2").arg(access->path(), access->errorText());
+            return QStringLiteral("%1: %2").arg(placeOf(store, *access), access->errorText());
     }
     return {};
 }
 
-QString fileError(FileAccess& access) {
-    return QStringLiteral("%1: %2").arg(access.path(), access.errorText());
+QString fileError(const StoreAddress& store, FileAccess& access) {
+    return QStringLiteral("%1: %2").arg(placeOf(store, access), access.errorText());
 }
 
 // Writes every record of `access` in position order; a record that cannot be read is named in
 // `errors` and stepped over. False when the output cannot be written or the file not read.
-bool exportFile(FileAccess& access, QIODevice& out, QStringList& errors, bool& damaged) {
+bool exportFile(const StoreAddress& store, FileAccess& access, QIODevice& out, QStringList& errors,
+                bool& damaged) {
     Record record(access.layout());
     RecordFile& file = access.file();
     std::int64_t after = 0;
@@ -136,7 +143,7 @@ bool exportFile(FileAccess& access, QIODevice& out, QStringList& errors, bool& d
         std::vector<StoredRecord> rows;
         const FileStatus s = file.readPositions(after, kExportBatch, rows);
         if (s != FileStatus::Ok && s != FileStatus::Corrupt) {
-            errors << fileError(access);
+            errors << fileError(store, access);
             return false;
         }
         for (const StoredRecord& row : rows) {
@@ -153,11 +160,11 @@ bool exportFile(FileAccess& access, QIODevice& out, QStringList& errors, bool& d
             // The rows came in position order up to the damaged one: it is the next position.
             const QString why = access.errorText();
             if (file.nextPosition(after, after) != FileStatus::Ok) {
-                errors << fileError(access);
+                errors << fileError(store, access);
                 return false;
             }
             errors << QStringLiteral("%1: the record at position %2 cannot be read and is left out (%3)")
-                          .arg(access.path())
+                          .arg(placeOf(store, access))
                           .arg(after)
                           .arg(why);
             damaged = true;
@@ -172,7 +179,7 @@ bool exportFile(FileAccess& access, QIODevice& out, QStringList& errors, bool& d
 
 namespace datatransfer {
 
-int exportRecords(const QString& directory, const QStringList& labels, QIODevice& out,
+int exportRecords(const StoreAddress& store, const QStringList& labels, QIODevice& out,
                   QString& errors) {
     std::vector<const RecordLayout*> layouts;
     for (const QString& label : labels.isEmpty() ? QStringList{QStringLiteral("OTKOGO"),
@@ -187,23 +194,27 @@ int exportRecords(const QString& directory, const QStringList& labels, QIODevice
         layouts.push_back(l);
     }
     StderrReporter reporter;
-    DataFiles files(directory, reporter);
+    DataFiles files(store, reporter);
     std::vector<FileAccess*> present;
     for (const RecordLayout* layout : layouts) {
         FileAccess& access = accessFor(files, *layout);
         // A missing file has nothing to export; creating it here would be a surprise.
-        if (QFileInfo::exists(access.path()) &&
-            std::find(present.begin(), present.end(), &access) == present.end())
+        const FileStatus there = access.file().exists();
+        if (there == FileStatus::Failed) {
+            errors = fileError(store, access);
+            return 1;
+        }
+        if (there == FileStatus::Ok && std::find(present.begin(), present.end(), &access) == present.end())
             present.push_back(&access);
     }
     if (present.empty())
         return 0;
-    QString error = openTogether(present, false);
+    QString error = openTogether(store, present, false);
     // One read transaction over every file: a restore running meanwhile is seen whole or not
     // at all.
     if (error.isEmpty() &&
         present.front()->file().begin(RecordFile::TransactionKind::Read) != FileStatus::Ok)
-        error = fileError(*present.front());
+        error = fileError(store, *present.front());
     if (!error.isEmpty()) {
         errors = error;
         return 1;
@@ -212,14 +223,14 @@ int exportRecords(const QString& directory, const QStringList& labels, QIODevice
     bool damaged = false;
     bool complete = true;
     for (FileAccess* access : present)
-        if (!(complete = exportFile(*access, out, problems, damaged)))
+        if (!(complete = exportFile(store, *access, out, problems, damaged)))
             break;
     present.front()->file().rollback();
     errors = problems.join(QLatin1Char('\n'));
     return complete && !damaged ? 0 : 1;
 }
 
-int importRecords(const QString& directory, const QString& inputPath, const ImportOptions& options,
+int importRecords(const StoreAddress& store, const QString& inputPath, const ImportOptions& options,
                   QString& errors) {
     QTemporaryFile spool;
     errors = spoolInput(inputPath, spool);
@@ -245,25 +256,25 @@ int importRecords(const QString& directory, const QString& inputPath, const Impo
         return 0;
 
     StderrReporter reporter;
-    DataFiles files(directory, reporter);
+    DataFiles files(store, reporter);
     std::vector<FileAccess*> written;
     for (const RecordLayout* layout : {&otkogoLayout(), &komuLayout(), &lastLayout()})
         if (counts.count(layout))
             written.push_back(&accessFor(files, *layout));
-    errors = openTogether(written, true);
+    errors = openTogether(store, written, true);
     if (!errors.isEmpty())
         return 1;
     // One write transaction over every file written: the restore lands whole or not at all,
     // even when the disk fills or the power fails between two files.
     RecordFile& transaction = written.front()->file();
     if (transaction.begin() != FileStatus::Ok) {
-        errors = fileError(*written.front());
+        errors = fileError(store, *written.front());
         return 1;
     }
     if (options.replace) {
         for (FileAccess* access : written) {
             if (access->file().removeAll() != FileStatus::Ok) {
-                errors = fileError(*access);
+                errors = fileError(store, *access);
                 transaction.rollback();
                 return 1;
             }
@@ -284,7 +295,7 @@ int importRecords(const QString& directory, const QString& inputPath, const Impo
                                  : access.file().addNumbered(automaticKey(*parsed.layout),
                                                              parsed.record->image(), stored);
             if (s != FileStatus::Ok)
-                errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(fileError(access));
+                errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(fileError(store, access));
             return s == FileStatus::Ok;
         });
     if (!added) {
@@ -292,7 +303,7 @@ int importRecords(const QString& directory, const QString& inputPath, const Impo
         return 1;
     }
     if (transaction.commit() != FileStatus::Ok) {
-        errors = fileError(*written.front());
+        errors = fileError(store, *written.front());
         return 1;
     }
     return 0;

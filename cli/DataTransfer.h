@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreAddress.h"
+
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,7 @@ namespace datatransfer {
 // Writes the records of the named files (all three when empty) in record order, as one
 // consistent picture of them. A record that cannot be read is left out and named in `errors`,
 // and the status is then 1. Returns the exit status; messages go to `errors`, one per line.
-int exportRecords(const QString& directory, const QStringList& labels, QIODevice& out,
+int exportRecords(const StoreAddress& store, const QStringList& labels, QIODevice& out,
                   QString& errors);
 
 struct ImportOptions {
@@ -20,7 +22,7 @@ struct ImportOptions {
 // Reads the whole input (a file, a pipe or "-" for standard input) once, checks all of it,
 // then adds (or, replacing, restores) its records in one transaction across every file it
 // writes: a bad line, or a failure while writing, leaves every file as it was.
-int importRecords(const QString& directory, const QString& inputPath, const ImportOptions& options,
+int importRecords(const StoreAddress& store, const QString& inputPath, const ImportOptions& options,
                   QString& errors);
 
 } // namespace datatransfer

@@ -1,13 +1,15 @@
 // The data verbs under the conditions an office meets: inputs that arrive through pipes,
-// a disk that fills during a restore, a restore killed half-way, an export taken while a
-// restore runs, and a damaged record in the way of a backup.
+// a disk that fills or a server connection that drops during a restore, a restore killed
+// half-way, an export taken while a restore runs, a damaged record in the way of a backup,
+// and a book moved into the store and back. On the data files and on a PostgreSQL server.
 
-#include "RawDatabase.h"
 #include "StoreHelpers.h"
 #include "TarviProcess.h"
+#include "TestStore.h"
+#include "ThrowawayServer.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
+#include <QDeadlineTimer>
 #include <QTest>
 #include <QThread>
 
@@ -29,19 +31,21 @@ QByteArray backup(int sender, const char* name, int recipients) {
     return lines;
 }
 
-QStringList dataVerb(const char* verb, const QString& dir, const QStringList& more = {}) {
-    return QStringList{QStringLiteral("data"), QString::fromLatin1(verb), QStringLiteral("--dir"), dir} +
-           more;
+// `where`: --dir DIR or --store URL.
+QStringList dataVerb(const char* verb, const QStringList& where, const QStringList& more = {}) {
+    return QStringList{QStringLiteral("data"), QString::fromLatin1(verb)} + where + more;
 }
 
-TarviRun restore(const QString& dir, const QString& input, const TarviOptions& options = {}) {
-    return runTarvi(dataVerb("import", dir, {QStringLiteral("--replace"), input}), {}, options);
+TarviRun restore(const QStringList& where, const QString& input, const TarviOptions& options = {}) {
+    return runTarvi(dataVerb("import", where, {QStringLiteral("--replace"), input}), {}, options);
 }
 
-QByteArray exported(const QString& dir) {
-    const TarviRun r = runTarvi(dataVerb("export", dir));
+QByteArray exported(const QStringList& where) {
+    const TarviRun r = runTarvi(dataVerb("export", where));
     return r.status == 0 ? r.out : "export failed: " + r.err;
 }
+
+QStringList folder(const QString& dir) { return {QStringLiteral("--dir"), dir}; }
 
 // Which of two whole books the directory holds: "A", "B", or what it holds instead.
 QByteArray whichBook(const QByteArray& now, const QByteArray& a, const QByteArray& b) {
@@ -62,29 +66,32 @@ private slots:
 
     void inputOfEveryKind_data();
     void inputOfEveryKind();
-    void restoreOnFullDiskChangesNothing();
+    void restoreFailingMidwayChangesNothing();
     void killedRestoreLeavesOneWholeBook();
     void exportDuringRestoresIsOneBook();
     void exportStepsOverDamagedRecord();
+    void bookMovesIntoTheStoreAndBack();
 
 private:
-    QString path(const char* name) const { return m_dir->filePath(QLatin1String(name)); }
-    // Book A (sender 1, three recipients) restored into data/, and the backups of A and B
+    QString path(const char* name) const { return m_store->directory() + QLatin1Char('/') + QLatin1String(name); }
+    // Book A (sender 1, three recipients) restored into the store, and the backups of A and B
     // (sender 2 with `recipientsOfB` recipients) written beside it.
     void makeBooks(int recipientsOfB);
+    // Cuts the connection of the restore running in `restoring` while it writes.
+    void dropConnectionMidway(QProcess& restoring);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_data;
+    std::unique_ptr<TestStore> m_store;
+    QStringList m_data;
     QByteArray m_bookA;
     QByteArray m_bookB;
 };
 
 void DataIntegrityTest::init() {
     QVERIFY(QFileInfo(qEnvironmentVariable("TARVI_EXE")).isExecutable());
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_data = path("data");
-    QVERIFY(QDir().mkpath(m_data));
+    m_store = std::make_unique<TestStore>();
+    QVERIFY2(m_store->isValid(), qPrintable(m_store->error()));
+    // The backups are written into the store's own folder too.
+    m_data = m_store->options();
 }
 
 void DataIntegrityTest::makeBooks(int recipientsOfB) {
@@ -101,19 +108,21 @@ void DataIntegrityTest::makeBooks(int recipientsOfB) {
 void DataIntegrityTest::inputOfEveryKind_data() {
     // Shell commands; $TARVI is the program, $DIR the data directory, $IN the backup.
     QTest::addColumn<QString>("command");
-    QTest::newRow("file") << "\"$TARVI\" data import --dir \"$DIR\" \"$IN\"";
-    QTest::newRow("pipe") << "cat \"$IN\" | \"$TARVI\" data import --dir \"$DIR\" -";
+    // Shell commands; $TARVI is the program, $AT the store's option (--dir or --store) and
+    // $STORE its folder or address, $TMP a folder of the test's own, $IN the backup.
+    QTest::newRow("file") << "\"$TARVI\" data import $AT \"$STORE\" \"$IN\"";
+    QTest::newRow("pipe") << "cat \"$IN\" | \"$TARVI\" data import $AT \"$STORE\" -";
     QTest::newRow("pipe from a writer of one line at a time")
-        << "while IFS= read -r line; do printf '%s\\n' \"$line\"; done < \"$IN\" | \"$TARVI\" data import --dir \"$DIR\" -";
+        << "while IFS= read -r line; do printf '%s\\n' \"$line\"; done < \"$IN\" | \"$TARVI\" data import $AT \"$STORE\" -";
     QTest::newRow("pipe from an export")
-        << "mkdir \"$DIR.from\" && \"$TARVI\" data import --dir \"$DIR.from\" \"$IN\" && "
-           "\"$TARVI\" data export --dir \"$DIR.from\" | \"$TARVI\" data import --dir \"$DIR\" -";
+        << "mkdir \"$TMP/from\" && \"$TARVI\" data import --dir \"$TMP/from\" \"$IN\" && "
+           "\"$TARVI\" data export --dir \"$TMP/from\" | \"$TARVI\" data import $AT \"$STORE\" -";
     QTest::newRow("named pipe")
-        << "mkfifo \"$DIR.fifo\" && { cat \"$IN\" > \"$DIR.fifo\" & \"$TARVI\" data import --dir \"$DIR\" \"$DIR.fifo\"; }";
-    QTest::newRow("/dev/stdin") << "cat \"$IN\" | \"$TARVI\" data import --dir \"$DIR\" /dev/stdin";
-    QTest::newRow("process substitution") << "\"$TARVI\" data import --dir \"$DIR\" <(cat \"$IN\")";
+        << "mkfifo \"$TMP/fifo\" && { cat \"$IN\" > \"$TMP/fifo\" & \"$TARVI\" data import $AT \"$STORE\" \"$TMP/fifo\"; }";
+    QTest::newRow("/dev/stdin") << "cat \"$IN\" | \"$TARVI\" data import $AT \"$STORE\" /dev/stdin";
+    QTest::newRow("process substitution") << "\"$TARVI\" data import $AT \"$STORE\" <(cat \"$IN\")";
     QTest::newRow("byte-order mark, then a blank line")
-        << "{ printf '\\357\\273\\277\\n'; cat \"$IN\"; } > \"$IN.bom\" && \"$TARVI\" data import --dir \"$DIR\" \"$IN.bom\"";
+        << "{ printf '\\357\\273\\277\\n'; cat \"$IN\"; } > \"$IN.bom\" && \"$TARVI\" data import $AT \"$STORE\" \"$IN.bom\"";
 }
 
 void DataIntegrityTest::inputOfEveryKind() {
@@ -124,7 +133,9 @@ void DataIntegrityTest::inputOfEveryKind() {
     QProcess shell;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TARVI"), qEnvironmentVariable("TARVI_EXE"));
-    env.insert(QStringLiteral("DIR"), m_data);
+    env.insert(QStringLiteral("AT"), m_data[0]);
+    env.insert(QStringLiteral("STORE"), m_data[1]);
+    env.insert(QStringLiteral("TMP"), m_store->directory());
     env.insert(QStringLiteral("IN"), path("in.jsonl"));
     shell.setProcessEnvironment(env);
     shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
@@ -137,19 +148,45 @@ void DataIntegrityTest::inputOfEveryKind() {
     QVERIFY(book.contains(R"("KOM:ID":20000,)"));
 }
 
-void DataIntegrityTest::restoreOnFullDiskChangesNothing() {
-    // Book B's recipients outgrow the largest file the restore may write, while the senders'
-    // file, written first, stays small: the disk is full in the middle of the restore.
-    makeBooks(2000);
-    TarviOptions limited;
-    limited.childModifier = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{512 * 1024, 512 * 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    };
-    const TarviRun r = restore(m_data, path("b.jsonl"), limited);
+void DataIntegrityTest::dropConnectionMidway(QProcess& restoring) {
+    // Waits for the restore's COPY to be under way, then has the server end its session.
+    const ThrowawayServer& server = ThrowawayServer::instance();
+    const QString copying = QStringLiteral(
+        "SELECT pid::text FROM pg_stat_activity WHERE application_name = 'tarvi' AND query LIKE 'COPY komu%'");
+    QByteArray pid;
+    const QDeadlineTimer deadline(60000);
+    while (pid.isEmpty() && restoring.state() == QProcess::Running && !deadline.hasExpired())
+        pid = server.value(copying);
+    QVERIFY2(!pid.isEmpty(), "the restore ended before its connection could be cut");
+    QCOMPARE(server.run(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(QString::fromLatin1(pid))), QString());
+}
+
+void DataIntegrityTest::restoreFailingMidwayChangesNothing() {
+    makeBooks(m_store->onServer() ? 200000 : 2000);
+    TarviRun r;
+    if (m_store->onServer()) {
+        QProcess restoring;
+        restoring.start(qEnvironmentVariable("TARVI_EXE"),
+                        dataVerb("import", m_data, {QStringLiteral("--replace"), path("b.jsonl")}));
+        QVERIFY(restoring.waitForStarted());
+        dropConnectionMidway(restoring);
+        QVERIFY(restoring.waitForFinished(120000));
+        r.status = restoring.exitStatus() == QProcess::NormalExit ? restoring.exitCode() : -1;
+        r.err = restoring.readAllStandardError();
+        QVERIFY2(r.err.contains("connection to the server lost"), r.err.constData());
+    } else {
+        // Book B's recipients outgrow the largest file the restore may write, while the
+        // senders' file, written first, stays small: the disk is full in the middle.
+        TarviOptions limited;
+        limited.childModifier = [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{512 * 1024, 512 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        };
+        r = restore(m_data, path("b.jsonl"), limited);
+        QVERIFY2(r.err.contains("KOMU.DAT") || r.err.contains("OTKOGO.DAT"), r.err.constData());
+    }
     QVERIFY2(r.status > 0, r.err.constData());
-    QVERIFY2(r.err.contains("KOMU.DAT") || r.err.contains("OTKOGO.DAT"), r.err.constData());
     QCOMPARE(whichBook(exported(m_data), m_bookA, m_bookB), QByteArray("A"));
     // Once there is room, the same restore goes through.
     QCOMPARE(restore(m_data, path("b.jsonl")).status, 0);
@@ -183,12 +220,14 @@ void DataIntegrityTest::exportDuringRestoresIsOneBook() {
     QProcess restoring;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TARVI"), qEnvironmentVariable("TARVI_EXE"));
+    env.insert(QStringLiteral("AT"), m_data[0]);
+    env.insert(QStringLiteral("STORE"), m_data[1]);
     restoring.setProcessEnvironment(env);
     restoring.start(QStringLiteral("bash"),
                     {QStringLiteral("-c"),
-                     QStringLiteral("for i in $(seq 1 40); do \"$TARVI\" data import --dir \"%1\" --replace \"%2\"; "
-                                    "\"$TARVI\" data import --dir \"%1\" --replace \"%3\"; done")
-                         .arg(m_data, path("b.jsonl"), path("a.jsonl"))});
+                     QStringLiteral("for i in $(seq 1 40); do \"$TARVI\" data import $AT \"$STORE\" --replace \"%1\"; "
+                                    "\"$TARVI\" data import $AT \"$STORE\" --replace \"%2\"; done")
+                         .arg(path("b.jsonl"), path("a.jsonl"))});
     QVERIFY(restoring.waitForStarted());
     int taken = 0;
     while (restoring.state() == QProcess::Running && taken < 30) {
@@ -206,11 +245,11 @@ void DataIntegrityTest::exportStepsOverDamagedRecord() {
     QCOMPARE(restore(m_data, path("b.jsonl")).status, 0);
     {
         // Recipient 3 of book B is the third record of KOMU.
-        RawDatabase komu(QDir(m_data).filePath(QStringLiteral("KOMU.DAT")));
-        QByteArray image = komu.image(3);
+        const QString komu = QStringLiteral("KOMU");
+        QByteArray image = m_store->image(komu, 3);
         QVERIFY(!image.isEmpty());
         image[image.size() / 2] = char(image[image.size() / 2] ^ 0x55);
-        QVERIFY(komu.setImage(3, image));
+        QVERIFY(m_store->setImage(komu, 3, image));
     }
     const TarviRun r = runTarvi(dataVerb("export", m_data));
     QCOMPARE(r.status, 1);
@@ -219,8 +258,28 @@ void DataIntegrityTest::exportStepsOverDamagedRecord() {
         if (!line.isEmpty() && !line.contains(R"("KOM:ID":3,)"))
             expected += line + '\n';
     QCOMPARE(r.out, expected);
-    QVERIFY2(r.err.contains("KOMU.DAT") && r.err.contains("position 3"), r.err.constData());
+    QVERIFY2(r.err.contains(m_store->onServer() ? "komu on postgresql://" : "KOMU.DAT") &&
+                 r.err.contains("position 3"),
+             r.err.constData());
     QCOMPARE(r.err.count('\n'), 1);
+}
+
+void DataIntegrityTest::bookMovesIntoTheStoreAndBack() {
+    // From a folder into the store and out to a new folder: the same export all the way.
+    QVERIFY(writeBytes(path("book.jsonl"), backup(4, "Ёжиков и сыновья", 500)));
+    const QStringList first = folder(path("first"));
+    const QStringList last = folder(path("last"));
+    QVERIFY(QDir().mkpath(first[1]) && QDir().mkpath(last[1]));
+    QCOMPARE(runTarvi(dataVerb("import", first, {path("book.jsonl")})).status, 0);
+    const QByteArray original = exported(first);
+    QCOMPARE(original.count('\n'), 501);
+
+    TarviRun moved = runTarvi(dataVerb("import", m_data, {QStringLiteral("--replace"), QStringLiteral("-")}), original);
+    QVERIFY2(moved.status == 0, moved.err.constData());
+    QCOMPARE(exported(m_data), original);
+    moved = runTarvi(dataVerb("import", last, {QStringLiteral("--replace"), QStringLiteral("-")}), exported(m_data));
+    QVERIFY2(moved.status == 0, moved.err.constData());
+    QCOMPARE(exported(last), original);
 }
 
 QTEST_GUILESS_MAIN(DataIntegrityTest)
