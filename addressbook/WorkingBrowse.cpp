@@ -364,7 +364,7 @@ void WorkingBrowse::printEnvelope() {
 
 void WorkingBrowse::printNotification(bool front) {
     rereadHighlighted();
-    auto runContext = std::make_unique<Context>(m_workspace.dataDirectory(), std::make_unique<MessageBoxReporter>());
+    auto runContext = std::make_unique<Context>(m_workspace.store(), std::make_unique<MessageBoxReporter>());
     NotificationRun::start(front ? NotificationRun::Side::Front : NotificationRun::Side::Back,
                            std::move(runContext), m_workspace.mdi(), m_workspace.settings());
 }

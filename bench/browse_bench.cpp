@@ -55,7 +55,7 @@ void measure(const QString& dir, int recipients, bool report = true) {
     frame.show();
     PlacementSettings settings(dir + QStringLiteral("/vardelo.INI"));
     HelpSystem help(dir + QStringLiteral("/none.qhc"), *mdi);
-    Workspace workspace(*mdi, settings, help, dir);
+    Workspace workspace(*mdi, settings, help, StoreAddress::folder(dir));
 
     QElapsedTimer timer;
     timer.start();

@@ -68,7 +68,7 @@ void measure(const QString& dir, int senders, int perSender, bool expand, bool r
     frame.show();
     PlacementSettings settings(dir + QStringLiteral("/vardelo.INI"));
     HelpSystem help(dir + QStringLiteral("/none.qhc"), *mdi);
-    Workspace workspace(*mdi, settings, help, dir);
+    Workspace workspace(*mdi, settings, help, StoreAddress::folder(dir));
     globals().tr = 0;
 
     const double before = residentMb();

@@ -7,14 +7,14 @@
 
 #include <QApplication>
 
-int runFrame(const QString& dataDirectory, PlacementSettings& settings,
+int runFrame(const StoreAddress& store, PlacementSettings& settings,
              const QString& helpCollection) {
     auto reporter = std::make_unique<MessageBoxReporter>();
     const MessageBoxReporter& startReporter = *reporter;
     int status = MessageBoxReporter::kFatalExitStatus;
     {
-        Context mainContext(dataDirectory, std::move(reporter));
-        MainFrame frame(mainContext, settings, helpCollection, dataDirectory);
+        Context mainContext(store, std::move(reporter));
+        MainFrame frame(mainContext, settings, helpCollection, store);
         // The frame opens the sender file: a fatal message there ends the program before the
         // frame is ever shown.
         if (!startReporter.fatalShown()) {

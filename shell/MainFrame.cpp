@@ -77,7 +77,7 @@ QString text(const char16_t* s) { return QString::fromUtf16(s); }
 } // namespace
 
 MainFrame::MainFrame(Context& context, PlacementSettings& settings, const QString& helpCollection,
-                     const QString& dataDirectory)
+                     const StoreAddress& store)
     : m_context(context), m_settings(settings), m_mdi(new QMdiArea(this)) {
     setObjectName(QStringLiteral("MAIN"));
     setWindowTitle(QStringLiteral("   Печать адресов конвертов"));
@@ -95,7 +95,7 @@ MainFrame::MainFrame(Context& context, PlacementSettings& settings, const QStrin
     m_mdi->viewport()->installEventFilter(this);
     setCentralWidget(m_mdi);
     m_help = std::make_unique<HelpSystem>(helpCollection, *m_mdi);
-    m_workspace = std::make_unique<Workspace>(*m_mdi, m_settings, *m_help, dataDirectory);
+    m_workspace = std::make_unique<Workspace>(*m_mdi, m_settings, *m_help, store);
     statusBar();
 
     m_context.takeRequest();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreAddress.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -20,7 +22,7 @@ class MainFrame : public QMainWindow {
     Q_OBJECT
 public:
     MainFrame(Context& context, PlacementSettings& settings, const QString& helpCollection,
-              const QString& dataDirectory);
+              const StoreAddress& store);
     ~MainFrame() override;
 
     QMdiArea* mdiArea() const { return m_mdi; }

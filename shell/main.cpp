@@ -11,11 +11,25 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QSettings>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+
+// The server named by Url in the Store section of the settings file, or the working
+// directory's data files. The settings file holds no password: libpq finds it itself.
+StoreAddress storeFromSettings() {
+    const QSettings ini(kSettingsFileName, QSettings::IniFormat);
+    const QVariant url = ini.value(QStringLiteral("Store/Url"));
+    // An address with a comma reads as a list.
+    const QString text = url.typeId() == QMetaType::QStringList ? url.toStringList().join(QLatin1Char(','))
+                                                                 : url.toString().trimmed();
+    if (text.isEmpty())
+        return StoreAddress::folder(QDir::currentPath());
+    return StoreAddress::server(text, QDir::currentPath());
+}
 
 bool displayAvailable() {
     const auto set = [](const char* name) {
@@ -39,7 +53,7 @@ int runWindows(int argc, char** argv) {
     resetGlobals();
     QApplication::setWindowIcon(icons::named(QStringLiteral("icon.ico")));
     PlacementSettings settings;
-    return runFrame(QDir::currentPath(), settings, HelpSystem::defaultCollectionFile());
+    return runFrame(storeFromSettings(), settings, HelpSystem::defaultCollectionFile());
 }
 
 } // namespace

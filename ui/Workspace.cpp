@@ -78,8 +78,8 @@ void Workspace::bringIntoView(QMdiSubWindow& frame) {
 }
 
 Workspace::Workspace(QMdiArea& mdi, PlacementSettings& settings, HelpSystem& help,
-                     QString dataDirectory)
-    : m_mdi(mdi), m_settings(settings), m_help(help), m_dataDirectory(std::move(dataDirectory)) {}
+                     StoreAddress store)
+    : m_mdi(mdi), m_settings(settings), m_help(help), m_store(std::move(store)) {}
 
 QMdiSubWindow* Workspace::open(ProcedureWindow* window) {
     QMdiSubWindow* frame = m_mdi.addSubWindow(window);
@@ -102,7 +102,7 @@ QMdiSubWindow* Workspace::open(ProcedureWindow* window) {
 }
 
 ProcedureWindow* Workspace::startOnNewContext(const Factory& create) {
-    auto context = std::make_unique<Context>(m_dataDirectory, std::make_unique<MessageBoxReporter>());
+    auto context = std::make_unique<Context>(m_store, std::make_unique<MessageBoxReporter>());
     ProcedureWindow* window = create(std::move(context), *this);
     open(window);
     return window;

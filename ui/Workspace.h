@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreAddress.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,12 +18,13 @@ class QMdiSubWindow;
 // and the data directory. One per application (tests make their own).
 class Workspace {
 public:
-    Workspace(QMdiArea& mdi, PlacementSettings& settings, HelpSystem& help, QString dataDirectory);
+    Workspace(QMdiArea& mdi, PlacementSettings& settings, HelpSystem& help, StoreAddress store);
 
     QMdiArea& mdi() const { return m_mdi; }
     PlacementSettings& settings() const { return m_settings; }
     HelpSystem& help() const { return m_help; }
-    const QString& dataDirectory() const { return m_dataDirectory; }
+    // Where every context started here keeps its files.
+    const StoreAddress& store() const { return m_store; }
 
     // Opens a window as a child of the frame: placement restored from its section (saved
     // again when it closes), F1 and F12 showing help.
@@ -45,5 +48,5 @@ private:
     QMdiArea& m_mdi;
     PlacementSettings& m_settings;
     HelpSystem& m_help;
-    QString m_dataDirectory;
+    StoreAddress m_store;
 };

@@ -175,7 +175,7 @@ void TestControlsFit::initTestCase() {
     m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
     m_context = std::make_unique<Context>(m_dir->path(), std::make_unique<ScriptedReporter>());
     m_frame = std::make_unique<MainFrame>(*m_context, *m_settings, m_dir->filePath(QStringLiteral("none.qhc")),
-                                          m_dir->path());
+                                          StoreAddress::folder(m_dir->path()));
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     for (QAction* menu : m_frame->menuBar()->actions())

@@ -133,7 +133,8 @@ void TestFrame::cleanup() {
 
 std::unique_ptr<MainFrame> TestFrame::makeFrame() {
     auto frame = std::make_unique<MainFrame>(*m_context, *m_settings,
-                                             m_dir->filePath(QStringLiteral("none.qhc")), m_dir->path());
+                                             m_dir->filePath(QStringLiteral("none.qhc")),
+                                             StoreAddress::folder(m_dir->path()));
     frame->show();
     if (!QTest::qWaitForWindowExposed(frame.get()))
         qWarning("frame not exposed");

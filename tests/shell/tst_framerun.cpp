@@ -91,7 +91,7 @@ void TestFrameRun::closingTheFrameEndsTheRun() {
     User user(QStringLiteral("Выход"));
     {
         PlacementSettings settings(ini);
-        status = runFrame(dir.path(), settings, dir.filePath(QStringLiteral("none.qhc")));
+        status = runFrame(StoreAddress::folder(dir.path()), settings, dir.filePath(QStringLiteral("none.qhc")));
     }
     QCOMPARE(status, 0);
     QVERIFY(user.titles.isEmpty());
@@ -138,7 +138,7 @@ void TestFrameRun::fatalMessageEndsTheProgram() {
     User user(menuItem);
     {
         PlacementSettings settings(ini);
-        status = runFrame(dir.path(), settings, dir.filePath(QStringLiteral("none.qhc")));
+        status = runFrame(StoreAddress::folder(dir.path()), settings, dir.filePath(QStringLiteral("none.qhc")));
     }
     QCOMPARE(status, MessageBoxReporter::kFatalExitStatus);
     QVERIFY(!user.frameLeftOpen);

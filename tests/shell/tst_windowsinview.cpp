@@ -72,7 +72,7 @@ void TestWindowsInView::formButtonsInView() {
         files.otkogoRelation().close();
     }
     Context mainContext(dir.path(), std::make_unique<ScriptedReporter>());
-    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), dir.path());
+    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), StoreAddress::folder(dir.path()));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     const QRect screen = frame.screen()->availableGeometry();
@@ -144,7 +144,7 @@ void TestWindowsInView::browseWindowsWhole() {
         settings.write(section, {false, false, QPoint(700, 500), design}, true);
     }
     Context mainContext(dir.path(), std::make_unique<ScriptedReporter>());
-    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), dir.path());
+    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), StoreAddress::folder(dir.path()));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     for (QAction* menu : frame.menuBar()->actions())
@@ -173,7 +173,7 @@ void TestWindowsInView::arrangingNeverShrinksBelowDesign() {
     QTemporaryDir dir;
     PlacementSettings settings(dir.filePath(QStringLiteral("vardelo.INI")));
     Context mainContext(dir.path(), std::make_unique<ScriptedReporter>());
-    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), dir.path());
+    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), StoreAddress::folder(dir.path()));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QMenu* letters = nullptr;

@@ -22,7 +22,7 @@ struct WindowBench {
         frame->show();
         settings = std::make_unique<PlacementSettings>(dir.filePath(QStringLiteral("vardelo.INI")));
         help = std::make_unique<HelpSystem>(dir.filePath(QStringLiteral("none.qhc")), *mdi);
-        workspace = std::make_unique<Workspace>(*mdi, *settings, *help, dir.path());
+        workspace = std::make_unique<Workspace>(*mdi, *settings, *help, StoreAddress::folder(dir.path()));
     }
     // The windows close first, with their contexts, then what they were opened in.
     ~WindowBench() { closeWindows(); }

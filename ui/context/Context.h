@@ -18,6 +18,8 @@ class Context {
 public:
     Context(const QString& dataDirectory, std::unique_ptr<Reporter> reporter,
             FileAccess::FileFactory factory = {});
+    Context(const StoreAddress& store, std::unique_ptr<Reporter> reporter)
+        : Context(store.directory(), std::move(reporter), store.fileFactory()) {}
     ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
