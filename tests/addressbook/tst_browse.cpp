@@ -96,7 +96,7 @@ private:
 
 void TestBrowse::init() {
     m_bench = std::make_unique<WindowBench>(QSize(1300, 900));
-    m_setup = std::make_unique<Context>(m_bench->dir.path(), std::make_unique<ScriptedReporter>());
+    m_setup = std::make_unique<Context>(m_bench->store(), std::make_unique<ScriptedReporter>());
     m_setup->files().otkogoRelation().open();
     m_setup->files().komuRelation().open();
     resetGlobals();
@@ -114,7 +114,7 @@ SenderRecipientBrowse* TestBrowse::open() {
             auto reporter = std::make_unique<ScriptedReporter>();
             m_reporter = reporter.get();
             return new SenderRecipientBrowse(
-                std::make_unique<Context>(m_bench->dir.path(), std::move(reporter)), ws);
+                std::make_unique<Context>(m_bench->store(), std::move(reporter)), ws);
         }));
     return browse;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 // What a test of windows opens them in: a frame with its window area, placement settings,
-// help and a workspace, on a temporary folder for the data files.
+// help and a workspace, on a temporary folder for the data files (or, when the tests run on
+// the server, a schema of their own there).
 
 #include "HelpSystem.h"
+#include "TestStore.h"
 #include "WindowPlacement.h"
 #include "Workspace.h"
 
@@ -22,7 +24,10 @@ struct WindowBench {
         frame->show();
         settings = std::make_unique<PlacementSettings>(dir.filePath(QStringLiteral("vardelo.INI")));
         help = std::make_unique<HelpSystem>(dir.filePath(QStringLiteral("none.qhc")), *mdi);
-        workspace = std::make_unique<Workspace>(*mdi, *settings, *help, StoreAddress::folder(dir.path()));
+        workspace = std::make_unique<Workspace>(*mdi, *settings, *help, store());
+    }
+    StoreAddress store() const {
+        return serverStore.onServer() ? serverStore.address() : StoreAddress::folder(dir.path());
     }
     // The windows close first, with their contexts, then what they were opened in.
     ~WindowBench() { closeWindows(); }
@@ -36,6 +41,7 @@ struct WindowBench {
     }
 
     QTemporaryDir dir;
+    testing::TestStore serverStore;
     std::unique_ptr<QMainWindow> frame;
     QMdiArea* mdi = nullptr;
     std::unique_ptr<PlacementSettings> settings;
