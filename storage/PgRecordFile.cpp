@@ -19,6 +19,12 @@ constexpr int kTextFormat = 0;
 constexpr int kBinaryFormat = 1;
 
 // SQLSTATE classes and codes the store tells apart.
+// The server ended the session (shut down, or a session ended by an administrator), or the
+// connection broke: the answer may come just before libpq notices the closed socket.
+bool isSessionEnd(const char* state) {
+    return state && (std::strncmp(state, "08", 2) == 0 || std::strncmp(state, "57P", 3) == 0);
+}
+
 bool isPermissionRefusal(const char* state) {
     return state && (std::strcmp(state, "42501") == 0 || std::strcmp(state, "25006") == 0);
 }
@@ -177,7 +183,8 @@ FileStatus PgRecordFile::failure(FileStatus status, const QString& text) {
 FileStatus PgRecordFile::failure(const pg_result* result) {
     PGconn* conn = m_connection->conn;
     m_error = serverText(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
-    if (PQstatus(conn) == CONNECTION_BAD) {
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    if (PQstatus(conn) == CONNECTION_BAD || isSessionEnd(state)) {
         // The server went away with whatever was open there; the transaction stays open here
         // until its owner ends it, so that nothing after the loss is written on its own.
         m_error = QStringLiteral("connection to the server lost: %1").arg(m_error);
@@ -185,7 +192,6 @@ FileStatus PgRecordFile::failure(const pg_result* result) {
             member->forgetWriteState();
         return FileStatus::Failed;
     }
-    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     if (isPermissionRefusal(state))
         return FileStatus::AccessDenied;
     if (state && std::strcmp(state, "XX001") == 0)

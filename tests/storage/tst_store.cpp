@@ -9,6 +9,7 @@
 #include "ScriptedReporter.h"
 #include "StoreHelpers.h"
 #include "TestStore.h"
+#include "ThrowawayServer.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -44,6 +45,7 @@ private slots:
     void conflictBetweenContexts();
     void fileNotOpened();
     void sealedAndPlainFiles();
+    void lostConnectionReported();
 
 private:
     QString dir() const { return m_store->directory(); }
@@ -440,6 +442,29 @@ void StoreTest::sealedAndPlainFiles() {
     QCOMPARE(f.otkogo().buffer().text(otk::OTKUDA1), street);
     QCOMPARE(f.komu().first(keys::KOM_K2), FileStatus::Ok);
     QCOMPARE(f.komu().buffer().text(kom::KOMU1), street);
+}
+
+void StoreTest::lostConnectionReported() {
+    if (!m_store->onServer())
+        QSKIP("only a server store has a connection to lose");
+    FileAccess& otkogo = files().otkogo();
+    QCOMPARE(addSender(otkogo, 0, QStringLiteral("before")), 1);
+    // The server ends every session of the program, as a restarted server does.
+    QCOMPARE(ThrowawayServer::instance().run(QStringLiteral(
+                 "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'tarvi'")),
+             QString());
+
+    // The write under way fails with the file's message and says why; nothing is half-done.
+    otkogo.buffer().clear();
+    otkogo.buffer().setNumber(otk::ID, 5);
+    QVERIFY(!otkogo.add());
+    QCOMPARE(m_reporter.numbers(), QList<int>{4});
+    QVERIFY2(m_reporter.log.front().text.contains(QStringLiteral("connection to the server lost")),
+             qPrintable(m_reporter.log.front().text));
+    // The next one finds the server again.
+    QCOMPARE(addSender(otkogo, 0, QStringLiteral("after")), 2);
+    QCOMPARE(numbersInPositionOrder(otkogo, otk::ID), (Numbers{1, 2}));
+    QCOMPARE(m_reporter.numbers(), QList<int>{4});
 }
 
 QTEST_GUILESS_MAIN(StoreTest)
