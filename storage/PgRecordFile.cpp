@@ -822,13 +822,9 @@ FileStatus PgRecordFile::relink(int key, std::int64_t from, std::int64_t to, int
                             Params().int8(from), children);
     if (s != FileStatus::Ok)
         return s;
-    const Field& link = *m_layout.keys[key].component;
+    if (!m_images.setKeyValue(children, key, to))
+        return failure(FileStatus::Failed, QStringLiteral("value does not fit"));
     for (StoredRecord& child : children) {
-        Record r(m_layout);
-        r.setImage(child.image);
-        if (!r.setNumber(link, to))
-            return failure(FileStatus::Failed, QStringLiteral("value does not fit"));
-        child.image = r.image();
         s = rewrite(child);
         if (s != FileStatus::Ok)
             return s;

@@ -725,13 +725,9 @@ FileStatus SqliteRecordFile::relink(int key, std::int64_t from, std::int64_t to,
     FileStatus s = readRows(select, INT32_MAX, children);
     if (s != FileStatus::Ok)
         return s;
-    const Field& link = *m_layout.keys[key].component;
+    if (!m_images.setKeyValue(children, key, to))
+        return failure(FileStatus::Failed, QStringLiteral("value does not fit"));
     for (StoredRecord& child : children) {
-        Record r(m_layout);
-        r.setImage(child.image);
-        if (!r.setNumber(link, to))
-            return failure(FileStatus::Failed, QStringLiteral("value does not fit"));
-        child.image = r.image();
         s = rewrite(child);
         if (s != FileStatus::Ok)
             return s;

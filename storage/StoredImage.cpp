@@ -38,6 +38,18 @@ std::optional<QByteArray> StoredImage::open(std::int64_t position, const QByteAr
     return image;
 }
 
+bool StoredImage::setKeyValue(std::vector<StoredRecord>& records, int key, std::int64_t value) const {
+    const Field& field = *m_layout.keys[key].component;
+    Record r(m_layout);
+    for (StoredRecord& record : records) {
+        r.setImage(record.image);
+        if (!r.setNumber(field, value))
+            return false;
+        record.image = r.image();
+    }
+    return true;
+}
+
 std::int64_t StoredImage::keyValue(int key, const QByteArray& image) const {
     Record r(m_layout);
     r.setImage(image);

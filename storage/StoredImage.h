@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RecordCipher.h"
+#include "RecordFile.h"
 #include "RecordLayout.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // A record image as a store keeps it: sealed for the encrypted files, with its key values
 // beside it in plain columns. Opening checks all of it, so that no store implementation can
@@ -25,6 +27,9 @@ public:
     // optional when it fails a check, with the reason in `error`.
     std::optional<QByteArray> open(std::int64_t position, const QByteArray& stored,
                                    const std::int64_t* keyValues, QString& error) const;
+
+    // Gives every image the value `value` in key `key`'s field; false when it does not fit.
+    bool setKeyValue(std::vector<StoredRecord>& records, int key, std::int64_t value) const;
 
     // The value of key `key` in an image: what its key column holds.
     std::int64_t keyValue(int key, const QByteArray& image) const;
