@@ -1,12 +1,14 @@
 // The data verbs of the tarvi executable: export, import (from a file or standard input),
-// replacing, automatic numbers, refusal of bad input, and the usage texts.
+// replacing, automatic numbers, refusal of bad input, and the usage texts. On the data files
+// and on a PostgreSQL server.
 
 #include "DataFiles.h"
 #include "DefaultLayout.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
 #include "StoreHelpers.h"
-#include "TarviProcess.h"
+#include "PrintedPdf.h"
+#include "TestStore.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,18 +22,22 @@ using Numbers = std::vector<std::int64_t>;
 
 namespace {
 
-QByteArray exportAll(const QString& dir, const QStringList& more = {}) {
-    const TarviRun r = runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("export"),
-                                    QStringLiteral("--dir"), dir} + more);
+// `where`: --dir DIR or --store URL.
+QStringList importInto(const QStringList& where, const QStringList& more) {
+    return QStringList{QStringLiteral("data"), QStringLiteral("import")} + where + more;
+}
+
+QByteArray exportAll(const QStringList& where, const QStringList& more = {}) {
+    const TarviRun r = runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("export")} + where + more);
     if (r.status != 0)
         return "export failed: " + r.err;
     return r.out;
 }
 
 // The values of `field` of the exported records of `file`, in export order.
-Numbers exportedNumbers(const QString& dir, const QString& file, const QString& field) {
+Numbers exportedNumbers(const QStringList& where, const QString& file, const QString& field) {
     Numbers values;
-    for (const QByteArray& line : exportAll(dir, {QStringLiteral("--file"), file}).split('\n'))
+    for (const QByteArray& line : exportAll(where, {QStringLiteral("--file"), file}).split('\n'))
         if (!line.isEmpty())
             values.push_back(QJsonDocument::fromJson(line).object().value(field).toInteger(-1));
     return values;
@@ -55,6 +61,7 @@ private slots:
     void missingNumberTaken_data();
     void missingNumberTaken();
     void replaceEmptiesOnlyNamedFiles();
+    void printFromTheStore();
     void usageTexts();
     void usageErrors_data();
     void usageErrors();
@@ -62,8 +69,9 @@ private slots:
 private:
     // Senders 1 and 2, recipients 1 and 3 of sender 1, the default layout and layout 2.
     void fill();
-    QString dir() const { return m_dir->path(); }
-    std::unique_ptr<QTemporaryDir> m_dir;
+    QString dir() const { return m_store->directory(); }
+    QStringList where() const { return m_store->options(); }
+    std::unique_ptr<TestStore> m_store;
 };
 
 void DataCommandLineTest::initTestCase() {
@@ -72,15 +80,16 @@ void DataCommandLineTest::initTestCase() {
 }
 
 void DataCommandLineTest::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_store = std::make_unique<TestStore>();
+    QVERIFY2(m_store->isValid(), qPrintable(m_store->error()));
 }
 
-void DataCommandLineTest::cleanup() { m_dir.reset(); }
+void DataCommandLineTest::cleanup() { m_store.reset(); }
 
 void DataCommandLineTest::fill() {
     ScriptedReporter reporter;
-    DataFiles f(dir(), reporter);
+    const auto files = m_store->open(reporter);
+    DataFiles& f = *files;
     QVERIFY(f.otkogoRelation().open());
     QVERIFY(f.lastRelation().open());
     QCOMPARE(addSender(f.otkogo(), 0, QStringLiteral("Иванов Иван")), 1);
@@ -110,7 +119,7 @@ void DataCommandLineTest::fill() {
 
 void DataCommandLineTest::roundTrip() {
     fill();
-    const QByteArray exported = exportAll(dir());
+    const QByteArray exported = exportAll(where());
     QCOMPARE(exported.count('\n'), 6);
     for (const char* expected :
          {"\"OTK:INDEX1\":12345", "\"KOM:D_OTP\":61730", "\"LAS:OTKOGO1_X\":18.9",
@@ -126,7 +135,7 @@ void DataCommandLineTest::roundTrip() {
     const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
                          restored, QStringLiteral("--replace"), input});
     QVERIFY2(r.status == 0, r.err.constData());
-    QCOMPARE(exportAll(restored), exported);
+    QCOMPARE(exportAll({QStringLiteral("--dir"), restored}), exported);
 
     // The restored files work as files of the program.
     ScriptedReporter reporter;
@@ -140,7 +149,9 @@ void DataCommandLineTest::roundTrip() {
 }
 
 void DataCommandLineTest::exportOfEmptyDirectoryCreatesNothing() {
-    QCOMPARE(exportAll(dir()), QByteArray());
+    QCOMPARE(exportAll(where()), QByteArray());
+    for (const QString& label : {QStringLiteral("OTKOGO"), QStringLiteral("KOMU"), QStringLiteral("LAST")})
+        QVERIFY2(!m_store->exists(label), qPrintable(label));
     QCOMPARE(QDir(dir()).entryList(QDir::Files), QStringList());
 }
 
@@ -174,34 +185,32 @@ void DataCommandLineTest::badLineRefused_data() {
 void DataCommandLineTest::badLineRefused() {
     QFETCH(QByteArray, line);
     fill();
-    const QByteArray before = exportAll(dir());
+    const QByteArray before = exportAll(where());
     const QString input = QDir(dir()).filePath(QStringLiteral("input.jsonl"));
     QVERIFY(writeBytes(input, R"({"file":"OTKOGO","OTK:ID":40,"OTK:OTKOGO1":"good"})"
                               "\n" +
                                   line + "\n" +
                                   R"({"file":"KOMU","KOM:IDOTKOGO":40,"KOM:ID":40})"
                                   "\n"));
-    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
-                         dir(), QStringLiteral("--replace"), input});
+    const TarviRun r = runTarvi(importInto(where(), {QStringLiteral("--replace"), input}));
     QVERIFY(r.status > 0);
     QVERIFY2(r.err.contains("line 2"), r.err.constData());
     QCOMPARE(r.out, QByteArray());
-    QCOMPARE(exportAll(dir()), before);
+    QCOMPARE(exportAll(where()), before);
 }
 
 void DataCommandLineTest::importFromStandardInput() {
     fill();
-    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
-                         dir(), QStringLiteral("-")},
+    const TarviRun r = runTarvi(importInto(where(), {QStringLiteral("-")}),
                         "{\"file\":\"OTKOGO\",\"OTK:OTKOGO1\":\"С ввода\"}\n"
                         "\n"
                         "{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":3,\"KOM:KOMU1\":\"Тоже\"}\n");
     QVERIFY2(r.status == 0, r.err.constData());
-    QCOMPARE(exportedNumbers(dir(), QStringLiteral("OTKOGO"), QStringLiteral("OTK:ID")),
+    QCOMPARE(exportedNumbers(where(), QStringLiteral("OTKOGO"), QStringLiteral("OTK:ID")),
              (Numbers{1, 2, 3}));
-    QCOMPARE(exportedNumbers(dir(), QStringLiteral("KOMU"), QStringLiteral("KOM:IDOTKOGO")),
+    QCOMPARE(exportedNumbers(where(), QStringLiteral("KOMU"), QStringLiteral("KOM:IDOTKOGO")),
              (Numbers{1, 1, 3}));
-    const QByteArray exported = exportAll(dir());
+    const QByteArray exported = exportAll(where());
     QVERIFY(exported.contains("\"OTK:OTKOGO1\":\"С ввода\""));
     QVERIFY(exported.contains("\"KOM:KOMU1\":\"Тоже\""));
 }
@@ -230,25 +239,43 @@ void DataCommandLineTest::missingNumberTaken() {
     fill();
     const QString path = QDir(dir()).filePath(QStringLiteral("input.jsonl"));
     QVERIFY(writeBytes(path, input));
-    const TarviRun r = runTarvi(
-        {QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"), dir(), path});
+    const TarviRun r = runTarvi(importInto(where(), {path}));
     QVERIFY2(r.status == 0, r.err.constData());
-    QCOMPARE(exportedNumbers(dir(), file, field), numbers);
+    QCOMPARE(exportedNumbers(where(), file, field), numbers);
 }
 
 void DataCommandLineTest::replaceEmptiesOnlyNamedFiles() {
     fill();
-    const QByteArray senders = exportAll(dir(), {QStringLiteral("--file"), QStringLiteral("OTKOGO")});
-    const QByteArray layouts = exportAll(dir(), {QStringLiteral("--file"), QStringLiteral("LAST")});
+    const QByteArray senders = exportAll(where(), {QStringLiteral("--file"), QStringLiteral("OTKOGO")});
+    const QByteArray layouts = exportAll(where(), {QStringLiteral("--file"), QStringLiteral("LAST")});
     QVERIFY(!senders.isEmpty() && !layouts.isEmpty());
 
-    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
-                         dir(), QStringLiteral("--replace"), QStringLiteral("-")},
+    const TarviRun r = runTarvi(importInto(where(), {QStringLiteral("--replace"), QStringLiteral("-")}),
                         R"({"file":"KOMU","KOM:IDOTKOGO":2,"KOM:ID":7,"KOM:KOMU1":"единственный"})");
     QVERIFY2(r.status == 0, r.err.constData());
-    QCOMPARE(exportedNumbers(dir(), QStringLiteral("KOMU"), QStringLiteral("KOM:ID")), Numbers{7});
-    QCOMPARE(exportAll(dir(), {QStringLiteral("--file"), QStringLiteral("OTKOGO")}), senders);
-    QCOMPARE(exportAll(dir(), {QStringLiteral("--file"), QStringLiteral("LAST")}), layouts);
+    QCOMPARE(exportedNumbers(where(), QStringLiteral("KOMU"), QStringLiteral("KOM:ID")), Numbers{7});
+    QCOMPARE(exportAll(where(), {QStringLiteral("--file"), QStringLiteral("OTKOGO")}), senders);
+    QCOMPARE(exportAll(where(), {QStringLiteral("--file"), QStringLiteral("LAST")}), layouts);
+}
+
+void DataCommandLineTest::printFromTheStore() {
+    // The print verbs read the same store: the envelope and the fit check of recipient 1.
+    fill();
+    const QString pdf = QDir(dir()).filePath(QStringLiteral("envelope.pdf"));
+    const QStringList recipient{QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--recipient"),
+                                QStringLiteral("1")};
+    TarviRun r = runTarvi(QStringList{QStringLiteral("print"), QStringLiteral("envelope")} + recipient +
+                          QStringList{QStringLiteral("--pdf"), pdf} + where());
+    QVERIFY2(r.status == 0, r.err.constData());
+    QStringList words;
+    for (const PrintedWord& w : printedWords(pdf))
+        words << w.text;
+    QVERIFY2(words.contains(QStringLiteral("«Ромашка»")) && words.contains(QStringLiteral("101000")),
+             qPrintable(words.join(QLatin1Char(' '))));
+    r = runTarvi(QStringList{QStringLiteral("print"), QStringLiteral("envelope")} + recipient +
+                 QStringList{QStringLiteral("--check")} + where());
+    QVERIFY2(r.status == 0, r.err.constData());
+    QVERIFY2(r.err.contains("1 checked"), r.err.constData());
 }
 
 void DataCommandLineTest::usageTexts() {
@@ -280,6 +307,8 @@ void DataCommandLineTest::usageErrors_data() {
     QTest::newRow("export of an unknown file") << "data export --dir DIR --file ADRES";
     QTest::newRow("missing directory") << "data export --dir /nonexistent/tarvi-data";
     QTest::newRow("missing input file") << "data import --dir DIR /nonexistent/input.jsonl";
+    QTest::newRow("both a directory and a server") << "data export --dir DIR --store postgresql:///tarvi";
+    QTest::newRow("a directory as the server") << "data export --store DIR";
 }
 
 void DataCommandLineTest::usageErrors() {
