@@ -434,6 +434,7 @@ FileStatus PgRecordFile::create(const std::vector<QByteArray>& seed) {
             {"label", m_layout.label.toUtf8()},
             {"record_size", QByteArray::number(m_layout.size)},
             {"format", QByteArray::number(kFormatVersion)},
+            {"changes", QByteArray("0")},
             {"salt", salt}};
         for (const auto& [name, value] : identity)
             if (s == FileStatus::Ok && (std::strcmp(name, "salt") != 0 || m_layout.encrypted))
@@ -474,12 +475,17 @@ FileStatus PgRecordFile::rebuildKeys() {
     return s == FileStatus::Ok ? tx.commit() : s;
 }
 
+// Takes the file's write lock by counting the change on its counter row: the count becomes
+// visible to readers with the change itself, and is undone with it.
 FileStatus PgRecordFile::lockForWriting() {
     if (m_locked)
         return FileStatus::Ok;
     Result r;
-    const FileStatus s =
-        runText("SELECT 1 FROM " + m_meta + " WHERE name = 'label' FOR UPDATE", r);
+    FileStatus s = runText("UPDATE " + m_meta + " SET value = convert_to((convert_from(value, 'UTF8')::bigint + 1)::text, "
+                           "'UTF8') WHERE name = 'changes'",
+                           r);
+    if (s == FileStatus::Ok && std::strcmp(PQcmdTuples(r.get()), "1") != 0)
+        s = failure(FileStatus::Failed, QStringLiteral("the table has no change counter"));
     if (s == FileStatus::Ok)
         m_locked = true;
     return s;
@@ -626,6 +632,34 @@ FileStatus PgRecordFile::count(std::int64_t& count) {
     if (s == FileStatus::Ok)
         count = int8At(r.get(), 0, 0);
     return s;
+}
+
+FileStatus PgRecordFile::readVersions(std::int64_t after, int limit,
+                                      std::vector<std::pair<std::int64_t, std::int64_t>>& out) {
+    FileStatus s = usable();
+    if (s == FileStatus::Ok)
+        s = flush();
+    Result r;
+    if (s == FileStatus::Ok)
+        s = run("SELECT pos, version FROM " + m_table + " WHERE pos > $1 ORDER BY pos LIMIT $2",
+                Params().int8(after).int8(limit), r);
+    if (s != FileStatus::Ok)
+        return s;
+    for (int row = 0; row < PQntuples(r.get()); ++row)
+        out.emplace_back(int8At(r.get(), row, 0), int8At(r.get(), row, 1));
+    return FileStatus::Ok;
+}
+
+FileStatus PgRecordFile::changeCount(std::int64_t& count) {
+    FileStatus s = usable();
+    Result r;
+    if (s == FileStatus::Ok)
+        s = run("SELECT convert_from(value, 'UTF8')::bigint FROM " + m_meta + " WHERE name = 'changes'",
+                Params(), r);
+    if (s != FileStatus::Ok)
+        return s;
+    count = PQntuples(r.get()) > 0 ? int8At(r.get(), 0, 0) : 0;
+    return FileStatus::Ok;
 }
 
 FileStatus PgRecordFile::countKey(int key, std::int64_t value, std::int64_t& count) {

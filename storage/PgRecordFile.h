@@ -47,6 +47,9 @@ public:
     FileStatus fetch(int key, std::int64_t value, StoredRecord& out) override;
     FileStatus count(std::int64_t& count) override;
     FileStatus countKey(int key, std::int64_t value, std::int64_t& count) override;
+    FileStatus readVersions(std::int64_t after, int limit,
+                            std::vector<std::pair<std::int64_t, std::int64_t>>& out) override;
+    FileStatus changeCount(std::int64_t& count) override;
 
     FileStatus add(const QByteArray& image, StoredRecord& out) override;
     FileStatus addNumbered(int key, QByteArray image, StoredRecord& out) override;

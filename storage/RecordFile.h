@@ -71,6 +71,13 @@ public:
     virtual FileStatus fetch(int key, std::int64_t value, StoredRecord& out) = 0;
     // Number of records in the file.
     virtual FileStatus count(std::int64_t& count) = 0;
+    // Position and version of the records after position `after`, in position order, without
+    // their images: what a reader compares to tell which records changed.
+    virtual FileStatus readVersions(std::int64_t after, int limit,
+                                    std::vector<std::pair<std::int64_t, std::int64_t>>& out) = 0;
+    // A number that differs from the last one read whenever a change was committed to the file
+    // meanwhile, by this process's other connections or another station.
+    virtual FileStatus changeCount(std::int64_t& count) = 0;
     // Number of records whose key `key` has the value `value`.
     virtual FileStatus countKey(int key, std::int64_t value, std::int64_t& count) = 0;
 

@@ -589,6 +589,27 @@ FileStatus SqliteRecordFile::countKey(int key, std::int64_t value, std::int64_t&
     return countWith(stmt, count);
 }
 
+FileStatus SqliteRecordFile::readVersions(std::int64_t after, int limit,
+                                          std::vector<std::pair<std::int64_t, std::int64_t>>& out) {
+    sqlite3_stmt* stmt =
+        statement("SELECT pos, version FROM " + table() + " WHERE pos > ?1 ORDER BY pos LIMIT ?2");
+    if (!stmt)
+        return failure(sqlite3_errcode(m_db));
+    sqlite3_bind_int64(stmt, 1, after);
+    sqlite3_bind_int(stmt, 2, limit);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        out.emplace_back(sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1));
+    const FileStatus s = rc == SQLITE_DONE ? FileStatus::Ok : failure(rc);
+    sqlite3_reset(stmt);
+    return s;
+}
+
+FileStatus SqliteRecordFile::changeCount(std::int64_t& count) {
+    // SQLite's own counter of commits by other connections.
+    return countWith(statement("PRAGMA " + m_schema + ".data_version"), count);
+}
+
 FileStatus SqliteRecordFile::storeImage(std::int64_t position, const QByteArray& image,
                                         std::int64_t& version) {
     sqlite3_stmt* stmt = statement(

@@ -96,6 +96,13 @@ public:
     FileStatus countKey(int key, std::int64_t value, std::int64_t& n) override {
         return injected(FailingCall::Read, [&] { return m_real.countKey(key, value, n); });
     }
+    FileStatus readVersions(std::int64_t after, int limit,
+                            std::vector<std::pair<std::int64_t, std::int64_t>>& out) override {
+        return injected(FailingCall::Read, [&] { return m_real.readVersions(after, limit, out); });
+    }
+    FileStatus changeCount(std::int64_t& n) override {
+        return injected(FailingCall::Read, [&] { return m_real.changeCount(n); });
+    }
 
     FileStatus add(const QByteArray& image, StoredRecord& out) override {
         return injected(FailingCall::Write, [&] { return m_real.add(image, out); });
