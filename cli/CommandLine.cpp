@@ -3,6 +3,7 @@
 #include "BatchPrint.h"
 #include "DataFiles.h"
 #include "DataTransfer.h"
+#include "FindVerb.h"
 #include "PdfTarget.h"
 #include "StderrReporter.h"
 #include "TerminalProgress.h"
@@ -27,6 +28,10 @@ const char kUsage[] =
     "  data import [--dir DIR | --store URL] [--replace] FILE|-\n"
     "        Add the records of a JSON Lines file (or standard input); with --replace,\n"
     "        every file named in the input holds exactly its records afterwards.\n"
+    "  data find [--dir DIR | --store URL] TEXT\n"
+    "        Write every sender and recipient holding TEXT (part of a name, an address line,\n"
+    "        a telephone or the index; any case, \"ё\" as \"е\") as JSON Lines, best match\n"
+    "        first. Exit status 0 when something matched, 1 when nothing did.\n"
     "  print envelope|front|back --sender ID1 (--recipient ID2 | --all) --pdf FILE\n"
     "        [--dir DIR | --store URL]\n"
     "        Print the envelope, or the front or the back of the delivery-notification\n"
@@ -116,7 +121,7 @@ StoreAddress storeOf(const Options& o) {
 
 int runData(const QStringList& args) {
     if (args.size() < 3)
-        return usageError(QStringLiteral("data needs export or import"));
+        return usageError(QStringLiteral("data needs export, import or find"));
     const Options o = parseOptions(args, 3);
     if (!o.error.isEmpty())
         return usageError(o.error);
@@ -138,6 +143,16 @@ int runData(const QStringList& args) {
         if (o.positional.size() != 1 || !o.files.isEmpty())
             return usageError(QStringLiteral("data import takes one FILE (or - for standard input)"));
         status = datatransfer::importRecords(storeOf(o), o.positional.front(), {o.replace}, errors);
+    } else if (args[2] == QStringLiteral("find")) {
+        if (o.positional.size() != 1 || o.replace || !o.files.isEmpty())
+            return usageError(QStringLiteral("data find takes one TEXT"));
+        QFile out;
+        out.open(stdout, QIODevice::WriteOnly);
+        status = findverb::findRecords(storeOf(o), o.positional.front(), out, errors);
+        if (!out.flush() && status != 2) {
+            errors = QStringLiteral("cannot write the output");
+            status = 2;
+        }
     } else {
         return usageError(QStringLiteral("unknown data verb %1").arg(args[2]));
     }

@@ -1,11 +1,12 @@
-// Another station: rewrites the KOMU.DAT recipient with the given KOM:ID, setting KOM:KOMU1.
-//   record_rewriter DIR ID TEXT
+// Another station: rewrites the recipient with the given KOM:ID, setting KOM:KOMU1.
+//   record_rewriter STORE ID TEXT   (STORE: a folder or a postgresql:// address)
 
 #include "DataFiles.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -13,7 +14,7 @@ int main(int argc, char** argv) {
     if (args.size() != 4)
         return 2;
     ScriptedReporter reporter;
-    DataFiles files(args[1], reporter);
+    DataFiles files(StoreAddress::parse(args[1], QDir::currentPath()), reporter);
     if (!files.komuRelation().open())
         return 1;
     FileAccess& komu = files.komu();
