@@ -30,6 +30,7 @@ const Field* const kSenderFields[] = {&otk::OTKOGO1, &otk::OTKOGO2, &otk::INDEX1
                                       &otk::RABTLF,  &otk::FAKS,    &otk::BUHTLF};
 constexpr int kFieldWeight[] = {0, 0, 1, 2, 2, 2, 2, 3, 3, 3, 3};
 constexpr int kFieldCount = int(std::size(kFieldWeight));
+constexpr int kLastWeight = 3;
 
 bool startsWord(char before) {
     return before == ' ' || before == ',' || before == '.' || before == '-' || before == '"' ||
@@ -55,6 +56,8 @@ FileAccess& accessOf(DataFiles& files, bool recipients) { return recipients ? fi
 struct FindIndex::Entry {
     std::uint32_t offset; // of the entry's first field in m_text
     std::uint16_t length;
+    // Where the fields of each weight but the last end, from the entry's start.
+    std::uint16_t weightEnds[3];
     bool recipient;
     bool alive;
     std::int32_t senderId;
@@ -105,6 +108,7 @@ void FindIndex::append(bool recipients, std::int64_t position, std::int64_t vers
     part.text.push_back(kEntryStart);
     const std::size_t offset = part.text.size();
     const auto& fields = recipients ? kRecipientFields : kSenderFields;
+    Entry e{};
     for (int f = 0; f < kFieldCount; ++f) {
         const Field& field = *fields[f];
         if (field.type == FieldType::Text) {
@@ -113,8 +117,9 @@ void FindIndex::append(bool recipients, std::int64_t position, std::int64_t vers
             part.text += std::to_string(index);
         }
         part.text.push_back(kFieldEnd);
+        if (f + 1 < kFieldCount && kFieldWeight[f + 1] != kFieldWeight[f])
+            e.weightEnds[kFieldWeight[f]] = std::uint16_t(part.text.size() - offset);
     }
-    Entry e{};
     e.offset = std::uint32_t(offset);
     e.length = std::uint16_t(part.text.size() - offset);
     e.recipient = recipients;
@@ -129,7 +134,11 @@ void FindIndex::append(bool recipients, std::int64_t position, std::int64_t vers
 void FindIndex::take(Part&& part, FileState& file) {
     const std::uint32_t textBase = std::uint32_t(m_text.size());
     const std::uint32_t entryBase = std::uint32_t(m_entries.size());
-    m_text += part.text;
+    if (m_text.empty())
+        m_text = std::move(part.text);
+    else
+        m_text += part.text;
+    part.text = std::string();
     for (Entry& e : part.entries) {
         e.offset += textBase;
         m_entries.push_back(e);
@@ -238,7 +247,9 @@ bool FindIndex::build(const Progress& progress, QString& error, const std::atomi
     *m_senders = FileState();
     *m_recipients = FileState();
     m_deadText = 0;
-    m_built = readFile(false, {}, error, cancel) && readFile(true, progress, error, cancel);
+    ++m_generation;
+    // The recipients first: the larger half of their text moves in rather than being copied.
+    m_built = readFile(true, progress, error, cancel) && readFile(false, {}, error, cancel);
     return m_built;
 }
 
@@ -343,6 +354,7 @@ bool FindIndex::refreshFile(bool recipients, QString& error) {
     }
     state.kept = std::move(merged);
     state.changes = changes;
+    ++m_generation;
     return true;
 }
 
@@ -369,80 +381,113 @@ void FindIndex::compact() {
     m_text = std::move(text);
     m_entries = std::move(entries);
     m_deadText = 0;
+    ++m_generation;
 }
 
 int FindIndex::rankOf(const Entry& entry, std::size_t hit) const {
     const char* start = m_text.data() + entry.offset;
     const char* at = m_text.data() + hit;
-    const int field = int(std::count(start, at, kFieldEnd));
+    const std::size_t into = std::size_t(at - start);
+    int weight = 0;
+    while (weight < kLastWeight && into >= entry.weightEnds[weight])
+        ++weight;
     int place = 2;
     if (at == start || at[-1] == kFieldEnd)
         place = 0;
     else if (startsWord(at[-1]))
         place = 1;
-    return kFieldWeight[std::min(field, kFieldCount - 1)] * 3 + place;
+    return weight * 3 + place;
 }
 
-FindIndex::Result FindIndex::find(const QString& text, std::size_t limit) const {
+FindIndex::Result FindIndex::find(const QString& text, std::size_t limit) {
     Result result;
     const auto folded = searchfold::query(text);
     if (!folded || folded->empty() || m_entries.empty())
         return result;
     const std::string& q = *folded;
+    // Typing on narrows the matches of what was typed before: only they can match now.
+    const bool narrowing = m_lastGeneration == m_generation && !m_lastQuery.empty() &&
+                           q.size() > m_lastQuery.size() && q.compare(0, m_lastQuery.size(), m_lastQuery) == 0;
     const auto better = [](const FoundRecord& a, const FoundRecord& b) {
         return std::tie(a.rank, a.senderId, a.isRecipient, a.recipientId, a.position) <
                std::tie(b.rank, b.senderId, b.isRecipient, b.recipientId, b.position);
     };
     struct Share {
         std::vector<FoundRecord> best; // a heap: the worst of the best on top
-        std::int64_t total = 0;
+        std::vector<std::uint32_t> matched;
     };
-    // Searches the entries [first, last) of the index.
-    const auto search = [&](std::size_t first, std::size_t last, Share& share) {
-        const char* const base = m_text.data();
+    const char* const base = m_text.data();
+    const auto take = [&](std::uint32_t index, std::size_t hit, Share& share) {
+        const Entry& e = m_entries[index];
+        share.matched.push_back(index);
+        const FoundRecord r{e.recipient, e.position, e.senderId, e.recipientId, rankOf(e, hit)};
+        if (share.best.size() < limit) {
+            share.best.push_back(r);
+            std::push_heap(share.best.begin(), share.best.end(), better);
+        } else if (limit > 0 && better(r, share.best.front())) {
+            std::pop_heap(share.best.begin(), share.best.end(), better);
+            share.best.back() = r;
+            std::push_heap(share.best.begin(), share.best.end(), better);
+        }
+    };
+    // One scan of the entries [first, last): a hit is found in the whole text, then its entry.
+    const auto scan = [&](std::size_t first, std::size_t last, Share& share) {
         std::size_t from = m_entries[first].offset;
-        const std::size_t end =
-            last < m_entries.size() ? m_entries[last].offset - 1 : m_text.size();
-        std::size_t lo = first;
+        const std::size_t end = last < m_entries.size() ? m_entries[last].offset - 1 : m_text.size();
+        std::size_t index = first;
         while (from < end) {
             const void* found = ::memmem(base + from, end - from, q.data(), q.size());
             if (!found)
                 break;
             const std::size_t hit = std::size_t(static_cast<const char*>(found) - base);
-            // The entry holding the hit: the last one that starts at or before it.
-            const auto it = std::upper_bound(m_entries.begin() + lo, m_entries.begin() + last, hit,
-                                             [](std::size_t h, const Entry& e) { return h < e.offset; });
-            const std::size_t index = std::size_t(it - m_entries.begin()) - 1;
+            // Hits come in text order: the entry is found by stepping on from the last one.
+            std::size_t step = 1;
+            while (index + step < last && m_entries[index + step].offset <= hit)
+                step *= 2;
+            index = std::size_t(std::upper_bound(m_entries.begin() + index, m_entries.begin() + std::min(index + step, last),
+                                                 hit, [](std::size_t h, const Entry& e) { return h < e.offset; }) -
+                                m_entries.begin()) - 1;
             const Entry& e = m_entries[index];
-            lo = index;
             from = e.offset + e.length;
-            if (!e.alive || hit + q.size() > e.offset + e.length)
-                continue;
-            ++share.total;
-            FoundRecord r{e.recipient, e.position, e.senderId, e.recipientId, rankOf(e, hit)};
-            if (share.best.size() < limit) {
-                share.best.push_back(r);
-                std::push_heap(share.best.begin(), share.best.end(), better);
-            } else if (limit > 0 && better(r, share.best.front())) {
-                std::pop_heap(share.best.begin(), share.best.end(), better);
-                share.best.back() = r;
-                std::push_heap(share.best.begin(), share.best.end(), better);
-            }
+            if (e.alive && hit + q.size() <= e.offset + e.length)
+                take(std::uint32_t(index), hit, share);
         }
     };
+    // The entries matched before, [first, last) of them, looked at one by one.
+    const auto narrow = [&](std::size_t first, std::size_t last, Share& share) {
+        for (std::size_t i = first; i < last; ++i) {
+            const Entry& e = m_entries[m_lastMatches[i]];
+            const void* found = ::memmem(base + e.offset, e.length, q.data(), q.size());
+            if (found)
+                take(m_lastMatches[i], std::size_t(static_cast<const char*>(found) - base), share);
+        }
+    };
+    const std::size_t count = narrowing ? m_lastMatches.size() : m_entries.size();
     Share low, high;
-    const std::size_t half = m_entries.size() >= kParallelFrom ? m_entries.size() / 2 : m_entries.size();
-    std::thread second;
-    if (half < m_entries.size())
-        second = std::thread(search, half, m_entries.size(), std::ref(high));
-    search(0, half, low);
-    if (second.joinable())
-        second.join();
-    result.total = low.total + high.total;
+    if (count > 0) {
+        const std::size_t half = count >= kParallelFrom ? count / 2 : count;
+        const auto part = [&](std::size_t first, std::size_t last, Share& share) {
+            if (narrowing)
+                narrow(first, last, share);
+            else
+                scan(first, last, share);
+        };
+        std::thread second;
+        if (half < count)
+            second = std::thread(part, half, count, std::ref(high));
+        part(0, half, low);
+        if (second.joinable())
+            second.join();
+    }
+    result.total = std::int64_t(low.matched.size() + high.matched.size());
     result.best = std::move(low.best);
     result.best.insert(result.best.end(), high.best.begin(), high.best.end());
     std::sort(result.best.begin(), result.best.end(), better);
     if (result.best.size() > limit)
         result.best.resize(limit);
+    m_lastQuery = q;
+    m_lastGeneration = m_generation;
+    m_lastMatches = std::move(low.matched);
+    m_lastMatches.insert(m_lastMatches.end(), high.matched.begin(), high.matched.end());
     return result;
 }

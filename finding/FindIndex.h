@@ -50,7 +50,7 @@ public:
         std::int64_t total = 0;        // every match, beyond `best` too
     };
     // The records holding `text`, at most `limit` of them, best first.
-    Result find(const QString& text, std::size_t limit) const;
+    Result find(const QString& text, std::size_t limit);
 
     std::size_t records() const;
     std::size_t memoryBytes() const;
@@ -78,4 +78,10 @@ private:
     std::unique_ptr<FileState> m_recipients;
     std::size_t m_deadText = 0;
     bool m_built = false;
+    // Bumped whenever entries change; the matches of the last search are kept for the next
+    // keystroke while it stays the same.
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_lastGeneration = 0;
+    std::string m_lastQuery;
+    std::vector<std::uint32_t> m_lastMatches;
 };

@@ -1,0 +1,113 @@
+// Measures the search: a book of recipients under 1,000 senders, the index built from it
+// (time and memory), and the matches of every keystroke while a surname, a street and an
+// index are typed.
+//
+//   build/bench/find_bench [recipients, default 1000000] [--server]
+
+#include "DataTransfer.h"
+#include "FindIndex.h"
+#include "ThrowawayServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+long peakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+const char* const kSurnames[] = {"Иванов", "Петров", "Сидоров", "Кузнецов", "Смирнов", "Попов",
+                                 "Васильев", "Соколов", "Михайлов", "Новиков", "Фёдоров", "Морозов",
+                                 "Волков", "Алексеев", "Лебедев", "Семёнов", "Егоров", "Павлов"};
+const char* const kNames[] = {"Ивану", "Петру", "Сергею", "Алексею", "Андрею", "Дмитрию", "Николаю"};
+const char* const kStreets[] = {"ул. Ленина", "ул. Садовая", "пр. Мира", "ул. Гагарина", "Лесная ул.",
+                                "ул. Советская", "ул. Школьная", "Набережная ул."};
+const char* const kCities[] = {"г. Москва", "г. Санкт-Петербург", "г. Екатеринбург", "г. Казань",
+                               "г. Новосибирск", "г. Самара", "г. Омск", "г. Тверь"};
+
+void writeInput(const QString& path, int recipients) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    for (int s = 1; s <= 1000; ++s)
+        f.write(QStringLiteral("{\"file\":\"OTKOGO\",\"OTK:ID\":%1,\"OTK:OTKOGO1\":\"ООО Отправитель %1\"}\n")
+                    .arg(s)
+                    .toUtf8());
+    for (int i = 1; i <= recipients; ++i)
+        f.write(QStringLiteral("{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":%1,\"KOM:ID\":%2,"
+                               "\"KOM:KOMU1\":\"%3у %4\",\"KOM:KUDA1\":\"%5, д. %6, кв. %7\","
+                               "\"KOM:KUDA2\":\"%8\",\"KOM:INDEX2\":%9,\"KOM:SOTTLF\":\"+7 9%10\"}\n")
+                    .arg(i % 1000 + 1)
+                    .arg(i)
+                    .arg(QString::fromUtf8(kSurnames[i % 18]), QString::fromUtf8(kNames[(i / 18) % 7]),
+                         QString::fromUtf8(kStreets[(i / 7) % 8]))
+                    .arg(i % 150 + 1)
+                    .arg(i % 300 + 1)
+                    .arg(QString::fromUtf8(kCities[(i / 3) % 8]))
+                    .arg(100000 + (i * 7919) % 900000)
+                    .arg(100000000 + i)
+                    .toUtf8());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool onServer = args.contains(QStringLiteral("--server"));
+    const int recipients = args.size() > 1 && args[1] != QStringLiteral("--server") ? args[1].toInt() : 1000000;
+
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("book.jsonl"));
+    writeInput(input, recipients);
+    StoreAddress store = StoreAddress::folder(dir.path());
+    if (onServer) {
+        const QString url = ThrowawayServer::instance().newSchema();
+        if (url.isEmpty()) {
+            std::fprintf(stderr, "no server: %s\n", qUtf8Printable(ThrowawayServer::instance().error()));
+            return 1;
+        }
+        store = StoreAddress::server(url, dir.path());
+    }
+    QString error;
+    if (datatransfer::importRecords(store, input, {}, error) != 0) {
+        std::fprintf(stderr, "import failed: %s\n", qUtf8Printable(error));
+        return 1;
+    }
+    QFile::remove(input);
+    const long rssBefore = peakRssMb();
+
+    FindIndex index(store);
+    QElapsedTimer timer;
+    timer.start();
+    if (!index.build({}, error)) {
+        std::fprintf(stderr, "index failed: %s\n", qUtf8Printable(error));
+        return 1;
+    }
+    const double buildS = timer.nsecsElapsed() / 1e9;
+    std::printf("%s, %d recipients under 1000 senders: index ready in %.2f s, %zu records, "
+                "index %.0f MB, peak RSS %ld MB (%ld MB before building)\n",
+                onServer ? "server" : "files", recipients, buildS, index.records(),
+                index.memoryBytes() / 1048576.0, peakRssMb(), rssBefore);
+
+    for (const char* word : {"Семёнов", "Набережная", "614", "+7 9100"}) {
+        const QString typed = QString::fromUtf8(word);
+        std::printf("  typing \"%s\":", word);
+        for (int n = 1; n <= typed.size(); ++n) {
+            timer.restart();
+            index.refresh(error); // the change check made before every search
+            const FindIndex::Result r = index.find(typed.left(n), 200);
+            std::printf(" %.1f ms (%lld)", timer.nsecsElapsed() / 1e6, static_cast<long long>(r.total));
+        }
+        std::printf("\n");
+    }
+    return 0;
+}
