@@ -227,6 +227,18 @@ void WorkingBrowse::recipientHighlighted() {
     redisplay();
 }
 
+void WorkingBrowse::showFound(std::int64_t senderPosition, std::int64_t recipientPosition) {
+    m_senderList->reload(senderPosition);
+    QTableView* list = m_senders;
+    if (recipientPosition > 0) {
+        m_recipientList->reload(recipientPosition);
+        list = m_recipients;
+    }
+    m_lastList = list;
+    list->setFocus();
+    updatePrintTarget();
+}
+
 void WorkingBrowse::updatePrintTarget() {
     const bool any = m_recipientList->highlightedRow() != nullptr;
     const Record& r = context().files().komu().buffer();

@@ -55,6 +55,9 @@ public:
     void printNotification(bool front);
     void chooseDate();
     void chooseListFont();
+    // Highlights the sender at `senderPosition` and, unless 0, its recipient at
+    // `recipientPosition`, which then prints: what the find window shows.
+    void showFound(std::int64_t senderPosition, std::int64_t recipientPosition);
 
 protected:
     WorkingBrowse(std::unique_ptr<Context> context, Workspace& workspace,

@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "Context.h"
+#include "FindWindow.h"
 #include "DialogUnits.h"
 #include "HelpSystem.h"
 #include "Icons.h"
@@ -10,6 +11,7 @@
 #include "ToolbarButtons.h"
 #include "WidgetPlacement.h"
 #include "WindowPlacement.h"
+#include "WorkingBrowse.h"
 #include "Workspace.h"
 
 #include <QApplication>
@@ -192,6 +194,12 @@ void MainFrame::buildMenus() {
          [this] { editFocused("copy"); });
     item(edit, QStringLiteral("&Paste"), QStringLiteral("Вставить из буфера обмена"),
          [this] { editFocused("paste"); });
+    edit->addSeparator();
+    QAction* find = item(edit, QStringLiteral("Найти…"),
+                         QStringLiteral("Найти отправителя или получателя по части имени, адреса, индекса"),
+                         [this] { openFind(); });
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::ApplicationShortcut);
 
     QMenu* letters = bar->addMenu(QStringLiteral("Работа с письмами"));
     launcher(letters, QStringLiteral("Отправитель-получатели"), QStringLiteral("Отправители"),
@@ -271,6 +279,22 @@ ProcedureWindow* MainFrame::start(const Procedure& procedure, const QString& men
     if (window)
         window->setProperty(kMenuTitle, QString(menuTitle).remove(QLatin1Char('&')));
     return window;
+}
+
+FindWindow* MainFrame::openFind() {
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    auto* browse = active ? qobject_cast<WorkingBrowse*>(active->widget()) : nullptr;
+    if (m_find) {
+        if (browse)
+            m_find->setCaller(browse);
+        m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(m_find->parentWidget()));
+        return m_find;
+    }
+    m_find = static_cast<FindWindow*>(m_workspace->startOnNewContext(
+        [browse](std::unique_ptr<Context> context, Workspace& workspace) {
+            return new FindWindow(std::move(context), workspace, browse);
+        }));
+    return m_find;
 }
 
 void MainFrame::postToActive(int button) {

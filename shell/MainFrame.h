@@ -8,6 +8,7 @@
 #include <memory>
 
 class Context;
+class FindWindow;
 class HelpSystem;
 class PlacementSettings;
 class ProcedureWindow;
@@ -30,6 +31,8 @@ public:
     HelpSystem& help() const { return *m_help; }
     QAction* toolbarAction(int number) const;
     ProcedureWindow* splash() const;
+    // "Найти…" (Ctrl+F in every window): the find window, for the active working browse.
+    FindWindow* openFind();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<HelpSystem> m_help;
     std::unique_ptr<Workspace> m_workspace;
     QPointer<ProcedureWindow> m_splash;
+    QPointer<FindWindow> m_find;
     QList<QAction*> m_recordActions;
     bool m_opened = false;
     bool m_closed = false;

@@ -1,0 +1,205 @@
+#include "FindWindow.h"
+
+#include "BookIndex.h"
+#include "Context.h"
+#include "SenderRecipientBrowse.h"
+#include "Workspace.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QString joined(const Record& r, std::initializer_list<const Field*> fields) {
+    QStringList parts;
+    for (const Field* f : fields)
+        if (const QString t = r.text(*f).trimmed(); !t.isEmpty())
+            parts << t;
+    return parts.join(QStringLiteral(", "));
+}
+
+QString indexText(std::int64_t index) { return index ? QString::number(index) : QString(); }
+
+} // namespace
+
+FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace, WorkingBrowse* caller,
+                       QWidget* parent)
+    : ProcedureWindow(std::move(context), QStringLiteral("Find"), true, parent),
+      m_workspace(workspace), m_caller(caller), m_index(BookIndex::of(workspace.store())) {
+    setObjectName(QStringLiteral("FIND"));
+    setWindowTitle(QStringLiteral("Найти"));
+    setMinimumSize(620, 360);
+
+    m_entry = new QLineEdit(this);
+    m_entry->setObjectName(QStringLiteral("?FIND"));
+    m_entry->setPlaceholderText(QStringLiteral("Часть фамилии, улицы, индекса или телефона"));
+    m_entry->setClearButtonEnabled(true);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("?PROGRESS"));
+    m_progress->setFormat(QStringLiteral("Подготовка поиска: %p%"));
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("?STATUS"));
+    m_matches = new QTableWidget(0, 4, this);
+    m_matches->setObjectName(QStringLiteral("?MATCHES"));
+    m_matches->setHorizontalHeaderLabels({QStringLiteral("Отправитель"), QStringLiteral("Получатель"),
+                                          QStringLiteral("Адрес"), QStringLiteral("Индекс")});
+    m_matches->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_matches->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_matches->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_matches->verticalHeader()->hide();
+    m_matches->setWordWrap(false);
+    m_matches->setTextElideMode(Qt::ElideRight);
+    // The address takes what the others leave; the window never needs scrolling sideways.
+    QHeaderView* header = m_matches->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
+    m_matches->setColumnWidth(0, 150);
+    m_matches->setColumnWidth(1, 190);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_entry);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_matches, 1);
+    layout->addWidget(m_status);
+
+    m_entry->installEventFilter(this);
+    m_matches->installEventFilter(this);
+    connect(m_entry, &QLineEdit::textChanged, this, &FindWindow::search);
+    connect(m_matches, &QTableWidget::cellDoubleClicked, this, [this](int row) { showMatch(row); });
+    connect(&m_index, &BookIndex::progress, this, [this](qint64 done, qint64 total) {
+        m_progress->setMaximum(int(std::max<qint64>(total, 1)));
+        m_progress->setValue(int(std::min(done, total)));
+    });
+    connect(&m_index, &BookIndex::ready, this, [this] {
+        m_progress->hide();
+        search();
+    });
+    connect(&m_index, &BookIndex::failed, this, [this](const QString& error) {
+        m_progress->hide();
+        m_status->setText(QStringLiteral("Поиск невозможен: %1").arg(error));
+    });
+    m_progress->setVisible(!m_index.isReady());
+    m_index.prepare();
+    search();
+    m_entry->setFocus();
+}
+
+void FindWindow::search() {
+    m_matches->setRowCount(0);
+    m_found.clear();
+    const QString typed = m_entry->text();
+    if (!m_index.isReady()) {
+        if (m_status->text().isEmpty() || !typed.isEmpty())
+            m_status->setText(QStringLiteral("Идёт подготовка поиска…"));
+        return;
+    }
+    QString error;
+    if (!m_index.index().refresh(error)) {
+        m_status->setText(QStringLiteral("Поиск невозможен: %1").arg(error));
+        return;
+    }
+    if (typed.trimmed().isEmpty()) {
+        m_status->clear();
+        return;
+    }
+    const FindIndex::Result result = m_index.index().find(typed, kShown);
+    m_found = result.best;
+    m_matches->setRowCount(int(m_found.size()));
+    for (int row = 0; row < int(m_found.size()); ++row)
+        fillRow(row, m_found[std::size_t(row)]);
+    if (!m_found.empty())
+        m_matches->selectRow(0);
+    m_status->setText(result.total == 0 ? QStringLiteral("Ничего не найдено")
+                      : result.total > std::int64_t(m_found.size())
+                          ? QStringLiteral("Найдено: %1, показаны первые %2").arg(result.total).arg(m_found.size())
+                          : QStringLiteral("Найдено: %1").arg(result.total));
+}
+
+void FindWindow::fillRow(int row, const FoundRecord& found) {
+    DataFiles& files = context().files();
+    QString sender, recipient, address, index;
+    FileAccess& otkogo = files.otkogo();
+    otkogo.open();
+    otkogo.buffer().clear();
+    otkogo.buffer().setNumber(otk::ID, found.senderId);
+    if (otkogo.fetch(keys::OTK_K1) == FileStatus::Ok)
+        sender = otkogo.buffer().text(otk::OTKOGO1).trimmed();
+    if (found.isRecipient) {
+        FileAccess& komu = files.komu();
+        komu.open();
+        if (komu.fetchPosition(found.position) == FileStatus::Ok) {
+            const Record& r = komu.buffer();
+            recipient = joined(r, {&kom::KOMU1, &kom::KOMU2});
+            address = joined(r, {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4});
+            index = indexText(r.number(kom::INDEX2));
+        }
+    } else if (otkogo.fetchPosition(found.position) == FileStatus::Ok) {
+        const Record& r = otkogo.buffer();
+        address = joined(r, {&otk::OTKUDA1, &otk::OTKUDA2, &otk::OTKUDA3, &otk::OTKUDA4});
+        index = indexText(r.number(otk::INDEX1));
+    }
+    const QString cells[] = {sender, recipient, address, index};
+    for (int column = 0; column < 4; ++column) {
+        auto* item = new QTableWidgetItem(cells[column]);
+        item->setToolTip(cells[column]);
+        m_matches->setItem(row, column, item);
+    }
+}
+
+void FindWindow::showMatch(int row) {
+    if (row < 0 || row >= int(m_found.size()))
+        return;
+    const FoundRecord& found = m_found[std::size_t(row)];
+    // The browse lists senders by their records' positions: find the sender's.
+    FileAccess& otkogo = context().files().otkogo();
+    otkogo.buffer().clear();
+    otkogo.buffer().setNumber(otk::ID, found.senderId);
+    if (otkogo.fetch(keys::OTK_K1) != FileStatus::Ok) {
+        m_status->setText(QStringLiteral("Отправитель %1 не найден: запись удалена?").arg(found.senderId));
+        return;
+    }
+    const std::int64_t senderPosition = otkogo.current().position;
+    if (!m_caller)
+        m_caller = qobject_cast<WorkingBrowse*>(m_workspace.startOnNewContext(
+            [](std::unique_ptr<Context> c, Workspace& w) { return new SenderRecipientBrowse(std::move(c), w); }));
+    if (!m_caller)
+        return;
+    m_caller->showFound(senderPosition, found.isRecipient ? found.position : 0);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(m_caller->parentWidget()))
+        frame->mdiArea()->setActiveSubWindow(frame);
+}
+
+bool FindWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return ProcedureWindow::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        showMatch(m_matches->currentRow() >= 0 ? m_matches->currentRow() : 0);
+        return true;
+    case Qt::Key_Escape:
+        (parentWidget() ? parentWidget() : this)->close();
+        return true;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (watched == m_entry && m_matches->rowCount() > 0) {
+            m_matches->setFocus();
+            QCoreApplication::sendEvent(m_matches, event);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return ProcedureWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ProcedureWindow.h"
+
+#include <QPointer>
+
+#include <vector>
+
+class BookIndex;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QTableWidget;
+class WorkingBrowse;
+class Workspace;
+struct FoundRecord;
+
+// "Найти": one entry, and as the clerk types, the senders and recipients of the whole book
+// that hold what is typed, best first. Enter or a double click makes the chosen one the
+// highlighted sender and recipient of the working browse the window was called from (or of a
+// new one), and so the print target; Escape closes.
+class FindWindow : public ProcedureWindow {
+    Q_OBJECT
+public:
+    FindWindow(std::unique_ptr<Context> context, Workspace& workspace, WorkingBrowse* caller,
+               QWidget* parent = nullptr);
+
+    // The browse that Enter shows the match in (none: a new one).
+    void setCaller(WorkingBrowse* caller) { m_caller = caller; }
+    // Shows the match in row `row` in the calling browse.
+    void showMatch(int row);
+
+    static constexpr int kShown = 200; // matches listed, best first
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void search();
+    void fillRow(int row, const FoundRecord& found);
+
+    Workspace& m_workspace;
+    QPointer<WorkingBrowse> m_caller;
+    BookIndex& m_index;
+    QLineEdit* m_entry;
+    QProgressBar* m_progress;
+    QLabel* m_status;
+    QTableWidget* m_matches;
+    std::vector<FoundRecord> m_found;
+};

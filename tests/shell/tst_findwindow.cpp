@@ -1,0 +1,156 @@
+// The find window: opened by Ctrl+F from a working browse, listing matches from the whole book
+// as the clerk types, and Enter making the match the highlighted sender and recipient, and so
+// the print target, of that browse (or of a new one).
+
+#include "Context.h"
+#include "FindWindow.h"
+#include "Globals.h"
+#include "MainFrame.h"
+#include "ScriptedReporter.h"
+#include "SenderRecipientBrowse.h"
+#include "StoreHelpers.h"
+#include "TypeText.h"
+#include "WindowPlacement.h"
+#include "Workspace.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace testing;
+
+class TestFindWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void enterHighlightsTheMatchInTheCaller();
+    void withoutABrowseEnterOpensOne();
+    void escapeCloses();
+
+private:
+    // Ctrl+F in `where`; the find window once its index is ready.
+    FindWindow* pressFind(QWidget* where);
+    QStringList matchRows(FindWindow* find) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<PlacementSettings> m_settings;
+    std::unique_ptr<Context> m_context;
+    std::unique_ptr<MainFrame> m_frame;
+};
+
+void TestFindWindow::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    {
+        ScriptedReporter reporter;
+        DataFiles files(m_dir->path(), reporter);
+        QVERIFY(files.otkogoRelation().open());
+        for (const char* sender : {"ООО Ромашка", "ИП Ёлкин"})
+            addNumberedSender(files.otkogo(), QString::fromUtf8(sender));
+        for (int i = 1; i <= 30; ++i)
+            addNumberedRecipient(files.komu(), 1, QStringLiteral("Получатель %1").arg(i));
+        addNumberedRecipient(files.komu(), 2, QStringLiteral("Семёнову Алексею"));
+        addNumberedRecipient(files.komu(), 2, QStringLiteral("Иванову Петру"));
+        QCOMPARE(reporter.log.size(), 0);
+    }
+    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
+    m_context = std::make_unique<Context>(m_dir->path(), std::make_unique<ScriptedReporter>());
+    m_frame = std::make_unique<MainFrame>(*m_context, *m_settings, m_dir->filePath(QStringLiteral("none.qhc")),
+                                          StoreAddress::folder(m_dir->path()));
+    m_frame->resize(1280, 900);
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+}
+
+void TestFindWindow::cleanup() {
+    if (m_frame)
+        m_frame->close();
+    m_frame.reset();
+    m_context.reset();
+    m_settings.reset();
+    m_dir.reset();
+}
+
+FindWindow* TestFindWindow::pressFind(QWidget* where) {
+    QTest::keyClick(where, Qt::Key_F, Qt::ControlModifier);
+    auto* find = qobject_cast<FindWindow*>(m_frame->mdiArea()->activeSubWindow()->widget());
+    if (!find)
+        return nullptr;
+    auto* progress = find->findChild<QProgressBar*>(QStringLiteral("?PROGRESS"));
+    if (!QTest::qWaitFor([progress] { return progress->isHidden(); }, 10000))
+        return nullptr;
+    return find;
+}
+
+QStringList TestFindWindow::matchRows(FindWindow* find) const {
+    auto* table = find->findChild<QTableWidget*>(QStringLiteral("?MATCHES"));
+    QStringList rows;
+    for (int r = 0; r < table->rowCount(); ++r)
+        rows << table->item(r, 0)->text() + QLatin1Char('/') + table->item(r, 1)->text();
+    return rows;
+}
+
+void TestFindWindow::enterHighlightsTheMatchInTheCaller() {
+    auto* browse = static_cast<SenderRecipientBrowse*>(m_frame->workspace().startOnNewContext(
+        [](std::unique_ptr<Context> c, Workspace& w) { return new SenderRecipientBrowse(std::move(c), w); }));
+    QVERIFY(browse);
+    QCOMPARE(globals().id1, 1); // the first sender's first recipient prints
+    FindWindow* find = pressFind(browse->senderList());
+    QVERIFY(find);
+    auto* entry = find->findChild<QLineEdit*>(QStringLiteral("?FIND"));
+    QVERIFY(entry->hasFocus());
+    typeText(entry, QStringLiteral("СЕМЕН"));
+    QCOMPARE(matchRows(find), QStringList{QStringLiteral("ИП Ёлкин/Семёнову Алексею")});
+    QCOMPARE(find->findChild<QLabel*>(QStringLiteral("?STATUS"))->text(), QStringLiteral("Найдено: 1"));
+
+    QTest::keyClick(entry, Qt::Key_Return);
+    QCOMPARE(m_frame->mdiArea()->activeSubWindow()->widget(), browse);
+    DataFiles& files = browse->context().files();
+    QCOMPARE(files.otkogo().buffer().number(otk::ID), 2);
+    QCOMPARE(files.komu().buffer().text(kom::KOMU1), QStringLiteral("Семёнову Алексею"));
+    QCOMPARE(browse->recipientList()->currentIndex().row(), 0);
+    QCOMPARE(globals().id1, 2);
+    QCOMPARE(globals().id2, 31);
+
+    // A second Ctrl+F comes back to the same window, for the browse it is pressed in.
+    QCOMPARE(pressFind(browse->recipientList()), find);
+    QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+    typeText(entry, QStringLiteral("петру"));
+    QCOMPARE(matchRows(find), QStringList{QStringLiteral("ИП Ёлкин/Иванову Петру")});
+    QTest::keyClick(find->findChild<QTableWidget*>(QStringLiteral("?MATCHES")), Qt::Key_Return);
+    QCOMPARE(globals().id2, 32);
+    QCOMPARE(browse->recipientList()->currentIndex().row(), 1);
+}
+
+void TestFindWindow::withoutABrowseEnterOpensOne() {
+    FindWindow* find = m_frame->openFind();
+    QVERIFY(find);
+    QVERIFY(QTest::qWaitFor([find] { return find->findChild<QProgressBar*>(QStringLiteral("?PROGRESS"))->isHidden(); }, 10000));
+    auto* entry = find->findChild<QLineEdit*>(QStringLiteral("?FIND"));
+    typeText(entry, QStringLiteral("получатель 2"));
+    // "Получатель 2" and 20 … 29, in number order within the same rank.
+    QCOMPARE(matchRows(find).size(), 11);
+    QTest::keyClick(entry, Qt::Key_Return);
+    auto* browse = qobject_cast<SenderRecipientBrowse*>(m_frame->mdiArea()->activeSubWindow()->widget());
+    QVERIFY(browse);
+    QCOMPARE(browse->context().files().komu().buffer().text(kom::KOMU1), QStringLiteral("Получатель 2"));
+    QCOMPARE(globals().id1, 1);
+    QCOMPARE(globals().id2, 2);
+}
+
+void TestFindWindow::escapeCloses() {
+    FindWindow* find = m_frame->openFind();
+    QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(find->parentWidget());
+    QTest::keyClick(find->findChild<QLineEdit*>(QStringLiteral("?FIND")), Qt::Key_Escape);
+    QTRY_VERIFY(!frame);
+}
+
+QTEST_MAIN(TestFindWindow)
+#include "tst_findwindow.moc"
