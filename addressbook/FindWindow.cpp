@@ -37,6 +37,7 @@ FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace, W
     setObjectName(QStringLiteral("FIND"));
     setWindowTitle(QStringLiteral("Найти"));
     setMinimumSize(620, 360);
+    helpTopic = QStringLiteral("Find");
 
     m_entry = new QLineEdit(this);
     m_entry->setObjectName(QStringLiteral("?FIND"));

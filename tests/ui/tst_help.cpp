@@ -56,6 +56,7 @@ void TestHelp::namedTopics_data() {
                                  << QStringLiteral("Индекс");
     QTest::newRow("recipient form") << QStringLiteral("Updatekomu") << QStringLiteral("Updatekomu.html")
                                     << QStringLiteral("Ctrl+H");
+    QTest::newRow("find") << QStringLiteral("Find") << QStringLiteral("Find.html") << QStringLiteral("Ctrl+F");
     QTest::newRow("rules") << HelpSystem::kRulesTopic << HelpSystem::kRulesTopic << QStringLiteral("индекс");
 }
 
