@@ -163,8 +163,9 @@ void TestFrame::menus() {
     QCOMPARE(file->actions()[1]->statusTip(), QStringLiteral("Выйти из приложения"));
     QMenu* edit = menuNamed(bar, QStringLiteral("Редактировать"));
     QCOMPARE(edit->menuAction()->statusTip(), QStringLiteral("Работа с фуфером обмена"));
-    QCOMPARE(texts(edit->actions()), (QStringList{QStringLiteral("Вырезать"),
-                                                  QStringLiteral("Копировать"), QStringLiteral("&Paste")}));
+    QCOMPARE(texts(edit->actions()), (QStringList{QStringLiteral("Вырезать"), QStringLiteral("Копировать"),
+                                                  QStringLiteral("&Paste"), QStringLiteral("Найти…")}));
+    QCOMPARE(edit->actions().last()->shortcut(), QKeySequence(QKeySequence::Find));
     QCOMPARE(edit->actions()[2]->statusTip(), QStringLiteral("Вставить из буфера обмена"));
     QCOMPARE(texts(menuNamed(bar, QStringLiteral("Работа с письмами"))->actions()),
              (QStringList{QStringLiteral("Отправитель-получатели"), QStringLiteral("Быстрый просмотр"),
@@ -178,9 +179,10 @@ void TestFrame::menus() {
              (QStringList{QStringLiteral("По заголовку"), QStringLiteral("Каскадом"), QStringLiteral("Иконкой")}));
     // The open windows are listed after them: the splash is one.
     QVERIFY(texts(windows->actions()).last().contains(QStringLiteral("О программе")));
+    // No item has a shortcut but the search's Ctrl+F.
     for (QAction* a : bar->actions())
         for (QAction* item : a->menu()->actions())
-            QVERIFY2(item->shortcut().isEmpty(), qPrintable(item->text()));
+            QVERIFY2(item->shortcut().isEmpty() || item->text() == QStringLiteral("Найти…"), qPrintable(item->text()));
 }
 
 void TestFrame::toolbar() {
