@@ -414,12 +414,12 @@ FindIndex::Result FindIndex::find(const QString& text, std::size_t limit) {
     };
     struct Share {
         std::vector<FoundRecord> best; // a heap: the worst of the best on top
-        std::vector<std::uint32_t> matched;
+        std::vector<Match>& matched;
     };
     const char* const base = m_text.data();
     const auto take = [&](std::uint32_t index, std::size_t hit, Share& share) {
         const Entry& e = m_entries[index];
-        share.matched.push_back(index);
+        share.matched.push_back({index, std::uint16_t(hit - e.offset)});
         const FoundRecord r{e.recipient, e.position, e.senderId, e.recipientId, rankOf(e, hit)};
         if (share.best.size() < limit) {
             share.best.push_back(r);
@@ -453,32 +453,45 @@ FindIndex::Result FindIndex::find(const QString& text, std::size_t limit) {
                 take(std::uint32_t(index), hit, share);
         }
     };
-    // The entries matched before, [first, last) of them, looked at one by one.
-    const auto narrow = [&](std::size_t first, std::size_t last, Share& share) {
-        for (std::size_t i = first; i < last; ++i) {
-            const Entry& e = m_entries[m_lastMatches[i]];
-            const void* found = ::memmem(base + e.offset, e.length, q.data(), q.size());
-            if (found)
-                take(m_lastMatches[i], std::size_t(static_cast<const char*>(found) - base), share);
+    // The entries matched before, looked at one by one. What is typed now begins with what
+    // was typed before, so it can only stand where that stood: first where its first hit was,
+    // else further on.
+    const auto narrow = [&](const std::vector<Match>& before, Share& share) {
+        for (const Match& m : before) {
+            const Entry& e = m_entries[m.entry];
+            const std::size_t at = e.offset + m.at;
+            const std::size_t left = e.offset + e.length - at;
+            if (left < q.size())
+                continue;
+            if (std::memcmp(base + at, q.data(), q.size()) == 0) {
+                take(m.entry, at, share);
+                continue;
+            }
+            if (const void* found = ::memmem(base + at + 1, left - 1, q.data(), q.size()))
+                take(m.entry, std::size_t(static_cast<const char*>(found) - base), share);
         }
     };
-    const std::size_t count = narrowing ? m_lastMatches.size() : m_entries.size();
-    Share low, high;
-    if (count > 0) {
+    // The matches are written into buffers kept from search to search: fresh memory for a
+    // million of them would cost more than the search.
+    m_nextMatches[0].clear();
+    m_nextMatches[1].clear();
+    Share low{{}, m_nextMatches[0]};
+    Share high{{}, m_nextMatches[1]};
+    std::thread second;
+    if (narrowing) {
+        // Each half of the last matches, as the last search's two threads found them.
+        if (!m_lastMatches[1].empty())
+            second = std::thread(narrow, std::cref(m_lastMatches[1]), std::ref(high));
+        narrow(m_lastMatches[0], low);
+    } else {
+        const std::size_t count = m_entries.size();
         const std::size_t half = count >= kParallelFrom ? count / 2 : count;
-        const auto part = [&](std::size_t first, std::size_t last, Share& share) {
-            if (narrowing)
-                narrow(first, last, share);
-            else
-                scan(first, last, share);
-        };
-        std::thread second;
         if (half < count)
-            second = std::thread(part, half, count, std::ref(high));
-        part(0, half, low);
-        if (second.joinable())
-            second.join();
+            second = std::thread(scan, half, count, std::ref(high));
+        scan(0, half, low);
     }
+    if (second.joinable())
+        second.join();
     result.total = std::int64_t(low.matched.size() + high.matched.size());
     result.best = std::move(low.best);
     result.best.insert(result.best.end(), high.best.begin(), high.best.end());
@@ -487,7 +500,6 @@ FindIndex::Result FindIndex::find(const QString& text, std::size_t limit) {
         result.best.resize(limit);
     m_lastQuery = q;
     m_lastGeneration = m_generation;
-    m_lastMatches = std::move(low.matched);
-    m_lastMatches.insert(m_lastMatches.end(), high.matched.begin(), high.matched.end());
+    std::swap(m_lastMatches, m_nextMatches);
     return result;
 }

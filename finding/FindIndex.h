@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -83,5 +84,10 @@ private:
     std::uint64_t m_generation = 0;
     std::uint64_t m_lastGeneration = 0;
     std::string m_lastQuery;
-    std::vector<std::uint32_t> m_lastMatches;
+    struct Match {
+        std::uint32_t entry;
+        std::uint16_t at; // the first hit, from the entry's start
+    };
+    std::array<std::vector<Match>, 2> m_lastMatches; // as the search's two halves found them
+    std::array<std::vector<Match>, 2> m_nextMatches;
 };
