@@ -37,9 +37,10 @@ QByteArray bytesAt(const PGresult* r, int row, int column) {
     return QByteArray(PQgetvalue(r, row, column), PQgetlength(r, row, column));
 }
 
-// libpq's message without its trailing line break and the "ERROR:" libpq puts before it.
+// libpq's message on one line (it breaks and indents its hints), without the "ERROR:" it
+// puts before the server's words.
 QString serverText(const char* message) {
-    QString text = QString::fromUtf8(message).trimmed();
+    QString text = QString::fromUtf8(message).simplified();
     if (text.startsWith(QLatin1String("ERROR:")))
         text = text.mid(6).trimmed();
     return text.isEmpty() ? QStringLiteral("the server did not answer") : text;
