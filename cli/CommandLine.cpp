@@ -5,6 +5,7 @@
 #include "DataTransfer.h"
 #include "PdfTarget.h"
 #include "StderrReporter.h"
+#include "TableLoadCommand.h"
 #include "TerminalProgress.h"
 
 #include <QDir>
@@ -49,6 +50,8 @@ struct Options {
     QString dir = QDir::currentPath();
     QStringList files;
     bool replace = false;
+    QString encoding, delimiter, map;
+    bool skipBad = false;
     QString sender, recipient, pdf;
     bool all = false;
     bool check = false;
@@ -83,6 +86,14 @@ Options parseOptions(const QStringList& args, int from) {
             o.all = true;
         else if (a == QStringLiteral("--check"))
             o.check = true;
+        else if (a == QStringLiteral("--encoding"))
+            o.encoding = value();
+        else if (a == QStringLiteral("--delimiter"))
+            o.delimiter = value();
+        else if (a == QStringLiteral("--map"))
+            o.map = value();
+        else if (a == QStringLiteral("--skip-bad"))
+            o.skipBad = true;
         else if (a.startsWith(QStringLiteral("--")))
             o.error = QStringLiteral("unknown option %1").arg(a);
         else
@@ -93,12 +104,69 @@ Options parseOptions(const QStringList& args, int from) {
     return o;
 }
 
+std::optional<std::int64_t> recordNumber(const QString& text) {
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (!ok || n < 0 || n > 9999999)
+        return std::nullopt;
+    return n;
+}
+
+void printErrors(const QString& errors) {
+    for (const QString& line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        printError(line);
+}
+
+int runLoadTable(const Options& o) {
+    static const QHash<QString, TableEncoding> kEncodings = {
+        {QStringLiteral("auto"), TableEncoding::Auto},
+        {QStringLiteral("utf-8"), TableEncoding::Utf8},
+        {QStringLiteral("cp1251"), TableEncoding::Cp1251},
+    };
+    static const QHash<QString, TableDelimiter> kDelimiters = {
+        {QStringLiteral("auto"), TableDelimiter::Auto},
+        {QStringLiteral(";"), TableDelimiter::Semicolon},
+        {QStringLiteral(","), TableDelimiter::Comma},
+        {QStringLiteral("tab"), TableDelimiter::Tab},
+    };
+    const auto sender = recordNumber(o.sender);
+    if (!sender || *sender == 0)
+        return usageError(QStringLiteral("data load-table needs --sender ID1, a sender's number"));
+    const QString encoding = o.encoding.isEmpty() ? QStringLiteral("auto") : o.encoding.toLower();
+    if (!kEncodings.contains(encoding))
+        return usageError(QStringLiteral("--encoding is auto, utf-8 or cp1251"));
+    const QString delimiter = o.delimiter.isEmpty() ? QStringLiteral("auto") : o.delimiter.toLower();
+    if (!kDelimiters.contains(delimiter))
+        return usageError(QStringLiteral("--delimiter is auto, \";\", \",\" or tab"));
+    if (o.positional.size() != 1)
+        return usageError(QStringLiteral("data load-table takes one FILE (or - for standard input)"));
+    if (o.replace || !o.files.isEmpty() || !o.recipient.isEmpty() || !o.pdf.isEmpty() || o.all)
+        return usageError(QStringLiteral("unexpected arguments for data load-table"));
+    if (!QDir(o.dir).exists())
+        return usageError(QStringLiteral("no such directory: %1").arg(o.dir));
+    const tableloadcommand::Request request{o.dir,
+                                            *sender,
+                                            {kEncodings.value(encoding), kDelimiters.value(delimiter)},
+                                            o.map,
+                                            o.check,
+                                            o.skipBad,
+                                            o.positional.front()};
+    QString errors;
+    const int status = tableloadcommand::run(request, errors);
+    printErrors(errors);
+    return status;
+}
+
 int runData(const QStringList& args) {
     if (args.size() < 3)
-        return usageError(QStringLiteral("data needs export or import"));
+        return usageError(QStringLiteral("data needs export, import or load-table"));
     const Options o = parseOptions(args, 3);
     if (!o.error.isEmpty())
         return usageError(o.error);
+    if (args[2] == QStringLiteral("load-table"))
+        return runLoadTable(o);
+    if (!o.encoding.isEmpty() || !o.delimiter.isEmpty() || !o.map.isEmpty() || o.skipBad)
+        return usageError(QStringLiteral("--encoding, --delimiter, --map and --skip-bad belong to data load-table"));
     if (!o.sender.isEmpty() || !o.recipient.isEmpty() || !o.pdf.isEmpty() || o.all || o.check)
         return usageError(QStringLiteral("--sender, --recipient, --pdf, --all and --check belong to print"));
     if (!QDir(o.dir).exists())
@@ -122,17 +190,8 @@ int runData(const QStringList& args) {
     } else {
         return usageError(QStringLiteral("unknown data verb %1").arg(args[2]));
     }
-    for (const QString& line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        printError(line);
+    printErrors(errors);
     return status;
-}
-
-std::optional<std::int64_t> recordNumber(const QString& text) {
-    bool ok = false;
-    const qlonglong n = text.toLongLong(&ok);
-    if (!ok || n < 0 || n > 9999999)
-        return std::nullopt;
-    return n;
 }
 
 // Whether a run went over at least one recipient; what stopped it otherwise is said.
@@ -187,7 +246,8 @@ int runPrint(const QStringList& args) {
         return usageError(QStringLiteral("--recipient needs a record number"));
     if (o.pdf.isEmpty() == !o.check)
         return usageError(QStringLiteral("give either --pdf FILE or --check"));
-    if (!o.positional.isEmpty() || o.replace || !o.files.isEmpty())
+    if (!o.positional.isEmpty() || o.replace || !o.files.isEmpty() || !o.encoding.isEmpty() ||
+        !o.delimiter.isEmpty() || !o.map.isEmpty() || o.skipBad)
         return usageError(QStringLiteral("unexpected arguments for print"));
     if (!QDir(o.dir).exists())
         return usageError(QStringLiteral("no such directory: %1").arg(o.dir));
@@ -217,7 +277,12 @@ int runPrint(const QStringList& args) {
 
 } // namespace
 
-bool isPrintVerb(int argc, char** argv) { return argc >= 2 && std::strcmp(argv[1], "print") == 0; }
+bool verbNeedsFonts(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "print") == 0)
+        return true;
+    // Loading a table checks how its lines will print.
+    return argc >= 3 && std::strcmp(argv[1], "data") == 0 && std::strcmp(argv[2], "load-table") == 0;
+}
 
 bool isCommandLineVerb(int argc, char** argv) {
     if (argc < 2)

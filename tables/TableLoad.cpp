@@ -28,6 +28,23 @@ bool readSender(DataFiles& files, std::int64_t id, Record& sender, QString& erro
     return true;
 }
 
+bool readLayout(DataFiles& files, PrintLayout& layout, QString& error) {
+    if (!files.lastRelation().open()) {
+        error = QStringLiteral("%1: %2").arg(files.last().path(), files.last().errorText());
+        files.lastRelation().close();
+        return false;
+    }
+    const CurrentLayout current = readCurrentLayout(files, true);
+    const QString why = files.last().errorText();
+    files.lastRelation().close();
+    if (current.failed) {
+        error = QStringLiteral("настройки печати не читаются: %1").arg(why);
+        return false;
+    }
+    layout = current.layout;
+    return true;
+}
+
 Check::Check(TableReader& reader, const ColumnMapping& mapping, bool headings,
              const PrintLayout& layout, const Record& sender)
     : m_reader(reader), m_row(mapping, layout, sender), m_headings(headings),

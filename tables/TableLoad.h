@@ -28,6 +28,10 @@ struct FlaggedRow {
 // read.
 bool readSender(DataFiles& files, std::int64_t id, Record& sender, QString& error);
 
+// Reads the current print layout, by which the rows' printed lines are checked; false, with
+// `error`, when the layouts cannot be read.
+bool readLayout(DataFiles& files, PrintLayout& layout, QString& error);
+
 // The first pass: reads the table from its start and checks every row.
 class Check {
 public:
