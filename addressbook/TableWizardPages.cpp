@@ -4,6 +4,7 @@
 #include "DataFiles.h"
 #include "Schema.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -48,6 +50,13 @@ QTableWidgetItem* item(const QString& text) {
 
 } // namespace
 
+void TableWizardPage::updateComplete() {
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    emit completeChanged();
+    if (focused && focused->isVisible() && QApplication::focusWidget() != focused)
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
 TableFilePage::TableFilePage(TableWizardState& state)
     : m_state(state), m_path(new QLineEdit(this)), m_error(errorLabel(this)) {
     setTitle(QStringLiteral("Таблица получателей"));
@@ -65,7 +74,7 @@ TableFilePage::TableFilePage(TableWizardState& state)
     });
     connect(m_path, &QLineEdit::textChanged, this, [this] {
         m_error->clear();
-        emit completeChanged();
+        updateComplete();
     });
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Файл:"), this));
@@ -145,11 +154,11 @@ void TableFormatPage::reopen() {
     if (!m_state.open(error)) {
         m_detected->setText(error);
         m_preview->setRowCount(0);
-        emit completeChanged();
+        updateComplete();
         return;
     }
     showTable();
-    emit completeChanged();
+    updateComplete();
 }
 
 void TableFormatPage::showTable() {
@@ -218,7 +227,7 @@ void TableMappingPage::initializePage() {
         target->setCurrentIndex(target->findData(int(m_state.mapping.target(c))));
         connect(target, &QComboBox::currentIndexChanged, this, [this, c, target] {
             m_state.mapping.setTarget(c, RecipientTarget(target->currentData().toInt()));
-            emit completeChanged();
+            updateComplete();
         });
         m_columns->setCellWidget(c, 2, target);
     }
@@ -238,7 +247,7 @@ TableSenderPage::TableSenderPage(TableWizardState& state, DataFiles& files)
     setSubTitle(QStringLiteral("Получатели из таблицы будут добавлены этому отправителю."));
     m_senders->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_senders->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(m_senders, &QTableWidget::itemSelectionChanged, this, &QWizardPage::completeChanged);
+    connect(m_senders, &QTableWidget::itemSelectionChanged, this, [this] { updateComplete(); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_senders);
     layout->addWidget(m_error);
@@ -313,7 +322,7 @@ TableCheckPage::TableCheckPage(TableWizardState& state, DataFiles& files)
     m_summary->setWordWrap(true);
     m_flagged->setWordWrap(true);
     m_skipBad->setObjectName(QStringLiteral("?SKIPBAD"));
-    connect(m_skipBad, &QCheckBox::toggled, this, &QWizardPage::completeChanged);
+    connect(m_skipBad, &QCheckBox::toggled, this, [this] { updateComplete(); });
     connect(&m_timer, &QTimer::timeout, this, &TableCheckPage::tick);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_progress);
@@ -386,7 +395,7 @@ void TableCheckPage::finish() {
     m_summary->setText(text);
     m_skipBad->setVisible(flagged > 0 && accepted > 0);
     m_done = true;
-    emit completeChanged();
+    updateComplete();
 }
 
 bool TableCheckPage::isComplete() const {
@@ -413,5 +422,5 @@ void TableLoadPage::initializePage() {
 void TableLoadPage::showResult(const QString& text) {
     m_result->setText(text);
     m_done = true;
-    emit completeChanged();
+    updateComplete();
 }

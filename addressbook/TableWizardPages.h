@@ -20,7 +20,17 @@ class QTableWidget;
 // The pages of the wizard that loads recipients from a table, in their order: the file, how
 // it is read, the mapping of its columns, the sender, the checks, the load.
 
-class TableFilePage : public QWizardPage {
+// A page of the wizard. QWizard hides and shows its pages whenever a page says its
+// completeness changed; inside a window of the frame, the focus would meanwhile move to
+// another window, so a page says it through updateComplete(), which keeps the focus where it
+// was.
+class TableWizardPage : public QWizardPage {
+    Q_OBJECT
+protected:
+    void updateComplete();
+};
+
+class TableFilePage : public TableWizardPage {
     Q_OBJECT
 public:
     explicit TableFilePage(TableWizardState& state);
@@ -33,7 +43,7 @@ private:
     QLabel* m_error;
 };
 
-class TableFormatPage : public QWizardPage {
+class TableFormatPage : public TableWizardPage {
     Q_OBJECT
 public:
     explicit TableFormatPage(TableWizardState& state);
@@ -52,7 +62,7 @@ private:
     QTableWidget* m_preview;
 };
 
-class TableMappingPage : public QWizardPage {
+class TableMappingPage : public TableWizardPage {
     Q_OBJECT
 public:
     explicit TableMappingPage(TableWizardState& state);
@@ -64,7 +74,7 @@ private:
     QTableWidget* m_columns;
 };
 
-class TableSenderPage : public QWizardPage {
+class TableSenderPage : public TableWizardPage {
     Q_OBJECT
 public:
     TableSenderPage(TableWizardState& state, DataFiles& files);
@@ -81,7 +91,7 @@ private:
 
 // Checks every row, a number of rows at each turn of the event loop, and lists the flagged
 // ones. Going on from here loads the table.
-class TableCheckPage : public QWizardPage {
+class TableCheckPage : public TableWizardPage {
     Q_OBJECT
 public:
     TableCheckPage(TableWizardState& state, DataFiles& files);
@@ -107,7 +117,7 @@ private:
 };
 
 // Shows how the load went; the window runs the load and tells the page.
-class TableLoadPage : public QWizardPage {
+class TableLoadPage : public TableWizardPage {
     Q_OBJECT
 public:
     // `start` begins the load when the page is entered.

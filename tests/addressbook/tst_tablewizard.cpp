@@ -17,6 +17,7 @@
 #include "XlsxFixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -123,8 +124,16 @@ void TestTableWizard::chooseFile(TableWizard* wizard, const QString& path) {
     QLineEdit* file = on<QLineEdit>(wizard, "?FILE");
     QVERIFY(file);
     QVERIFY(!wizard->wizard()->button(QWizard::NextButton)->isEnabled());
+    // Typed where the focus is, key after key: the field keeps it, though the Next button comes
+    // alive with the first key.
+    m_bench->frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_bench->frame.get()));
     file->setFocus();
-    typeText(file, path);
+    for (const QChar c : path) {
+        QCOMPARE(QApplication::focusWidget(), file);
+        typeText(QApplication::focusWidget(), QString(c));
+    }
+    QCOMPARE(file->text(), path);
     next(wizard);
 }
 
