@@ -129,6 +129,10 @@ void TableWizard::finishLoad(const QString& result) {
         disconnect(m_progress, &QProgressDialog::canceled, this, &TableWizard::cancelLoad);
     if (m_progressFrame)
         m_progressFrame->close();
+    // The window area would bring up the window used before the progress window: the result
+    // is here.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        m_workspace.mdi().setActiveSubWindow(frame);
     m_wizard->setEnabled(true);
     m_loadPage->showResult(result);
 }

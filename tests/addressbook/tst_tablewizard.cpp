@@ -225,6 +225,7 @@ void TestTableWizard::loadsUnderTheBrowsesSender() {
     QCOMPARE(recipientsOf(2), (QStringList{QStringLiteral("2 Иванов И. И. | ул. Мира, д. 1 | г. Пермь"),
                                            QStringLiteral("3 ООО \"Ёлка\" | пр. Ленина; корп. 2 | г. Москва")}));
     QVERIFY(!wizard->progressWindow());
+    QCOMPARE(m_bench->mdi->activeSubWindow()->widget(), wizard);
     // The browse shows them at once, under the sender it had highlighted.
     QCOMPARE(browse->highlightedSender(), 2);
     QCOMPARE(browse->recipientModel()->rowCount(), 2);
