@@ -33,6 +33,7 @@ TableWizard::TableWizard(std::unique_ptr<Context> context, Workspace& workspace)
       m_loadPage(new TableLoadPage([this] { startLoad(); })) {
     setObjectName(QStringLiteral("LOADTABLE"));
     setWindowTitle(QStringLiteral("Загрузка получателей из таблицы"));
+    helpTopic = QStringLiteral("LoadTable");
     this->context().procedureName = QStringLiteral("loadtable");
     if (const QList<WorkingBrowse*> browses = workingBrowses(workspace.mdi()); !browses.isEmpty())
         m_state.sender = browses.front()->highlightedSender();

@@ -331,6 +331,7 @@ void TestTableWizard::opensWholeInAFrameOf1024x768() {
     QMdiSubWindow* frame = m_bench->mdi->activeSubWindow();
     QVERIFY(frame && frame->widget() == wizard);
     QCOMPARE(frame->windowTitle(), QStringLiteral("Загрузка получателей из таблицы"));
+    QCOMPARE(m_bench->help->currentTopic(), QStringLiteral("LoadTable"));
     const QRect area = m_bench->mdi->viewport()->rect();
     QVERIFY2(area.contains(frame->geometry()), "the wizard does not fit the frame of 1024 × 768");
     for (QWizard::WizardButton b : {QWizard::NextButton, QWizard::CancelButton}) {

@@ -56,6 +56,8 @@ void TestHelp::namedTopics_data() {
                                  << QStringLiteral("Индекс");
     QTest::newRow("recipient form") << QStringLiteral("Updatekomu") << QStringLiteral("Updatekomu.html")
                                     << QStringLiteral("Ctrl+H");
+    QTest::newRow("table wizard") << QStringLiteral("LoadTable") << QStringLiteral("LoadTable.html")
+                                  << QStringLiteral("Windows-1251");
     QTest::newRow("rules") << HelpSystem::kRulesTopic << HelpSystem::kRulesTopic << QStringLiteral("индекс");
 }
 
