@@ -65,7 +65,11 @@ TableWizard::TableWizard(std::unique_ptr<Context> context, Workspace& workspace)
 }
 
 TableWizard::~TableWizard() {
-    // Closed during a load: nothing of it stays.
+    // Closed during a load: nothing of it stays, and the progress window goes without asking
+    // for a cancel that has no load left to cancel.
+    m_timer.stop();
+    if (m_progress)
+        disconnect(m_progress, nullptr, this, nullptr);
     m_write.reset();
     if (m_progressFrame)
         m_progressFrame->close();

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
@@ -52,6 +53,7 @@ private slots:
     void readingChosenByHand();
     void tableWithoutHeadingsMappedByHand();
     void fileThatCannotBeRead();
+    void cancelledLoadWritesNothing_data();
     void cancelledLoadWritesNothing();
     void opensWholeInAFrameOf1024x768();
 
@@ -297,7 +299,15 @@ void TestTableWizard::fileThatCannotBeRead() {
     QVERIFY(on<QLabel>(wizard, "?ERROR")->text().startsWith(QStringLiteral("Не удаётся открыть")));
 }
 
+void TestTableWizard::cancelledLoadWritesNothing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel in the progress window") << QStringLiteral("cancel");
+    QTest::newRow("progress window closed") << QStringLiteral("close progress");
+    QTest::newRow("wizard closed") << QStringLiteral("close wizard");
+}
+
 void TestTableWizard::cancelledLoadWritesNothing() {
+    QFETCH(QString, how);
     QString text = QStringLiteral("Кому;Индекс\n");
     for (int i = 0; i < 5000; ++i)
         text += QStringLiteral("Получатель %1;614000\n").arg(i);
@@ -309,15 +319,26 @@ void TestTableWizard::cancelledLoadWritesNothing() {
     next(wizard);
     QTRY_VERIFY(wizard->wizard()->button(QWizard::CommitButton)->isEnabled());
     next(wizard);
-    QProgressDialog* progress = wizard->progressWindow();
+    QPointer<QProgressDialog> progress = wizard->progressWindow();
     QVERIFY(progress);
     QVERIFY(progress->isVisible());
     QVERIFY(!wizard->wizard()->isEnabled());
     QCoreApplication::processEvents(); // a few rows written
     QVERIFY(progress);
-    auto* cancel = progress->findChild<QPushButton*>();
-    QVERIFY(cancel);
-    QTest::mouseClick(cancel, Qt::LeftButton);
+    if (how == QStringLiteral("cancel")) {
+        auto* cancel = progress->findChild<QPushButton*>();
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    } else if (how == QStringLiteral("close progress")) {
+        progress->parentWidget()->close();
+    } else {
+        QPointer<TableWizard> closing = wizard;
+        wizard->parentWidget()->close();
+        QTRY_VERIFY(!closing);
+        QTRY_VERIFY(!progress);
+        QVERIFY(recipientsOf(2).isEmpty());
+        return;
+    }
     QTRY_COMPARE(on<QLabel>(wizard, "?LOADRESULT")->text(), QStringLiteral("Загрузка отменена: ничего не записано."));
     QVERIFY(wizard->wizard()->isEnabled());
     QTRY_VERIFY(!wizard->progressWindow());
