@@ -124,6 +124,8 @@ TableFormatPage::TableFormatPage(TableWizardState& state)
     connect(m_encoding, &QComboBox::activated, this, &TableFormatPage::reopen);
     connect(m_delimiter, &QComboBox::activated, this, &TableFormatPage::reopen);
     connect(m_headings, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_state.reader)
+            return;
         m_state.headings = on;
         m_state.mapping = on ? ColumnMapping::fromHeaders(m_state.preview.front().cells) : ColumnMapping();
         showTable();
@@ -153,6 +155,7 @@ void TableFormatPage::reopen() {
     QString error;
     if (!m_state.open(error)) {
         m_detected->setText(error);
+        m_headings->setEnabled(false);
         m_preview->setRowCount(0);
         updateComplete();
         return;
@@ -170,6 +173,7 @@ void TableFormatPage::showTable() {
                             : QStringLiteral("Файл: %1, первый лист.").arg(reader.kind()));
     m_encoding->setEnabled(csv);
     m_delimiter->setEnabled(csv);
+    m_headings->setEnabled(true);
     {
         const QSignalBlocker quiet(m_headings);
         m_headings->setChecked(m_state.headings);
