@@ -15,12 +15,9 @@ std::unique_ptr<TableReader> openTable(const QString& path, const TableOptions& 
     // A workbook is a zip archive whatever its name says; a CSV file never starts so.
     const bool workbook = probe.peek(4) == QByteArrayLiteral("PK\x03\x04");
     probe.close();
-    std::unique_ptr<TableReader> reader;
     if (workbook)
-        reader = XlsxReader::open(path, error);
-    else
-        reader = CsvReader::open(path, options, error);
-    return reader;
+        return XlsxReader::open(path, error);
+    return CsvReader::open(path, options, error);
 }
 
 QString encodingName(TableEncoding encoding) {
