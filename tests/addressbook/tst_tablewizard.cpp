@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -53,6 +54,7 @@ private slots:
     void readingChosenByHand();
     void tableWithoutHeadingsMappedByHand();
     void fileThatCannotBeRead();
+    void tableGoneWhileReadingIsChosen();
     void cancelledLoadWritesNothing_data();
     void cancelledLoadWritesNothing();
     void opensWholeInAFrameOf1024x768();
@@ -297,6 +299,26 @@ void TestTableWizard::fileThatCannotBeRead() {
     chooseFile(wizard, m_bench->dir.filePath(QStringLiteral("нет такого.csv")));
     QCOMPARE(wizard->wizard()->currentId(), int(TableWizard::FilePage));
     QVERIFY(on<QLabel>(wizard, "?ERROR")->text().startsWith(QStringLiteral("Не удаётся открыть")));
+}
+
+void TestTableWizard::tableGoneWhileReadingIsChosen() {
+    const QString path = writeFile(QStringLiteral("t.csv"), QByteArray("Кому;Индекс\nА;614000\n"));
+    TableWizard* wizard = openWizard();
+    chooseFile(wizard, path);
+    QVERIFY(QFile::remove(path));
+    auto* delimiter = on<QComboBox>(wizard, "?DELIMITER");
+    delimiter->setFocus();
+    QTest::keyClick(delimiter, Qt::Key_Down);
+    QVERIFY(on<QLabel>(wizard, "?DETECTED")->text().startsWith(QStringLiteral("Не удаётся открыть")));
+    QCOMPARE(on<QTableWidget>(wizard, "?PREVIEW")->rowCount(), 0);
+    QVERIFY(!on<QCheckBox>(wizard, "?HEADINGS")->isEnabled());
+    QVERIFY(!wizard->wizard()->button(QWizard::NextButton)->isEnabled());
+    // Back on its place, the table reads again.
+    writeFile(QStringLiteral("t.csv"), QByteArray("Кому;Индекс\nА;614000\n"));
+    QTest::keyClick(delimiter, Qt::Key_Up);
+    QCOMPARE(on<QTableWidget>(wizard, "?PREVIEW")->rowCount(), 2);
+    QVERIFY(on<QCheckBox>(wizard, "?HEADINGS")->isEnabled());
+    QVERIFY(wizard->wizard()->button(QWizard::NextButton)->isEnabled());
 }
 
 void TestTableWizard::cancelledLoadWritesNothing_data() {
