@@ -3,12 +3,40 @@
 #include <algorithm>
 
 namespace {
+
 constexpr int kPreviewRows = 8;
+constexpr qint64 kCopyChunk = 1 << 16;
+
+// Copies `path` into `copy`; an error text, empty on success.
+QString copyFile(const QString& path, QTemporaryFile& copy) {
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return QStringLiteral("Не удаётся открыть %1: %2").arg(path, source.errorString());
+    if (!copy.open())
+        return QStringLiteral("Не удаётся сделать копию %1: %2").arg(path, copy.errorString());
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(kCopyChunk);
+        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
+            return QStringLiteral("Не удаётся прочитать %1: %2").arg(path, source.errorString());
+        if (copy.write(chunk) != chunk.size())
+            return QStringLiteral("Не удаётся сделать копию %1: %2").arg(path, copy.errorString());
+    }
+    return copy.flush() ? QString()
+                        : QStringLiteral("Не удаётся сделать копию %1: %2").arg(path, copy.errorString());
 }
+
+} // namespace
 
 bool TableWizardState::open(QString& error) {
     preview.clear();
-    reader = openTable(path, options, error);
+    reader.reset();
+    copy = std::make_unique<QTemporaryFile>();
+    error = copyFile(path, *copy);
+    if (!error.isEmpty())
+        return false;
+    reader = openTable(copy->fileName(), options, error);
+    // The clerk knows the file by its own name, not the copy's.
+    error.replace(copy->fileName(), path);
     if (!reader)
         return false;
     TableRow row;

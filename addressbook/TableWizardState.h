@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,9 @@
 struct TableWizardState {
     QString path;
     TableOptions options;
+    // What the reader reads: a copy of the file taken when it was opened, so that the table
+    // loaded is the table checked even when the file is saved again meanwhile.
+    std::unique_ptr<QTemporaryFile> copy;
     std::unique_ptr<TableReader> reader;
     // The first rows, for the clerk to see how the table is read.
     QList<TableRow> preview;
@@ -24,8 +28,9 @@ struct TableWizardState {
     std::vector<tableload::FlaggedRow> flagged;
     std::int64_t rowsChecked = 0;
 
-    // Opens the table with the options chosen and reads its first rows; the headings and the
-    // mapping are taken from the first row anew. False, with `error`, when it cannot be read.
+    // Copies the table and opens the copy with the options chosen, then reads its first rows;
+    // the headings and the mapping are taken from the first row anew. False, with `error`,
+    // when it cannot be read.
     bool open(QString& error);
     // The columns' names: the headings, or "Столбец 1" … without them.
     QStringList columnNames() const;

@@ -55,6 +55,7 @@ private slots:
     void tableWithoutHeadingsMappedByHand();
     void fileThatCannotBeRead();
     void tableGoneWhileReadingIsChosen();
+    void loadsTheTableAsChecked();
     void cancelledLoadWritesNothing_data();
     void cancelledLoadWritesNothing();
     void opensWholeInAFrameOf1024x768();
@@ -319,6 +320,22 @@ void TestTableWizard::tableGoneWhileReadingIsChosen() {
     QCOMPARE(on<QTableWidget>(wizard, "?PREVIEW")->rowCount(), 2);
     QVERIFY(on<QCheckBox>(wizard, "?HEADINGS")->isEnabled());
     QVERIFY(wizard->wizard()->button(QWizard::NextButton)->isEnabled());
+}
+
+void TestTableWizard::loadsTheTableAsChecked() {
+    const QString path = writeFile(QStringLiteral("t.csv"), QByteArray("Кому;Индекс\nА;614000\nБ;101000\n"));
+    TableWizard* wizard = openWizard();
+    chooseFile(wizard, path);
+    next(wizard);
+    next(wizard);
+    on<QTableWidget>(wizard, "?SENDERS")->selectRow(1);
+    next(wizard);
+    QTRY_VERIFY(wizard->wizard()->button(QWizard::CommitButton)->isEnabled());
+    // Saved again, with a row that was never checked, while the clerk read the checks.
+    writeFile(QStringLiteral("t.csv"), QByteArray("Кому;Индекс\nВ;61400А\nА;614000\nБ;101000\n"));
+    next(wizard);
+    QTRY_VERIFY(on<QLabel>(wizard, "?LOADRESULT")->text().startsWith(QStringLiteral("Загружено получателей: 2")));
+    QCOMPARE(recipientsOf(2), (QStringList{QStringLiteral("2 А |  | "), QStringLiteral("3 Б |  | ")}));
 }
 
 void TestTableWizard::cancelledLoadWritesNothing_data() {
