@@ -8,7 +8,6 @@
 #include "TableLoad.h"
 #include "TerminalProgress.h"
 
-#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -37,16 +36,15 @@ void listFlagged(const std::vector<tableload::FlaggedRow>& flagged, std::FILE* t
 } // namespace
 
 int run(const Request& request, QString& errors) {
-    // A pipe or standard input cannot be read twice; a copy of it can.
+    // The table is checked, then read again to be loaded: both passes read one copy, so that a
+    // pipe can be read twice and a file saved again meanwhile loads what was checked.
     QTemporaryFile spool;
-    QString path = request.input;
-    if (path == QStringLiteral("-") || !QFileInfo(path).isFile()) {
-        errors = spoolInput(path, spool, false);
-        if (!errors.isEmpty())
-            return kFailed;
-        path = spool.fileName();
-    }
-    const auto reader = openTable(path, request.table, errors);
+    errors = spoolInput(request.input, spool, false);
+    if (!errors.isEmpty())
+        return kFailed;
+    const auto reader = openTable(spool.fileName(), request.table, errors);
+    errors.replace(spool.fileName(), request.input == QStringLiteral("-") ? QStringLiteral("standard input")
+                                                                         : request.input);
     if (!reader)
         return kFailed;
 
