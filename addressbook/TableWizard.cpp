@@ -76,14 +76,16 @@ TableWizard::~TableWizard() {
 }
 
 void TableWizard::startLoad() {
-    m_write = std::make_unique<tableload::Write>(context().files(), *m_state.reader, m_state.mapping,
-                                                 m_state.headings, m_state.sender, m_state.flagged);
+    m_write =
+        std::make_unique<tableload::Write>(context().files(), *m_state.reader, m_state.mapping,
+                                           m_state.headings, m_state.sender, m_state.flagged);
     if (!m_write->begin()) {
         finishLoad(QStringLiteral("Ничего не загружено: %1").arg(m_write->error()));
         return;
     }
-    m_progress = new QProgressDialog(QStringLiteral("Загружаются получатели отправителя %1…").arg(m_state.sender),
-                                     QStringLiteral("Отмена"), 0, 1000);
+    m_progress = new QProgressDialog(
+        QStringLiteral("Загружаются получатели отправителя %1…").arg(m_state.sender),
+        QStringLiteral("Отмена"), 0, 1000);
     m_progress->setObjectName(QStringLiteral("?LOADPROGRESS"));
     m_progress->setWindowTitle(QStringLiteral("Загрузка получателей"));
     m_progress->setAutoClose(false);
@@ -114,7 +116,9 @@ void TableWizard::tick() {
     const std::int64_t written = m_write->rowsWritten();
     for (WorkingBrowse* browse : workingBrowses(m_workspace.mdi()))
         browse->showRecipientsOf(m_state.sender);
-    QString result = QStringLiteral("Загружено получателей: %1 (отправитель iD %2).").arg(written).arg(m_state.sender);
+    QString result = QStringLiteral("Загружено получателей: %1 (отправитель iD %2).")
+                         .arg(written)
+                         .arg(m_state.sender);
     if (!m_state.flagged.empty())
         result += QStringLiteral(" Пропущено строк с замечаниями: %1.").arg(m_state.flagged.size());
     finishLoad(result);

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
-
 #include <memory>
 
 class QWizard;
@@ -21,7 +20,7 @@ class Workspace;
 // progress window and Cancel. The working browses then show the new recipients.
 class TableWizard : public ProcedureWindow {
     Q_OBJECT
-public:
+  public:
     TableWizard(std::unique_ptr<Context> context, Workspace& workspace);
     ~TableWizard() override;
 
@@ -31,7 +30,7 @@ public:
 
     enum Page { FilePage, FormatPage, MappingPage, SenderPage, CheckPage, LoadPage };
 
-private:
+  private:
     void startLoad();
     void tick();
     void cancelLoad();

@@ -86,7 +86,9 @@ TableFilePage::TableFilePage(TableWizardState& state)
     layout->addStretch();
 }
 
-bool TableFilePage::isComplete() const { return !m_path->text().trimmed().isEmpty(); }
+bool TableFilePage::isComplete() const {
+    return !m_path->text().trimmed().isEmpty();
+}
 
 bool TableFilePage::validatePage() {
     m_state.path = m_path->text().trimmed();
@@ -111,13 +113,13 @@ TableFormatPage::TableFormatPage(TableWizardState& state)
     m_detected->setWordWrap(true);
     m_encoding->setObjectName(QStringLiteral("?ENCODING"));
     for (const TableEncoding e : {TableEncoding::Auto, TableEncoding::Utf8, TableEncoding::Cp1251})
-        m_encoding->addItem(e == TableEncoding::Auto ? QStringLiteral("Автоматически") : encodingName(e),
-                            int(e));
+        m_encoding->addItem(
+            e == TableEncoding::Auto ? QStringLiteral("Автоматически") : encodingName(e), int(e));
     m_delimiter->setObjectName(QStringLiteral("?DELIMITER"));
-    for (const TableDelimiter d : {TableDelimiter::Auto, TableDelimiter::Semicolon, TableDelimiter::Comma,
-                                   TableDelimiter::Tab})
-        m_delimiter->addItem(d == TableDelimiter::Auto ? QStringLiteral("Автоматически") : delimiterName(d),
-                             int(d));
+    for (const TableDelimiter d : {TableDelimiter::Auto, TableDelimiter::Semicolon,
+                                   TableDelimiter::Comma, TableDelimiter::Tab})
+        m_delimiter->addItem(
+            d == TableDelimiter::Auto ? QStringLiteral("Автоматически") : delimiterName(d), int(d));
     m_headings->setObjectName(QStringLiteral("?HEADINGS"));
     m_preview->setSelectionMode(QAbstractItemView::NoSelection);
 
@@ -127,7 +129,8 @@ TableFormatPage::TableFormatPage(TableWizardState& state)
         if (!m_state.reader)
             return;
         m_state.headings = on;
-        m_state.mapping = on ? ColumnMapping::fromHeaders(m_state.preview.front().cells) : ColumnMapping();
+        m_state.mapping =
+            on ? ColumnMapping::fromHeaders(m_state.preview.front().cells) : ColumnMapping();
         showTable();
     });
 
@@ -147,7 +150,9 @@ void TableFormatPage::initializePage() {
     showTable();
 }
 
-bool TableFormatPage::isComplete() const { return m_state.reader != nullptr; }
+bool TableFormatPage::isComplete() const {
+    return m_state.reader != nullptr;
+}
 
 void TableFormatPage::reopen() {
     m_state.options = {TableEncoding(m_encoding->currentData().toInt()),
@@ -189,7 +194,10 @@ void TableFormatPage::showTable() {
         for (int c = 0; c < row.cells.size(); ++c) {
             QTableWidgetItem* cell = item(row.cells[c]);
             if (r == 0 && m_state.headings)
-                cell->setFont([f = cell->font()]() mutable { f.setBold(true); return f; }());
+                cell->setFont([f = cell->font()]() mutable {
+                    f.setBold(true);
+                    return f;
+                }());
             m_preview->setItem(r, c, cell);
         }
     }
@@ -206,8 +214,9 @@ TableMappingPage::TableMappingPage(TableWizardState& state)
                       {QStringLiteral("Столбец таблицы"), QStringLiteral("Первое значение"),
                        QStringLiteral("Поле получателя")})) {
     setTitle(QStringLiteral("Какой столбец что заполняет"));
-    setSubTitle(QStringLiteral("Столбцы сопоставлены по заголовкам; поправьте, где нужно. Несколько "
-                               "столбцов «Кому» или «Куда» заполняют строки по порядку столбцов."));
+    setSubTitle(
+        QStringLiteral("Столбцы сопоставлены по заголовкам; поправьте, где нужно. Несколько "
+                       "столбцов «Кому» или «Куда» заполняют строки по порядку столбцов."));
     m_columns->setSelectionMode(QAbstractItemView::NoSelection);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_columns);
@@ -219,10 +228,10 @@ void TableMappingPage::initializePage() {
     m_columns->setRowCount(int(names.size()));
     for (int c = 0; c < names.size(); ++c) {
         m_columns->setItem(c, 0, item(names[c]));
-        const QString example = firstData < m_state.preview.size() &&
-                                        c < m_state.preview[firstData].cells.size()
-                                    ? m_state.preview[firstData].cells[c].simplified()
-                                    : QString();
+        const QString example =
+            firstData < m_state.preview.size() && c < m_state.preview[firstData].cells.size()
+                ? m_state.preview[firstData].cells[c].simplified()
+                : QString();
         m_columns->setItem(c, 1, item(example));
         auto* target = new QComboBox(m_columns);
         target->setObjectName(QStringLiteral("?MAP:%1").arg(c + 1));
@@ -240,7 +249,9 @@ void TableMappingPage::initializePage() {
     m_columns->setColumnWidth(1, std::min(m_columns->columnWidth(1), 260));
 }
 
-bool TableMappingPage::isComplete() const { return m_state.mapping.mapsAnything(); }
+bool TableMappingPage::isComplete() const {
+    return m_state.mapping.mapsAnything();
+}
 
 TableSenderPage::TableSenderPage(TableWizardState& state, DataFiles& files)
     : m_state(state), m_files(files),
@@ -271,7 +282,8 @@ void TableSenderPage::initializePage() {
     int selected = -1;
     for (;;) {
         std::vector<StoredRecord> page;
-        if (otkogo.readPage(keys::OTK_K1, from, Direction::Forward, kSenderPage, page) != FileStatus::Ok) {
+        if (otkogo.readPage(keys::OTK_K1, from, Direction::Forward, kSenderPage, page) !=
+            FileStatus::Ok) {
             m_error->setText(QStringLiteral("Отправители не читаются: %1").arg(otkogo.errorText()));
             break;
         }
@@ -300,7 +312,9 @@ void TableSenderPage::initializePage() {
     m_senders->resizeColumnToContents(0);
 }
 
-bool TableSenderPage::isComplete() const { return !m_senders->selectedItems().isEmpty(); }
+bool TableSenderPage::isComplete() const {
+    return !m_senders->selectedItems().isEmpty();
+}
 
 bool TableSenderPage::validatePage() {
     const QList<QTableWidgetItem*> chosen = m_senders->selectedItems();
@@ -315,7 +329,8 @@ TableCheckPage::TableCheckPage(TableWizardState& state, DataFiles& files)
       m_summary(new QLabel(this)),
       m_flagged(table(this, QStringLiteral("?FLAGGED"),
                       {QStringLiteral("Строка"), QStringLiteral("Замечания")})),
-      m_skipBad(new QCheckBox(QStringLiteral("Пропустить строки с замечаниями (они не будут загружены)"), this)) {
+      m_skipBad(new QCheckBox(
+          QStringLiteral("Пропустить строки с замечаниями (они не будут загружены)"), this)) {
     setTitle(QStringLiteral("Проверка строк"));
     setSubTitle(QStringLiteral("Ничего не записывается, пока не проверена вся таблица."));
     setCommitPage(true);

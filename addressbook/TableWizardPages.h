@@ -5,7 +5,6 @@
 
 #include <QTimer>
 #include <QWizardPage>
-
 #include <functional>
 #include <memory>
 
@@ -26,18 +25,18 @@ class QTableWidget;
 // was.
 class TableWizardPage : public QWizardPage {
     Q_OBJECT
-protected:
+  protected:
     void updateComplete();
 };
 
 class TableFilePage : public TableWizardPage {
     Q_OBJECT
-public:
+  public:
     explicit TableFilePage(TableWizardState& state);
     bool isComplete() const override;
     bool validatePage() override;
 
-private:
+  private:
     TableWizardState& m_state;
     QLineEdit* m_path;
     QLabel* m_error;
@@ -45,12 +44,12 @@ private:
 
 class TableFormatPage : public TableWizardPage {
     Q_OBJECT
-public:
+  public:
     explicit TableFormatPage(TableWizardState& state);
     void initializePage() override;
     bool isComplete() const override;
 
-private:
+  private:
     void reopen();
     void showTable();
 
@@ -64,25 +63,25 @@ private:
 
 class TableMappingPage : public TableWizardPage {
     Q_OBJECT
-public:
+  public:
     explicit TableMappingPage(TableWizardState& state);
     void initializePage() override;
     bool isComplete() const override;
 
-private:
+  private:
     TableWizardState& m_state;
     QTableWidget* m_columns;
 };
 
 class TableSenderPage : public TableWizardPage {
     Q_OBJECT
-public:
+  public:
     TableSenderPage(TableWizardState& state, DataFiles& files);
     void initializePage() override;
     bool isComplete() const override;
     bool validatePage() override;
 
-private:
+  private:
     TableWizardState& m_state;
     DataFiles& m_files;
     QTableWidget* m_senders;
@@ -93,13 +92,13 @@ private:
 // ones. Going on from here loads the table.
 class TableCheckPage : public TableWizardPage {
     Q_OBJECT
-public:
+  public:
     TableCheckPage(TableWizardState& state, DataFiles& files);
     void initializePage() override;
     void cleanupPage() override;
     bool isComplete() const override;
 
-private:
+  private:
     void tick();
     void finish();
 
@@ -119,14 +118,14 @@ private:
 // Shows how the load went; the window runs the load and tells the page.
 class TableLoadPage : public TableWizardPage {
     Q_OBJECT
-public:
+  public:
     // `start` begins the load when the page is entered.
     TableLoadPage(std::function<void()> start);
     void initializePage() override;
     bool isComplete() const override { return m_done; }
     void showResult(const QString& text);
 
-private:
+  private:
     std::function<void()> m_start;
     QLabel* m_result;
     bool m_done = false;

@@ -21,8 +21,9 @@ QString copyFile(const QString& path, QTemporaryFile& copy) {
         if (copy.write(chunk) != chunk.size())
             return QStringLiteral("Не удаётся сделать копию %1: %2").arg(path, copy.errorString());
     }
-    return copy.flush() ? QString()
-                        : QStringLiteral("Не удаётся сделать копию %1: %2").arg(path, copy.errorString());
+    return copy.flush()
+               ? QString()
+               : QStringLiteral("Не удаётся сделать копию %1: %2").arg(path, copy.errorString());
 }
 
 } // namespace
@@ -67,8 +68,9 @@ int TableWizardState::columnCount() const {
 QStringList TableWizardState::columnNames() const {
     QStringList names;
     for (int c = 0; c < columnCount(); ++c) {
-        const QString heading =
-            headings && c < preview.front().cells.size() ? preview.front().cells[c].simplified() : QString();
+        const QString heading = headings && c < preview.front().cells.size()
+                                    ? preview.front().cells[c].simplified()
+                                    : QString();
         names << (heading.isEmpty() ? QStringLiteral("Столбец %1").arg(c + 1) : heading);
     }
     return names;

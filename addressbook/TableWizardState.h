@@ -8,7 +8,6 @@
 #include <QList>
 #include <QString>
 #include <QTemporaryFile>
-
 #include <cstdint>
 #include <memory>
 

@@ -17,12 +17,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,11 +40,13 @@ bool writeTable(const QString& path, int rows) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write(*cp1251::encode(QStringLiteral("Кому;Организация;Улица;Город;Область;Индекс;Телефон\r\n")));
+    f.write(
+        *cp1251::encode(QStringLiteral("Кому;Организация;Улица;Город;Область;Индекс;Телефон\r\n")));
     for (int i = 1; i <= rows; ++i)
         f.write(*cp1251::encode(
-            QStringLiteral("Иванов Иван Иванович %1;\"ООО \"\"Ромашка-%1\"\"\";ул. Ленина, д. %2, кв. %3;"
-                           "г. Пермь;Пермский край;%4;+7 342 200-%5\r\n")
+            QStringLiteral(
+                "Иванов Иван Иванович %1;\"ООО \"\"Ромашка-%1\"\"\";ул. Ленина, д. %2, кв. %3;"
+                "г. Пермь;Пермский край;%4;+7 342 200-%5\r\n")
                 .arg(i)
                 .arg(i % 200 + 1)
                 .arg(i % 90 + 1)
@@ -56,8 +56,7 @@ bool writeTable(const QString& path, int rows) {
 }
 
 // Runs `pass` to its end, printing the memory at every tenth of the table.
-template <typename Pass>
-double timed(const char* name, Pass& pass, TableReader& reader) {
+template <typename Pass> double timed(const char* name, Pass& pass, TableReader& reader) {
     QElapsedTimer clock;
     clock.start();
     std::int64_t nextMark = reader.total() / 10;

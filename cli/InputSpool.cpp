@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,7 +10,9 @@ namespace {
 constexpr int kSpoolChunk = 1 << 16;
 const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 } // namespace
 
@@ -19,9 +20,11 @@ QString spoolInput(const QString& path, QTemporaryFile& spool, bool dropByteOrde
     const bool standardInput = path == QStringLiteral("-");
     const QString name = standardInput ? QStringLiteral("standard input") : path;
     if (!spool.open())
-        return QStringLiteral("cannot make a temporary copy of %1: %2").arg(name, spool.errorString());
-    const int fd = standardInput ? STDIN_FILENO
-                                 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        return QStringLiteral("cannot make a temporary copy of %1: %2")
+            .arg(name, spool.errorString());
+    const int fd = standardInput
+                       ? STDIN_FILENO
+                       : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return QStringLiteral("cannot open %1: %2").arg(name, systemError());
     QString error;
@@ -44,13 +47,15 @@ QString spoolInput(const QString& path, QTemporaryFile& spool, bool dropByteOrde
             bytes = bytes.sliced(kByteOrderMark.size());
         first = false;
         if (spool.write(bytes.data(), bytes.size()) != bytes.size()) {
-            error = QStringLiteral("cannot make a temporary copy of %1: %2").arg(name, spool.errorString());
+            error = QStringLiteral("cannot make a temporary copy of %1: %2")
+                        .arg(name, spool.errorString());
             break;
         }
     }
     if (!standardInput)
         ::close(fd);
     if (error.isEmpty() && !spool.flush())
-        error = QStringLiteral("cannot make a temporary copy of %1: %2").arg(name, spool.errorString());
+        error =
+            QStringLiteral("cannot make a temporary copy of %1: %2").arg(name, spool.errorString());
     return error;
 }

@@ -9,7 +9,6 @@
 #include "TerminalProgress.h"
 
 #include <QTemporaryFile>
-
 #include <cstdio>
 
 namespace tableloadcommand {
@@ -18,8 +17,7 @@ namespace {
 
 constexpr int kRowsPerStep = 500;
 
-template <typename Pass>
-bool runPass(Pass& pass, TableReader& reader, const QString& what) {
+template <typename Pass> bool runPass(Pass& pass, TableReader& reader, const QString& what) {
     TerminalProgress progress(what, reader.total());
     while (pass.step(kRowsPerStep))
         progress.update(reader.done());
@@ -43,14 +41,16 @@ int run(const Request& request, QString& errors) {
     if (!errors.isEmpty())
         return kFailed;
     const auto reader = openTable(spool.fileName(), request.table, errors);
-    errors.replace(spool.fileName(), request.input == QStringLiteral("-") ? QStringLiteral("standard input")
-                                                                         : request.input);
+    errors.replace(spool.fileName(), request.input == QStringLiteral("-")
+                                         ? QStringLiteral("standard input")
+                                         : request.input);
     if (!reader)
         return kFailed;
 
     TableRow first;
     if (!reader->next(first)) {
-        errors = reader->errorText().isEmpty() ? QStringLiteral("the table is empty") : reader->errorText();
+        errors = reader->errorText().isEmpty() ? QStringLiteral("the table is empty")
+                                               : reader->errorText();
         return reader->errorText().isEmpty() ? kRefused : kFailed;
     }
     const bool headings = ColumnMapping::looksLikeHeaders(first.cells) ||
@@ -66,7 +66,8 @@ int run(const Request& request, QString& errors) {
     // What was detected, so that a clerk who sees odd letters knows what to give instead.
     QString kind = reader->kind();
     if (reader->encoding() != TableEncoding::Auto)
-        kind += QStringLiteral(", %1, %2").arg(encodingName(reader->encoding()), delimiterName(reader->delimiter()));
+        kind += QStringLiteral(", %1, %2")
+                    .arg(encodingName(reader->encoding()), delimiterName(reader->delimiter()));
     std::fprintf(stderr, "%s\n", qUtf8Printable(kind));
 
     StderrReporter reporter;
@@ -84,7 +85,8 @@ int run(const Request& request, QString& errors) {
         return kFailed;
     }
     const auto& flagged = check.flagged();
-    std::fprintf(stderr, "%lld rows checked, %lld flagged\n", static_cast<long long>(check.rowsChecked()),
+    std::fprintf(stderr, "%lld rows checked, %lld flagged\n",
+                 static_cast<long long>(check.rowsChecked()),
                  static_cast<long long>(flagged.size()));
     if (request.checkOnly) {
         listFlagged(flagged, stdout);
@@ -92,7 +94,8 @@ int run(const Request& request, QString& errors) {
     }
     if (!flagged.empty() && !request.skipBad) {
         listFlagged(flagged, stderr);
-        errors = QStringLiteral("nothing loaded: the table has flagged rows (--skip-bad loads the others)");
+        errors = QStringLiteral(
+            "nothing loaded: the table has flagged rows (--skip-bad loads the others)");
         return kRefused;
     }
     listFlagged(flagged, stderr);
@@ -103,7 +106,8 @@ int run(const Request& request, QString& errors) {
         return kFailed;
     }
     std::fprintf(stderr, "%lld recipients loaded under sender %lld%s\n",
-                 static_cast<long long>(write.rowsWritten()), static_cast<long long>(request.sender),
+                 static_cast<long long>(write.rowsWritten()),
+                 static_cast<long long>(request.sender),
                  flagged.empty() ? "" : ", flagged rows skipped");
     return kLoaded;
 }

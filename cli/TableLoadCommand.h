@@ -3,7 +3,6 @@
 #include "TableReader.h"
 
 #include <QString>
-
 #include <cstdint>
 
 // `tarvi data load-table`: recipients from a CSV file or an Excel workbook, checked row by row
@@ -14,10 +13,10 @@ struct Request {
     QString directory;
     std::int64_t sender = 0;
     TableOptions table;
-    QString map;          // "Heading=FIELD,…"
+    QString map; // "Heading=FIELD,…"
     bool checkOnly = false;
     bool skipBad = false;
-    QString input;        // a path, or "-" for standard input
+    QString input; // a path, or "-" for standard input
 };
 
 // Exit statuses.

@@ -20,7 +20,8 @@ std::vector<MapEntry> entriesOf(const QString& spec) {
 // The column whose heading is `name`, compared as the known headings are.
 int headingColumn(const QString& name, const QStringList& headers) {
     for (int i = 0; i < headers.size(); ++i)
-        if (normalisedHeader(headers[i]) == normalisedHeader(name) && !normalisedHeader(name).isEmpty())
+        if (normalisedHeader(headers[i]) == normalisedHeader(name) &&
+            !normalisedHeader(name).isEmpty())
             return i;
     return -1;
 }

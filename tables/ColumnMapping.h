@@ -3,12 +3,11 @@
 #include "RecipientTarget.h"
 
 #include <QStringList>
-
 #include <vector>
 
 // Which recipient target each column of a table fills, column by column.
 class ColumnMapping {
-public:
+  public:
     ColumnMapping() = default;
     explicit ColumnMapping(std::vector<RecipientTarget> columns) : m_columns(std::move(columns)) {}
 
@@ -30,6 +29,6 @@ public:
     int columnCount() const { return int(m_columns.size()); }
     bool mapsAnything() const;
 
-private:
+  private:
     std::vector<RecipientTarget> m_columns;
 };

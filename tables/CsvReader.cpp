@@ -71,8 +71,8 @@ TableDelimiter delimiter(QByteArrayView sample) {
         csvrecord::Bytes source(sample);
         qsizetype firstCount = 0;
         int score = 0;
-        for (int row = 0; row < kSampleRows && csvrecord::read(source, separatorOf(candidate), cells);
-             ++row) {
+        for (int row = 0;
+             row < kSampleRows && csvrecord::read(source, separatorOf(candidate), cells); ++row) {
             if (cells.size() == 1 && cells.front().isEmpty())
                 continue;
             if (firstCount == 0)
@@ -124,7 +124,8 @@ bool CsvReader::rewind() {
     m_rowNumber = 0;
     m_error.clear();
     if (!m_file.seek(m_bodyStart)) {
-        m_error = QStringLiteral("Не удаётся прочитать %1: %2").arg(m_file.fileName(), m_file.errorString());
+        m_error = QStringLiteral("Не удаётся прочитать %1: %2")
+                      .arg(m_file.fileName(), m_file.errorString());
         return false;
     }
     return true;
@@ -134,7 +135,8 @@ bool CsvReader::fill() {
     m_buffer = m_file.read(kChunk);
     m_at = 0;
     if (m_buffer.isEmpty() && m_file.error() != QFileDevice::NoError && m_error.isEmpty())
-        m_error = QStringLiteral("Не удаётся прочитать %1: %2").arg(m_file.fileName(), m_file.errorString());
+        m_error = QStringLiteral("Не удаётся прочитать %1: %2")
+                      .arg(m_file.fileName(), m_file.errorString());
     return !m_buffer.isEmpty();
 }
 
@@ -150,7 +152,9 @@ int CsvReader::peek() {
     return static_cast<unsigned char>(m_buffer[m_at]);
 }
 
-std::int64_t CsvReader::done() const { return m_file.pos() - (m_buffer.size() - m_at); }
+std::int64_t CsvReader::done() const {
+    return m_file.pos() - (m_buffer.size() - m_at);
+}
 
 QString CsvReader::decode(const QByteArray& cell) const {
     return m_encoding == TableEncoding::Cp1251 ? cp1251::decode(cell) : QString::fromUtf8(cell);

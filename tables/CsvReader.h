@@ -3,14 +3,13 @@
 #include "TableReader.h"
 
 #include <QFile>
-
 #include <vector>
 
 // A CSV file read row by row: UTF-8 with or without a byte-order mark, or Windows-1251, and
 // semicolons, commas or tabs between the cells, each detected from the start of the file
 // unless given.
 class CsvReader final : public TableReader {
-public:
+  public:
     static std::unique_ptr<CsvReader> open(const QString& path, const TableOptions& options,
                                            QString& error);
 
@@ -27,7 +26,7 @@ public:
     int get();
     int peek();
 
-private:
+  private:
     explicit CsvReader(const QString& path) : m_file(path) {}
     bool fill();
     QString decode(const QByteArray& cell) const;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-
 #include <vector>
 
 // Splits CSV text into records as spreadsheets write it: a cell in double quotes may hold the
@@ -62,12 +61,14 @@ bool read(Source& source, char delimiter, std::vector<QByteArray>& cells) {
 
 // A source over bytes held in memory.
 class Bytes {
-public:
+  public:
     explicit Bytes(QByteArrayView bytes) : m_bytes(bytes) {}
     int get() { return m_at < m_bytes.size() ? static_cast<unsigned char>(m_bytes[m_at++]) : -1; }
-    int peek() const { return m_at < m_bytes.size() ? static_cast<unsigned char>(m_bytes[m_at]) : -1; }
+    int peek() const {
+        return m_at < m_bytes.size() ? static_cast<unsigned char>(m_bytes[m_at]) : -1;
+    }
 
-private:
+  private:
     QByteArrayView m_bytes;
     qsizetype m_at = 0;
 };

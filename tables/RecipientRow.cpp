@@ -5,7 +5,6 @@
 #include "Schema.h"
 #include "TextFit.h"
 
-
 namespace {
 
 bool isIndexText(const QString& text) {
@@ -104,9 +103,11 @@ void RecipientRow::checkPrint(const Record& recipient, QStringList& problems) {
         for (const textfit::CutLine& cut : textfit::cutLines(page))
             if (const Field* field = recipientField(cut.element))
                 problems << QStringLiteral("«%1» не помещается %2: длиннее места на %3")
-                                .arg(fieldTitle(*field), where, textfit::millimetres(cut.overrunMm));
+                                .arg(fieldTitle(*field), where,
+                                     textfit::millimetres(cut.overrunMm));
     };
-    report(envelope::buildPage(recipient, *m_sender, *m_layout, m_cells), QStringLiteral("на конверте"));
+    report(envelope::buildPage(recipient, *m_sender, *m_layout, m_cells),
+           QStringLiteral("на конверте"));
     report(notification::buildBack(recipient, *m_layout, m_back),
            QStringLiteral("на обороте уведомления"));
 }

@@ -13,7 +13,7 @@
 // not 1 to 6 digits, text that Windows-1251 cannot hold, a line longer than its field, a line
 // that will not fit in print with the layout's fonts, no name.
 class RecipientRow {
-public:
+  public:
     // `sender` is printed with the recipients on the envelope; `layout` places and fonts them.
     RecipientRow(const ColumnMapping& mapping, const PrintLayout& layout, const Record& sender);
     // Fills rows without checking how they print (for rows that have been checked).
@@ -23,7 +23,7 @@ public:
     // is wrong with it, one text per fault; empty when the row is good.
     QStringList fill(const TableRow& row, Record& recipient);
 
-private:
+  private:
     // The row's values for each field, the lines of a target filled in column order.
     void collect(const TableRow& row);
     void checkPrint(const Record& recipient, QStringList& problems);

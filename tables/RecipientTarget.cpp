@@ -10,27 +10,28 @@ namespace {
 const QHash<QString, RecipientTarget>& knownHeaders() {
     static const QHash<QString, RecipientTarget> headers = [] {
         QHash<QString, RecipientTarget> h;
-        const auto add = [&h](RecipientTarget target, std::initializer_list<const char16_t*> names) {
+        const auto add = [&h](RecipientTarget target,
+                              std::initializer_list<const char16_t*> names) {
             for (const char16_t* name : names)
                 h.insert(QString::fromUtf16(name), target);
         };
-        add(RecipientTarget::Name, {u"кому", u"фио", u"получатель", u"организация", u"адресат",
-                                    u"наименование", u"названиеорганизации", u"имя",
-                                    u"наименованиеполучателя", u"фамилияимяотчество"});
-        add(RecipientTarget::Address, {u"адрес", u"улица", u"город", u"населенныйпункт", u"район",
-                                       u"область", u"край", u"республика", u"регион", u"куда",
-                                       u"адресполучателя", u"адресдоставки", u"улицадом",
-                                       u"поселок", u"село", u"деревня"});
-        add(RecipientTarget::Index, {u"индекс", u"почтовыйиндекс", u"индексполучателя",
-                                     u"индексназначения"});
+        add(RecipientTarget::Name,
+            {u"кому", u"фио", u"получатель", u"организация", u"адресат", u"наименование",
+             u"названиеорганизации", u"имя", u"наименованиеполучателя", u"фамилияимяотчество"});
+        add(RecipientTarget::Address,
+            {u"адрес", u"улица", u"город", u"населенныйпункт", u"район", u"область", u"край",
+             u"республика", u"регион", u"куда", u"адресполучателя", u"адресдоставки", u"улицадом",
+             u"поселок", u"село", u"деревня"});
+        add(RecipientTarget::Index,
+            {u"индекс", u"почтовыйиндекс", u"индексполучателя", u"индексназначения"});
         add(RecipientTarget::Mobile, {u"сотовый", u"мобильный", u"сотовыйтелефон",
                                       u"мобильныйтелефон", u"телефонсотовый", u"телефонмобильный"});
         add(RecipientTarget::WorkPhone, {u"телефон", u"тел", u"рабочийтелефон", u"телефонрабочий"});
         add(RecipientTarget::Fax, {u"факс", u"телефонфакс"});
-        add(RecipientTarget::AccountsPhone, {u"бухгалтерия", u"телефонбухгалтерии",
-                                             u"телефонбухгалтерия"});
-        add(RecipientTarget::Email, {u"email", u"эмейл", u"почта", u"электроннаяпочта",
-                                     u"элпочта", u"mail", u"почтаэлектронная"});
+        add(RecipientTarget::AccountsPhone,
+            {u"бухгалтерия", u"телефонбухгалтерии", u"телефонбухгалтерия"});
+        add(RecipientTarget::Email, {u"email", u"эмейл", u"почта", u"электроннаяпочта", u"элпочта",
+                                     u"mail", u"почтаэлектронная"});
         add(RecipientTarget::Comment, {u"комментарий", u"примечание", u"комментарии"});
         add(RecipientTarget::Identifier, {u"почтовыйидентификатор", u"идентификатор", u"шпи",
                                           u"трекномер", u"почтовоеотправление"});
@@ -59,20 +60,36 @@ const std::vector<TargetInfo>& recipientTargets() {
     static const std::vector<TargetInfo> targets = {
         {T::None, QStringLiteral("NONE"), QStringLiteral("(не загружать)"), {}},
         {T::Name, QStringLiteral("KOMU"), QStringLiteral("Кому"), {&kom::KOMU1, &kom::KOMU2}},
-        {T::Address, QStringLiteral("KUDA"), QStringLiteral("Куда (адрес)"),
+        {T::Address,
+         QStringLiteral("KUDA"),
+         QStringLiteral("Куда (адрес)"),
          {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4}},
         {T::Index, QStringLiteral("INDEX2"), QStringLiteral("Индекс"), {&kom::INDEX2}},
         {T::Mobile, QStringLiteral("SOTTLF"), QStringLiteral("Телефон [сотовый]"), {&kom::SOTTLF}},
-        {T::WorkPhone, QStringLiteral("RABTLF"), QStringLiteral("Телефон [рабочий]"), {&kom::RABTLF}},
+        {T::WorkPhone,
+         QStringLiteral("RABTLF"),
+         QStringLiteral("Телефон [рабочий]"),
+         {&kom::RABTLF}},
         {T::Fax, QStringLiteral("FAKS"), QStringLiteral("Телефон [факс]"), {&kom::FAKS}},
-        {T::AccountsPhone, QStringLiteral("BUHTLF"), QStringLiteral("Телефон [бухгалтерия]"),
+        {T::AccountsPhone,
+         QStringLiteral("BUHTLF"),
+         QStringLiteral("Телефон [бухгалтерия]"),
          {&kom::BUHTLF}},
-        {T::Email, QStringLiteral("MAIL_ADR"), QStringLiteral("Почта [электронная]"), {&kom::MAIL_ADR}},
-        {T::Comment, QStringLiteral("KOMENT"), QStringLiteral("Комментарий"),
+        {T::Email,
+         QStringLiteral("MAIL_ADR"),
+         QStringLiteral("Почта [электронная]"),
+         {&kom::MAIL_ADR}},
+        {T::Comment,
+         QStringLiteral("KOMENT"),
+         QStringLiteral("Комментарий"),
          {&kom::KOMENT1, &kom::KOMENT2, &kom::KOMENT3}},
-        {T::Identifier, QStringLiteral("IDENTIF"), QStringLiteral("Почтовый идентификатор"),
+        {T::Identifier,
+         QStringLiteral("IDENTIF"),
+         QStringLiteral("Почтовый идентификатор"),
          {&kom::IDENTIF}},
-        {T::Marks, QStringLiteral("DOP"), QStringLiteral("Отметки отправителя"),
+        {T::Marks,
+         QStringLiteral("DOP"),
+         QStringLiteral("Отметки отправителя"),
          {&kom::DOP1, &kom::DOP2, &kom::DOP3}},
     };
     return targets;

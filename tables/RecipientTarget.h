@@ -3,7 +3,6 @@
 #include "Field.h"
 
 #include <QString>
-
 #include <optional>
 #include <vector>
 

@@ -139,7 +139,9 @@ bool Write::step(int rows) {
         m_row.fill(row, m_recipient);
         StoredRecord stored;
         if (komu.file().addNumbered(keys::KOM_K2, m_recipient.image(), stored) != FileStatus::Ok) {
-            fail(QStringLiteral("строка %1: %2: %3").arg(row.number).arg(komu.path(), komu.errorText()));
+            fail(QStringLiteral("строка %1: %2: %3")
+                     .arg(row.number)
+                     .arg(komu.path(), komu.errorText()));
             return false;
         }
         ++m_written;

@@ -2,12 +2,11 @@
 
 #include "ColumnMapping.h"
 #include "CurrentLayout.h"
-#include "Record.h"
 #include "RecipientRow.h"
+#include "Record.h"
 #include "TableReader.h"
 
 #include <QStringList>
-
 #include <cstdint>
 #include <vector>
 
@@ -34,10 +33,10 @@ bool readLayout(DataFiles& files, PrintLayout& layout, QString& error);
 
 // The first pass: reads the table from its start and checks every row.
 class Check {
-public:
+  public:
     // `headings`: the first row holds headings and is not a recipient.
-    Check(TableReader& reader, const ColumnMapping& mapping, bool headings, const PrintLayout& layout,
-          const Record& sender);
+    Check(TableReader& reader, const ColumnMapping& mapping, bool headings,
+          const PrintLayout& layout, const Record& sender);
 
     // Checks up to `rows` more rows; false when the table has been read to its end or reading
     // failed (error() then says why).
@@ -46,7 +45,7 @@ public:
     std::int64_t rowsChecked() const { return m_checked; }
     const std::vector<FlaggedRow>& flagged() const { return m_flagged; }
 
-private:
+  private:
     TableReader& m_reader;
     RecipientRow m_row;
     bool m_headings;
@@ -60,7 +59,7 @@ private:
 // The second pass: reads the table again and adds every row not flagged as a recipient of the
 // sender, numbered automatically, inside one write transaction on the recipients' file.
 class Write {
-public:
+  public:
     Write(DataFiles& files, TableReader& reader, const ColumnMapping& mapping, bool headings,
           std::int64_t sender, const std::vector<FlaggedRow>& skipped);
     ~Write();
@@ -77,7 +76,7 @@ public:
     QString error() const { return m_error; }
     std::int64_t rowsWritten() const { return m_written; }
 
-private:
+  private:
     void fail(const QString& what);
 
     DataFiles& m_files;

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <memory>
 
@@ -26,7 +25,7 @@ struct TableOptions {
 // A table read row by row, from the start as often as needed: checking and loading read it
 // twice rather than holding it, so that memory does not grow with its size.
 class TableReader {
-public:
+  public:
     virtual ~TableReader() = default;
 
     // The next row that has something in it (empty rows are stepped over, their numbers kept);

@@ -1,11 +1,9 @@
 #include "XlsxReader.h"
 
+#include <QDir>
+#include <cmath>
 #include <quazip.h>
 #include <quazipfile.h>
-
-#include <QDir>
-
-#include <cmath>
 
 namespace {
 
@@ -87,7 +85,8 @@ QString XlsxReader::firstSheetPath() {
     QString relationId;
     {
         QuaZipFile part(m_zip.get());
-        if (!m_zip->setCurrentFile(QStringLiteral("xl/workbook.xml")) || !part.open(QIODevice::ReadOnly)) {
+        if (!m_zip->setCurrentFile(QStringLiteral("xl/workbook.xml")) ||
+            !part.open(QIODevice::ReadOnly)) {
             fail(QStringLiteral("нет xl/workbook.xml"));
             return {};
         }
@@ -164,13 +163,17 @@ bool XlsxReader::rewind() {
     return true;
 }
 
-std::int64_t XlsxReader::done() const { return m_sheet ? m_sheet->pos() : 0; }
+std::int64_t XlsxReader::done() const {
+    return m_sheet ? m_sheet->pos() : 0;
+}
 
-QString XlsxReader::cellText(const QString& type, const QString& value, const QString& inlineText) const {
+QString XlsxReader::cellText(const QString& type, const QString& value,
+                             const QString& inlineText) const {
     if (type == u"s") {
         bool ok = false;
         const int index = value.toInt(&ok);
-        return ok && index >= 0 && index < m_sharedStrings.size() ? m_sharedStrings[index] : QString();
+        return ok && index >= 0 && index < m_sharedStrings.size() ? m_sharedStrings[index]
+                                                                  : QString();
     }
     if (type == u"inlineStr")
         return inlineText;
@@ -207,7 +210,8 @@ bool XlsxReader::next(TableRow& row) {
         if (!m_xml.isStartElement() || m_xml.name() != u"row")
             continue;
         bool numbered = false;
-        const std::int64_t number = m_xml.attributes().value(QStringLiteral("r")).toLongLong(&numbered);
+        const std::int64_t number =
+            m_xml.attributes().value(QStringLiteral("r")).toLongLong(&numbered);
         m_lastRow = numbered ? number : m_lastRow + 1;
         row.number = m_lastRow;
         row.cells.clear();

@@ -3,7 +3,6 @@
 #include "TableReader.h"
 
 #include <QXmlStreamReader>
-
 #include <memory>
 
 class QuaZip;
@@ -13,7 +12,7 @@ class QuaZipFile;
 // strings, numbers as written (a whole number without its ".0" or exponent), true and false.
 // Formulas give their last computed value; formatting is ignored.
 class XlsxReader final : public TableReader {
-public:
+  public:
     static std::unique_ptr<XlsxReader> open(const QString& path, QString& error);
     ~XlsxReader() override;
 
@@ -24,7 +23,7 @@ public:
     QString errorText() const override { return m_error; }
     QString kind() const override { return QStringLiteral("Excel (.xlsx)"); }
 
-private:
+  private:
     explicit XlsxReader(const QString& path);
     bool readSharedStrings();
     QString firstSheetPath();

@@ -37,16 +37,17 @@ using namespace testing;
 
 namespace {
 
-const QString kTable = QStringLiteral("Индекс;ФИО;Адрес;Город\r\n"
-                                      "614000;Иванов И. И.;ул. Мира, д. 1;г. Пермь\r\n"
-                                      "61400А;Петров П. П.;ул. Мира, д. 2;г. Пермь\r\n"
-                                      "101000;\"ООО \"\"Ёлка\"\"\";\"пр. Ленина; корп. 2\";г. Москва\r\n");
+const QString kTable =
+    QStringLiteral("Индекс;ФИО;Адрес;Город\r\n"
+                   "614000;Иванов И. И.;ул. Мира, д. 1;г. Пермь\r\n"
+                   "61400А;Петров П. П.;ул. Мира, д. 2;г. Пермь\r\n"
+                   "101000;\"ООО \"\"Ёлка\"\"\";\"пр. Ленина; корп. 2\";г. Москва\r\n");
 
 } // namespace
 
 class TestTableWizard : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
     void loadsUnderTheBrowsesSender_data();
@@ -60,7 +61,7 @@ private slots:
     void cancelledLoadWritesNothing();
     void opensWholeInAFrameOf1024x768();
 
-private:
+  private:
     TableWizard* openWizard();
     SenderRecipientBrowse* openBrowse();
     QString writeFile(const QString& name, const QByteArray& bytes);
@@ -94,18 +95,21 @@ void TestTableWizard::cleanup() {
 }
 
 TableWizard* TestTableWizard::openWizard() {
-    return static_cast<TableWizard*>(m_bench->workspace->startOnNewContext(
-        [this](std::unique_ptr<Context>, Workspace& ws) {
-            return new TableWizard(
-                std::make_unique<Context>(m_bench->dir.path(), std::make_unique<ScriptedReporter>()), ws);
+    return static_cast<TableWizard*>(
+        m_bench->workspace->startOnNewContext([this](std::unique_ptr<Context>, Workspace& ws) {
+            return new TableWizard(std::make_unique<Context>(m_bench->dir.path(),
+                                                             std::make_unique<ScriptedReporter>()),
+                                   ws);
         }));
 }
 
 SenderRecipientBrowse* TestTableWizard::openBrowse() {
-    return static_cast<SenderRecipientBrowse*>(m_bench->workspace->startOnNewContext(
-        [this](std::unique_ptr<Context>, Workspace& ws) {
+    return static_cast<SenderRecipientBrowse*>(
+        m_bench->workspace->startOnNewContext([this](std::unique_ptr<Context>, Workspace& ws) {
             return new SenderRecipientBrowse(
-                std::make_unique<Context>(m_bench->dir.path(), std::make_unique<ScriptedReporter>()), ws);
+                std::make_unique<Context>(m_bench->dir.path(),
+                                          std::make_unique<ScriptedReporter>()),
+                ws);
         }));
 }
 
@@ -116,9 +120,9 @@ QString TestTableWizard::writeFile(const QString& name, const QByteArray& bytes)
 }
 
 void TestTableWizard::next(TableWizard* wizard) {
-    QAbstractButton* button = wizard->wizard()->button(wizard->wizard()->currentPage()->isCommitPage()
-                                                           ? QWizard::CommitButton
-                                                           : QWizard::NextButton);
+    QAbstractButton* button = wizard->wizard()->button(
+        wizard->wizard()->currentPage()->isCommitPage() ? QWizard::CommitButton
+                                                        : QWizard::NextButton);
     QVERIFY(button->isVisible());
     QVERIFY(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
@@ -158,9 +162,11 @@ QStringList TestTableWizard::recipientsOf(std::int64_t sender) {
 void TestTableWizard::loadsUnderTheBrowsesSender_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("detected");
-    QTest::newRow("Windows-1251 CSV") << QStringLiteral("t.csv")
-                                      << QStringLiteral("Файл: CSV, кодировка Windows-1251, разделитель — точка с запятой.");
-    QTest::newRow("Excel workbook") << QStringLiteral("t.xlsx") << QStringLiteral("Файл: Excel (.xlsx), первый лист.");
+    QTest::newRow("Windows-1251 CSV")
+        << QStringLiteral("t.csv")
+        << QStringLiteral("Файл: CSV, кодировка Windows-1251, разделитель — точка с запятой.");
+    QTest::newRow("Excel workbook")
+        << QStringLiteral("t.xlsx") << QStringLiteral("Файл: Excel (.xlsx), первый лист.");
 }
 
 void TestTableWizard::loadsUnderTheBrowsesSender() {
@@ -175,7 +181,8 @@ void TestTableWizard::loadsUnderTheBrowsesSender() {
         for (const QString& line : kTable.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             QStringList cells = line.split(QLatin1Char(';'));
             if (cells.size() > 4) // the quoted cell with a semicolon inside
-                cells = {cells[0], QStringLiteral("ООО \"Ёлка\""), QStringLiteral("пр. Ленина; корп. 2"), cells.last()};
+                cells = {cells[0], QStringLiteral("ООО \"Ёлка\""),
+                         QStringLiteral("пр. Ленина; корп. 2"), cells.last()};
             rows << SheetRow{++n, cells, n == 1};
         }
         QVERIFY(writeXlsx(path, rows));
@@ -198,7 +205,8 @@ void TestTableWizard::loadsUnderTheBrowsesSender() {
     QCOMPARE(wizard->wizard()->currentId(), int(TableWizard::MappingPage));
     QStringList mapped;
     for (int c = 1; c <= 4; ++c)
-        mapped << on<QComboBox>(wizard, qPrintable(QStringLiteral("?MAP:%1").arg(c)))->currentText();
+        mapped
+            << on<QComboBox>(wizard, qPrintable(QStringLiteral("?MAP:%1").arg(c)))->currentText();
     QCOMPARE(mapped, (QStringList{QStringLiteral("Индекс"), QStringLiteral("Кому"),
                                   QStringLiteral("Куда (адрес)"), QStringLiteral("Куда (адрес)")}));
 
@@ -210,8 +218,10 @@ void TestTableWizard::loadsUnderTheBrowsesSender() {
 
     next(wizard);
     QCOMPARE(wizard->wizard()->currentId(), int(TableWizard::CheckPage));
-    QTRY_VERIFY(on<QLabel>(wizard, "?CHECKSUMMARY")->text().startsWith(
-        QStringLiteral("Проверено строк: 3. Будут загружены: 2. С замечаниями: 1.")));
+    QTRY_VERIFY(on<QLabel>(wizard, "?CHECKSUMMARY")
+                    ->text()
+                    .startsWith(QStringLiteral(
+                        "Проверено строк: 3. Будут загружены: 2. С замечаниями: 1.")));
     auto* flagged = on<QTableWidget>(wizard, "?FLAGGED");
     QCOMPARE(flagged->rowCount(), 1);
     QCOMPARE(flagged->item(0, 0)->text(), QStringLiteral("3"));
@@ -225,10 +235,13 @@ void TestTableWizard::loadsUnderTheBrowsesSender() {
 
     next(wizard);
     QCOMPARE(wizard->wizard()->currentId(), int(TableWizard::LoadPage));
-    QTRY_COMPARE(on<QLabel>(wizard, "?LOADRESULT")->text(),
-                 QStringLiteral("Загружено получателей: 2 (отправитель iD 2). Пропущено строк с замечаниями: 1."));
-    QCOMPARE(recipientsOf(2), (QStringList{QStringLiteral("2 Иванов И. И. | ул. Мира, д. 1 | г. Пермь"),
-                                           QStringLiteral("3 ООО \"Ёлка\" | пр. Ленина; корп. 2 | г. Москва")}));
+    QTRY_COMPARE(
+        on<QLabel>(wizard, "?LOADRESULT")->text(),
+        QStringLiteral(
+            "Загружено получателей: 2 (отправитель iD 2). Пропущено строк с замечаниями: 1."));
+    QCOMPARE(recipientsOf(2),
+             (QStringList{QStringLiteral("2 Иванов И. И. | ул. Мира, д. 1 | г. Пермь"),
+                          QStringLiteral("3 ООО \"Ёлка\" | пр. Ленина; корп. 2 | г. Москва")}));
     QVERIFY(!wizard->progressWindow());
     QCOMPARE(m_bench->mdi->activeSubWindow()->widget(), wizard);
     // The browse shows them at once, under the sender it had highlighted.
@@ -243,7 +256,9 @@ void TestTableWizard::readingChosenByHand() {
     // A comma table whose addresses hold semicolons: detected as commas; told semicolons, the
     // preview shows the cells split there instead.
     const QString path = writeFile(QStringLiteral("t.csv"),
-                                   QStringLiteral("\xFEFF" "Кому,Адрес,Индекс\nА,ул. Мира; д. 1,614000\n").toUtf8());
+                                   QStringLiteral("\xFEFF"
+                                                  "Кому,Адрес,Индекс\nА,ул. Мира; д. 1,614000\n")
+                                       .toUtf8());
     TableWizard* wizard = openWizard();
     chooseFile(wizard, path);
     QCOMPARE(on<QLabel>(wizard, "?DETECTED")->text(),
@@ -262,12 +277,14 @@ void TestTableWizard::readingChosenByHand() {
     QTest::keyClick(encoding, Qt::Key_End); // Windows-1251
     QVERIFY(on<QLabel>(wizard, "?DETECTED")->text().contains(QStringLiteral("Windows-1251")));
     // UTF-8 letters read as Windows-1251: what a clerk sees when the choice is wrong.
-    QVERIFY(preview->item(0, 0)->text().startsWith(cp1251::decode(QStringLiteral("Кому,").toUtf8())));
+    QVERIFY(
+        preview->item(0, 0)->text().startsWith(cp1251::decode(QStringLiteral("Кому,").toUtf8())));
 }
 
 void TestTableWizard::tableWithoutHeadingsMappedByHand() {
-    const QString path = writeFile(QStringLiteral("t.csv"), *cp1251::encode(QStringLiteral(
-                                                                "Орлов;г. Тверь;170000\r\nЗуев;г. Тула;300000\r\n")));
+    const QString path = writeFile(
+        QStringLiteral("t.csv"),
+        *cp1251::encode(QStringLiteral("Орлов;г. Тверь;170000\r\nЗуев;г. Тула;300000\r\n")));
     TableWizard* wizard = openWizard();
     chooseFile(wizard, path);
     QVERIFY(!on<QCheckBox>(wizard, "?HEADINGS")->isChecked());
@@ -275,8 +292,9 @@ void TestTableWizard::tableWithoutHeadingsMappedByHand() {
     QVERIFY(!wizard->wizard()->button(QWizard::NextButton)->isEnabled());
     QCOMPARE(on<QTableWidget>(wizard, "?MAPPING")->item(0, 0)->text(), QStringLiteral("Столбец 1"));
     QCOMPARE(on<QTableWidget>(wizard, "?MAPPING")->item(0, 1)->text(), QStringLiteral("Орлов"));
-    const std::pair<const char*, RecipientTarget> choices[] = {
-        {"?MAP:1", RecipientTarget::Name}, {"?MAP:2", RecipientTarget::Address}, {"?MAP:3", RecipientTarget::Index}};
+    const std::pair<const char*, RecipientTarget> choices[] = {{"?MAP:1", RecipientTarget::Name},
+                                                               {"?MAP:2", RecipientTarget::Address},
+                                                               {"?MAP:3", RecipientTarget::Index}};
     for (const auto& [name, target] : choices) {
         auto* combo = on<QComboBox>(wizard, name);
         combo->setCurrentIndex(combo->findData(int(target)));
@@ -290,7 +308,9 @@ void TestTableWizard::tableWithoutHeadingsMappedByHand() {
     QTRY_VERIFY(wizard->wizard()->button(QWizard::CommitButton)->isEnabled());
     QVERIFY(!on<QCheckBox>(wizard, "?SKIPBAD")->isVisible());
     next(wizard);
-    QTRY_VERIFY(on<QLabel>(wizard, "?LOADRESULT")->text().startsWith(QStringLiteral("Загружено получателей: 2")));
+    QTRY_VERIFY(on<QLabel>(wizard, "?LOADRESULT")
+                    ->text()
+                    .startsWith(QStringLiteral("Загружено получателей: 2")));
     QCOMPARE(recipientsOf(1).mid(1), (QStringList{QStringLiteral("2 Орлов | г. Тверь | "),
                                                   QStringLiteral("3 Зуев | г. Тула | ")}));
 }
@@ -310,7 +330,8 @@ void TestTableWizard::tableGoneWhileReadingIsChosen() {
     auto* delimiter = on<QComboBox>(wizard, "?DELIMITER");
     delimiter->setFocus();
     QTest::keyClick(delimiter, Qt::Key_Down);
-    QVERIFY(on<QLabel>(wizard, "?DETECTED")->text().startsWith(QStringLiteral("Не удаётся открыть")));
+    QVERIFY(
+        on<QLabel>(wizard, "?DETECTED")->text().startsWith(QStringLiteral("Не удаётся открыть")));
     QCOMPARE(on<QTableWidget>(wizard, "?PREVIEW")->rowCount(), 0);
     QVERIFY(!on<QCheckBox>(wizard, "?HEADINGS")->isEnabled());
     QVERIFY(!wizard->wizard()->button(QWizard::NextButton)->isEnabled());
@@ -323,7 +344,8 @@ void TestTableWizard::tableGoneWhileReadingIsChosen() {
 }
 
 void TestTableWizard::loadsTheTableAsChecked() {
-    const QString path = writeFile(QStringLiteral("t.csv"), QByteArray("Кому;Индекс\nА;614000\nБ;101000\n"));
+    const QString path =
+        writeFile(QStringLiteral("t.csv"), QByteArray("Кому;Индекс\nА;614000\nБ;101000\n"));
     TableWizard* wizard = openWizard();
     chooseFile(wizard, path);
     next(wizard);
@@ -334,8 +356,11 @@ void TestTableWizard::loadsTheTableAsChecked() {
     // Saved again, with a row that was never checked, while the clerk read the checks.
     writeFile(QStringLiteral("t.csv"), QByteArray("Кому;Индекс\nВ;61400А\nА;614000\nБ;101000\n"));
     next(wizard);
-    QTRY_VERIFY(on<QLabel>(wizard, "?LOADRESULT")->text().startsWith(QStringLiteral("Загружено получателей: 2")));
-    QCOMPARE(recipientsOf(2), (QStringList{QStringLiteral("2 А |  | "), QStringLiteral("3 Б |  | ")}));
+    QTRY_VERIFY(on<QLabel>(wizard, "?LOADRESULT")
+                    ->text()
+                    .startsWith(QStringLiteral("Загружено получателей: 2")));
+    QCOMPARE(recipientsOf(2),
+             (QStringList{QStringLiteral("2 А |  | "), QStringLiteral("3 Б |  | ")}));
 }
 
 void TestTableWizard::cancelledLoadWritesNothing_data() {
@@ -378,7 +403,8 @@ void TestTableWizard::cancelledLoadWritesNothing() {
         QVERIFY(recipientsOf(2).isEmpty());
         return;
     }
-    QTRY_COMPARE(on<QLabel>(wizard, "?LOADRESULT")->text(), QStringLiteral("Загрузка отменена: ничего не записано."));
+    QTRY_COMPARE(on<QLabel>(wizard, "?LOADRESULT")->text(),
+                 QStringLiteral("Загрузка отменена: ничего не записано."));
     QVERIFY(wizard->wizard()->isEnabled());
     QTRY_VERIFY(!wizard->progressWindow());
     QVERIFY(recipientsOf(2).isEmpty());

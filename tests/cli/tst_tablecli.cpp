@@ -17,23 +17,26 @@ using namespace testing;
 
 namespace {
 
-const QString kGoodTable = QStringLiteral("Кому;Адрес;Индекс\r\n"
-                                          "Иванов И. И.;ул. Мира, д. 1;614000\r\n"
-                                          "\"ООО \"\"Ёлка\"\"\";\"пр. Ленина; корп. 2\";101000\r\n");
+const QString kGoodTable =
+    QStringLiteral("Кому;Адрес;Индекс\r\n"
+                   "Иванов И. И.;ул. Мира, д. 1;614000\r\n"
+                   "\"ООО \"\"Ёлка\"\"\";\"пр. Ленина; корп. 2\";101000\r\n");
 const QString kFlaggedTable = QStringLiteral("Кому;Адрес;Индекс\r\n"
                                              "Иванов;ул. Мира;614000\r\n"
                                              "Петров;ул. Мира;61400А\r\n"
                                              ";ул. Мира;614000\r\n"
                                              "Сидоров;ул. Мира;620014\r\n");
 
-QByteArray inCp1251(const QString& text) { return cp1251::encode(text).value_or(QByteArray()); }
+QByteArray inCp1251(const QString& text) {
+    return cp1251::encode(text).value_or(QByteArray());
+}
 
 } // namespace
 
 class TableCommandLineTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -49,7 +52,7 @@ private slots:
     void refused_data();
     void refused();
 
-private:
+  private:
     TarviRun load(const QStringList& more, const QByteArray& input = {});
     QString table(const QByteArray& bytes, const QString& name = QStringLiteral("t.csv"));
     // "sender/number KOMU1 | KUDA1 | INDEX2" for every recipient, in number order.
@@ -58,7 +61,8 @@ private:
 };
 
 void TableCommandLineTest::initTestCase() {
-    QVERIFY2(QFileInfo(qEnvironmentVariable("TARVI_EXE")).isExecutable(), "TARVI_EXE names no program");
+    QVERIFY2(QFileInfo(qEnvironmentVariable("TARVI_EXE")).isExecutable(),
+             "TARVI_EXE names no program");
 }
 
 void TableCommandLineTest::init() {
@@ -72,11 +76,13 @@ void TableCommandLineTest::init() {
     QCOMPARE(addNumberedRecipient(f.komu(), 1, QStringLiteral("Был")), 1);
 }
 
-void TableCommandLineTest::cleanup() { m_dir.reset(); }
+void TableCommandLineTest::cleanup() {
+    m_dir.reset();
+}
 
 TarviRun TableCommandLineTest::load(const QStringList& more, const QByteArray& input) {
-    return runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("load-table"), QStringLiteral("--dir"),
-                                m_dir->path()} +
+    return runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("load-table"),
+                                QStringLiteral("--dir"), m_dir->path()} +
                         more,
                     input);
 }
@@ -105,29 +111,34 @@ QStringList TableCommandLineTest::recipients() {
 }
 
 void TableCommandLineTest::loadsUnderSender() {
-    const TarviRun r = load({QStringLiteral("--sender"), QStringLiteral("2"), table(inCp1251(kGoodTable))});
+    const TarviRun r =
+        load({QStringLiteral("--sender"), QStringLiteral("2"), table(inCp1251(kGoodTable))});
     QVERIFY2(r.status == 0, r.err.constData());
     QVERIFY2(r.err.contains("CSV, Windows-1251"), r.err.constData());
     QVERIFY2(r.err.contains("2 recipients loaded under sender 2"), r.err.constData());
-    QCOMPARE(recipients(), (QStringList{QStringLiteral("1/1 Был |  | 614000"),
-                                        QStringLiteral("2/2 Иванов И. И. | ул. Мира, д. 1 | 614000"),
-                                        QStringLiteral("2/3 ООО \"Ёлка\" | пр. Ленина; корп. 2 | 101000")}));
+    QCOMPARE(recipients(),
+             (QStringList{QStringLiteral("1/1 Был |  | 614000"),
+                          QStringLiteral("2/2 Иванов И. И. | ул. Мира, д. 1 | 614000"),
+                          QStringLiteral("2/3 ООО \"Ёлка\" | пр. Ленина; корп. 2 | 101000")}));
 }
 
 void TableCommandLineTest::flaggedTableRefusedWhole() {
-    const TarviRun r = load({QStringLiteral("--sender"), QStringLiteral("1"), table(inCp1251(kFlaggedTable))});
+    const TarviRun r =
+        load({QStringLiteral("--sender"), QStringLiteral("1"), table(inCp1251(kFlaggedTable))});
     QCOMPARE(r.status, 2);
     const QString err = QString::fromUtf8(r.err);
-    QVERIFY2(err.contains(QStringLiteral("row 3: индекс «61400А» — не от 1 до 6 цифр")), r.err.constData());
+    QVERIFY2(err.contains(QStringLiteral("row 3: индекс «61400А» — не от 1 до 6 цифр")),
+             r.err.constData());
     QVERIFY2(err.contains(QStringLiteral("row 4: нет получателя")), r.err.constData());
-    QVERIFY2(!err.contains(QStringLiteral("row 2")) && !err.contains(QStringLiteral("row 5")), r.err.constData());
+    QVERIFY2(!err.contains(QStringLiteral("row 2")) && !err.contains(QStringLiteral("row 5")),
+             r.err.constData());
     QVERIFY2(err.contains(QStringLiteral("nothing loaded")), r.err.constData());
     QCOMPARE(recipients().size(), 1);
 }
 
 void TableCommandLineTest::skipBadLoadsTheRest() {
-    const TarviRun r = load({QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--skip-bad"),
-                             table(inCp1251(kFlaggedTable))});
+    const TarviRun r = load({QStringLiteral("--sender"), QStringLiteral("1"),
+                             QStringLiteral("--skip-bad"), table(inCp1251(kFlaggedTable))});
     QVERIFY2(r.status == 0, r.err.constData());
     QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("row 3: индекс")), r.err.constData());
     QCOMPARE(recipients(), (QStringList{QStringLiteral("1/1 Был |  | 614000"),
@@ -149,8 +160,9 @@ void TableCommandLineTest::checkOnlyWritesNothing() {
     QFETCH(QString, text);
     QFETCH(int, status);
     QFETCH(QString, listed);
-    const TarviRun r = load({QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--check"),
-                             QStringLiteral("--skip-bad"), table(inCp1251(text))});
+    const TarviRun r =
+        load({QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--check"),
+              QStringLiteral("--skip-bad"), table(inCp1251(text))});
     QCOMPARE(r.status, status);
     QCOMPARE(QString::fromUtf8(r.out), listed);
     QCOMPARE(recipients().size(), 1);
@@ -158,19 +170,25 @@ void TableCommandLineTest::checkOnlyWritesNothing() {
 
 void TableCommandLineTest::standardInputWithGivenEncodingAndDelimiter() {
     // Tabs inside cells of a comma table; said, not guessed.
-    const QByteArray input = QStringLiteral("\xFEFF" "ФИО,Населённый пункт,Индекс\nКозлов\tК.,с. Ильинское,617020\n").toUtf8();
-    const TarviRun r = load({QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--encoding"),
-                             QStringLiteral("UTF-8"), QStringLiteral("--delimiter"), QStringLiteral(","),
-                             QStringLiteral("-")},
-                            input);
+    const QByteArray input =
+        QStringLiteral("\xFEFF"
+                       "ФИО,Населённый пункт,Индекс\nКозлов\tК.,с. Ильинское,617020\n")
+            .toUtf8();
+    const TarviRun r =
+        load({QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--encoding"),
+              QStringLiteral("UTF-8"), QStringLiteral("--delimiter"), QStringLiteral(","),
+              QStringLiteral("-")},
+             input);
     QVERIFY2(r.status == 0, r.err.constData());
     QCOMPARE(recipients().last(), QStringLiteral("1/2 Козлов К. | с. Ильинское | 617020"));
 }
 
 void TableCommandLineTest::workbook() {
     const QString path = m_dir->filePath(QStringLiteral("список.xlsx"));
-    QVERIFY(writeXlsx(path, {{1, {QStringLiteral("Получатель"), QStringLiteral("Город"), QStringLiteral("Индекс")}},
-                             {2, {QStringLiteral("Орлов"), QStringLiteral("Тверь"), QStringLiteral("170000")}}}));
+    QVERIFY(writeXlsx(
+        path,
+        {{1, {QStringLiteral("Получатель"), QStringLiteral("Город"), QStringLiteral("Индекс")}},
+         {2, {QStringLiteral("Орлов"), QStringLiteral("Тверь"), QStringLiteral("170000")}}}));
     const TarviRun r = load({QStringLiteral("--sender"), QStringLiteral("1"), path});
     QVERIFY2(r.status == 0, r.err.constData());
     QVERIFY2(r.err.contains("Excel (.xlsx)"), r.err.constData());
@@ -182,8 +200,9 @@ void TableCommandLineTest::tableWithoutHeadingsMappedByHand() {
     const TarviRun refused = load({QStringLiteral("--sender"), QStringLiteral("1"), path});
     QCOMPARE(refused.status, 2);
     QVERIFY2(refused.err.contains("give --map"), refused.err.constData());
-    const TarviRun r = load({QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--map"),
-                             QStringLiteral("1=INDEX2, 2=kuda, 3=KOMU"), path});
+    const TarviRun r =
+        load({QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--map"),
+              QStringLiteral("1=INDEX2, 2=kuda, 3=KOMU"), path});
     QVERIFY2(r.status == 0, r.err.constData());
     QCOMPARE(recipients().last(), QStringLiteral("1/2 Orlov | Tver | 170000"));
 }
@@ -197,20 +216,25 @@ void TableCommandLineTest::refused_data() {
     QTest::newRow("no sender") << QStringList{file} << 2 << QStringLiteral("needs --sender");
     QTest::newRow("no such sender") << QStringList{s, QStringLiteral("9"), file} << 1
                                     << QStringLiteral("нет отправителя с номером 9");
-    QTest::newRow("bad encoding") << QStringList{s, QStringLiteral("1"), QStringLiteral("--encoding"),
+    QTest::newRow("bad encoding") << QStringList{s, QStringLiteral("1"),
+                                                 QStringLiteral("--encoding"),
                                                  QStringLiteral("koi8-r"), file}
                                   << 2 << QStringLiteral("--encoding is");
-    QTest::newRow("bad delimiter") << QStringList{s, QStringLiteral("1"), QStringLiteral("--delimiter"),
-                                                  QStringLiteral("|"), file}
-                                   << 2 << QStringLiteral("--delimiter is");
+    QTest::newRow("bad delimiter")
+        << QStringList{s, QStringLiteral("1"), QStringLiteral("--delimiter"), QStringLiteral("|"),
+                       file}
+        << 2 << QStringLiteral("--delimiter is");
     QTest::newRow("unknown field") << QStringList{s, QStringLiteral("1"), QStringLiteral("--map"),
                                                   QStringLiteral("Кому=ИМЯ"), file}
                                    << 2 << QStringLiteral("is not a field");
-    QTest::newRow("no file") << QStringList{s, QStringLiteral("1")} << 2 << QStringLiteral("takes one FILE");
-    QTest::newRow("missing file") << QStringList{s, QStringLiteral("1"), QStringLiteral("/nonexistent/t.csv")}
+    QTest::newRow("no file") << QStringList{s, QStringLiteral("1")} << 2
+                             << QStringLiteral("takes one FILE");
+    QTest::newRow("missing file") << QStringList{s, QStringLiteral("1"),
+                                                 QStringLiteral("/nonexistent/t.csv")}
                                   << 1 << QStringLiteral("cannot open");
-    QTest::newRow("options of other verbs") << QStringList{s, QStringLiteral("1"), QStringLiteral("--replace"), file}
-                                            << 2 << QStringLiteral("unexpected arguments");
+    QTest::newRow("options of other verbs")
+        << QStringList{s, QStringLiteral("1"), QStringLiteral("--replace"), file} << 2
+        << QStringLiteral("unexpected arguments");
 }
 
 void TableCommandLineTest::refused() {

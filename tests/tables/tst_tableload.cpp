@@ -30,19 +30,21 @@ Targets targetsOf(const ColumnMapping& mapping) {
 }
 
 // The columns the row checks below are read with.
-const QStringList kHeadings = {QStringLiteral("Кому"),   QStringLiteral("Организация"),
-                               QStringLiteral("Улица"),  QStringLiteral("Город"),
-                               QStringLiteral("Район"),  QStringLiteral("Область"),
-                               QStringLiteral("Край"),   QStringLiteral("Индекс")};
+const QStringList kHeadings = {QStringLiteral("Кому"),  QStringLiteral("Организация"),
+                               QStringLiteral("Улица"), QStringLiteral("Город"),
+                               QStringLiteral("Район"), QStringLiteral("Область"),
+                               QStringLiteral("Край"),  QStringLiteral("Индекс")};
 
-QString repeated(const QString& s, int n) { return s.repeated(n); }
+QString repeated(const QString& s, int n) {
+    return s.repeated(n);
+}
 
 } // namespace
 
 class TableLoadTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
     void mapsHeadings_data();
@@ -57,7 +59,7 @@ private slots:
     void failedWriteWritesNothing();
     void unknownSenderRefused();
 
-private:
+  private:
     QString writeTable(const QString& text);
     // The recipients in number order: "sender/number KOMU1 | KUDA1 | INDEX2". A line break
     // inside a cell becomes a space, since a field holds one line.
@@ -73,7 +75,8 @@ void TableLoadTest::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_failures = std::make_shared<FailureSwitch>();
-    m_files = std::make_unique<DataFiles>(m_dir->path(), m_reporter, FailingRecordFile::factory(m_failures));
+    m_files = std::make_unique<DataFiles>(m_dir->path(), m_reporter,
+                                          FailingRecordFile::factory(m_failures));
     m_files->otkogo().open();
     m_files->komu().open();
     m_sender = addNumberedSender(m_files->otkogo(), QStringLiteral("ООО Отправитель"));
@@ -113,19 +116,26 @@ void TableLoadTest::mapsHeadings_data() {
     QTest::addColumn<bool>("looksLikeHeadings");
     QTest::addColumn<Targets>("targets");
     QTest::newRow("another order and case, ё as е")
-        << QStringList{QStringLiteral("ИНДЕКС"), QStringLiteral(" адрес "), QStringLiteral("ф.и.о."),
-                       QStringLiteral("Населенный пункт"), QStringLiteral("Населённый  пункт:"),
-                       QStringLiteral("Телефон"), QStringLiteral("E-mail"), QStringLiteral("Дом")}
-        << true
-        << Targets{T::Index, T::Address, T::Name, T::Address, T::Address, T::WorkPhone, T::Email, T::None};
+        << QStringList{QStringLiteral("ИНДЕКС"),
+                       QStringLiteral(" адрес "),
+                       QStringLiteral("ф.и.о."),
+                       QStringLiteral("Населенный пункт"),
+                       QStringLiteral("Населённый  пункт:"),
+                       QStringLiteral("Телефон"),
+                       QStringLiteral("E-mail"),
+                       QStringLiteral("Дом")}
+        << true << Targets{T::Index,   T::Address,   T::Name,  T::Address,
+                           T::Address, T::WorkPhone, T::Email, T::None};
     QTest::newRow("every kind of name and address")
-        << QStringList{QStringLiteral("Получатель"), QStringLiteral("организация"), QStringLiteral("КОМУ"),
-                       QStringLiteral("Улица"), QStringLiteral("город"), QStringLiteral("Район"),
-                       QStringLiteral("область"), QStringLiteral("Край")}
-        << true
-        << Targets{T::Name, T::Name, T::Name, T::Address, T::Address, T::Address, T::Address, T::Address};
+        << QStringList{QStringLiteral("Получатель"), QStringLiteral("организация"),
+                       QStringLiteral("КОМУ"),       QStringLiteral("Улица"),
+                       QStringLiteral("город"),      QStringLiteral("Район"),
+                       QStringLiteral("область"),    QStringLiteral("Край")}
+        << true << Targets{T::Name,    T::Name,    T::Name,    T::Address,
+                           T::Address, T::Address, T::Address, T::Address};
     QTest::newRow("a row of data")
-        << QStringList{QStringLiteral("Иванов"), QStringLiteral("г. Пермь"), QStringLiteral("614000")}
+        << QStringList{QStringLiteral("Иванов"), QStringLiteral("г. Пермь"),
+                       QStringLiteral("614000")}
         << false << Targets{T::None, T::None, T::None};
 }
 
@@ -144,22 +154,24 @@ void TableLoadTest::mapsFromCommandLine_data() {
     const Targets byHeadings{T::Name, T::Index, T::None};
     QTest::newRow("headings left as detected") << QString() << byHeadings << QString();
     QTest::newRow("a heading the program does not know")
-        << QStringLiteral("Примечание клерка=koment") << Targets{T::Name, T::Index, T::Comment} << QString();
+        << QStringLiteral("Примечание клерка=koment") << Targets{T::Name, T::Index, T::Comment}
+        << QString();
     QTest::newRow("by number, and a column left out")
         << QStringLiteral("1=-,3=KUDA") << Targets{T::None, T::Index, T::Address} << QString();
-    QTest::newRow("heading in another case") << QStringLiteral("индекс=NONE")
-                                             << Targets{T::Name, T::None, T::None} << QString();
-    QTest::newRow("unknown field") << QStringLiteral("Кому=NAME") << byHeadings
-                                   << QStringLiteral("\"NAME\" is not a field");
-    QTest::newRow("unknown column") << QStringLiteral("Улица=KUDA") << byHeadings
-                                    << QStringLiteral("no column \"Улица\"");
+    QTest::newRow("heading in another case")
+        << QStringLiteral("индекс=NONE") << Targets{T::Name, T::None, T::None} << QString();
+    QTest::newRow("unknown field")
+        << QStringLiteral("Кому=NAME") << byHeadings << QStringLiteral("\"NAME\" is not a field");
+    QTest::newRow("unknown column")
+        << QStringLiteral("Улица=KUDA") << byHeadings << QStringLiteral("no column \"Улица\"");
 }
 
 void TableLoadTest::mapsFromCommandLine() {
     QFETCH(QString, spec);
     QFETCH(Targets, targets);
     QFETCH(QString, error);
-    const QStringList headings{QStringLiteral("Кому"), QStringLiteral("Индекс"), QStringLiteral("Примечание клерка")};
+    const QStringList headings{QStringLiteral("Кому"), QStringLiteral("Индекс"),
+                               QStringLiteral("Примечание клерка")};
     ColumnMapping mapping = ColumnMapping::fromHeaders(headings);
     QString said;
     QCOMPARE(mapping.apply(spec, headings, said), error.isEmpty());
@@ -176,8 +188,10 @@ void TableLoadTest::checksRows_data() {
         return QStringList{name, org, street, city, QString(), QString(), QString(), index};
     };
     QTest::newRow("good, empty address columns closed up")
-        << QStringList{QStringLiteral("Иванов И. И."), QString(), QStringLiteral(" ул.  Мира, 1 "), QString(),
-                       QStringLiteral("Пермский р-н"), QString(), QStringLiteral("Пермский край"), QStringLiteral("614000")}
+        << QStringList{QStringLiteral("Иванов И. И."),   QString(),
+                       QStringLiteral(" ул.  Мира, 1 "), QString(),
+                       QStringLiteral("Пермский р-н"),   QString(),
+                       QStringLiteral("Пермский край"),  QStringLiteral("614000")}
         << QStringList{}
         << Values{{QStringLiteral("KOMU1"), QStringLiteral("Иванов И. И.")},
                   {QStringLiteral("KUDA1"), QStringLiteral("ул. Мира, 1")},
@@ -185,9 +199,10 @@ void TableLoadTest::checksRows_data() {
                   {QStringLiteral("KUDA3"), QStringLiteral("Пермский край")},
                   {QStringLiteral("INDEX2"), QStringLiteral("614000")}};
     QTest::newRow("five address columns: the last line takes the rest")
-        << QStringList{QStringLiteral("Орлов"), QStringLiteral("ООО Ромашка"), QStringLiteral("ул. Мира"),
-                       QStringLiteral("с. Ильинское"), QStringLiteral("Ильинский р-н"), QStringLiteral("обл."),
-                       QStringLiteral("край"), QStringLiteral("617020")}
+        << QStringList{QStringLiteral("Орлов"),         QStringLiteral("ООО Ромашка"),
+                       QStringLiteral("ул. Мира"),      QStringLiteral("с. Ильинское"),
+                       QStringLiteral("Ильинский р-н"), QStringLiteral("обл."),
+                       QStringLiteral("край"),          QStringLiteral("617020")}
         << QStringList{}
         << Values{{QStringLiteral("KOMU1"), QStringLiteral("Орлов")},
                   {QStringLiteral("KOMU2"), QStringLiteral("ООО Ромашка")},
@@ -196,8 +211,9 @@ void TableLoadTest::checksRows_data() {
         << row(QStringLiteral("А"), {}, {}, {}, QStringLiteral("61400А"))
         << QStringList{QStringLiteral("индекс «61400А» — не от 1 до 6 цифр")}
         << Values{{QStringLiteral("INDEX2"), QStringLiteral("0")}};
-    QTest::newRow("index of seven digits") << row(QStringLiteral("А"), {}, {}, {}, QStringLiteral("6140001"))
-                                           << QStringList{QStringLiteral("не от 1 до 6 цифр")} << Values{};
+    QTest::newRow("index of seven digits")
+        << row(QStringLiteral("А"), {}, {}, {}, QStringLiteral("6140001"))
+        << QStringList{QStringLiteral("не от 1 до 6 цифр")} << Values{};
     QTest::newRow("no index") << row(QStringLiteral("А"), {}, {}, {}, QString())
                               << QStringList{QStringLiteral("нет индекса")} << Values{};
     QTest::newRow("index of noughts") << row(QStringLiteral("А"), {}, {}, {}, QStringLiteral("000"))
@@ -206,19 +222,28 @@ void TableLoadTest::checksRows_data() {
         << row(QStringLiteral("А"), {}, {}, {}, QStringLiteral("012")) << QStringList{}
         << Values{{QStringLiteral("INDEX2"), QStringLiteral("12")}};
     QTest::newRow("text Windows-1251 cannot hold")
-        << row(QStringLiteral("Łukasz Żółw"), {}, QStringLiteral("ул. Мира"), {}, QStringLiteral("614000"))
-        << QStringList{QStringLiteral("«Кому, строка 1»: знаки «ŁŻół» не пишутся"), QStringLiteral("нет получателя")}
-        << Values{{QStringLiteral("KOMU1"), QString()}, {QStringLiteral("KUDA1"), QStringLiteral("ул. Мира")}};
+        << row(QStringLiteral("Łukasz Żółw"), {}, QStringLiteral("ул. Мира"), {},
+               QStringLiteral("614000"))
+        << QStringList{QStringLiteral("«Кому, строка 1»: знаки «ŁŻół» не пишутся"),
+                       QStringLiteral("нет получателя")}
+        << Values{{QStringLiteral("KOMU1"), QString()},
+                  {QStringLiteral("KUDA1"), QStringLiteral("ул. Мира")}};
     QTest::newRow("line longer than its field")
-        << row(QStringLiteral("А"), {}, repeated(QStringLiteral("l"), 60), {}, QStringLiteral("614000"))
-        << QStringList{QStringLiteral("«Куда (адрес), строка 1»: 60 знаков, поле вмещает 50 — строка будет обрезана")}
+        << row(QStringLiteral("А"), {}, repeated(QStringLiteral("l"), 60), {},
+               QStringLiteral("614000"))
+        << QStringList{QStringLiteral(
+               "«Куда (адрес), строка 1»: 60 знаков, поле вмещает 50 — строка будет обрезана")}
         << Values{{QStringLiteral("KUDA1"), repeated(QStringLiteral("l"), 50)}};
     QTest::newRow("line that will not fit in print")
-        << row(QStringLiteral("А"), {}, {}, repeated(QStringLiteral("Ш"), 50), QStringLiteral("614000"))
-        << QStringList{QStringLiteral("«Куда (адрес), строка 1» не помещается на конверте: длиннее места на"),
-                       QStringLiteral("«Куда (адрес), строка 1» не помещается на обороте уведомления")}
+        << row(QStringLiteral("А"), {}, {}, repeated(QStringLiteral("Ш"), 50),
+               QStringLiteral("614000"))
+        << QStringList{QStringLiteral(
+                           "«Куда (адрес), строка 1» не помещается на конверте: длиннее места на"),
+                       QStringLiteral(
+                           "«Куда (адрес), строка 1» не помещается на обороте уведомления")}
         << Values{{QStringLiteral("KUDA1"), repeated(QStringLiteral("Ш"), 50)}};
-    QTest::newRow("no name") << row({}, QStringLiteral("  "), QStringLiteral("ул. Мира"), {}, QStringLiteral("614000"))
+    QTest::newRow("no name") << row({}, QStringLiteral("  "), QStringLiteral("ул. Мира"), {},
+                                    QStringLiteral("614000"))
                              << QStringList{QStringLiteral("нет получателя")} << Values{};
     QTest::newRow("the organisation alone is a name")
         << row({}, QStringLiteral("ООО Ромашка"), {}, {}, QStringLiteral("614000")) << QStringList{}
@@ -247,7 +272,9 @@ void TableLoadTest::checksRows() {
                 if (f->name == (QStringLiteral("KOM:") + name).toStdString())
                     field = f;
         QVERIFY(field);
-        QCOMPARE(field->isNumber() ? QString::number(recipient.number(*field)) : recipient.text(*field), value);
+        QCOMPARE(field->isNumber() ? QString::number(recipient.number(*field))
+                                   : recipient.text(*field),
+                 value);
     }
 }
 
@@ -288,7 +315,8 @@ void TableLoadTest::loadsAcceptedRowsNumbered() {
 }
 
 void TableLoadTest::tableWithoutHeadingsMappedByHand() {
-    const QString path = writeTable(QStringLiteral("Петров,г. Тверь,170000\nСидоров,г. Пермь,614000\n"));
+    const QString path =
+        writeTable(QStringLiteral("Петров,г. Тверь,170000\nСидоров,г. Пермь,614000\n"));
     QString error;
     const auto reader = openTable(path, {}, error);
     QVERIFY2(reader, qPrintable(error));
@@ -347,7 +375,8 @@ void TableLoadTest::cancelledLoadWritesNothing() {
 
 void TableLoadTest::failedWriteWritesNothing() {
     QString error;
-    const auto reader = openTable(writeTable(QStringLiteral("Кому;Индекс\nА;1\nБ;2\nВ;3\n")), {}, error);
+    const auto reader =
+        openTable(writeTable(QStringLiteral("Кому;Индекс\nА;1\nБ;2\nВ;3\n")), {}, error);
     QVERIFY(reader);
     const ColumnMapping mapping =
         ColumnMapping::fromHeaders({QStringLiteral("Кому"), QStringLiteral("Индекс")});

@@ -28,14 +28,16 @@ Rows readAll(TableReader& reader) {
     return rows;
 }
 
-QByteArray inCp1251(const QString& text) { return cp1251::encode(text).value_or(QByteArray()); }
+QByteArray inCp1251(const QString& text) {
+    return cp1251::encode(text).value_or(QByteArray());
+}
 
 } // namespace
 
 class TableReaderTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void readsCsv_data();
     void readsCsv();
@@ -45,7 +47,7 @@ private slots:
     void refusesWhatCannotBeRead_data();
     void refusesWhatCannotBeRead();
 
-private:
+  private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -68,16 +70,18 @@ void TableReaderTest::readsCsv_data() {
                                    "\"ООО \"\"Ёлка\"\"\";ул. Ленина, д. 5, г. Пермь;614000\r\n"
                                    "Иванов И. И.;\"пр. Мира; корп. 2\";101000\r\n"))
         << TableEncoding::Cp1251 << TableDelimiter::Semicolon
-        << Rows{{QStringLiteral("1"), QStringLiteral("Кому"), QStringLiteral("Адрес"), QStringLiteral("Индекс")},
+        << Rows{{QStringLiteral("1"), QStringLiteral("Кому"), QStringLiteral("Адрес"),
+                 QStringLiteral("Индекс")},
                 {QStringLiteral("2"), QStringLiteral("ООО \"Ёлка\""),
                  QStringLiteral("ул. Ленина, д. 5, г. Пермь"), QStringLiteral("614000")},
-                {QStringLiteral("3"), QStringLiteral("Иванов И. И."), QStringLiteral("пр. Мира; корп. 2"),
-                 QStringLiteral("101000")}};
+                {QStringLiteral("3"), QStringLiteral("Иванов И. И."),
+                 QStringLiteral("пр. Мира; корп. 2"), QStringLiteral("101000")}};
     QTest::newRow("UTF-8 with a byte-order mark and commas")
         << QByteArray("\xEF\xBB\xBF") +
                QStringLiteral("ФИО,Город,Индекс\n\"Петров, П. П.\",Пермь,614000\n").toUtf8()
         << TableEncoding::Utf8 << TableDelimiter::Comma
-        << Rows{{QStringLiteral("1"), QStringLiteral("ФИО"), QStringLiteral("Город"), QStringLiteral("Индекс")},
+        << Rows{{QStringLiteral("1"), QStringLiteral("ФИО"), QStringLiteral("Город"),
+                 QStringLiteral("Индекс")},
                 {QStringLiteral("2"), QStringLiteral("Петров, П. П."), QStringLiteral("Пермь"),
                  QStringLiteral("614000")}};
     QTest::newRow("UTF-8 without a mark, tabs")
@@ -88,10 +92,12 @@ void TableReaderTest::readsCsv_data() {
     // A line break inside quotes stays in the cell; the row after it is numbered as a
     // spreadsheet numbers it, and an empty row is stepped over with its number kept.
     QTest::newRow("line breaks and delimiters inside quotes")
-        << inCp1251(QStringLiteral("Кому;Адрес\r\n\"Газпром;\r\nфилиал\";\"ул. Мира,\nд. 1\"\r\n\r\n;\r\nОрлов;Тверь\r\n"))
+        << inCp1251(QStringLiteral("Кому;Адрес\r\n\"Газпром;\r\nфилиал\";\"ул. Мира,\nд. "
+                                   "1\"\r\n\r\n;\r\nОрлов;Тверь\r\n"))
         << TableEncoding::Cp1251 << TableDelimiter::Semicolon
         << Rows{{QStringLiteral("1"), QStringLiteral("Кому"), QStringLiteral("Адрес")},
-                {QStringLiteral("2"), QStringLiteral("Газпром;\r\nфилиал"), QStringLiteral("ул. Мира,\nд. 1")},
+                {QStringLiteral("2"), QStringLiteral("Газпром;\r\nфилиал"),
+                 QStringLiteral("ул. Мира,\nд. 1")},
                 {QStringLiteral("5"), QStringLiteral("Орлов"), QStringLiteral("Тверь")}};
     // Commas in every address, one each: the semicolons still tell the cells apart.
     QTest::newRow("commas that come out even")
@@ -121,14 +127,17 @@ void TableReaderTest::readsCsv() {
 
 void TableReaderTest::givenEncodingAndDelimiterWin() {
     // What the clerk chooses overrides what the file looks like.
-    QVERIFY(writeBytes(path(QStringLiteral("t.csv")), inCp1251(QStringLiteral("Кому,Индекс;Город\n"))));
+    QVERIFY(
+        writeBytes(path(QStringLiteral("t.csv")), inCp1251(QStringLiteral("Кому,Индекс;Город\n"))));
     QString error;
     const auto reader = openTable(path(QStringLiteral("t.csv")),
                                   {TableEncoding::Cp1251, TableDelimiter::Comma}, error);
     QVERIFY2(reader, qPrintable(error));
-    QCOMPARE(readAll(*reader), (Rows{{QStringLiteral("1"), QStringLiteral("Кому"), QStringLiteral("Индекс;Город")}}));
+    QCOMPARE(readAll(*reader),
+             (Rows{{QStringLiteral("1"), QStringLiteral("Кому"), QStringLiteral("Индекс;Город")}}));
 
-    const auto asUtf8 = openTable(path(QStringLiteral("t.csv")), {TableEncoding::Utf8, TableDelimiter::Auto}, error);
+    const auto asUtf8 = openTable(path(QStringLiteral("t.csv")),
+                                  {TableEncoding::Utf8, TableDelimiter::Auto}, error);
     QVERIFY(asUtf8);
     TableRow row;
     QVERIFY(asUtf8->next(row));
@@ -145,8 +154,9 @@ void TableReaderTest::readsTwiceAlike() {
     QVERIFY2(reader, qPrintable(error));
     const Rows first = readAll(*reader);
     QCOMPARE(first.size(), 3000);
-    QCOMPARE(first.last(), (QStringList{QStringLiteral("3000"), QStringLiteral("Получатель 3000"),
-                                        QStringLiteral("ул. Мира,\nд. 3000"), QStringLiteral("614000")}));
+    QCOMPARE(first.last(),
+             (QStringList{QStringLiteral("3000"), QStringLiteral("Получатель 3000"),
+                          QStringLiteral("ул. Мира,\nд. 3000"), QStringLiteral("614000")}));
     QVERIFY(reader->rewind());
     QCOMPARE(readAll(*reader), first);
 }
@@ -154,20 +164,25 @@ void TableReaderTest::readsTwiceAlike() {
 void TableReaderTest::readsFirstSheetOfWorkbook() {
     // Stored under a name that says nothing: the content tells a workbook.
     const QString file = path(QStringLiteral("список.dat"));
-    QVERIFY(writeXlsx(file,
-                      {{1, {QStringLiteral("Индекс"), QStringLiteral("Кому"), QStringLiteral("Адрес")}, true},
-                       {2, {QStringLiteral("614000"), QStringLiteral("ООО «Ёлка» & сын"), QStringLiteral("г. Пермь")}},
-                       {4, {QString(), QStringLiteral("Орлов"), QString(), QStringLiteral("лишнее")}},
-                       {5, {}}},
-                      {{1, {QStringLiteral("второй лист")}}}));
+    QVERIFY(writeXlsx(
+        file,
+        {{1, {QStringLiteral("Индекс"), QStringLiteral("Кому"), QStringLiteral("Адрес")}, true},
+         {2,
+          {QStringLiteral("614000"), QStringLiteral("ООО «Ёлка» & сын"),
+           QStringLiteral("г. Пермь")}},
+         {4, {QString(), QStringLiteral("Орлов"), QString(), QStringLiteral("лишнее")}},
+         {5, {}}},
+        {{1, {QStringLiteral("второй лист")}}}));
     QString error;
     const auto reader = openTable(file, {}, error);
     QVERIFY2(reader, qPrintable(error));
     QCOMPARE(reader->kind(), QStringLiteral("Excel (.xlsx)"));
-    const Rows expected{
-        {QStringLiteral("1"), QStringLiteral("Индекс"), QStringLiteral("Кому"), QStringLiteral("Адрес")},
-        {QStringLiteral("2"), QStringLiteral("614000"), QStringLiteral("ООО «Ёлка» & сын"), QStringLiteral("г. Пермь")},
-        {QStringLiteral("4"), QString(), QStringLiteral("Орлов"), QString(), QStringLiteral("лишнее")}};
+    const Rows expected{{QStringLiteral("1"), QStringLiteral("Индекс"), QStringLiteral("Кому"),
+                         QStringLiteral("Адрес")},
+                        {QStringLiteral("2"), QStringLiteral("614000"),
+                         QStringLiteral("ООО «Ёлка» & сын"), QStringLiteral("г. Пермь")},
+                        {QStringLiteral("4"), QString(), QStringLiteral("Орлов"), QString(),
+                         QStringLiteral("лишнее")}};
     QCOMPARE(readAll(*reader), expected);
     QVERIFY(reader->errorText().isEmpty());
     QVERIFY(reader->rewind());
@@ -178,8 +193,8 @@ void TableReaderTest::refusesWhatCannotBeRead_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("said");
     QTest::newRow("missing file") << QByteArray() << QStringLiteral("Не удаётся открыть");
-    QTest::newRow("damaged archive") << QByteArray("PK\x03\x04 not really a zip archive")
-                                     << QStringLiteral("не книга Excel");
+    QTest::newRow("damaged archive")
+        << QByteArray("PK\x03\x04 not really a zip archive") << QStringLiteral("не книга Excel");
 }
 
 void TableReaderTest::refusesWhatCannotBeRead() {
