@@ -85,7 +85,7 @@ int run(const Request& request, QString& errors) {
         return kFailed;
     }
     const auto& flagged = check.flagged();
-    std::fprintf(stderr, "%lld rows checked, %lld flagged\n",
+    std::fprintf(stderr, "rows checked: %lld, flagged: %lld\n",
                  static_cast<long long>(check.rowsChecked()),
                  static_cast<long long>(flagged.size()));
     if (request.checkOnly) {
@@ -105,10 +105,10 @@ int run(const Request& request, QString& errors) {
         errors = QStringLiteral("nothing loaded: %1").arg(write.error());
         return kFailed;
     }
-    std::fprintf(stderr, "%lld recipients loaded under sender %lld%s\n",
-                 static_cast<long long>(write.rowsWritten()),
+    std::fprintf(stderr, "recipients loaded under sender %lld: %lld%s\n",
                  static_cast<long long>(request.sender),
-                 flagged.empty() ? "" : ", flagged rows skipped");
+                 static_cast<long long>(write.rowsWritten()),
+                 flagged.empty() ? "" : " (flagged rows skipped)");
     return kLoaded;
 }
 

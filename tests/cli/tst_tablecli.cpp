@@ -115,7 +115,7 @@ void TableCommandLineTest::loadsUnderSender() {
         load({QStringLiteral("--sender"), QStringLiteral("2"), table(inCp1251(kGoodTable))});
     QVERIFY2(r.status == 0, r.err.constData());
     QVERIFY2(r.err.contains("CSV, Windows-1251"), r.err.constData());
-    QVERIFY2(r.err.contains("2 recipients loaded under sender 2"), r.err.constData());
+    QVERIFY2(r.err.contains("recipients loaded under sender 2: 2\n"), r.err.constData());
     QCOMPARE(recipients(),
              (QStringList{QStringLiteral("1/1 Был |  | 614000"),
                           QStringLiteral("2/2 Иванов И. И. | ул. Мира, д. 1 | 614000"),
