@@ -339,7 +339,6 @@ TableCheckPage::TableCheckPage(TableWizardState& state, DataFiles& files)
     m_progress->setRange(0, 1000);
     m_summary->setObjectName(QStringLiteral("?CHECKSUMMARY"));
     m_summary->setWordWrap(true);
-    m_flagged->setWordWrap(true);
     m_skipBad->setObjectName(QStringLiteral("?SKIPBAD"));
     connect(m_skipBad, &QCheckBox::toggled, this, [this] { updateComplete(); });
     connect(&m_timer, &QTimer::timeout, this, &TableCheckPage::tick);
@@ -395,13 +394,19 @@ void TableCheckPage::finish() {
     m_state.rowsChecked = m_check->rowsChecked();
     const std::int64_t flagged = std::int64_t(m_state.flagged.size());
     const std::int64_t accepted = m_state.rowsChecked - flagged;
-    m_flagged->setRowCount(int(flagged));
-    for (int r = 0; r < int(flagged); ++r) {
-        m_flagged->setItem(r, 0, item(QString::number(m_state.flagged[r].number)));
-        m_flagged->setItem(r, 1, item(m_state.flagged[r].problems.join(QLatin1Char('\n'))));
-    }
+    // One problem a line, each with its row's number: lines of one height list a table of any
+    // length at once.
+    int lines = 0;
+    for (const tableload::FlaggedRow& row : m_state.flagged)
+        lines += int(row.problems.size());
+    m_flagged->setRowCount(lines);
+    int line = 0;
+    for (const tableload::FlaggedRow& row : m_state.flagged)
+        for (const QString& problem : row.problems) {
+            m_flagged->setItem(line, 0, item(QString::number(row.number)));
+            m_flagged->setItem(line++, 1, item(problem));
+        }
     m_flagged->resizeColumnToContents(0);
-    m_flagged->resizeRowsToContents();
     QString text = QStringLiteral("Проверено строк: %1. Будут загружены: %2. С замечаниями: %3.")
                        .arg(m_state.rowsChecked)
                        .arg(accepted)

@@ -40,7 +40,7 @@ namespace {
 const QString kTable =
     QStringLiteral("Индекс;ФИО;Адрес;Город\r\n"
                    "614000;Иванов И. И.;ул. Мира, д. 1;г. Пермь\r\n"
-                   "61400А;Петров П. П.;ул. Мира, д. 2;г. Пермь\r\n"
+                   "61400А;;ул. Мира, д. 2;г. Пермь\r\n"
                    "101000;\"ООО \"\"Ёлка\"\"\";\"пр. Ленина; корп. 2\";г. Москва\r\n");
 
 } // namespace
@@ -223,9 +223,12 @@ void TestTableWizard::loadsUnderTheBrowsesSender() {
                     .startsWith(QStringLiteral(
                         "Проверено строк: 3. Будут загружены: 2. С замечаниями: 1.")));
     auto* flagged = on<QTableWidget>(wizard, "?FLAGGED");
-    QCOMPARE(flagged->rowCount(), 1);
+    // One line for each of the row's two problems.
+    QCOMPARE(flagged->rowCount(), 2);
     QCOMPARE(flagged->item(0, 0)->text(), QStringLiteral("3"));
-    QVERIFY(flagged->item(0, 1)->text().contains(QStringLiteral("индекс «61400А»")));
+    QCOMPARE(flagged->item(0, 1)->text(), QStringLiteral("индекс «61400А» — не от 1 до 6 цифр"));
+    QCOMPARE(flagged->item(1, 0)->text(), QStringLiteral("3"));
+    QCOMPARE(flagged->item(1, 1)->text(), QStringLiteral("нет получателя («Кому» пусто)"));
     QAbstractButton* load = wizard->wizard()->button(QWizard::CommitButton);
     QCOMPARE(load->text(), QStringLiteral("Загрузить"));
     QVERIFY(!load->isEnabled());
