@@ -66,11 +66,15 @@ TableFilePage::TableFilePage(TableWizardState& state)
     auto* browse = new QPushButton(QStringLiteral("Обзор…"), this);
     browse->setObjectName(QStringLiteral("?BROWSEFILE"));
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString chosen = QFileDialog::getOpenFileName(
-            this, QStringLiteral("Таблица получателей"), m_path->text(),
-            QStringLiteral("Таблицы (*.csv *.txt *.xlsx);;Все файлы (*)"));
-        if (!chosen.isEmpty())
-            m_path->setText(chosen);
+        // Opened, not run in a loop of its own: other windows stay usable while it is open.
+        auto* dialog =
+            new QFileDialog(this, QStringLiteral("Таблица получателей"), m_path->text(),
+                            QStringLiteral("Таблицы (*.csv *.txt *.xlsx);;Все файлы (*)"));
+        dialog->setObjectName(QStringLiteral("?FILEDIALOG"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        connect(dialog, &QFileDialog::fileSelected, m_path, &QLineEdit::setText);
+        dialog->open();
     });
     connect(m_path, &QLineEdit::textChanged, this, [this] {
         m_error->clear();

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -55,6 +56,7 @@ class TestTableWizard : public QObject {
     void readingChosenByHand();
     void tableWithoutHeadingsMappedByHand();
     void fileThatCannotBeRead();
+    void fileChosenInTheFileDialog();
     void tableGoneWhileReadingIsChosen();
     void loadsTheTableAsChecked();
     void cancelledLoadWritesNothing_data();
@@ -323,6 +325,21 @@ void TestTableWizard::fileThatCannotBeRead() {
     chooseFile(wizard, m_bench->dir.filePath(QStringLiteral("нет такого.csv")));
     QCOMPARE(wizard->wizard()->currentId(), int(TableWizard::FilePage));
     QVERIFY(on<QLabel>(wizard, "?ERROR")->text().startsWith(QStringLiteral("Не удаётся открыть")));
+}
+
+void TestTableWizard::fileChosenInTheFileDialog() {
+    const QString path = writeFile(QStringLiteral("t.csv"), QByteArray("Кому;Индекс\nА;614000\n"));
+    TableWizard* wizard = openWizard();
+    QTest::mouseClick(on<QPushButton>(wizard, "?BROWSEFILE"), Qt::LeftButton);
+    auto* dialog = wizard->findChild<QFileDialog*>(QStringLiteral("?FILEDIALOG"));
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    emit dialog->fileSelected(path);
+    dialog->close();
+    QTRY_VERIFY(!wizard->findChild<QFileDialog*>(QStringLiteral("?FILEDIALOG")));
+    QCOMPARE(on<QLineEdit>(wizard, "?FILE")->text(), path);
+    next(wizard);
+    QCOMPARE(wizard->wizard()->currentId(), int(TableWizard::FormatPage));
 }
 
 void TestTableWizard::tableGoneWhileReadingIsChosen() {
