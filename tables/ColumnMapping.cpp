@@ -7,9 +7,9 @@ struct MapEntry {
     QString target;
 };
 
-std::vector<MapEntry> entriesOf(const QString& spec) {
+std::vector<MapEntry> entriesOf(const QString& mapText) {
     std::vector<MapEntry> entries;
-    for (const QString& part : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString& part : mapText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const qsizetype eq = part.lastIndexOf(QLatin1Char('='));
         entries.push_back(eq < 0 ? MapEntry{part.trimmed(), {}}
                                  : MapEntry{part.left(eq).trimmed(), part.mid(eq + 1).trimmed()});
@@ -42,15 +42,15 @@ ColumnMapping ColumnMapping::fromHeaders(const QStringList& headers) {
     return ColumnMapping(std::move(columns));
 }
 
-bool ColumnMapping::namesHeading(const QString& spec, const QStringList& headers) {
-    for (const MapEntry& e : entriesOf(spec))
+bool ColumnMapping::namesHeading(const QString& mapText, const QStringList& headers) {
+    for (const MapEntry& e : entriesOf(mapText))
         if (headingColumn(e.column, headers) >= 0)
             return true;
     return false;
 }
 
-bool ColumnMapping::apply(const QString& spec, const QStringList& headers, QString& error) {
-    for (const MapEntry& e : entriesOf(spec)) {
+bool ColumnMapping::apply(const QString& mapText, const QStringList& headers, QString& error) {
+    for (const MapEntry& e : entriesOf(mapText)) {
         const auto target = targetNamed(e.target);
         if (!target) {
             QStringList names;

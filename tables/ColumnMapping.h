@@ -20,9 +20,9 @@ class ColumnMapping {
     // Applies "Heading=FIELD,…" as given on the command line: a heading of `headers`
     // (compared as targetOfHeader() compares them) or a column number from 1, then a target's
     // command name. Columns not named keep their target. False, with `error`, on a bad entry.
-    bool apply(const QString& spec, const QStringList& headers, QString& error);
-    // Whether `spec` names a heading of `headers` (so that the first row holds headings).
-    static bool namesHeading(const QString& spec, const QStringList& headers);
+    bool apply(const QString& mapText, const QStringList& headers, QString& error);
+    // Whether `mapText` names a heading of `headers` (so that the first row holds headings).
+    static bool namesHeading(const QString& mapText, const QStringList& headers);
 
     RecipientTarget target(int column) const;
     void setTarget(int column, RecipientTarget target);

@@ -148,7 +148,7 @@ void TableLoadTest::mapsHeadings() {
 }
 
 void TableLoadTest::mapsFromCommandLine_data() {
-    QTest::addColumn<QString>("spec");
+    QTest::addColumn<QString>("mapText");
     QTest::addColumn<Targets>("targets");
     QTest::addColumn<QString>("error");
     const Targets byHeadings{T::Name, T::Index, T::None};
@@ -167,14 +167,14 @@ void TableLoadTest::mapsFromCommandLine_data() {
 }
 
 void TableLoadTest::mapsFromCommandLine() {
-    QFETCH(QString, spec);
+    QFETCH(QString, mapText);
     QFETCH(Targets, targets);
     QFETCH(QString, error);
     const QStringList headings{QStringLiteral("Кому"), QStringLiteral("Индекс"),
                                QStringLiteral("Примечание клерка")};
     ColumnMapping mapping = ColumnMapping::fromHeaders(headings);
     QString said;
-    QCOMPARE(mapping.apply(spec, headings, said), error.isEmpty());
+    QCOMPARE(mapping.apply(mapText, headings, said), error.isEmpty());
     QVERIFY2(said.contains(error), qPrintable(said));
     QCOMPARE(targetsOf(mapping), targets);
 }
