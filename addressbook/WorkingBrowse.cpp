@@ -163,6 +163,21 @@ WorkingBrowse::~WorkingBrowse() {
     }
 }
 
+std::int64_t WorkingBrowse::highlightedSender() const {
+    const StoredRecord* row = m_senderList->highlightedRow();
+    if (!row)
+        return 0;
+    Record sender(otkogoLayout());
+    return sender.setImage(row->image) ? sender.number(otk::ID) : 0;
+}
+
+void WorkingBrowse::showRecipientsOf(std::int64_t sender) {
+    if (highlightedSender() == sender)
+        m_senderList->reload();
+    else
+        m_senderList->reloadFromValue(sender);
+}
+
 RecordList* WorkingBrowse::listOf(QTableView* view) const {
     return view == m_senders ? m_senderList : m_recipientList;
 }

@@ -44,6 +44,12 @@ public:
 
     bool toolbarButtonEnabled(int button) const override;
 
+    // The number of the highlighted sender; 0 when the list is empty.
+    std::int64_t highlightedSender() const;
+    // Recipients were added to `sender` from elsewhere: the lists are read again with that
+    // sender highlighted, so that its new recipients show.
+    void showRecipientsOf(std::int64_t sender);
+
     // The recipient list's columns, the same in both browses.
     static std::vector<ListColumn> recipientColumns();
 

@@ -6,6 +6,7 @@
 #include "FindVerb.h"
 #include "PdfTarget.h"
 #include "StderrReporter.h"
+#include "TableLoadCommand.h"
 #include "TerminalProgress.h"
 
 #include <QDir>
@@ -32,6 +33,11 @@ const char kUsage[] =
     "        Write every sender and recipient holding TEXT (part of a name, an address line,\n"
     "        a telephone or the index; any case, \"ё\" as \"е\") as JSON Lines, best match\n"
     "        first. Exit status 0 when something matched, 1 when nothing did.\n"
+    "  data load-table [--dir DIR | --store URL] --sender ID1 [--encoding auto|utf-8|cp1251]\n"
+    "        [--delimiter auto|;|,|tab] [--map \"Heading=FIELD,…\"] [--check] [--skip-bad] FILE|-\n"
+    "        Add the rows of a CSV file or an .xlsx workbook as recipients of sender ID1,\n"
+    "        all or nothing, after checking every row. A flagged row refuses the table\n"
+    "        (exit status 2) unless --skip-bad; --check only lists them (exit status 3).\n"
     "  print envelope|front|back --sender ID1 (--recipient ID2 | --all) --pdf FILE\n"
     "        [--dir DIR | --store URL]\n"
     "        Print the envelope, or the front or the back of the delivery-notification\n"
@@ -61,6 +67,8 @@ struct Options {
     QString store;
     QStringList files;
     bool replace = false;
+    QString encoding, delimiter, map;
+    bool skipBad = false;
     QString sender, recipient, pdf;
     bool all = false;
     bool check = false;
@@ -99,6 +107,14 @@ Options parseOptions(const QStringList& args, int from) {
             o.all = true;
         else if (a == QStringLiteral("--check"))
             o.check = true;
+        else if (a == QStringLiteral("--encoding"))
+            o.encoding = value();
+        else if (a == QStringLiteral("--delimiter"))
+            o.delimiter = value();
+        else if (a == QStringLiteral("--map"))
+            o.map = value();
+        else if (a == QStringLiteral("--skip-bad"))
+            o.skipBad = true;
         else if (a.startsWith(QStringLiteral("--")))
             o.error = QStringLiteral("unknown option %1").arg(a);
         else
@@ -119,12 +135,67 @@ StoreAddress storeOf(const Options& o) {
     return o.store.isEmpty() ? StoreAddress::folder(o.dir) : StoreAddress::server(o.store, QDir::currentPath());
 }
 
+std::optional<std::int64_t> recordNumber(const QString& text) {
+    bool ok = false;
+    const qlonglong n = text.toLongLong(&ok);
+    if (!ok || n < 0 || n > 9999999)
+        return std::nullopt;
+    return n;
+}
+
+void printErrors(const QString& errors) {
+    for (const QString& line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        printError(line);
+}
+
+int runLoadTable(const Options& o) {
+    static const QHash<QString, TableEncoding> kEncodings = {
+        {QStringLiteral("auto"), TableEncoding::Auto},
+        {QStringLiteral("utf-8"), TableEncoding::Utf8},
+        {QStringLiteral("cp1251"), TableEncoding::Cp1251},
+    };
+    static const QHash<QString, TableDelimiter> kDelimiters = {
+        {QStringLiteral("auto"), TableDelimiter::Auto},
+        {QStringLiteral(";"), TableDelimiter::Semicolon},
+        {QStringLiteral(","), TableDelimiter::Comma},
+        {QStringLiteral("tab"), TableDelimiter::Tab},
+    };
+    const auto sender = recordNumber(o.sender);
+    if (!sender || *sender == 0)
+        return usageError(QStringLiteral("data load-table needs --sender ID1, a sender's number"));
+    const QString encoding = o.encoding.isEmpty() ? QStringLiteral("auto") : o.encoding.toLower();
+    if (!kEncodings.contains(encoding))
+        return usageError(QStringLiteral("--encoding is auto, utf-8 or cp1251"));
+    const QString delimiter = o.delimiter.isEmpty() ? QStringLiteral("auto") : o.delimiter.toLower();
+    if (!kDelimiters.contains(delimiter))
+        return usageError(QStringLiteral("--delimiter is auto, \";\", \",\" or tab"));
+    if (o.positional.size() != 1)
+        return usageError(QStringLiteral("data load-table takes one FILE (or - for standard input)"));
+    if (o.replace || !o.files.isEmpty() || !o.recipient.isEmpty() || !o.pdf.isEmpty() || o.all)
+        return usageError(QStringLiteral("unexpected arguments for data load-table"));
+    const tableloadcommand::Request request{storeOf(o),
+                                            *sender,
+                                            {kEncodings.value(encoding), kDelimiters.value(delimiter)},
+                                            o.map,
+                                            o.check,
+                                            o.skipBad,
+                                            o.positional.front()};
+    QString errors;
+    const int status = tableloadcommand::run(request, errors);
+    printErrors(errors);
+    return status;
+}
+
 int runData(const QStringList& args) {
     if (args.size() < 3)
-        return usageError(QStringLiteral("data needs export, import or find"));
+        return usageError(QStringLiteral("data needs export, import, find or load-table"));
     const Options o = parseOptions(args, 3);
     if (!o.error.isEmpty())
         return usageError(o.error);
+    if (args[2] == QStringLiteral("load-table"))
+        return runLoadTable(o);
+    if (!o.encoding.isEmpty() || !o.delimiter.isEmpty() || !o.map.isEmpty() || o.skipBad)
+        return usageError(QStringLiteral("--encoding, --delimiter, --map and --skip-bad belong to data load-table"));
     if (!o.sender.isEmpty() || !o.recipient.isEmpty() || !o.pdf.isEmpty() || o.all || o.check)
         return usageError(QStringLiteral("--sender, --recipient, --pdf, --all and --check belong to print"));
     QString errors;
@@ -156,17 +227,8 @@ int runData(const QStringList& args) {
     } else {
         return usageError(QStringLiteral("unknown data verb %1").arg(args[2]));
     }
-    for (const QString& line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        printError(line);
+    printErrors(errors);
     return status;
-}
-
-std::optional<std::int64_t> recordNumber(const QString& text) {
-    bool ok = false;
-    const qlonglong n = text.toLongLong(&ok);
-    if (!ok || n < 0 || n > 9999999)
-        return std::nullopt;
-    return n;
 }
 
 // Whether a run went over at least one recipient; what stopped it otherwise is said.
@@ -221,7 +283,8 @@ int runPrint(const QStringList& args) {
         return usageError(QStringLiteral("--recipient needs a record number"));
     if (o.pdf.isEmpty() == !o.check)
         return usageError(QStringLiteral("give either --pdf FILE or --check"));
-    if (!o.positional.isEmpty() || o.replace || !o.files.isEmpty())
+    if (!o.positional.isEmpty() || o.replace || !o.files.isEmpty() || !o.encoding.isEmpty() ||
+        !o.delimiter.isEmpty() || !o.map.isEmpty() || o.skipBad)
         return usageError(QStringLiteral("unexpected arguments for print"));
     const StoreAddress store = storeOf(o);
 
@@ -250,7 +313,12 @@ int runPrint(const QStringList& args) {
 
 } // namespace
 
-bool isPrintVerb(int argc, char** argv) { return argc >= 2 && std::strcmp(argv[1], "print") == 0; }
+bool verbNeedsFonts(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "print") == 0)
+        return true;
+    // Loading a table checks how its lines will print.
+    return argc >= 3 && std::strcmp(argv[1], "data") == 0 && std::strcmp(argv[2], "load-table") == 0;
+}
 
 bool isCommandLineVerb(int argc, char** argv) {
     if (argc < 2)

@@ -10,5 +10,6 @@ std::optional<int> runCommandLine(const QStringList& arguments);
 
 // Whether the arguments ask for a verb (decided before any application object exists).
 bool isCommandLineVerb(int argc, char** argv);
-// Whether the verb draws pages (and so needs fonts and a GUI application object).
-bool isPrintVerb(int argc, char** argv);
+// Whether the verb draws pages or measures printed text (and so needs fonts and a GUI
+// application object).
+bool verbNeedsFonts(int argc, char** argv);

@@ -1,6 +1,7 @@
 #include "DataTransfer.h"
 
 #include "DataFiles.h"
+#include "InputSpool.h"
 #include "JsonRecord.h"
 #include "Schema.h"
 #include "StderrReporter.h"
@@ -10,19 +11,13 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <map>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr int kExportBatch = 1000;
-constexpr int kSpoolChunk = 1 << 16;
-const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
 FileAccess& accessFor(DataFiles& files, const RecordLayout& layout) {
     if (&layout == &otkogoLayout())
@@ -37,51 +32,6 @@ int automaticKey(const RecordLayout& layout) {
         if (layout.keys[k].automatic)
             return k;
     return -1;
-}
-
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-// Copies the whole input (a file, standard input, a pipe, a process substitution) into
-// `spool`, reading until its real end, so that both passes of the import see the same bytes
-// however the input behaves. A leading UTF-8 byte-order mark is dropped. Returns an error text.
-QString spoolInput(const QString& path, QTemporaryFile& spool) {
-    const bool standardInput = path == QStringLiteral("-");
-    const QString name = standardInput ? QStringLiteral("standard input") : path;
-    if (!spool.open())
-        return QStringLiteral("cannot make a temporary copy of %1: %2").arg(name, spool.errorString());
-    const int fd = standardInput ? STDIN_FILENO
-                                 : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return QStringLiteral("cannot open %1: %2").arg(name, systemError());
-    QString error;
-    QByteArray chunk(kSpoolChunk, Qt::Uninitialized);
-    bool first = true;
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk.data(), chunk.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = QStringLiteral("cannot read %1: %2").arg(name, systemError());
-            break;
-        }
-        if (n == 0)
-            break;
-        QByteArrayView bytes(chunk.constData(), n);
-        // The mark may arrive split over reads only on a pipe that delivers one byte at a
-        // time; it is looked for in the first read, which holds it in every real case.
-        if (first && bytes.startsWith(kByteOrderMark))
-            bytes = bytes.sliced(kByteOrderMark.size());
-        first = false;
-        if (spool.write(bytes.data(), bytes.size()) != bytes.size()) {
-            error = QStringLiteral("cannot make a temporary copy of %1: %2").arg(name, spool.errorString());
-            break;
-        }
-    }
-    if (!standardInput)
-        ::close(fd);
-    if (error.isEmpty() && !spool.flush())
-        error = QStringLiteral("cannot make a temporary copy of %1: %2").arg(name, spool.errorString());
-    return error;
 }
 
 bool isBlank(const QByteArray& line) { return line.trimmed().isEmpty(); }
@@ -233,7 +183,7 @@ int exportRecords(const StoreAddress& store, const QStringList& labels, QIODevic
 int importRecords(const StoreAddress& store, const QString& inputPath, const ImportOptions& options,
                   QString& errors) {
     QTemporaryFile spool;
-    errors = spoolInput(inputPath, spool);
+    errors = spoolInput(inputPath, spool, true);
     if (!errors.isEmpty())
         return 1;
     QFile& input = spool;

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QLocale>
 
+#include <deque>
+
 namespace textfit {
 
 namespace {
@@ -27,13 +29,23 @@ const QPaintDevice& printerLikeDevice() {
 // Less than this is the rounding of the measure, not a cut a reader would see.
 constexpr double kToleranceMm = 0.1;
 
+// Metrics of the fonts measured so far: a page uses a handful, and resolving a font anew for
+// every line makes checking a table of thousands of rows slow.
+const QFontMetricsF& metricsOf(const StoredFont& font) {
+    static std::deque<std::pair<StoredFont, QFontMetricsF>> known;
+    for (const auto& [f, metrics] : known)
+        if (f == font)
+            return metrics;
+    known.emplace_back(font, QFontMetricsF(fonts::toQFont(font), &printerLikeDevice()));
+    return known.back().second;
+}
+
 } // namespace
 
 double overrun(const TextElement& element) {
     if (element.rect.width.value <= 0 || element.text.isEmpty())
         return 0;
-    const QFontMetricsF metrics(fonts::toQFont(element.font), &printerLikeDevice());
-    const double textMm = metrics.horizontalAdvance(element.text) / kDpi * 25.4;
+    const double textMm = metricsOf(element.font).horizontalAdvance(element.text) / kDpi * 25.4;
     const double over = textMm - element.rect.width.value;
     return over > kToleranceMm ? over : 0;
 }

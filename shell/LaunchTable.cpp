@@ -6,6 +6,7 @@
 #include "LayoutBrowse.h"
 #include "SenderRecipientBrowse.h"
 #include "SplashWindow.h"
+#include "TableWizard.h"
 
 namespace {
 ProcedureWindow* makeSplash(std::unique_ptr<Context> context, Workspace&) {
@@ -22,6 +23,10 @@ ProcedureWindow* makeTree(std::unique_ptr<Context> context, Workspace& workspace
 
 ProcedureWindow* makeLayoutBrowse(std::unique_ptr<Context> context, Workspace& workspace) {
     return new LayoutBrowse(std::move(context), workspace);
+}
+
+ProcedureWindow* makeTableWizard(std::unique_ptr<Context> context, Workspace& workspace) {
+    return new TableWizard(std::move(context), workspace);
 }
 
 ProcedureWindow* makeEnvelopeBrowse(std::unique_ptr<Context> context, Workspace& workspace) {
@@ -45,6 +50,10 @@ const Procedure& browseTree() {
 }
 const Procedure& browseLast() {
     static const Procedure p{QStringLiteral("BROWSELAST"), 25000, makeLayoutBrowse};
+    return p;
+}
+const Procedure& loadTable() {
+    static const Procedure p{QStringLiteral("LOADTABLE"), 0, makeTableWizard};
     return p;
 }
 const Procedure& aboutWindow() {

@@ -20,6 +20,7 @@ const Procedure& browseOtkogo1();
 const Procedure& browseOtkogo11();
 const Procedure& browseTree();
 const Procedure& browseLast();
+const Procedure& loadTable(); // recipients from a spreadsheet
 const Procedure& aboutWindow();  // ZAST from the menu
 const Procedure& splashWindow(); // ZAST at start
 } // namespace procedures

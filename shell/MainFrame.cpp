@@ -181,6 +181,9 @@ void MainFrame::buildMenus() {
     };
 
     QMenu* file = bar->addMenu(QStringLiteral("&Файл"));
+    launcher(file, QStringLiteral("Загрузить получателей из таблицы…"),
+             QStringLiteral("Добавить получателей отправителю из таблицы CSV или Excel"),
+             procedures::loadTable());
     item(file, QStringLiteral("Настройка принтера..."), QStringLiteral("Настройка принтера"), [this] {
         openPrinterSetup(this);
     });

@@ -59,7 +59,7 @@ int runWindows(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (isPrintVerb(argc, argv)) {
+    if (verbNeedsFonts(argc, argv)) {
         // Pages are drawn without a window, so no display is needed.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);

@@ -10,6 +10,7 @@
 #include "QtTranslations.h"
 #include "SenderForm.h"
 #include "SenderRecipientBrowse.h"
+#include "TableWizard.h"
 #include "ScriptedReporter.h"
 #include "SplashWindow.h"
 #include "StoreHelpers.h"
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWizard>
 
 namespace {
 
@@ -95,6 +97,7 @@ private slots:
     void recordButtonsReachActiveChild();
     void toolbarFollowsTheActiveWindowsState();
     void treeTakesOverTheMovementButtons();
+    void tableWizardFromTheFileMenu();
     void qtDialogsSpeakRussian();
     void helpKeysFromEveryWindow();
     void windowListNamesWhatOpenedAWindow();
@@ -159,8 +162,9 @@ void TestFrame::menus() {
                           QStringLiteral("Помощь")}));
     QMenu* file = menuNamed(bar, QStringLiteral("&Файл"));
     QCOMPARE(texts(file->actions()),
-             (QStringList{QStringLiteral("Настройка принтера..."), QStringLiteral("Выход")}));
-    QCOMPARE(file->actions()[1]->statusTip(), QStringLiteral("Выйти из приложения"));
+             (QStringList{QStringLiteral("Загрузить получателей из таблицы…"),
+                          QStringLiteral("Настройка принтера..."), QStringLiteral("Выход")}));
+    QCOMPARE(file->actions()[2]->statusTip(), QStringLiteral("Выйти из приложения"));
     QMenu* edit = menuNamed(bar, QStringLiteral("Редактировать"));
     QCOMPARE(edit->menuAction()->statusTip(), QStringLiteral("Работа с фуфером обмена"));
     QCOMPARE(texts(edit->actions()), (QStringList{QStringLiteral("Вырезать"), QStringLiteral("Копировать"),
@@ -262,6 +266,14 @@ void TestFrame::treeTakesOverTheMovementButtons() {
     QTRY_VERIFY(m_frame->findChild<SenderRecipientBrowse*>());
     QTRY_COMPARE(m_frame->toolbarAction(toolbar::Next)->toolTip(), QStringLiteral("Следующая запись"));
     QVERIFY(m_frame->toolbarAction(toolbar::Insert)->isEnabled());
+}
+
+void TestFrame::tableWizardFromTheFileMenu() {
+    menuNamed(m_frame->menuBar(), QStringLiteral("&Файл"))->actions().first()->trigger();
+    TableWizard* wizard = nullptr;
+    QTRY_VERIFY((wizard = m_frame->findChild<TableWizard*>()));
+    QCOMPARE(m_frame->mdiArea()->activeSubWindow()->widget(), wizard);
+    QCOMPARE(wizard->wizard()->currentId(), int(TableWizard::FilePage));
 }
 
 void TestFrame::helpKeysFromEveryWindow() {

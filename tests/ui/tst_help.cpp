@@ -57,6 +57,8 @@ void TestHelp::namedTopics_data() {
     QTest::newRow("recipient form") << QStringLiteral("Updatekomu") << QStringLiteral("Updatekomu.html")
                                     << QStringLiteral("Ctrl+H");
     QTest::newRow("find") << QStringLiteral("Find") << QStringLiteral("Find.html") << QStringLiteral("Ctrl+F");
+    QTest::newRow("table wizard") << QStringLiteral("LoadTable") << QStringLiteral("LoadTable.html")
+                                  << QStringLiteral("Windows-1251");
     QTest::newRow("rules") << HelpSystem::kRulesTopic << HelpSystem::kRulesTopic << QStringLiteral("индекс");
 }
 

@@ -1,0 +1,115 @@
+#include "TableLoadCommand.h"
+
+#include "ColumnMapping.h"
+#include "DataFiles.h"
+#include "InputSpool.h"
+#include "Schema.h"
+#include "StderrReporter.h"
+#include "TableLoad.h"
+#include "TerminalProgress.h"
+
+#include <QTemporaryFile>
+#include <cstdio>
+
+namespace tableloadcommand {
+
+namespace {
+
+constexpr int kRowsPerStep = 500;
+
+template <typename Pass> bool runPass(Pass& pass, TableReader& reader, const QString& what) {
+    TerminalProgress progress(what, reader.total());
+    while (pass.step(kRowsPerStep))
+        progress.update(reader.done());
+    return pass.error().isEmpty();
+}
+
+void listFlagged(const std::vector<tableload::FlaggedRow>& flagged, std::FILE* to) {
+    for (const tableload::FlaggedRow& row : flagged)
+        std::fprintf(to, "%srow %lld: %s\n", to == stderr ? "tarvi: " : "",
+                     static_cast<long long>(row.number),
+                     qUtf8Printable(row.problems.join(QStringLiteral("; "))));
+}
+
+} // namespace
+
+int run(const Request& request, QString& errors) {
+    // The table is checked, then read again to be loaded: both passes read one copy, so that a
+    // pipe can be read twice and a file saved again meanwhile loads what was checked.
+    QTemporaryFile spool;
+    errors = spoolInput(request.input, spool, false);
+    if (!errors.isEmpty())
+        return kFailed;
+    const auto reader = openTable(spool.fileName(), request.table, errors);
+    errors.replace(spool.fileName(), request.input == QStringLiteral("-")
+                                         ? QStringLiteral("standard input")
+                                         : request.input);
+    if (!reader)
+        return kFailed;
+
+    TableRow first;
+    if (!reader->next(first)) {
+        errors = reader->errorText().isEmpty() ? QStringLiteral("the table is empty")
+                                               : reader->errorText();
+        return reader->errorText().isEmpty() ? kRefused : kFailed;
+    }
+    const bool headings = ColumnMapping::looksLikeHeaders(first.cells) ||
+                          ColumnMapping::namesHeading(request.map, first.cells);
+    ColumnMapping mapping = headings ? ColumnMapping::fromHeaders(first.cells) : ColumnMapping();
+    if (!mapping.apply(request.map, headings ? first.cells : QStringList(), errors))
+        return kRefused;
+    if (!mapping.mapsAnything()) {
+        errors = QStringLiteral("no column is mapped to a recipient field: the first row holds no "
+                                "known heading; give --map");
+        return kRefused;
+    }
+    // What was detected, so that a clerk who sees odd letters knows what to give instead.
+    QString kind = reader->kind();
+    if (reader->encoding() != TableEncoding::Auto)
+        kind += QStringLiteral(", %1, %2")
+                    .arg(encodingName(reader->encoding()), delimiterName(reader->delimiter()));
+    std::fprintf(stderr, "%s\n", qUtf8Printable(kind));
+
+    StderrReporter reporter;
+    DataFiles files(request.store, reporter);
+    Record sender(otkogoLayout());
+    if (!tableload::readSender(files, request.sender, sender, errors))
+        return kFailed;
+    PrintLayout layout;
+    if (!tableload::readLayout(files, layout, errors))
+        return kFailed;
+
+    tableload::Check check(*reader, mapping, headings, layout, sender);
+    if (!runPass(check, *reader, QStringLiteral("Checking"))) {
+        errors = check.error();
+        return kFailed;
+    }
+    const auto& flagged = check.flagged();
+    std::fprintf(stderr, "rows checked: %lld, flagged: %lld\n",
+                 static_cast<long long>(check.rowsChecked()),
+                 static_cast<long long>(flagged.size()));
+    if (request.checkOnly) {
+        listFlagged(flagged, stdout);
+        return flagged.empty() ? kLoaded : kFlagged;
+    }
+    if (!flagged.empty() && !request.skipBad) {
+        listFlagged(flagged, stderr);
+        errors = QStringLiteral(
+            "nothing loaded: the table has flagged rows (--skip-bad loads the others)");
+        return kRefused;
+    }
+    listFlagged(flagged, stderr);
+
+    tableload::Write write(files, *reader, mapping, headings, request.sender, flagged);
+    if (!write.begin() || !runPass(write, *reader, QStringLiteral("Loading")) || !write.commit()) {
+        errors = QStringLiteral("nothing loaded: %1").arg(write.error());
+        return kFailed;
+    }
+    std::fprintf(stderr, "recipients loaded under sender %lld: %lld%s\n",
+                 static_cast<long long>(request.sender),
+                 static_cast<long long>(write.rowsWritten()),
+                 flagged.empty() ? "" : " (flagged rows skipped)");
+    return kLoaded;
+}
+
+} // namespace tableloadcommand

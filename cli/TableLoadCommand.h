@@ -1,0 +1,33 @@
+#pragma once
+
+#include "StoreAddress.h"
+#include "TableReader.h"
+
+#include <QString>
+#include <cstdint>
+
+// `tarvi data load-table`: recipients from a CSV file or an Excel workbook, checked row by row
+// and written under one sender all or nothing.
+namespace tableloadcommand {
+
+struct Request {
+    StoreAddress store;
+    std::int64_t sender = 0;
+    TableOptions table;
+    QString map; // "Heading=FIELD,…"
+    bool checkOnly = false;
+    bool skipBad = false;
+    QString input; // a path, or "-" for standard input
+};
+
+// Exit statuses.
+inline constexpr int kLoaded = 0;
+inline constexpr int kFailed = 1;  // the table or the data files could not be read or written
+inline constexpr int kRefused = 2; // a flagged row, or nothing mapped
+inline constexpr int kFlagged = 3; // --check found flagged rows
+
+// Runs the load; the flagged rows go to standard output with --check, to standard error
+// otherwise, one line each; other messages to `errors`, one per line.
+int run(const Request& request, QString& errors);
+
+} // namespace tableloadcommand
