@@ -55,37 +55,30 @@ bool forEachRecordLine(QFile& input, const QString& what,
     return true;
 }
 
-// The file as the messages name it: its path, or its table and the server.
-QString placeOf(const StoreAddress& store, const FileAccess& access) {
-    if (!store.onServer())
-        return access.path();
-    return QStringLiteral("%1 on %2").arg(access.layout().label.toLower(), store.display());
-}
 
 // Opens the files for one piece of work and joins them to the first, so that a transaction
 // begun on it spans all of them. Returns an error text.
-QString openTogether(const StoreAddress& store, const std::vector<FileAccess*>& files, bool forWriting) {
+QString openTogether(const std::vector<FileAccess*>& files, bool forWriting) {
     for (FileAccess* access : files) {
         access->open();
         if (!access->openNow())
-            return QStringLiteral("%1 cannot be opened: %2").arg(placeOf(store, *access), access->errorText());
+            return QStringLiteral("%1 cannot be opened: %2").arg(access->place(), access->errorText());
         if (forWriting && access->isReadOnly())
-            return QStringLiteral("%1 cannot be written").arg(placeOf(store, *access));
+            return QStringLiteral("%1 cannot be written").arg(access->place());
         if (access != files.front() &&
             access->file().join(files.front()->file()) != FileStatus::Ok)
-            return QStringLiteral("%1: %2").arg(placeOf(store, *access), access->errorText());
+            return QStringLiteral("%1: %2").arg(access->place(), access->errorText());
     }
     return {};
 }
 
-QString fileError(const StoreAddress& store, FileAccess& access) {
-    return QStringLiteral("%1: %2").arg(placeOf(store, access), access.errorText());
+QString fileError(FileAccess& access) {
+    return QStringLiteral("%1: %2").arg(access.place(), access.errorText());
 }
 
 // Writes every record of `access` in position order; a record that cannot be read is named in
 // `errors` and stepped over. False when the output cannot be written or the file not read.
-bool exportFile(const StoreAddress& store, FileAccess& access, QIODevice& out, QStringList& errors,
-                bool& damaged) {
+bool exportFile(FileAccess& access, QIODevice& out, QStringList& errors, bool& damaged) {
     Record record(access.layout());
     RecordFile& file = access.file();
     std::int64_t after = 0;
@@ -93,7 +86,7 @@ bool exportFile(const StoreAddress& store, FileAccess& access, QIODevice& out, Q
         std::vector<StoredRecord> rows;
         const FileStatus s = file.readPositions(after, kExportBatch, rows);
         if (s != FileStatus::Ok && s != FileStatus::Corrupt) {
-            errors << fileError(store, access);
+            errors << fileError(access);
             return false;
         }
         for (const StoredRecord& row : rows) {
@@ -110,11 +103,11 @@ bool exportFile(const StoreAddress& store, FileAccess& access, QIODevice& out, Q
             // The rows came in position order up to the damaged one: it is the next position.
             const QString why = access.errorText();
             if (file.nextPosition(after, after) != FileStatus::Ok) {
-                errors << fileError(store, access);
+                errors << fileError(access);
                 return false;
             }
             errors << QStringLiteral("%1: the record at position %2 cannot be read and is left out (%3)")
-                          .arg(placeOf(store, access))
+                          .arg(access.place())
                           .arg(after)
                           .arg(why);
             damaged = true;
@@ -151,7 +144,7 @@ int exportRecords(const StoreAddress& store, const QStringList& labels, QIODevic
         // A missing file has nothing to export; creating it here would be a surprise.
         const FileStatus there = access.file().exists();
         if (there == FileStatus::Failed) {
-            errors = fileError(store, access);
+            errors = fileError(access);
             return 1;
         }
         if (there == FileStatus::Ok && std::find(present.begin(), present.end(), &access) == present.end())
@@ -159,12 +152,12 @@ int exportRecords(const StoreAddress& store, const QStringList& labels, QIODevic
     }
     if (present.empty())
         return 0;
-    QString error = openTogether(store, present, false);
+    QString error = openTogether(present, false);
     // One read transaction over every file: a restore running meanwhile is seen whole or not
     // at all.
     if (error.isEmpty() &&
         present.front()->file().begin(RecordFile::TransactionKind::Read) != FileStatus::Ok)
-        error = fileError(store, *present.front());
+        error = fileError(*present.front());
     if (!error.isEmpty()) {
         errors = error;
         return 1;
@@ -173,7 +166,7 @@ int exportRecords(const StoreAddress& store, const QStringList& labels, QIODevic
     bool damaged = false;
     bool complete = true;
     for (FileAccess* access : present)
-        if (!(complete = exportFile(store, *access, out, problems, damaged)))
+        if (!(complete = exportFile(*access, out, problems, damaged)))
             break;
     present.front()->file().rollback();
     errors = problems.join(QLatin1Char('\n'));
@@ -211,20 +204,20 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
     for (const RecordLayout* layout : {&otkogoLayout(), &komuLayout(), &lastLayout()})
         if (counts.count(layout))
             written.push_back(&accessFor(files, *layout));
-    errors = openTogether(store, written, true);
+    errors = openTogether(written, true);
     if (!errors.isEmpty())
         return 1;
     // One write transaction over every file written: the restore lands whole or not at all,
     // even when the disk fills or the power fails between two files.
     RecordFile& transaction = written.front()->file();
     if (transaction.begin() != FileStatus::Ok) {
-        errors = fileError(store, *written.front());
+        errors = fileError(*written.front());
         return 1;
     }
     if (options.replace) {
         for (FileAccess* access : written) {
             if (access->file().removeAll() != FileStatus::Ok) {
-                errors = fileError(store, *access);
+                errors = fileError(*access);
                 transaction.rollback();
                 return 1;
             }
@@ -245,7 +238,7 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
                                  : access.file().addNumbered(automaticKey(*parsed.layout),
                                                              parsed.record->image(), stored);
             if (s != FileStatus::Ok)
-                errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(fileError(store, access));
+                errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(fileError(access));
             return s == FileStatus::Ok;
         });
     if (!added) {
@@ -253,7 +246,7 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
         return 1;
     }
     if (transaction.commit() != FileStatus::Ok) {
-        errors = fileError(store, *written.front());
+        errors = fileError(*written.front());
         return 1;
     }
     return 0;

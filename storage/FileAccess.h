@@ -25,6 +25,8 @@ public:
 
     const RecordLayout& layout() const { return m_layout; }
     QString path() const;
+    // Where the file is, as messages name it: its path, or its table and server.
+    QString place() const { return m_file->location(); }
     Reporter& reporter() const { return m_reporter; }
 
     // Records written to a file created because it was missing.

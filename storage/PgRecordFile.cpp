@@ -2,6 +2,7 @@
 
 #include "Record.h"
 
+#include <QUrl>
 #include <QtEndian>
 
 #include <libpq-fe.h>
@@ -167,6 +168,12 @@ PgRecordFile::PgRecordFile(const RecordLayout& layout, QString address)
 
 PgRecordFile::~PgRecordFile() { close(); }
 
+QString PgRecordFile::location() const {
+    QUrl url(m_address);
+    url.setPassword(QString());
+    return QStringLiteral("%1 on %2").arg(QString::fromStdString(m_table), url.isValid() ? url.toString() : m_address);
+}
+
 std::string PgRecordFile::keyColumn(int key) const { return "k" + std::to_string(key + 1); }
 std::string PgRecordFile::keyIndex(int key) const { return m_table + "_key" + std::to_string(key + 1); }
 
@@ -323,6 +330,7 @@ FileStatus PgRecordFile::readIdentity() {
     QString label;
     int recordSize = 0;
     QByteArray salt;
+    m_counted = false;
     for (int row = 0; row < PQntuples(r.get()); ++row) {
         const std::string name = PQgetvalue(r.get(), row, 0);
         // Text results show bytea in hex; the names' values are short.
@@ -337,6 +345,8 @@ FileStatus PgRecordFile::readIdentity() {
             recordSize = value.toInt();
         else if (name == "salt")
             salt = value;
+        else if (name == "changes")
+            m_counted = true;
     }
     if (label != m_layout.label || recordSize != m_layout.size)
         return failure(FileStatus::Failed,
@@ -391,6 +401,9 @@ FileStatus PgRecordFile::open(Mode mode) {
         s = readIdentity();
     if (s == FileStatus::Ok && mode == Mode::ReadWrite)
         s = checkWritable();
+    // Tables made before writers counted their changes get the counter now.
+    if (s == FileStatus::Ok && mode == Mode::ReadWrite && !m_counted)
+        s = runText("INSERT INTO " + m_meta + " VALUES ('changes', '0') ON CONFLICT (name) DO NOTHING", r);
     if (s == FileStatus::AccessDenied && mode == Mode::ReadOnly)
         s = FileStatus::Failed; // cannot even be read
     if (s != FileStatus::Ok) {

@@ -37,6 +37,7 @@ public:
     bool isOpen() const override { return m_connection != nullptr; }
     bool isReadOnly() const override { return m_readOnly; }
     QString errorText() const override { return m_error; }
+    QString location() const override;
 
     FileStatus readKey(int key, std::optional<KeyPoint> from, Direction direction, int limit,
                        std::vector<StoredRecord>& out) override;
@@ -109,6 +110,7 @@ private:
     std::string m_meta;  // "otkogo_meta"
     std::shared_ptr<Connection> m_connection;
     bool m_readOnly = false;
+    bool m_counted = false; // the identifying table holds the change counter
     StoredImage m_images;
     QString m_error;
 

@@ -55,6 +55,8 @@ public:
     virtual bool isReadOnly() const = 0;
     // The storage layer's text for the last failure.
     virtual QString errorText() const = 0;
+    // Where the file is, as messages name it: its path, or its table and server.
+    virtual QString location() const = 0;
 
     // Up to `limit` records of key `key` (index into the layout's keys) after (or, backwards,
     // before) `from`; from the first (last) entry when `from` is empty.

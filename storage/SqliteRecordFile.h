@@ -30,6 +30,7 @@ public:
     bool isOpen() const override { return m_db != nullptr; }
     bool isReadOnly() const override { return m_readOnly; }
     QString errorText() const override { return m_error; }
+    QString location() const override { return m_path; }
 
     FileStatus readKey(int key, std::optional<KeyPoint> from, Direction direction, int limit,
                        std::vector<StoredRecord>& out) override;

@@ -9,7 +9,7 @@ bool readSender(DataFiles& files, std::int64_t id, Record& sender, QString& erro
     FileAccess& otkogo = files.otkogo();
     otkogo.open();
     if (!otkogo.openNow()) {
-        error = QStringLiteral("%1: %2").arg(otkogo.path(), otkogo.errorText());
+        error = QStringLiteral("%1: %2").arg(otkogo.place(), otkogo.errorText());
         otkogo.close();
         return false;
     }
@@ -30,7 +30,7 @@ bool readSender(DataFiles& files, std::int64_t id, Record& sender, QString& erro
 
 bool readLayout(DataFiles& files, PrintLayout& layout, QString& error) {
     if (!files.lastRelation().open()) {
-        error = QStringLiteral("%1: %2").arg(files.last().path(), files.last().errorText());
+        error = QStringLiteral("%1: %2").arg(files.last().place(), files.last().errorText());
         files.lastRelation().close();
         return false;
     }
@@ -99,11 +99,11 @@ bool Write::begin() {
     komu.open();
     m_open = true;
     if (!komu.openNow() || komu.isReadOnly()) {
-        fail(QStringLiteral("%1 не открывается для записи: %2").arg(komu.path(), komu.errorText()));
+        fail(QStringLiteral("%1 не открывается для записи: %2").arg(komu.place(), komu.errorText()));
         return false;
     }
     if (komu.file().begin() != FileStatus::Ok) {
-        fail(QStringLiteral("%1: %2").arg(komu.path(), komu.errorText()));
+        fail(QStringLiteral("%1: %2").arg(komu.place(), komu.errorText()));
         return false;
     }
     m_inTransaction = true;
@@ -141,7 +141,7 @@ bool Write::step(int rows) {
         if (komu.file().addNumbered(keys::KOM_K2, m_recipient.image(), stored) != FileStatus::Ok) {
             fail(QStringLiteral("строка %1: %2: %3")
                      .arg(row.number)
-                     .arg(komu.path(), komu.errorText()));
+                     .arg(komu.place(), komu.errorText()));
             return false;
         }
         ++m_written;
@@ -155,7 +155,7 @@ bool Write::commit() {
     FileAccess& komu = m_files.komu();
     m_inTransaction = false;
     if (komu.file().commit() != FileStatus::Ok) {
-        m_error = QStringLiteral("%1: %2").arg(komu.path(), komu.errorText());
+        m_error = QStringLiteral("%1: %2").arg(komu.place(), komu.errorText());
         komu.file().rollback();
         m_written = 0;
         return false;

@@ -73,6 +73,7 @@ public:
     bool isOpen() const override { return m_real.isOpen(); }
     bool isReadOnly() const override { return m_real.isReadOnly(); }
     QString errorText() const override { return m_error.isEmpty() ? m_real.errorText() : m_error; }
+    QString location() const override { return m_real.location(); }
 
     FileStatus readKey(int key, std::optional<KeyPoint> from, Direction direction, int limit,
                        std::vector<StoredRecord>& out) override {
