@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     QFile::remove(input);
+    // The server's own clean-up after a bulk import would otherwise share the two cores with
+    // the search: measure the search, not the autovacuum.
+    if (onServer)
+        ThrowawayServer::instance().run(QStringLiteral("VACUUM ANALYZE"));
     const long rssBefore = peakRssMb();
 
     FindIndex index(store);
