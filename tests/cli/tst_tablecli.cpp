@@ -1,6 +1,6 @@
 // `tarvi data load-table`: a table of recipients loaded under a sender from the command line,
 // refused whole for a flagged row unless told to skip it, checked without writing, read from a
-// file, standard input or a workbook.
+// file, standard input or a workbook. On the data files and on a PostgreSQL server.
 
 #include "Cp1251.h"
 #include "DataFiles.h"
@@ -8,9 +8,10 @@
 #include "ScriptedReporter.h"
 #include "StoreHelpers.h"
 #include "TarviProcess.h"
+#include "TestStore.h"
 #include "XlsxFixture.h"
 
-#include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 
 using namespace testing;
@@ -57,7 +58,7 @@ class TableCommandLineTest : public QObject {
     QString table(const QByteArray& bytes, const QString& name = QStringLiteral("t.csv"));
     // "sender/number KOMU1 | KUDA1 | INDEX2" for every recipient, in number order.
     QStringList recipients();
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestStore> m_store;
 };
 
 void TableCommandLineTest::initTestCase() {
@@ -66,10 +67,11 @@ void TableCommandLineTest::initTestCase() {
 }
 
 void TableCommandLineTest::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_store = std::make_unique<TestStore>();
+    QVERIFY2(m_store->isValid(), qPrintable(m_store->error()));
     ScriptedReporter reporter;
-    DataFiles f(m_dir->path(), reporter);
+    const auto files = m_store->open(reporter);
+    DataFiles& f = *files;
     QVERIFY(f.otkogoRelation().open());
     QCOMPARE(addNumberedSender(f.otkogo(), QStringLiteral("Первый")), 1);
     QCOMPARE(addNumberedSender(f.otkogo(), QStringLiteral("Второй")), 2);
@@ -77,25 +79,24 @@ void TableCommandLineTest::init() {
 }
 
 void TableCommandLineTest::cleanup() {
-    m_dir.reset();
+    m_store.reset();
 }
 
 TarviRun TableCommandLineTest::load(const QStringList& more, const QByteArray& input) {
-    return runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("load-table"),
-                                QStringLiteral("--dir"), m_dir->path()} +
-                        more,
+    return runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("load-table")} + m_store->options() + more,
                     input);
 }
 
 QString TableCommandLineTest::table(const QByteArray& bytes, const QString& name) {
-    const QString path = m_dir->filePath(name);
+    const QString path = QDir(m_store->directory()).filePath(name);
     writeBytes(path, bytes);
     return path;
 }
 
 QStringList TableCommandLineTest::recipients() {
     ScriptedReporter reporter;
-    DataFiles f(m_dir->path(), reporter);
+    const auto files = m_store->open(reporter);
+    DataFiles& f = *files;
     f.komuRelation().open();
     QStringList out;
     f.komu().setKey(keys::KOM_K2);
@@ -184,7 +185,7 @@ void TableCommandLineTest::standardInputWithGivenEncodingAndDelimiter() {
 }
 
 void TableCommandLineTest::workbook() {
-    const QString path = m_dir->filePath(QStringLiteral("список.xlsx"));
+    const QString path = QDir(m_store->directory()).filePath(QStringLiteral("список.xlsx"));
     QVERIFY(writeXlsx(
         path,
         {{1, {QStringLiteral("Получатель"), QStringLiteral("Город"), QStringLiteral("Индекс")}},
