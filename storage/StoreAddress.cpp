@@ -2,7 +2,6 @@
 
 #include "PgRecordFile.h"
 
-#include <QUrl>
 
 StoreAddress StoreAddress::folder(QString directory) {
     StoreAddress a;
@@ -31,14 +30,4 @@ FileAccess::FileFactory StoreAddress::fileFactory() const {
     return [url = m_url](const RecordLayout& layout, const QString&) {
         return std::make_unique<PgRecordFile>(layout, url);
     };
-}
-
-QString StoreAddress::display() const {
-    if (!onServer())
-        return m_directory;
-    QUrl url(m_url);
-    if (!url.isValid())
-        return m_url;
-    url.setPassword(QString());
-    return url.toString();
 }

@@ -20,8 +20,6 @@ public:
     const QString& url() const { return m_url; }
     // What makes the files: null for the folder's data files.
     FileAccess::FileFactory fileFactory() const;
-    // The address to show: a password written into it is left out.
-    QString display() const;
 
 private:
     QString m_directory;
