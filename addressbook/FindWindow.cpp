@@ -5,6 +5,7 @@
 #include "SenderRecipientBrowse.h"
 #include "Workspace.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -88,6 +89,9 @@ FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace, W
         m_progress->hide();
         m_status->setText(QStringLiteral("Поиск невозможен: %1").arg(error));
     });
+    // The matches shown are read from the files; they stay open while the window is.
+    this->context().files().otkogo().open();
+    this->context().files().komu().open();
     m_progress->setVisible(!m_index.isReady());
     m_index.prepare();
     search();
@@ -115,8 +119,9 @@ void FindWindow::search() {
     const FindIndex::Result result = m_index.index().find(typed, kShown);
     m_found = result.best;
     m_matches->setRowCount(int(m_found.size()));
+    QHash<std::int64_t, QString> senderNames; // many matches share a sender: read it once
     for (int row = 0; row < int(m_found.size()); ++row)
-        fillRow(row, m_found[std::size_t(row)]);
+        fillRow(row, m_found[std::size_t(row)], senderNames);
     if (!m_found.empty())
         m_matches->selectRow(0);
     m_status->setText(result.total == 0 ? QStringLiteral("Ничего не найдено")
@@ -125,18 +130,20 @@ void FindWindow::search() {
                           : QStringLiteral("Найдено: %1").arg(result.total));
 }
 
-void FindWindow::fillRow(int row, const FoundRecord& found) {
+void FindWindow::fillRow(int row, const FoundRecord& found, QHash<std::int64_t, QString>& senderNames) {
     DataFiles& files = context().files();
-    QString sender, recipient, address, index;
+    QString recipient, address, index;
     FileAccess& otkogo = files.otkogo();
-    otkogo.open();
-    otkogo.buffer().clear();
-    otkogo.buffer().setNumber(otk::ID, found.senderId);
-    if (otkogo.fetch(keys::OTK_K1) == FileStatus::Ok)
-        sender = otkogo.buffer().text(otk::OTKOGO1).trimmed();
+    auto sender = senderNames.find(found.senderId);
+    if (sender == senderNames.end()) {
+        otkogo.buffer().clear();
+        otkogo.buffer().setNumber(otk::ID, found.senderId);
+        sender = senderNames.insert(found.senderId, otkogo.fetch(keys::OTK_K1) == FileStatus::Ok
+                                                         ? otkogo.buffer().text(otk::OTKOGO1).trimmed()
+                                                         : QString());
+    }
     if (found.isRecipient) {
         FileAccess& komu = files.komu();
-        komu.open();
         if (komu.fetchPosition(found.position) == FileStatus::Ok) {
             const Record& r = komu.buffer();
             recipient = joined(r, {&kom::KOMU1, &kom::KOMU2});
@@ -148,7 +155,7 @@ void FindWindow::fillRow(int row, const FoundRecord& found) {
         address = joined(r, {&otk::OTKUDA1, &otk::OTKUDA2, &otk::OTKUDA3, &otk::OTKUDA4});
         index = indexText(r.number(otk::INDEX1));
     }
-    const QString cells[] = {sender, recipient, address, index};
+    const QString cells[] = {*sender, recipient, address, index};
     for (int column = 0; column < 4; ++column) {
         auto* item = new QTableWidgetItem(cells[column]);
         item->setToolTip(cells[column]);

@@ -2,6 +2,7 @@
 
 #include "ProcedureWindow.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <vector>
@@ -37,7 +38,7 @@ protected:
 
 private:
     void search();
-    void fillRow(int row, const FoundRecord& found);
+    void fillRow(int row, const FoundRecord& found, QHash<std::int64_t, QString>& senderNames);
 
     Workspace& m_workspace;
     QPointer<WorkingBrowse> m_caller;
