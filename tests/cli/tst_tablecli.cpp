@@ -98,17 +98,7 @@ QStringList TableCommandLineTest::recipients() {
     const auto files = m_store->open(reporter);
     DataFiles& f = *files;
     f.komuRelation().open();
-    QStringList out;
-    f.komu().setKey(keys::KOM_K2);
-    while (f.komu().next() == FileStatus::Ok) {
-        const Record& r = f.komu().buffer();
-        out << QStringLiteral("%1/%2 %3 | %4 | %5")
-                   .arg(r.number(kom::IDOTKOGO))
-                   .arg(r.number(kom::ID))
-                   .arg(r.text(kom::KOMU1), r.text(kom::KUDA1))
-                   .arg(r.number(kom::INDEX2));
-    }
-    return out;
+    return recipientSummaries(f.komu());
 }
 
 void TableCommandLineTest::loadsUnderSender() {

@@ -75,6 +75,21 @@ inline std::int64_t addNumberedRecipient(FileAccess& komu, std::int64_t sender, 
     return komu.buffer().number(kom::ID);
 }
 
+// "sender/number KOMU1 | KUDA1 | INDEX2" for every recipient, in number order.
+inline QStringList recipientSummaries(FileAccess& komu) {
+    QStringList out;
+    komu.setKey(keys::KOM_K2);
+    while (komu.next() == FileStatus::Ok) {
+        const Record& r = komu.buffer();
+        out << QStringLiteral("%1/%2 %3 | %4 | %5")
+                   .arg(r.number(kom::IDOTKOGO))
+                   .arg(r.number(kom::ID))
+                   .arg(r.text(kom::KOMU1), r.text(kom::KUDA1))
+                   .arg(r.number(kom::INDEX2));
+    }
+    return out;
+}
+
 // Values of `field` of every record in position order; stops at the first failed read and
 // leaves its status in `status`.
 inline std::vector<std::int64_t> numbersInPositionOrder(FileAccess& file, const Field& field,

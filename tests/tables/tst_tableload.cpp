@@ -96,20 +96,7 @@ QString TableLoadTest::writeTable(const QString& text) {
     return path;
 }
 
-QStringList TableLoadTest::recipients() {
-    QStringList out;
-    FileAccess& komu = m_files->komu();
-    komu.setKey(keys::KOM_K2);
-    while (komu.next() == FileStatus::Ok) {
-        const Record& r = komu.buffer();
-        out << QStringLiteral("%1/%2 %3 | %4 | %5")
-                   .arg(r.number(kom::IDOTKOGO))
-                   .arg(r.number(kom::ID))
-                   .arg(r.text(kom::KOMU1), r.text(kom::KUDA1))
-                   .arg(r.number(kom::INDEX2));
-    }
-    return out;
-}
+QStringList TableLoadTest::recipients() { return recipientSummaries(m_files->komu()); }
 
 void TableLoadTest::mapsHeadings_data() {
     QTest::addColumn<QStringList>("headings");
