@@ -6,7 +6,7 @@
 
 #include "DataTransfer.h"
 #include "FindIndex.h"
-#include "ThrowawayServer.h"
+#include "BenchStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -68,15 +68,10 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("book.jsonl"));
     writeInput(input, recipients);
-    StoreAddress store = StoreAddress::folder(dir.path());
-    if (onServer) {
-        const QString url = ThrowawayServer::instance().newSchema();
-        if (url.isEmpty()) {
-            std::fprintf(stderr, "no server: %s\n", qUtf8Printable(ThrowawayServer::instance().error()));
-            return 1;
-        }
-        store = StoreAddress::server(url, dir.path());
-    }
+    const auto chosen = benchStore(dir.path(), onServer);
+    if (!chosen)
+        return 1;
+    const StoreAddress& store = *chosen;
     QString error;
     if (datatransfer::importRecords(store, input, {}, error) != 0) {
         std::fprintf(stderr, "import failed: %s\n", qUtf8Printable(error));

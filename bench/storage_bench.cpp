@@ -8,7 +8,7 @@
 #include "DataTransfer.h"
 #include "Schema.h"
 #include "StderrReporter.h"
-#include "ThrowawayServer.h"
+#include "BenchStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,15 +58,10 @@ void measure(int recipients, bool onServer) {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("input.jsonl"));
     writeInput(input, recipients);
-    StoreAddress store = StoreAddress::folder(dir.path());
-    if (onServer) {
-        const QString url = ThrowawayServer::instance().newSchema();
-        if (url.isEmpty()) {
-            std::fprintf(stderr, "no server: %s\n", qUtf8Printable(ThrowawayServer::instance().error()));
-            return;
-        }
-        store = StoreAddress::server(url, dir.path());
-    }
+    const auto chosen = benchStore(dir.path(), onServer);
+    if (!chosen)
+        return;
+    const StoreAddress& store = *chosen;
 
     QElapsedTimer timer;
     timer.start();
