@@ -548,15 +548,20 @@ FileStatus PgRecordFile::decodeRow(const pg_result* result, int row, StoredRecor
     return FileStatus::Ok;
 }
 
-// Reads the rows of a statement; records before a damaged one are handed out with its status.
-FileStatus PgRecordFile::readRows(const std::string& sql, const Params& params,
-                                  std::vector<StoredRecord>& out) {
+// Runs a reading statement: the connection made usable, and this file's pending records sent
+// first, so that what was added in the open transaction is read too.
+FileStatus PgRecordFile::read(const std::string& sql, const Params& params, Result& result) {
     FileStatus s = usable();
     if (s == FileStatus::Ok)
         s = flush();
+    return s == FileStatus::Ok ? run(sql, params, result) : s;
+}
+
+// Reads the rows of a statement; records before a damaged one are handed out with its status.
+FileStatus PgRecordFile::readRows(const std::string& sql, const Params& params,
+                                  std::vector<StoredRecord>& out) {
     Result r;
-    if (s == FileStatus::Ok)
-        s = run(sql, params, r);
+    FileStatus s = read(sql, params, r);
     if (s != FileStatus::Ok)
         return s;
     for (int row = 0; row < PQntuples(r.get()); ++row) {
@@ -605,13 +610,9 @@ FileStatus PgRecordFile::readPosition(std::int64_t position, StoredRecord& out) 
 }
 
 FileStatus PgRecordFile::nextPosition(std::int64_t after, std::int64_t& position) {
-    FileStatus s = usable();
-    if (s == FileStatus::Ok)
-        s = flush();
     Result r;
-    if (s == FileStatus::Ok)
-        s = run("SELECT pos FROM " + m_table + " WHERE pos > $1 ORDER BY pos LIMIT 1",
-                Params().int8(after), r);
+    const FileStatus s = read("SELECT pos FROM " + m_table + " WHERE pos > $1 ORDER BY pos LIMIT 1",
+                                Params().int8(after), r);
     if (s != FileStatus::Ok)
         return s;
     if (PQntuples(r.get()) == 0)
@@ -637,12 +638,8 @@ FileStatus PgRecordFile::fetch(int key, std::int64_t value, StoredRecord& out) {
 }
 
 FileStatus PgRecordFile::count(std::int64_t& count) {
-    FileStatus s = usable();
-    if (s == FileStatus::Ok)
-        s = flush();
     Result r;
-    if (s == FileStatus::Ok)
-        s = run("SELECT count(*) FROM " + m_table, Params(), r);
+    const FileStatus s = read("SELECT count(*) FROM " + m_table, Params(), r);
     if (s == FileStatus::Ok)
         count = int8At(r.get(), 0, 0);
     return s;
@@ -650,13 +647,9 @@ FileStatus PgRecordFile::count(std::int64_t& count) {
 
 FileStatus PgRecordFile::readVersions(std::int64_t after, int limit,
                                       std::vector<std::pair<std::int64_t, std::int64_t>>& out) {
-    FileStatus s = usable();
-    if (s == FileStatus::Ok)
-        s = flush();
     Result r;
-    if (s == FileStatus::Ok)
-        s = run("SELECT pos, version FROM " + m_table + " WHERE pos > $1 ORDER BY pos LIMIT $2",
-                Params().int8(after).int8(limit), r);
+    const FileStatus s = read("SELECT pos, version FROM " + m_table + " WHERE pos > $1 ORDER BY pos LIMIT $2",
+                                Params().int8(after).int8(limit), r);
     if (s != FileStatus::Ok)
         return s;
     for (int row = 0; row < PQntuples(r.get()); ++row)
@@ -678,13 +671,9 @@ FileStatus PgRecordFile::changeCount(std::int64_t& count) {
 
 FileStatus PgRecordFile::countKey(int key, std::int64_t value, std::int64_t& count) {
     const std::string k = keyColumn(key);
-    FileStatus s = usable();
-    if (s == FileStatus::Ok)
-        s = flush();
     Result r;
-    if (s == FileStatus::Ok)
-        s = run("SELECT count(*) FROM " + m_table + " WHERE " + k + " <> 0 AND " + k + " = $1",
-                Params().int8(value), r);
+    const FileStatus s = read("SELECT count(*) FROM " + m_table + " WHERE " + k + " <> 0 AND " + k + " = $1",
+                                Params().int8(value), r);
     if (s == FileStatus::Ok)
         count = int8At(r.get(), 0, 0);
     return s;

@@ -84,6 +84,7 @@ private:
     FileStatus usable();
     FileStatus run(const std::string& sql, const Params& params, Result& result);
     FileStatus runText(const std::string& sql, Result& result);
+    FileStatus read(const std::string& sql, const Params& params, Result& result);
     FileStatus failure(FileStatus status, const QString& text);
     FileStatus failure(const pg_result* result);
     FileStatus readIdentity();
