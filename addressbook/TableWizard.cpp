@@ -78,7 +78,7 @@ TableWizard::~TableWizard() {
 void TableWizard::startLoad() {
     m_write =
         std::make_unique<tableload::Write>(context().files(), *m_state.reader, m_state.mapping,
-                                           m_state.headings, m_state.sender, m_state.flagged);
+                                           m_state.headings, m_state.sender, m_state.flaggedPlaces);
     if (!m_write->begin()) {
         finishLoad(QStringLiteral("Ничего не загружено: %1").arg(m_write->error()));
         return;
@@ -119,8 +119,9 @@ void TableWizard::tick() {
     QString result = QStringLiteral("Загружено получателей: %1 (отправитель iD %2).")
                          .arg(written)
                          .arg(m_state.sender);
-    if (!m_state.flagged.empty())
-        result += QStringLiteral(" Пропущено строк с замечаниями: %1.").arg(m_state.flagged.size());
+    if (!m_state.flaggedPlaces.empty())
+        result += QStringLiteral(" Пропущено строк с замечаниями: %1.")
+                      .arg(m_state.flaggedPlaces.size());
     finishLoad(result);
 }
 

@@ -367,7 +367,8 @@ void TableCheckPage::initializePage() {
         return;
     }
     m_check = std::make_unique<tableload::Check>(*m_state.reader, m_state.mapping, m_state.headings,
-                                                 m_layout, m_sender);
+                                                 m_layout, m_sender,
+                                                 m_state.options.limits.flaggedListed);
     m_timer.start(0);
 }
 
@@ -394,9 +395,10 @@ void TableCheckPage::finish() {
         m_summary->setText(QStringLiteral("Таблица не дочитана: %1").arg(m_check->error()));
         return;
     }
+    m_state.flaggedPlaces = m_check->flaggedPlaces();
     m_state.flagged = m_check->flagged();
     m_state.rowsChecked = m_check->rowsChecked();
-    const std::int64_t flagged = std::int64_t(m_state.flagged.size());
+    const std::int64_t flagged = std::int64_t(m_state.flaggedPlaces.size());
     const std::int64_t accepted = m_state.rowsChecked - flagged;
     // One problem a line, each with its row's number: lines of one height list a table of any
     // length at once.
@@ -410,6 +412,13 @@ void TableCheckPage::finish() {
             m_flagged->setItem(line, 0, item(QString::number(row.number)));
             m_flagged->setItem(line++, 1, item(problem));
         }
+    const std::int64_t unlisted = flagged - std::int64_t(m_state.flagged.size());
+    if (unlisted > 0) {
+        m_flagged->setRowCount(lines + 1);
+        m_flagged->setItem(lines, 0, item(QStringLiteral("…")));
+        m_flagged->setItem(lines, 1,
+                           item(QStringLiteral("и ещё строк с замечаниями: %1").arg(unlisted)));
+    }
     m_flagged->resizeColumnToContents(0);
     QString text = QStringLiteral("Проверено строк: %1. Будут загружены: %2. С замечаниями: %3.")
                        .arg(m_state.rowsChecked)
@@ -419,7 +428,9 @@ void TableCheckPage::finish() {
         text += QStringLiteral(" Строки с замечаниями можно пропустить или вернуться назад и "
                                "исправить таблицу.");
     if (accepted == 0)
-        text += QStringLiteral(" Загружать нечего.");
+        text += m_state.rowsChecked == 0
+                    ? QStringLiteral(" В таблице есть заголовки, но нет ни одного получателя.")
+                    : QStringLiteral(" Загружать нечего.");
     m_summary->setText(text);
     m_skipBad->setVisible(flagged > 0 && accepted > 0);
     m_done = true;
@@ -427,8 +438,8 @@ void TableCheckPage::finish() {
 }
 
 bool TableCheckPage::isComplete() const {
-    const bool accepted = m_state.rowsChecked > std::int64_t(m_state.flagged.size());
-    return m_done && accepted && (m_state.flagged.empty() || m_skipBad->isChecked());
+    const bool accepted = m_state.rowsChecked > std::int64_t(m_state.flaggedPlaces.size());
+    return m_done && accepted && (m_state.flaggedPlaces.empty() || m_skipBad->isChecked());
 }
 
 TableLoadPage::TableLoadPage(std::function<void()> start)

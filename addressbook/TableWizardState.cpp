@@ -35,9 +35,7 @@ bool TableWizardState::open(QString& error) {
     error = copyFile(path, *copy);
     if (!error.isEmpty())
         return false;
-    reader = openTable(copy->fileName(), options, error);
-    // The clerk knows the file by its own name, not the copy's.
-    error.replace(copy->fileName(), path);
+    reader = openTableCopy(*copy, path, options, error);
     if (!reader)
         return false;
     TableRow row;

@@ -16,7 +16,8 @@ struct TableWizardState {
     QString path;
     TableOptions options;
     // What the reader reads: a copy of the file taken when it was opened, so that the table
-    // loaded is the table checked even when the file is saved again meanwhile.
+    // loaded is the table checked even when the file is saved again meanwhile. It has no name
+    // in any folder, so that it goes with the program however the program ends.
     std::unique_ptr<QTemporaryFile> copy;
     std::unique_ptr<TableReader> reader;
     // The first rows, for the clerk to see how the table is read.
@@ -24,6 +25,8 @@ struct TableWizardState {
     bool headings = false;
     ColumnMapping mapping;
     std::int64_t sender = 0;
+    // The places of every flagged row, and the first of them with their problems.
+    std::vector<std::int64_t> flaggedPlaces;
     std::vector<tableload::FlaggedRow> flagged;
     std::int64_t rowsChecked = 0;
 

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     files.otkogo().close();
 
     QString error;
-    const auto reader = openTable(path, {}, error);
+    const auto reader = openTable(path, path, {}, error);
     Record sender(otkogoLayout());
     PrintLayout layout;
     if (!reader || !tableload::readSender(files, 1, sender, error) ||
@@ -107,12 +107,12 @@ int main(int argc, char** argv) {
 
     tableload::Check check(*reader, mapping, true, layout, sender);
     const double checkMs = timed("check", check, *reader);
-    if (!check.error().isEmpty() || check.rowsChecked() != rows || !check.flagged().empty()) {
+    if (!check.error().isEmpty() || check.rowsChecked() != rows || !check.flaggedPlaces().empty()) {
         std::fprintf(stderr, "check: %s (%lld flagged)\n", qUtf8Printable(check.error()),
-                     static_cast<long long>(check.flagged().size()));
+                     static_cast<long long>(check.flaggedPlaces().size()));
         return 1;
     }
-    tableload::Write write(files, *reader, mapping, true, 1, check.flagged());
+    tableload::Write write(files, *reader, mapping, true, 1, check.flaggedPlaces());
     if (!write.begin())
         return 1;
     const double writeMs = timed("load", write, *reader);

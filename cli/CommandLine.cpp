@@ -175,7 +175,7 @@ int runLoadTable(const Options& o) {
         return usageError(QStringLiteral("unexpected arguments for data load-table"));
     const tableloadcommand::Request request{storeOf(o),
                                             *sender,
-                                            {kEncodings.value(encoding), kDelimiters.value(delimiter)},
+                                            {kEncodings.value(encoding), kDelimiters.value(delimiter), {}},
                                             o.map,
                                             o.check,
                                             o.skipBad,

@@ -24,11 +24,14 @@ template <typename Pass> bool runPass(Pass& pass, TableReader& reader, const QSt
     return pass.error().isEmpty();
 }
 
-void listFlagged(const std::vector<tableload::FlaggedRow>& flagged, std::FILE* to) {
-    for (const tableload::FlaggedRow& row : flagged)
-        std::fprintf(to, "%srow %lld: %s\n", to == stderr ? "tarvi: " : "",
-                     static_cast<long long>(row.number),
+void listFlagged(const tableload::Check& check, std::FILE* to) {
+    const char* prefix = to == stderr ? "tarvi: " : "";
+    for (const tableload::FlaggedRow& row : check.flagged())
+        std::fprintf(to, "%srow %lld: %s\n", prefix, static_cast<long long>(row.number),
                      qUtf8Printable(row.problems.join(QStringLiteral("; "))));
+    const std::size_t rest = check.flaggedPlaces().size() - check.flagged().size();
+    if (rest > 0)
+        std::fprintf(to, "%s… and %zu more flagged rows\n", prefix, rest);
 }
 
 } // namespace
@@ -36,22 +39,23 @@ void listFlagged(const std::vector<tableload::FlaggedRow>& flagged, std::FILE* t
 int run(const Request& request, QString& errors) {
     // The table is checked, then read again to be loaded: both passes read one copy, so that a
     // pipe can be read twice and a file saved again meanwhile loads what was checked.
+    // The copy has no name in any folder, so that the names and addresses it holds go with
+    // the process however it ends.
     QTemporaryFile spool;
     errors = spoolInput(request.input, spool, false);
     if (!errors.isEmpty())
         return kFailed;
-    const auto reader = openTable(spool.fileName(), request.table, errors);
-    errors.replace(spool.fileName(), request.input == QStringLiteral("-")
-                                         ? QStringLiteral("standard input")
-                                         : request.input);
+    const QString shownName =
+        request.input == QStringLiteral("-") ? QStringLiteral("standard input") : request.input;
+    const auto reader = openTableCopy(spool, shownName, request.table, errors);
     if (!reader)
-        return kFailed;
+        return kRefused;
 
     TableRow first;
     if (!reader->next(first)) {
         errors = reader->errorText().isEmpty() ? QStringLiteral("the table is empty")
                                                : reader->errorText();
-        return reader->errorText().isEmpty() ? kRefused : kFailed;
+        return kRefused;
     }
     const bool headings = ColumnMapping::looksLikeHeaders(first.cells) ||
                           ColumnMapping::namesHeading(request.map, first.cells);
@@ -79,26 +83,30 @@ int run(const Request& request, QString& errors) {
     if (!tableload::readLayout(files, layout, errors))
         return kFailed;
 
-    tableload::Check check(*reader, mapping, headings, layout, sender);
+    tableload::Check check(*reader, mapping, headings, layout, sender,
+                           request.table.limits.flaggedListed);
     if (!runPass(check, *reader, QStringLiteral("Checking"))) {
-        errors = check.error();
-        return kFailed;
+        errors = QStringLiteral("nothing loaded: %1").arg(check.error());
+        return kRefused;
     }
-    const auto& flagged = check.flagged();
+    if (check.rowsChecked() == 0) {
+        errors = QStringLiteral("nothing loaded: the table has headings and no rows");
+        return kRefused;
+    }
+    const auto& flagged = check.flaggedPlaces();
     std::fprintf(stderr, "rows checked: %lld, flagged: %lld\n",
                  static_cast<long long>(check.rowsChecked()),
                  static_cast<long long>(flagged.size()));
     if (request.checkOnly) {
-        listFlagged(flagged, stdout);
+        listFlagged(check, stdout);
         return flagged.empty() ? kLoaded : kFlagged;
     }
+    listFlagged(check, stderr);
     if (!flagged.empty() && !request.skipBad) {
-        listFlagged(flagged, stderr);
         errors = QStringLiteral(
             "nothing loaded: the table has flagged rows (--skip-bad loads the others)");
         return kRefused;
     }
-    listFlagged(flagged, stderr);
 
     tableload::Write write(files, *reader, mapping, headings, request.sender, flagged);
     if (!write.begin() || !runPass(write, *reader, QStringLiteral("Loading")) || !write.commit()) {

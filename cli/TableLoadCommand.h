@@ -22,8 +22,8 @@ struct Request {
 
 // Exit statuses.
 inline constexpr int kLoaded = 0;
-inline constexpr int kFailed = 1;  // the table or the data files could not be read or written
-inline constexpr int kRefused = 2; // a flagged row, or nothing mapped
+inline constexpr int kFailed = 1;  // the input or the data files could not be read or written
+inline constexpr int kRefused = 2; // the table: damaged, empty, a flagged row, nothing mapped
 inline constexpr int kFlagged = 3; // --check found flagged rows
 
 // Runs the load; the flagged rows go to standard output with --check, to standard error

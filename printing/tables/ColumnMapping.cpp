@@ -1,5 +1,7 @@
 #include "ColumnMapping.h"
 
+#include "TableLimits.h"
+
 namespace {
 
 struct MapEntry {
@@ -64,10 +66,10 @@ bool ColumnMapping::apply(const QString& mapText, const QStringList& headers, QS
         if (column < 0) {
             bool number = false;
             column = e.column.toInt(&number) - 1;
-            if (!number || column < 0) {
+            if (!number || column < 0 || column >= TableLimits().columns) {
                 error = QStringLiteral("--map: no column \"%1\" (give a heading of the first row "
-                                       "or a column number from 1)")
-                            .arg(e.column);
+                                       "or a column number from 1 to %2)")
+                            .arg(e.column.left(40), QString::number(TableLimits().columns));
                 return false;
             }
         }

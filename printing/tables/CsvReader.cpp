@@ -59,7 +59,7 @@ TableEncoding encoding(QByteArrayView sample) {
     return TableEncoding::Utf8;
 }
 
-TableDelimiter delimiter(QByteArrayView sample) {
+TableDelimiter delimiter(QByteArrayView sample, const TableLimits& limits) {
     // Tabs first: they stand in no address, whereas a semicolon file's addresses are full of
     // commas that may by chance come out even.
     constexpr std::array<TableDelimiter, 3> kCandidates = {
@@ -71,8 +71,11 @@ TableDelimiter delimiter(QByteArrayView sample) {
         csvrecord::Bytes source(sample);
         qsizetype firstCount = 0;
         int score = 0;
+        const csvrecord::Bounds bounds{std::size_t(limits.columns), limits.rowBytes};
         for (int row = 0;
-             row < kSampleRows && csvrecord::read(source, separatorOf(candidate), cells); ++row) {
+             row < kSampleRows && csvrecord::read(source, separatorOf(candidate), cells, bounds) ==
+                                      csvrecord::Outcome::Row;
+             ++row) {
             if (cells.size() == 1 && cells.front().isEmpty())
                 continue;
             if (firstCount == 0)
@@ -92,11 +95,13 @@ TableDelimiter delimiter(QByteArrayView sample) {
 
 } // namespace csvdetect
 
-std::unique_ptr<CsvReader> CsvReader::open(const QString& path, const TableOptions& options,
+std::unique_ptr<CsvReader> CsvReader::open(const QString& path, const QString& shownName,
+                                           const TableOptions& options, const TableLimits& limits,
                                            QString& error) {
-    std::unique_ptr<CsvReader> reader(new CsvReader(path));
+    std::unique_ptr<CsvReader> reader(new CsvReader(path, shownName, limits));
     if (!reader->m_file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Не удаётся открыть %1: %2").arg(path, reader->m_file.errorString());
+        error = QStringLiteral("Не удаётся открыть %1: %2")
+                    .arg(shownName, reader->m_file.errorString());
         return nullptr;
     }
     QByteArray sample = reader->m_file.read(kSampleBytes);
@@ -108,8 +113,9 @@ std::unique_ptr<CsvReader> CsvReader::open(const QString& path, const TableOptio
     reader->m_encoding = options.encoding != TableEncoding::Auto ? options.encoding
                          : marked                                ? TableEncoding::Utf8
                                                                  : csvdetect::encoding(sample);
-    reader->m_delimiter = options.delimiter != TableDelimiter::Auto ? options.delimiter
-                                                                    : csvdetect::delimiter(sample);
+    reader->m_delimiter = options.delimiter != TableDelimiter::Auto
+                              ? options.delimiter
+                              : csvdetect::delimiter(sample, limits);
     reader->m_separator = separatorOf(reader->m_delimiter);
     if (!reader->rewind()) {
         error = reader->m_error;
@@ -123,20 +129,22 @@ bool CsvReader::rewind() {
     m_at = 0;
     m_rowNumber = 0;
     m_error.clear();
-    if (!m_file.seek(m_bodyStart)) {
-        m_error = QStringLiteral("Не удаётся прочитать %1: %2")
-                      .arg(m_file.fileName(), m_file.errorString());
-        return false;
-    }
+    if (!m_file.seek(m_bodyStart))
+        return fail(m_file.errorString());
     return true;
+}
+
+bool CsvReader::fail(const QString& what) {
+    if (m_error.isEmpty())
+        m_error = QStringLiteral("Не удаётся прочитать %1: %2").arg(m_shownName, what);
+    return false;
 }
 
 bool CsvReader::fill() {
     m_buffer = m_file.read(kChunk);
     m_at = 0;
-    if (m_buffer.isEmpty() && m_file.error() != QFileDevice::NoError && m_error.isEmpty())
-        m_error = QStringLiteral("Не удаётся прочитать %1: %2")
-                      .arg(m_file.fileName(), m_file.errorString());
+    if (m_buffer.isEmpty() && m_file.error() != QFileDevice::NoError)
+        fail(m_file.errorString());
     return !m_buffer.isEmpty();
 }
 
@@ -161,8 +169,28 @@ QString CsvReader::decode(const QByteArray& cell) const {
 }
 
 bool CsvReader::next(TableRow& row) {
-    while (csvrecord::read(*this, m_separator, m_cells)) {
+    const csvrecord::Bounds bounds{std::size_t(m_limits.columns), m_limits.rowBytes};
+    for (;;) {
+        const csvrecord::Outcome outcome = csvrecord::read(*this, m_separator, m_cells, bounds);
+        if (!m_error.isEmpty())
+            return false;
         ++m_rowNumber;
+        switch (outcome) {
+        case csvrecord::Outcome::Row:
+            break;
+        case csvrecord::Outcome::End:
+            return false;
+        case csvrecord::Outcome::UnclosedQuote:
+            return fail(QStringLiteral("строка %1: кавычка не закрыта").arg(m_rowNumber));
+        case csvrecord::Outcome::TooManyCells:
+            return fail(QStringLiteral("строка %1: больше %2 столбцов")
+                            .arg(m_rowNumber)
+                            .arg(m_limits.columns));
+        case csvrecord::Outcome::TooLong:
+            return fail(QStringLiteral("строка %1 длиннее %2 КБ — это не строка списка")
+                            .arg(m_rowNumber)
+                            .arg(m_limits.rowBytes >> 10));
+        }
         bool blank = true;
         for (const QByteArray& cell : m_cells)
             blank = blank && cell.trimmed().isEmpty();
@@ -171,9 +199,14 @@ bool CsvReader::next(TableRow& row) {
         row.number = m_rowNumber;
         row.cells.clear();
         row.cells.reserve(qsizetype(m_cells.size()));
-        for (const QByteArray& cell : m_cells)
+        for (const QByteArray& cell : m_cells) {
             row.cells.append(decode(cell));
+            if (row.cells.last().size() > m_limits.cellCharacters)
+                return fail(QStringLiteral("строка %1, столбец %2: больше %3 знаков")
+                                .arg(m_rowNumber)
+                                .arg(row.cells.size())
+                                .arg(m_limits.cellCharacters));
+        }
         return true;
     }
-    return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TableLimits.h"
 #include "TableReader.h"
 
 #include <QFile>
@@ -10,7 +11,9 @@
 // unless given.
 class CsvReader final : public TableReader {
   public:
-    static std::unique_ptr<CsvReader> open(const QString& path, const TableOptions& options,
+    // `shownName`: the file as the clerk knows it, for the messages.
+    static std::unique_ptr<CsvReader> open(const QString& path, const QString& shownName,
+                                           const TableOptions& options, const TableLimits& limits,
                                            QString& error);
 
     bool next(TableRow& row) override;
@@ -27,11 +30,15 @@ class CsvReader final : public TableReader {
     int peek();
 
   private:
-    explicit CsvReader(const QString& path) : m_file(path) {}
+    CsvReader(const QString& path, const QString& shownName, const TableLimits& limits)
+        : m_file(path), m_shownName(shownName), m_limits(limits) {}
     bool fill();
     QString decode(const QByteArray& cell) const;
+    bool fail(const QString& what);
 
     QFile m_file;
+    QString m_shownName;
+    TableLimits m_limits;
     QByteArray m_buffer;
     qsizetype m_at = 0;
     std::int64_t m_bodyStart = 0; // after a byte-order mark
@@ -50,5 +57,5 @@ namespace csvdetect {
 TableEncoding encoding(QByteArrayView sample);
 // The delimiter that splits the first rows of the sample into the same number of cells (more
 // than one); semicolon when none does.
-TableDelimiter delimiter(QByteArrayView sample);
+TableDelimiter delimiter(QByteArrayView sample, const TableLimits& limits = {});
 } // namespace csvdetect

@@ -9,23 +9,47 @@
 // uses inside another character, so the text is decoded cell by cell afterwards.
 namespace csvrecord {
 
+enum class Outcome {
+    Row,
+    End,           // the source was already at its end
+    UnclosedQuote, // the source ended inside a quoted cell
+    TooManyCells,
+    TooLong, // the row holds more bytes than allowed
+};
+
+struct Bounds {
+    std::size_t cells;
+    qsizetype bytes;
+};
+
 // `source` offers get() (the next byte as 0..255, or -1 at the end) and peek() (the same
-// without taking it). Reads one record into `cells`; false when the source was already at its
-// end.
+// without taking it). Reads one record into `cells`, stopping at the bounds, so that a quote
+// never closed or a file without line breaks cannot take all the memory.
 template <typename Source>
-bool read(Source& source, char delimiter, std::vector<QByteArray>& cells) {
+Outcome read(Source& source, char delimiter, std::vector<QByteArray>& cells, Bounds bounds) {
     cells.clear();
     int c = source.get();
     if (c < 0)
-        return false;
+        return Outcome::End;
     QByteArray cell;
+    qsizetype bytes = 0;
     bool quoted = false;
     bool atCellStart = true;
+    const auto endCell = [&] {
+        if (cells.size() >= bounds.cells)
+            return false;
+        cells.push_back(cell);
+        cell.clear();
+        return true;
+    };
     for (;; c = source.get()) {
         if (c < 0) {
-            cells.push_back(cell);
-            return true;
+            if (quoted)
+                return Outcome::UnclosedQuote;
+            return endCell() ? Outcome::Row : Outcome::TooManyCells;
         }
+        if (++bytes > bounds.bytes)
+            return Outcome::TooLong;
         if (quoted) {
             if (c != '"') {
                 cell.append(char(c));
@@ -43,17 +67,15 @@ bool read(Source& source, char delimiter, std::vector<QByteArray>& cells) {
             continue;
         }
         if (c == delimiter) {
-            cells.push_back(cell);
-            cell.clear();
+            if (!endCell())
+                return Outcome::TooManyCells;
             atCellStart = true;
             continue;
         }
         if (c == '\r' && source.peek() == '\n')
             continue;
-        if (c == '\n' || c == '\r') {
-            cells.push_back(cell);
-            return true;
-        }
+        if (c == '\n' || c == '\r')
+            return endCell() ? Outcome::Row : Outcome::TooManyCells;
         cell.append(char(c));
         atCellStart = false;
     }

@@ -16,6 +16,16 @@ bool isIndexText(const QString& text) {
     return true;
 }
 
+// The first control character of `text` (NUL, ESC …), which no address holds and which would
+// reach the printer as a command; -1 when there is none. Line breaks and tabs are already
+// blanks here.
+int controlCharacter(const QString& text) {
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return c.unicode();
+    return -1;
+}
+
 // The recipient's field an element of a printed page stands for ("?KOM:KUDA1"); none for the
 // sender's lines and the marks.
 const Field* recipientField(const QString& element) {
@@ -70,6 +80,13 @@ QStringList RecipientRow::fill(const TableRow& row, Record& recipient) {
     for (const auto& [field, value] : m_values) {
         if (field == &kom::INDEX2) {
             index = value;
+            continue;
+        }
+        if (const int control = controlCharacter(value); control >= 0) {
+            problems << QStringLiteral("«%1»: управляющий знак (код %2) — в адресе его быть не "
+                                       "может")
+                            .arg(fieldTitle(*field))
+                            .arg(control);
             continue;
         }
         if (const QString bad = cp1251::unencodable(value); !bad.isEmpty()) {

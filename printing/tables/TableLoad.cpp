@@ -3,6 +3,8 @@
 #include "DataFiles.h"
 #include "Schema.h"
 
+#include <algorithm>
+
 namespace tableload {
 
 bool readSender(DataFiles& files, std::int64_t id, Record& sender, QString& error) {
@@ -46,8 +48,8 @@ bool readLayout(DataFiles& files, PrintLayout& layout, QString& error) {
 }
 
 Check::Check(TableReader& reader, const ColumnMapping& mapping, bool headings,
-             const PrintLayout& layout, const Record& sender)
-    : m_reader(reader), m_row(mapping, layout, sender), m_headings(headings),
+             const PrintLayout& layout, const Record& sender, std::size_t listed)
+    : m_reader(reader), m_row(mapping, layout, sender), m_headings(headings), m_listed(listed),
       m_recipient(komuLayout()) {}
 
 bool Check::step(int rows) {
@@ -71,21 +73,33 @@ bool Check::step(int rows) {
         }
         ++m_checked;
         QStringList problems = m_row.fill(row, m_recipient);
-        if (!problems.isEmpty())
-            m_flagged.push_back({row.number, std::move(problems)});
+        // A workbook stores each row's number; one out of order is a damaged file, and which
+        // of the two is the right row nobody can tell.
+        if (row.number <= m_lastNumber)
+            problems.prepend(QStringLiteral("номер строки повторяется или идёт назад (после "
+                                            "строки %1) — книга повреждена")
+                                 .arg(m_lastNumber));
+        m_lastNumber = std::max(m_lastNumber, row.number);
+        if (problems.isEmpty())
+            continue;
+        m_flaggedPlaces.push_back(m_checked);
+        if (m_flagged.size() < m_listed)
+            m_flagged.push_back({row.number, m_checked, std::move(problems)});
     }
     return true;
 }
 
 Write::Write(DataFiles& files, TableReader& reader, const ColumnMapping& mapping, bool headings,
-             std::int64_t sender, const std::vector<FlaggedRow>& skipped)
+             std::int64_t sender, const std::vector<std::int64_t>& skipped)
     : m_files(files), m_reader(reader), m_row(mapping), m_headings(headings), m_sender(sender),
       m_skipped(skipped), m_recipient(komuLayout()) {}
 
 Write::~Write() {
     cancel();
-    if (m_open)
+    if (m_open) {
         m_files.komu().close();
+        m_files.otkogo().close();
+    }
 }
 
 void Write::fail(const QString& what) {
@@ -95,18 +109,36 @@ void Write::fail(const QString& what) {
 }
 
 bool Write::begin() {
+    FileAccess& otkogo = m_files.otkogo();
     FileAccess& komu = m_files.komu();
+    otkogo.open();
     komu.open();
     m_open = true;
-    if (!komu.openNow() || komu.isReadOnly()) {
-        fail(QStringLiteral("%1 не открывается для записи: %2").arg(komu.place(), komu.errorText()));
+    if (!otkogo.openNow()) {
+        fail(QStringLiteral("%1: %2").arg(otkogo.place(), otkogo.errorText()));
         return false;
     }
-    if (komu.file().begin() != FileStatus::Ok) {
+    if (!komu.openNow() || komu.isReadOnly()) {
+        fail(
+            QStringLiteral("%1 не открывается для записи: %2").arg(komu.place(), komu.errorText()));
+        return false;
+    }
+    if (komu.file().join(otkogo.file()) != FileStatus::Ok ||
+        otkogo.file().begin() != FileStatus::Ok) {
         fail(QStringLiteral("%1: %2").arg(komu.place(), komu.errorText()));
         return false;
     }
     m_inTransaction = true;
+    StoredRecord sender;
+    const FileStatus s = otkogo.file().fetch(keys::OTK_K1, m_sender, sender);
+    if (s != FileStatus::Ok) {
+        fail(s == FileStatus::NotFound
+                 ? QStringLiteral("отправителя с номером %1 больше нет: его удалили на другом "
+                                  "рабочем месте")
+                       .arg(m_sender)
+                 : QStringLiteral("%1: %2").arg(otkogo.place(), otkogo.errorText()));
+        return false;
+    }
     if (!m_reader.rewind()) {
         fail(m_reader.errorText());
         return false;
@@ -130,18 +162,18 @@ bool Write::step(int rows) {
                 fail(m_reader.errorText());
             return false;
         }
-        while (m_nextSkipped < m_skipped.size() && m_skipped[m_nextSkipped].number < row.number)
+        ++m_place;
+        if (m_nextSkipped < m_skipped.size() && m_skipped[m_nextSkipped] == m_place) {
             ++m_nextSkipped;
-        if (m_nextSkipped < m_skipped.size() && m_skipped[m_nextSkipped].number == row.number)
             continue;
+        }
         m_recipient.setNumber(kom::IDOTKOGO, m_sender);
         m_recipient.setNumber(kom::ID, 0);
         m_row.fill(row, m_recipient);
         StoredRecord stored;
         if (komu.file().addNumbered(keys::KOM_K2, m_recipient.image(), stored) != FileStatus::Ok) {
             fail(QStringLiteral("строка %1: %2: %3")
-                     .arg(row.number)
-                     .arg(komu.place(), komu.errorText()));
+                     .arg(QString::number(row.number), komu.place(), komu.errorText()));
             return false;
         }
         ++m_written;
@@ -152,11 +184,11 @@ bool Write::step(int rows) {
 bool Write::commit() {
     if (!m_inTransaction)
         return false;
-    FileAccess& komu = m_files.komu();
+    FileAccess& otkogo = m_files.otkogo();
     m_inTransaction = false;
-    if (komu.file().commit() != FileStatus::Ok) {
-        m_error = QStringLiteral("%1: %2").arg(komu.place(), komu.errorText());
-        komu.file().rollback();
+    if (otkogo.file().commit() != FileStatus::Ok) {
+        m_error = QStringLiteral("%1: %2").arg(m_files.komu().place(), otkogo.errorText());
+        otkogo.file().rollback();
         m_written = 0;
         return false;
     }
@@ -167,7 +199,7 @@ void Write::cancel() {
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
-    m_files.komu().file().rollback();
+    m_files.otkogo().file().rollback();
     m_written = 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TableLimits.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -20,6 +22,7 @@ enum class TableDelimiter { Auto, Semicolon, Comma, Tab };
 struct TableOptions {
     TableEncoding encoding = TableEncoding::Auto;
     TableDelimiter delimiter = TableDelimiter::Auto;
+    TableLimits limits;
 };
 
 // A table read row by row, from the start as often as needed: checking and loading read it
@@ -45,10 +48,17 @@ class TableReader {
     virtual TableDelimiter delimiter() const { return TableDelimiter::Auto; }
 };
 
+class QFileDevice;
+
 // Opens the file at `path`: an .xlsx workbook (known by its content, a zip archive) or a CSV
-// file. Returns nullptr and sets `error` when it cannot be read.
-std::unique_ptr<TableReader> openTable(const QString& path, const TableOptions& options,
-                                       QString& error);
+// file; messages name it `shownName`. Returns nullptr and sets `error` when it cannot be read.
+std::unique_ptr<TableReader> openTable(const QString& path, const QString& shownName,
+                                       const TableOptions& options, QString& error);
+
+// The same on an open copy without a name in any folder (a QTemporaryFile whose name was never
+// asked for): the names and addresses it holds vanish with the process, even a killed one.
+std::unique_ptr<TableReader> openTableCopy(const QFileDevice& copy, const QString& shownName,
+                                           const TableOptions& options, QString& error);
 
 // Names for the clerk: "UTF-8", "Windows-1251"; "точка с запятой", "запятая", "табуляция".
 QString encodingName(TableEncoding encoding);

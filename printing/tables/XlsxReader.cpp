@@ -3,47 +3,28 @@
 #include <QDir>
 #include <cmath>
 #include <quazip.h>
-#include <quazipfile.h>
 
 namespace {
 
-// Zero-based column of a cell reference: "A7" is 0, "AB12" is 27; -1 when there is none.
-int columnOf(QStringView reference) {
-    int column = 0;
-    int letters = 0;
-    for (const QChar c : reference) {
-        if (c < u'A' || c > u'Z')
-            break;
-        column = column * 26 + (c.unicode() - u'A' + 1);
-        ++letters;
-    }
-    return letters == 0 ? -1 : column - 1;
-}
+enum class Reference { Column, NotAReference, PastLastColumn };
 
-// The text of a string item (<si> or <is>): its <t> elements, plain or in rich-text runs,
-// without the phonetic hints. The reader stands on the item's start and ends on its end.
-QString itemText(QXmlStreamReader& xml) {
-    QString text;
-    const QString item = xml.name().toString();
-    int depth = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == u"rPh") {
-                xml.skipCurrentElement();
-                continue;
-            }
-            if (xml.name() == u"t")
-                text += xml.readElementText();
-            else
-                ++depth;
-        } else if (xml.isEndElement()) {
-            if (depth == 0 && xml.name() == item)
-                break;
-            --depth;
-        }
+// The zero-based column of a cell reference ("A7" is 0, "AB12" is 27): letters, then the row's
+// digits. The letters stop at the last column, so the number cannot overflow.
+Reference columnOf(QStringView reference, int columns, int& column) {
+    qsizetype at = 0;
+    std::int64_t n = 0;
+    for (; at < reference.size() && reference[at] >= u'A' && reference[at] <= u'Z'; ++at) {
+        n = n * 26 + (reference[at].unicode() - u'A' + 1);
+        if (n > columns)
+            return Reference::PastLastColumn;
     }
-    return text;
+    if (at == 0 || at == reference.size() || at + 7 < reference.size())
+        return Reference::NotAReference;
+    for (qsizetype digit = at; digit < reference.size(); ++digit)
+        if (reference[digit] < u'0' || reference[digit] > u'9')
+            return Reference::NotAReference;
+    column = int(n - 1);
+    return Reference::Column;
 }
 
 // A number as a clerk typed it: 614000 rather than 614000.0 or 6.14E+5.
@@ -57,14 +38,16 @@ QString numberText(const QString& value) {
 
 } // namespace
 
-XlsxReader::XlsxReader(const QString& path) : m_path(path), m_zip(std::make_unique<QuaZip>(path)) {}
+XlsxReader::XlsxReader(const QString& path, const QString& shownName, const TableLimits& limits)
+    : m_shownName(shownName), m_limits(limits), m_zip(std::make_unique<QuaZip>(path)) {}
 
 XlsxReader::~XlsxReader() = default;
 
-std::unique_ptr<XlsxReader> XlsxReader::open(const QString& path, QString& error) {
-    std::unique_ptr<XlsxReader> reader(new XlsxReader(path));
+std::unique_ptr<XlsxReader> XlsxReader::open(const QString& path, const QString& shownName,
+                                             const TableLimits& limits, QString& error) {
+    std::unique_ptr<XlsxReader> reader(new XlsxReader(path, shownName, limits));
     if (!reader->m_zip->open(QuaZip::mdUnzip)) {
-        error = QStringLiteral("%1 — не книга Excel: архив не читается").arg(path);
+        error = QStringLiteral("%1 — не книга Excel: архив не читается").arg(shownName);
         return nullptr;
     }
     reader->m_sheetPath = reader->firstSheetPath();
@@ -75,159 +58,214 @@ std::unique_ptr<XlsxReader> XlsxReader::open(const QString& path, QString& error
     return reader;
 }
 
-void XlsxReader::fail(const QString& what) {
+bool XlsxReader::fail(const QString& what) {
     if (m_error.isEmpty())
-        m_error = QStringLiteral("%1 — не удаётся прочитать книгу Excel: %2").arg(m_path, what);
+        m_error =
+            QStringLiteral("%1 — не удаётся прочитать книгу Excel: %2").arg(m_shownName, what);
+    return false;
 }
 
 // The workbook lists its sheets in order; the first one's relationship names its part.
 QString XlsxReader::firstSheetPath() {
     QString relationId;
     {
-        QuaZipFile part(m_zip.get());
-        if (!m_zip->setCurrentFile(QStringLiteral("xl/workbook.xml")) ||
-            !part.open(QIODevice::ReadOnly)) {
-            fail(QStringLiteral("нет xl/workbook.xml"));
-            return {};
-        }
-        QXmlStreamReader xml(&part);
-        while (!xml.atEnd() && relationId.isEmpty()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == u"sheet")
-                for (const QXmlStreamAttribute& a : xml.attributes())
+        ZipPart part(*m_zip, m_limits);
+        if (!part.open(QStringLiteral("xl/workbook.xml")))
+            return fail(part.error()), QString();
+        XmlPart xml(part, m_limits);
+        while (relationId.isEmpty() && xml.next()) {
+            if (xml.xml().isStartElement() && xml.xml().name() == u"sheet")
+                for (const QXmlStreamAttribute& a : xml.xml().attributes())
                     if (a.name() == u"id" && !a.namespaceUri().isEmpty())
                         relationId = a.value().toString();
         }
+        if (xml.failed())
+            return fail(xml.error()), QString();
     }
-    if (relationId.isEmpty()) {
-        fail(QStringLiteral("в книге нет листов"));
-        return {};
-    }
-    QuaZipFile part(m_zip.get());
-    if (!m_zip->setCurrentFile(QStringLiteral("xl/_rels/workbook.xml.rels")) ||
-        !part.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("нет xl/_rels/workbook.xml.rels"));
-        return {};
-    }
-    QXmlStreamReader xml(&part);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"Relationship" &&
-            xml.attributes().value(QStringLiteral("Id")) == relationId) {
-            const QString target = xml.attributes().value(QStringLiteral("Target")).toString();
+    if (relationId.isEmpty())
+        return fail(QStringLiteral("в книге нет листов")), QString();
+    ZipPart part(*m_zip, m_limits);
+    if (!part.open(QStringLiteral("xl/_rels/workbook.xml.rels")))
+        return fail(part.error()), QString();
+    XmlPart xml(part, m_limits);
+    while (xml.next()) {
+        if (xml.xml().isStartElement() && xml.xml().name() == u"Relationship" &&
+            xml.xml().attributes().value(QStringLiteral("Id")) == relationId) {
+            const QString target =
+                xml.xml().attributes().value(QStringLiteral("Target")).toString();
             // Targets are relative to xl/, or absolute within the archive.
             return target.startsWith(u'/') ? target.mid(1)
                                            : QDir::cleanPath(QStringLiteral("xl/") + target);
         }
     }
-    fail(QStringLiteral("первый лист не найден"));
+    fail(xml.failed() ? xml.error() : QStringLiteral("первый лист не найден"));
     return {};
 }
 
+// The text of a string item (<si> or <is>): its <t> elements, plain or in rich-text runs,
+// without the phonetic hints. The reader stands on the item's start and ends on its end.
+bool XlsxReader::itemText(XmlPart& xml, QString& text) {
+    text.clear();
+    QString piece;
+    int depth = 0;
+    while (xml.next()) {
+        const QXmlStreamReader& r = xml.xml();
+        if (r.isStartElement()) {
+            if (r.name() == u"rPh") {
+                if (!xml.skipCurrentElement())
+                    return false;
+            } else if (r.name() == u"t") {
+                if (!xml.elementText(piece, m_limits.cellCharacters - text.size()))
+                    return false;
+                text += piece;
+            } else {
+                ++depth;
+            }
+        } else if (r.isEndElement()) {
+            if (depth-- == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool XlsxReader::readSharedStrings() {
-    if (!m_zip->setCurrentFile(QStringLiteral("xl/sharedStrings.xml")))
+    const QString name = QStringLiteral("xl/sharedStrings.xml");
+    if (!m_zip->setCurrentFile(name))
         return true; // a workbook of numbers only has none
-    QuaZipFile part(m_zip.get());
-    if (!part.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("xl/sharedStrings.xml не открывается"));
-        return false;
+    m_hasSharedStrings = true;
+    ZipPart part(*m_zip, m_limits);
+    if (!part.open(name))
+        return fail(part.error());
+    XmlPart xml(part, m_limits);
+    QString text;
+    while (xml.next()) {
+        if (!xml.xml().isStartElement() || xml.xml().name() != u"si")
+            continue;
+        if (m_sharedStrings.size() >= m_limits.sharedStrings)
+            return fail(QStringLiteral("%1: больше %2 общих строк — такого списка получателей "
+                                       "не бывает")
+                            .arg(name)
+                            .arg(m_limits.sharedStrings));
+        if (!itemText(xml, text))
+            break;
+        m_sharedStrings.append(text);
     }
-    QXmlStreamReader xml(&part);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement() && xml.name() == u"si")
-            m_sharedStrings.append(itemText(xml));
-    }
-    if (xml.hasError()) {
-        fail(xml.errorString());
-        return false;
-    }
-    return true;
+    return xml.failed() ? fail(xml.error()) : true;
 }
 
 bool XlsxReader::rewind() {
-    m_xml.clear();
-    m_sheet.reset();
     m_lastRow = 0;
-    if (!m_zip->setCurrentFile(m_sheetPath)) {
-        fail(QStringLiteral("нет листа %1").arg(m_sheetPath));
-        return false;
-    }
-    m_sheet = std::make_unique<QuaZipFile>(m_zip.get());
-    if (!m_sheet->open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("лист %1 не открывается").arg(m_sheetPath));
-        return false;
-    }
-    m_sheetSize = m_sheet->usize();
-    m_xml.setDevice(m_sheet.get());
+    m_error.clear();
+    m_xml.reset();
+    m_sheet = std::make_unique<ZipPart>(*m_zip, m_limits);
+    if (!m_sheet->open(m_sheetPath))
+        return fail(m_sheet->error());
+    m_xml = std::make_unique<XmlPart>(*m_sheet, m_limits);
     return true;
 }
 
 std::int64_t XlsxReader::done() const {
-    return m_sheet ? m_sheet->pos() : 0;
+    return m_sheet ? m_sheet->done() : 0;
 }
 
-QString XlsxReader::cellText(const QString& type, const QString& value,
-                             const QString& inlineText) const {
+std::int64_t XlsxReader::total() const {
+    return m_sheet ? m_sheet->size() : 0;
+}
+
+bool XlsxReader::cellText(const QString& reference, const QString& type, const QString& value,
+                          QString& text) {
     if (type == u"s") {
         bool ok = false;
-        const int index = value.toInt(&ok);
-        return ok && index >= 0 && index < m_sharedStrings.size() ? m_sharedStrings[index]
-                                                                  : QString();
+        const qsizetype index = value.toLongLong(&ok);
+        if (!m_hasSharedStrings) {
+            m_xml->fail(QStringLiteral("ячейка %1 ссылается на общую строку, а части "
+                                       "xl/sharedStrings.xml в книге нет")
+                            .arg(reference));
+            return false;
+        }
+        if (!ok || index < 0 || index >= m_sharedStrings.size()) {
+            m_xml->fail(QStringLiteral("ячейка %1: нет общей строки «%2» (их в книге %3)")
+                            .arg(reference, value.left(20))
+                            .arg(m_sharedStrings.size()));
+            return false;
+        }
+        text = m_sharedStrings[index];
+    } else if (type == u"b") {
+        text = value == u"1" ? QStringLiteral("ИСТИНА") : QStringLiteral("ЛОЖЬ");
+    } else if (type == u"str" || type == u"e") {
+        text = value;
+    } else {
+        text = numberText(value);
     }
-    if (type == u"inlineStr")
-        return inlineText;
-    if (type == u"b")
-        return value == u"1" ? QStringLiteral("ИСТИНА") : QStringLiteral("ЛОЖЬ");
-    if (type == u"str" || type == u"e")
-        return value;
-    return numberText(value);
+    return true;
 }
 
 // The reader stands on a <c>; puts its text in its column and ends on its end.
 bool XlsxReader::readCell(QStringList& cells) {
-    const int column = columnOf(m_xml.attributes().value(QStringLiteral("r")));
-    const QString type = m_xml.attributes().value(QStringLiteral("t")).toString();
-    QString value, inlineText;
-    while (m_xml.readNextStartElement()) {
-        if (m_xml.name() == u"v")
-            value = m_xml.readElementText();
-        else if (m_xml.name() == u"is")
-            inlineText = itemText(m_xml);
-        else
-            m_xml.skipCurrentElement();
+    const QString reference = m_xml->xml().attributes().value(QStringLiteral("r")).toString();
+    const QString type = m_xml->xml().attributes().value(QStringLiteral("t")).toString();
+    // A cell without a reference follows the one before it.
+    int column = int(cells.size());
+    if (!reference.isEmpty()) {
+        switch (columnOf(reference, m_limits.columns, column)) {
+        case Reference::Column:
+            break;
+        case Reference::NotAReference:
+            m_xml->fail(QStringLiteral("«%1» — не ссылка на ячейку").arg(reference.left(20)));
+            return false;
+        case Reference::PastLastColumn:
+            m_xml->fail(QStringLiteral("ячейка %1 правее последнего столбца листа (XFD)")
+                            .arg(reference.left(20)));
+            return false;
+        }
+    } else if (column >= m_limits.columns) {
+        m_xml->fail(QStringLiteral("в строке больше %1 ячеек").arg(m_limits.columns));
+        return false;
     }
-    const int at = column >= 0 ? column : int(cells.size());
-    while (cells.size() <= at)
+    const QString shown = reference.isEmpty() ? QStringLiteral("№ %1").arg(column + 1) : reference;
+    QString value, text;
+    while (m_xml->readNextStartElement()) {
+        const QStringView name = m_xml->xml().name();
+        const bool ok = name == u"v"    ? m_xml->elementText(value, m_limits.cellCharacters)
+                        : name == u"is" ? itemText(*m_xml, text)
+                                        : m_xml->skipCurrentElement();
+        if (!ok)
+            return false;
+    }
+    if (m_xml->failed() || (type != u"inlineStr" && !cellText(shown, type, value, text)))
+        return false;
+    while (cells.size() <= column)
         cells.append(QString());
-    cells[at] = cellText(type, value, inlineText);
-    return !m_xml.hasError();
+    cells[column] = text;
+    return true;
 }
 
 bool XlsxReader::next(TableRow& row) {
-    while (!m_xml.atEnd()) {
-        m_xml.readNext();
-        if (!m_xml.isStartElement() || m_xml.name() != u"row")
+    while (m_xml->next()) {
+        if (!m_xml->xml().isStartElement() || m_xml->xml().name() != u"row")
             continue;
         bool numbered = false;
         const std::int64_t number =
-            m_xml.attributes().value(QStringLiteral("r")).toLongLong(&numbered);
+            m_xml->xml().attributes().value(QStringLiteral("r")).toLongLong(&numbered);
         m_lastRow = numbered ? number : m_lastRow + 1;
         row.number = m_lastRow;
         row.cells.clear();
-        while (m_xml.readNextStartElement()) {
-            if (m_xml.name() == u"c")
-                readCell(row.cells);
-            else
-                m_xml.skipCurrentElement();
+        while (m_xml->readNextStartElement()) {
+            const bool ok =
+                m_xml->xml().name() == u"c" ? readCell(row.cells) : m_xml->skipCurrentElement();
+            if (!ok)
+                break;
         }
+        if (m_xml->failed())
+            break;
         bool blank = true;
         for (const QString& cell : row.cells)
             blank = blank && cell.trimmed().isEmpty();
-        if (!blank && !m_xml.hasError())
+        if (!blank)
             return true;
     }
-    if (m_xml.hasError())
-        fail(m_xml.errorString());
+    if (m_xml->failed())
+        fail(m_xml->error());
     return false;
 }

@@ -271,7 +271,7 @@ void TableLoadTest::loadsAcceptedRowsNumbered() {
                                                    "61400А;Плохой;ул. Мира\n"
                                                    "101000;Второй;\"пр. Мира;\nд. 5\"\n"));
     QString error;
-    const auto reader = openTable(path, {}, error);
+    const auto reader = openTable(path, QStringLiteral("t.csv"), {}, error);
     QVERIFY2(reader, qPrintable(error));
     Record sender(otkogoLayout());
     QVERIFY(tableload::readSender(*m_files, m_sender, sender, error));
@@ -289,7 +289,7 @@ void TableLoadTest::loadsAcceptedRowsNumbered() {
     QCOMPARE(check.flagged().size(), 1u);
     QCOMPARE(check.flagged().front().number, 3);
 
-    tableload::Write write(*m_files, *reader, mapping, true, m_sender, check.flagged());
+    tableload::Write write(*m_files, *reader, mapping, true, m_sender, check.flaggedPlaces());
     QVERIFY2(write.begin(), qPrintable(write.error()));
     while (write.step(1))
         ;
@@ -305,7 +305,7 @@ void TableLoadTest::tableWithoutHeadingsMappedByHand() {
     const QString path =
         writeTable(QStringLiteral("Петров,г. Тверь,170000\nСидоров,г. Пермь,614000\n"));
     QString error;
-    const auto reader = openTable(path, {}, error);
+    const auto reader = openTable(path, QStringLiteral("t.csv"), {}, error);
     QVERIFY2(reader, qPrintable(error));
     TableRow first;
     QVERIFY(reader->next(first));
@@ -320,7 +320,7 @@ void TableLoadTest::tableWithoutHeadingsMappedByHand() {
         ;
     QCOMPARE(check.rowsChecked(), 2);
     QVERIFY(check.flagged().empty());
-    tableload::Write write(*m_files, *reader, mapping, false, m_sender, check.flagged());
+    tableload::Write write(*m_files, *reader, mapping, false, m_sender, check.flaggedPlaces());
     QVERIFY(write.begin());
     while (write.step(10))
         ;
@@ -334,11 +334,11 @@ void TableLoadTest::cancelledLoadWritesNothing() {
     for (int i = 0; i < 50; ++i)
         table += QStringLiteral("Получатель %1;614000\n").arg(i);
     QString error;
-    const auto reader = openTable(writeTable(table), {}, error);
+    const auto reader = openTable(writeTable(table), QStringLiteral("t.csv"), {}, error);
     QVERIFY(reader);
     const ColumnMapping mapping =
         ColumnMapping::fromHeaders({QStringLiteral("Кому"), QStringLiteral("Индекс")});
-    const std::vector<tableload::FlaggedRow> none;
+    const std::vector<std::int64_t> none;
     {
         tableload::Write write(*m_files, *reader, mapping, true, m_sender, none);
         QVERIFY(write.begin());
@@ -363,11 +363,11 @@ void TableLoadTest::cancelledLoadWritesNothing() {
 void TableLoadTest::failedWriteWritesNothing() {
     QString error;
     const auto reader =
-        openTable(writeTable(QStringLiteral("Кому;Индекс\nА;1\nБ;2\nВ;3\n")), {}, error);
+        openTable(writeTable(QStringLiteral("Кому;Индекс\nА;1\nБ;2\nВ;3\n")), QStringLiteral("t.csv"), {}, error);
     QVERIFY(reader);
     const ColumnMapping mapping =
         ColumnMapping::fromHeaders({QStringLiteral("Кому"), QStringLiteral("Индекс")});
-    const std::vector<tableload::FlaggedRow> none;
+    const std::vector<std::int64_t> none;
     m_failures->arm({QStringLiteral("KOMU"), FailingCall::Write, 2, 1});
     tableload::Write write(*m_files, *reader, mapping, true, m_sender, none);
     QVERIFY(write.begin());

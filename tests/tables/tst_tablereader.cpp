@@ -115,7 +115,7 @@ void TableReaderTest::readsCsv() {
     QFETCH(Rows, rows);
     QVERIFY(writeBytes(path(QStringLiteral("t.csv")), bytes));
     QString error;
-    const auto reader = openTable(path(QStringLiteral("t.csv")), {}, error);
+    const auto reader = openTable(path(QStringLiteral("t.csv")), QStringLiteral("t"), {}, error);
     QVERIFY2(reader, qPrintable(error));
     QCOMPARE(reader->kind(), QStringLiteral("CSV"));
     QCOMPARE(reader->encoding(), encoding);
@@ -130,14 +130,14 @@ void TableReaderTest::givenEncodingAndDelimiterWin() {
     QVERIFY(
         writeBytes(path(QStringLiteral("t.csv")), inCp1251(QStringLiteral("Кому,Индекс;Город\n"))));
     QString error;
-    const auto reader = openTable(path(QStringLiteral("t.csv")),
-                                  {TableEncoding::Cp1251, TableDelimiter::Comma}, error);
+    const auto reader = openTable(path(QStringLiteral("t.csv")), QStringLiteral("t"),
+                                  {TableEncoding::Cp1251, TableDelimiter::Comma, {}}, error);
     QVERIFY2(reader, qPrintable(error));
     QCOMPARE(readAll(*reader),
              (Rows{{QStringLiteral("1"), QStringLiteral("Кому"), QStringLiteral("Индекс;Город")}}));
 
-    const auto asUtf8 = openTable(path(QStringLiteral("t.csv")),
-                                  {TableEncoding::Utf8, TableDelimiter::Auto}, error);
+    const auto asUtf8 = openTable(path(QStringLiteral("t.csv")), QStringLiteral("t"),
+                                  {TableEncoding::Utf8, TableDelimiter::Auto, {}}, error);
     QVERIFY(asUtf8);
     TableRow row;
     QVERIFY(asUtf8->next(row));
@@ -150,7 +150,7 @@ void TableReaderTest::readsTwiceAlike() {
         bytes += QStringLiteral("Получатель %1;\"ул. Мира,\nд. %1\";614000\r\n").arg(i).toUtf8();
     QVERIFY(writeBytes(path(QStringLiteral("t.csv")), bytes));
     QString error;
-    const auto reader = openTable(path(QStringLiteral("t.csv")), {}, error);
+    const auto reader = openTable(path(QStringLiteral("t.csv")), QStringLiteral("t"), {}, error);
     QVERIFY2(reader, qPrintable(error));
     const Rows first = readAll(*reader);
     QCOMPARE(first.size(), 3000);
@@ -174,7 +174,7 @@ void TableReaderTest::readsFirstSheetOfWorkbook() {
          {5, {}}},
         {{1, {QStringLiteral("второй лист")}}}));
     QString error;
-    const auto reader = openTable(file, {}, error);
+    const auto reader = openTable(file, QStringLiteral("t"), {}, error);
     QVERIFY2(reader, qPrintable(error));
     QCOMPARE(reader->kind(), QStringLiteral("Excel (.xlsx)"));
     const Rows expected{{QStringLiteral("1"), QStringLiteral("Индекс"), QStringLiteral("Кому"),
@@ -204,7 +204,7 @@ void TableReaderTest::refusesWhatCannotBeRead() {
     if (!bytes.isEmpty())
         QVERIFY(writeBytes(file, bytes));
     QString error;
-    QVERIFY(!openTable(file, {}, error));
+    QVERIFY(!openTable(file, QStringLiteral("t"), {}, error));
     QVERIFY2(error.contains(said), qPrintable(error));
 }
 
