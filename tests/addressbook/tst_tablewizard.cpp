@@ -59,6 +59,7 @@ class TestTableWizard : public QObject {
     void fileChosenInTheFileDialog();
     void tableGoneWhileReadingIsChosen();
     void loadsTheTableAsChecked();
+    void copyOfTheTableHasNoName();
     void cancelledLoadWritesNothing_data();
     void cancelledLoadWritesNothing();
     void opensWholeInAFrameOf1024x768();
@@ -381,6 +382,22 @@ void TestTableWizard::loadsTheTableAsChecked() {
                     .startsWith(QStringLiteral("Загружено получателей: 2")));
     QCOMPARE(recipientsOf(2),
              (QStringList{QStringLiteral("2 А |  | "), QStringLiteral("3 Б |  | ")}));
+}
+
+void TestTableWizard::copyOfTheTableHasNoName() {
+    // Names and addresses in clear would stay behind a crash in a named copy.
+    QTemporaryDir temporary;
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const QString path =
+        writeFile(QStringLiteral("t.csv"), QByteArray("Кому;Индекс\nА;614000\nБ;101000\n"));
+    TableWizard* wizard = openWizard();
+    chooseFile(wizard, path);
+    const QStringList left =
+        QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    qputenv("TMPDIR", saved);
+    QCOMPARE(wizard->wizard()->currentId(), int(TableWizard::FormatPage));
+    QCOMPARE(left, QStringList());
 }
 
 void TestTableWizard::cancelledLoadWritesNothing_data() {

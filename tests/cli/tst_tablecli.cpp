@@ -49,6 +49,7 @@ class TableCommandLineTest : public QObject {
     void checkOnlyWritesNothing();
     void standardInputWithGivenEncodingAndDelimiter();
     void workbook();
+    void skipBadMatchesRowsByTheirPlace();
     void tableWithoutHeadingsMappedByHand();
     void refused_data();
     void refused();
@@ -83,7 +84,8 @@ void TableCommandLineTest::cleanup() {
 }
 
 TarviRun TableCommandLineTest::load(const QStringList& more, const QByteArray& input) {
-    return runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("load-table")} + m_store->options() + more,
+    return runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("load-table")} +
+                        m_store->options() + more,
                     input);
 }
 
@@ -184,6 +186,35 @@ void TableCommandLineTest::workbook() {
     QVERIFY2(r.status == 0, r.err.constData());
     QVERIFY2(r.err.contains("Excel (.xlsx)"), r.err.constData());
     QCOMPARE(recipients().last(), QStringLiteral("1/2 Орлов | Тверь | 170000"));
+}
+
+void TableCommandLineTest::skipBadMatchesRowsByTheirPlace() {
+    // Rows out of order, as a damaged or hand-made workbook may hold them: the one that goes
+    // back is flagged, and each flagged row is skipped where it stands, not by its number.
+    const auto row = [](int number, const char* name, const char* index) {
+        QString xml = QStringLiteral("<row r=\"%1\"><c t=\"inlineStr\"><is><t>%2</t></is></c>")
+                          .arg(number)
+                          .arg(QString::fromUtf8(name));
+        if (*index)
+            xml += QStringLiteral("<c><v>%1</v></c>").arg(QLatin1String(index));
+        return xml + QStringLiteral("</row>");
+    };
+    const QString path = QDir(m_store->directory()).filePath(QStringLiteral("order.xlsx"));
+    QVERIFY(writeWorkbookParts(
+        path,
+        {sheetPart(row(1, "Кому", "") + row(2, "Андреев", "614000") + row(5, "Без индекса", "") +
+                   row(3, "Назад", "101000") + row(6, "Борисов", "620014"))}));
+    const TarviRun r =
+        load({QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--map"),
+              QStringLiteral("1=KOMU,2=INDEX2"), QStringLiteral("--skip-bad"), path});
+    QVERIFY2(r.status == 0, r.err.constData());
+    const QString err = QString::fromUtf8(r.err);
+    QVERIFY2(err.contains(QStringLiteral("row 5: нет индекса")), r.err.constData());
+    QVERIFY2(err.contains(QStringLiteral("row 3: номер строки повторяется или идёт назад")),
+             r.err.constData());
+    QCOMPARE(recipients(), (QStringList{QStringLiteral("1/1 Был |  | 614000"),
+                                        QStringLiteral("1/2 Андреев |  | 614000"),
+                                        QStringLiteral("1/3 Борисов |  | 620014")}));
 }
 
 void TableCommandLineTest::tableWithoutHeadingsMappedByHand() {

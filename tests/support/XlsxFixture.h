@@ -88,8 +88,8 @@ inline bool writeWorkbookParts(const QString& path, const QList<RawPart>& parts)
 
 // A sheet part holding `rows` (the XML of <row> elements) between the usual head and tail.
 inline RawPart sheetPart(const QString& rows) {
-    return {QStringLiteral("xl/worksheets/sheet1.xml"), kSheetHead, {}, 0,
-            rows.toUtf8() + kSheetTail};
+    return {
+        QStringLiteral("xl/worksheets/sheet1.xml"), kSheetHead, {}, 0, rows.toUtf8() + kSheetTail};
 }
 
 inline RawPart sharedStringsPart(const QStringList& strings) {

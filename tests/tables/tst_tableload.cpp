@@ -58,6 +58,8 @@ class TableLoadTest : public QObject {
     void cancelledLoadWritesNothing();
     void failedWriteWritesNothing();
     void unknownSenderRefused();
+    void senderDeletedBeforeTheWriteLoadsNothing();
+    void flaggedRowsListedUpToTheLimit();
 
   private:
     QString writeTable(const QString& text);
@@ -96,7 +98,9 @@ QString TableLoadTest::writeTable(const QString& text) {
     return path;
 }
 
-QStringList TableLoadTest::recipients() { return recipientSummaries(m_files->komu()); }
+QStringList TableLoadTest::recipients() {
+    return recipientSummaries(m_files->komu());
+}
 
 void TableLoadTest::mapsHeadings_data() {
     QTest::addColumn<QStringList>("headings");
@@ -232,6 +236,16 @@ void TableLoadTest::checksRows_data() {
     QTest::newRow("no name") << row({}, QStringLiteral("  "), QStringLiteral("ул. Мира"), {},
                                     QStringLiteral("614000"))
                              << QStringList{QStringLiteral("нет получателя")} << Values{};
+    QTest::newRow("escape in a name")
+        << row(QStringLiteral("Иванов\x1b[2J"), {}, {}, {}, QStringLiteral("614000"))
+        << QStringList{QStringLiteral("«Кому, строка 1»: управляющий знак (код 27)"),
+                       QStringLiteral("нет получателя")}
+        << Values{{QStringLiteral("KOMU1"), QString()}};
+    QTest::newRow("NUL in an address")
+        << row(QStringLiteral("А"), {}, QStringLiteral("ул. Мира") + QChar(0) + QStringLiteral("1"),
+               {}, QStringLiteral("614000"))
+        << QStringList{QStringLiteral("«Куда (адрес), строка 1»: управляющий знак (код 0)")}
+        << Values{{QStringLiteral("KUDA1"), QString()}};
     QTest::newRow("the organisation alone is a name")
         << row({}, QStringLiteral("ООО Ромашка"), {}, {}, QStringLiteral("614000")) << QStringList{}
         << Values{{QStringLiteral("KOMU1"), QStringLiteral("ООО Ромашка")}};
@@ -362,8 +376,8 @@ void TableLoadTest::cancelledLoadWritesNothing() {
 
 void TableLoadTest::failedWriteWritesNothing() {
     QString error;
-    const auto reader =
-        openTable(writeTable(QStringLiteral("Кому;Индекс\nА;1\nБ;2\nВ;3\n")), QStringLiteral("t.csv"), {}, error);
+    const auto reader = openTable(writeTable(QStringLiteral("Кому;Индекс\nА;1\nБ;2\nВ;3\n")),
+                                  QStringLiteral("t.csv"), {}, error);
     QVERIFY(reader);
     const ColumnMapping mapping =
         ColumnMapping::fromHeaders({QStringLiteral("Кому"), QStringLiteral("Индекс")});
@@ -386,6 +400,52 @@ void TableLoadTest::unknownSenderRefused() {
     QString error;
     QVERIFY(!tableload::readSender(*m_files, 9, sender, error));
     QCOMPARE(error, QStringLiteral("нет отправителя с номером 9"));
+}
+
+void TableLoadTest::senderDeletedBeforeTheWriteLoadsNothing() {
+    QString error;
+    const auto reader = openTable(writeTable(QStringLiteral("Кому;Индекс\nА;614000\n")),
+                                  QStringLiteral("t.csv"), {}, error);
+    QVERIFY2(reader, qPrintable(error));
+    const ColumnMapping mapping =
+        ColumnMapping::fromHeaders({QStringLiteral("Кому"), QStringLiteral("Индекс")});
+    // Another station deletes the sender between the check and the load.
+    {
+        ScriptedReporter reporter;
+        DataFiles other(m_dir->path(), reporter);
+        FileAccess& otkogo = other.otkogo();
+        otkogo.open();
+        otkogo.buffer().setNumber(otk::ID, m_sender);
+        QCOMPARE(otkogo.fetch(keys::OTK_K1), FileStatus::Ok);
+        QCOMPARE(otkogo.erase(), FileStatus::Ok);
+        otkogo.close();
+    }
+    const std::vector<std::int64_t> none;
+    tableload::Write write(*m_files, *reader, mapping, true, m_sender, none);
+    QVERIFY(!write.begin());
+    QVERIFY2(write.error().contains(QStringLiteral("отправителя с номером 1 больше нет")),
+             qPrintable(write.error()));
+    QCOMPARE(recipients(), QStringList{QStringLiteral("2/1 Уже был |  | 614000")});
+}
+
+void TableLoadTest::flaggedRowsListedUpToTheLimit() {
+    QString text = QStringLiteral("Кому;Индекс\n");
+    for (int i = 0; i < 5; ++i)
+        text += QStringLiteral("Без индекса;\nС индексом;614000\n");
+    QString error;
+    const auto reader = openTable(writeTable(text), QStringLiteral("t.csv"), {}, error);
+    QVERIFY2(reader, qPrintable(error));
+    TableRow first;
+    QVERIFY(reader->next(first));
+    const PrintLayout layout;
+    Record sender(otkogoLayout());
+    const ColumnMapping mapping = ColumnMapping::fromHeaders(first.cells);
+    tableload::Check check(*reader, mapping, true, layout, sender, 2);
+    while (check.step(3))
+        ;
+    QCOMPARE(check.flaggedPlaces(), (std::vector<std::int64_t>{1, 3, 5, 7, 9}));
+    QCOMPARE(check.flagged().size(), 2u);
+    QCOMPARE(check.flagged().back().number, 4);
 }
 
 QTEST_MAIN(TableLoadTest)
