@@ -5,12 +5,12 @@
 #include "SenderRecipientBrowse.h"
 #include "Workspace.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -27,12 +27,14 @@ QString joined(const Record& r, std::initializer_list<const Field*> fields) {
     return parts.join(QStringLiteral(", "));
 }
 
-QString indexText(std::int64_t index) { return index ? QString::number(index) : QString(); }
+QString indexText(std::int64_t index) {
+    return index ? QString::number(index) : QString();
+}
 
 } // namespace
 
-FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace, WorkingBrowse* caller,
-                       QWidget* parent)
+FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace,
+                       WorkingBrowse* caller, QWidget* parent)
     : ProcedureWindow(std::move(context), QStringLiteral("Find"), true, parent),
       m_workspace(workspace), m_caller(caller), m_index(BookIndex::of(workspace.store())) {
     setObjectName(QStringLiteral("FIND"));
@@ -51,8 +53,9 @@ FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace, W
     m_status->setObjectName(QStringLiteral("?STATUS"));
     m_matches = new QTableWidget(0, 4, this);
     m_matches->setObjectName(QStringLiteral("?MATCHES"));
-    m_matches->setHorizontalHeaderLabels({QStringLiteral("Отправитель"), QStringLiteral("Получатель"),
-                                          QStringLiteral("Адрес"), QStringLiteral("Индекс")});
+    m_matches->setHorizontalHeaderLabels({QStringLiteral("Отправитель"),
+                                          QStringLiteral("Получатель"), QStringLiteral("Адрес"),
+                                          QStringLiteral("Индекс")});
     m_matches->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_matches->setSelectionMode(QAbstractItemView::SingleSelection);
     m_matches->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -117,20 +120,24 @@ void FindWindow::search() {
         return;
     }
     const FindIndex::Result result = m_index.index().find(typed, kShown);
-    m_found = result.best;
-    m_matches->setRowCount(int(m_found.size()));
+    m_matches->setRowCount(int(result.best.size()));
     QHash<std::int64_t, QString> senderNames; // many matches share a sender: read it once
-    for (int row = 0; row < int(m_found.size()); ++row)
-        fillRow(row, m_found[std::size_t(row)], senderNames);
+    for (const FoundRecord& found : result.best)
+        if (fillRow(int(m_found.size()), found, typed, senderNames))
+            m_found.push_back(found);
+    m_matches->setRowCount(int(m_found.size()));
     if (!m_found.empty())
         m_matches->selectRow(0);
     m_status->setText(result.total == 0 ? QStringLiteral("Ничего не найдено")
                       : result.total > std::int64_t(m_found.size())
-                          ? QStringLiteral("Найдено: %1, показаны первые %2").arg(result.total).arg(m_found.size())
+                          ? QStringLiteral("Найдено: %1, показаны первые %2")
+                                .arg(result.total)
+                                .arg(m_found.size())
                           : QStringLiteral("Найдено: %1").arg(result.total));
 }
 
-void FindWindow::fillRow(int row, const FoundRecord& found, QHash<std::int64_t, QString>& senderNames) {
+bool FindWindow::fillRow(int row, const FoundRecord& found, const QString& typed,
+                         QHash<std::int64_t, QString>& senderNames) {
     DataFiles& files = context().files();
     QString recipient, address, index;
     FileAccess& otkogo = files.otkogo();
@@ -138,20 +145,23 @@ void FindWindow::fillRow(int row, const FoundRecord& found, QHash<std::int64_t, 
     if (sender == senderNames.end()) {
         otkogo.buffer().clear();
         otkogo.buffer().setNumber(otk::ID, found.senderId);
-        sender = senderNames.insert(found.senderId, otkogo.fetch(keys::OTK_K1) == FileStatus::Ok
-                                                         ? otkogo.buffer().text(otk::OTKOGO1).trimmed()
-                                                         : QString());
+        sender =
+            senderNames.insert(found.senderId, otkogo.fetch(keys::OTK_K1) == FileStatus::Ok
+                                                   ? otkogo.buffer().text(otk::OTKOGO1).trimmed()
+                                                   : QString());
     }
+    // A position the index found may hold another record by now: only one that still holds
+    // the text is listed.
+    FileAccess& access = found.isRecipient ? files.komu() : otkogo;
+    if (access.fetchPosition(found.position) != FileStatus::Ok ||
+        !FindIndex::holds(access.buffer(), typed))
+        return false;
+    const Record& r = access.buffer();
     if (found.isRecipient) {
-        FileAccess& komu = files.komu();
-        if (komu.fetchPosition(found.position) == FileStatus::Ok) {
-            const Record& r = komu.buffer();
-            recipient = joined(r, {&kom::KOMU1, &kom::KOMU2});
-            address = joined(r, {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4});
-            index = indexText(r.number(kom::INDEX2));
-        }
-    } else if (otkogo.fetchPosition(found.position) == FileStatus::Ok) {
-        const Record& r = otkogo.buffer();
+        recipient = joined(r, {&kom::KOMU1, &kom::KOMU2});
+        address = joined(r, {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4});
+        index = indexText(r.number(kom::INDEX2));
+    } else {
         address = joined(r, {&otk::OTKUDA1, &otk::OTKUDA2, &otk::OTKUDA3, &otk::OTKUDA4});
         index = indexText(r.number(otk::INDEX1));
     }
@@ -161,6 +171,7 @@ void FindWindow::fillRow(int row, const FoundRecord& found, QHash<std::int64_t, 
         item->setToolTip(cells[column]);
         m_matches->setItem(row, column, item);
     }
+    return true;
 }
 
 void FindWindow::showMatch(int row) {
@@ -172,13 +183,16 @@ void FindWindow::showMatch(int row) {
     otkogo.buffer().clear();
     otkogo.buffer().setNumber(otk::ID, found.senderId);
     if (otkogo.fetch(keys::OTK_K1) != FileStatus::Ok) {
-        m_status->setText(QStringLiteral("Отправитель %1 не найден: запись удалена?").arg(found.senderId));
+        m_status->setText(
+            QStringLiteral("Отправитель %1 не найден: запись удалена?").arg(found.senderId));
         return;
     }
     const std::int64_t senderPosition = otkogo.current().position;
     if (!m_caller)
-        m_caller = qobject_cast<WorkingBrowse*>(m_workspace.startOnNewContext(
-            [](std::unique_ptr<Context> c, Workspace& w) { return new SenderRecipientBrowse(std::move(c), w); }));
+        m_caller = qobject_cast<WorkingBrowse*>(
+            m_workspace.startOnNewContext([](std::unique_ptr<Context> c, Workspace& w) {
+                return new SenderRecipientBrowse(std::move(c), w);
+            }));
     if (!m_caller)
         return;
     m_caller->showFound(senderPosition, found.isRecipient ? found.position : 0);

@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QPointer>
-
 #include <vector>
 
 class BookIndex;
@@ -22,7 +21,7 @@ struct FoundRecord;
 // new one), and so the print target; Escape closes.
 class FindWindow : public ProcedureWindow {
     Q_OBJECT
-public:
+  public:
     FindWindow(std::unique_ptr<Context> context, Workspace& workspace, WorkingBrowse* caller,
                QWidget* parent = nullptr);
 
@@ -33,12 +32,14 @@ public:
 
     static constexpr int kShown = 200; // matches listed, best first
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void search();
-    void fillRow(int row, const FoundRecord& found, QHash<std::int64_t, QString>& senderNames);
+    // Lists a match in `row`; false when its record no longer holds the text.
+    bool fillRow(int row, const FoundRecord& found, const QString& typed,
+                 QHash<std::int64_t, QString>& senderNames);
 
     Workspace& m_workspace;
     QPointer<WorkingBrowse> m_caller;

@@ -2,6 +2,7 @@
 
 #include "DataFiles.h"
 #include "FindIndex.h"
+#include "FoundRecords.h"
 #include "JsonRecord.h"
 #include "StderrReporter.h"
 #include "TerminalProgress.h"
@@ -28,25 +29,29 @@ int findRecords(const StoreAddress& store, const QString& text, QIODevice& out, 
 
     StderrReporter reporter;
     DataFiles files(store, reporter);
-    for (FileAccess* access : {&files.otkogo(), &files.komu()})
-        access->open();
+    FoundRecords records(files, text);
+    if (!records.begin()) {
+        error = records.errorText();
+        return 2;
+    }
+    std::int64_t written = 0;
     for (const FoundRecord& r : found.best) {
-        FileAccess& access = r.isRecipient ? files.komu() : files.otkogo();
-        const FileStatus s = access.fetchPosition(r.position);
+        const FileStatus s = records.read(r);
         if (s == FileStatus::NotFound)
-            continue; // deleted since the index read it
+            continue; // deleted or changed since the index read it
         if (s != FileStatus::Ok) {
-            error = access.errorText();
+            error = records.errorText();
             return 2;
         }
-        QByteArray line = jsonrecord::toJson(access.buffer());
+        QByteArray line = jsonrecord::toJson(records.record());
         line.append('\n');
         if (out.write(line) != line.size()) {
             error = QStringLiteral("cannot write the output: %1").arg(out.errorString());
             return 2;
         }
+        ++written;
     }
-    return found.total > 0 ? 0 : 1;
+    return written > 0 ? 0 : 1;
 }
 
 } // namespace findverb

@@ -6,9 +6,9 @@
 #include "SearchFold.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string.h>
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -22,10 +22,10 @@ constexpr std::size_t kParallelFrom = 20000;
 
 // The searched fields in the order of their weight: a match in a name ranks above one in the
 // index, an address line or a telephone.
-const Field* const kRecipientFields[] = {&kom::KOMU1,  &kom::KOMU2,  &kom::INDEX2, &kom::KUDA1,
-                                         &kom::KUDA2,  &kom::KUDA3,  &kom::KUDA4,  &kom::SOTTLF,
-                                         &kom::RABTLF, &kom::FAKS,   &kom::BUHTLF};
-const Field* const kSenderFields[] = {&otk::OTKOGO1, &otk::OTKOGO2, &otk::INDEX1, &otk::OTKUDA1,
+const Field* const kRecipientFields[] = {&kom::KOMU1,  &kom::KOMU2, &kom::INDEX2, &kom::KUDA1,
+                                         &kom::KUDA2,  &kom::KUDA3, &kom::KUDA4,  &kom::SOTTLF,
+                                         &kom::RABTLF, &kom::FAKS,  &kom::BUHTLF};
+const Field* const kSenderFields[] = {&otk::OTKOGO1, &otk::OTKOGO2, &otk::INDEX1,  &otk::OTKUDA1,
                                       &otk::OTKUDA2, &otk::OTKUDA3, &otk::OTKUDA4, &otk::SOTTLF,
                                       &otk::RABTLF,  &otk::FAKS,    &otk::BUHTLF};
 constexpr int kFieldWeight[] = {0, 0, 1, 2, 2, 2, 2, 3, 3, 3, 3};
@@ -39,7 +39,7 @@ bool startsWord(char before) {
 
 // Messages of the index's own reading: kept, the last one becomes the error's text.
 class QuietReporter final : public Reporter {
-public:
+  public:
     void notice(const Message& m) override { last = m.text; }
     bool question(const Message& m) override {
         last = m.text;
@@ -49,7 +49,9 @@ public:
     QString last;
 };
 
-FileAccess& accessOf(DataFiles& files, bool recipients) { return recipients ? files.komu() : files.otkogo(); }
+FileAccess& accessOf(DataFiles& files, bool recipients) {
+    return recipients ? files.komu() : files.otkogo();
+}
 
 } // namespace
 
@@ -100,6 +102,38 @@ std::size_t FindIndex::memoryBytes() const {
            (m_senders->kept.capacity() + m_recipients->kept.capacity()) * sizeof(Slot);
 }
 
+namespace {
+
+// Appends the searchable text of a record, its fields in the index's order, each ended by
+// kFieldEnd; `weightEnds` receives where each weight's fields end, from `offset`.
+void appendEntryText(bool recipients, const Record& record, std::string& text, std::size_t offset,
+                     std::uint16_t* weightEnds) {
+    const auto& fields = recipients ? kRecipientFields : kSenderFields;
+    const QByteArray& image = record.image();
+    for (int f = 0; f < kFieldCount; ++f) {
+        const Field& field = *fields[f];
+        if (field.type == FieldType::Text) {
+            searchfold::appendField(image.constData() + field.offset, field.width, text);
+        } else if (const std::int64_t index = record.number(field); index != 0) {
+            text += std::to_string(index);
+        }
+        text.push_back(kFieldEnd);
+        if (weightEnds && f + 1 < kFieldCount && kFieldWeight[f + 1] != kFieldWeight[f])
+            weightEnds[kFieldWeight[f]] = std::uint16_t(text.size() - offset);
+    }
+}
+
+} // namespace
+
+bool FindIndex::holds(const Record& record, const QString& text) {
+    const auto folded = searchfold::query(text);
+    if (!folded || folded->empty())
+        return false;
+    std::string entry;
+    appendEntryText(&record.layout() == &komuLayout(), record, entry, 0, nullptr);
+    return entry.find(*folded) != std::string::npos;
+}
+
 void FindIndex::append(bool recipients, std::int64_t position, std::int64_t version,
                        const QByteArray& image, Part& part) const {
     const RecordLayout& layout = recipients ? komuLayout() : otkogoLayout();
@@ -107,19 +141,8 @@ void FindIndex::append(bool recipients, std::int64_t position, std::int64_t vers
     record.setImage(image);
     part.text.push_back(kEntryStart);
     const std::size_t offset = part.text.size();
-    const auto& fields = recipients ? kRecipientFields : kSenderFields;
     Entry e{};
-    for (int f = 0; f < kFieldCount; ++f) {
-        const Field& field = *fields[f];
-        if (field.type == FieldType::Text) {
-            searchfold::appendField(image.constData() + field.offset, field.width, part.text);
-        } else if (const std::int64_t index = record.number(field); index != 0) {
-            part.text += std::to_string(index);
-        }
-        part.text.push_back(kFieldEnd);
-        if (f + 1 < kFieldCount && kFieldWeight[f + 1] != kFieldWeight[f])
-            e.weightEnds[kFieldWeight[f]] = std::uint16_t(part.text.size() - offset);
-    }
+    appendEntryText(recipients, record, part.text, offset, e.weightEnds);
     e.offset = std::uint32_t(offset);
     e.length = std::uint16_t(part.text.size() - offset);
     e.recipient = recipients;
@@ -200,7 +223,8 @@ bool FindIndex::readFile(bool recipients, const Progress& progress, QString& err
             }
             done += std::int64_t(rows.size());
             // A record that fails its check cannot be searched; the rest of the file can.
-            if (s == FileStatus::Corrupt && access.file().nextPosition(after, after) != FileStatus::Ok)
+            if (s == FileStatus::Corrupt &&
+                access.file().nextPosition(after, after) != FileStatus::Ok)
                 return;
             if (s == FileStatus::Ok && int(rows.size()) < kPage)
                 return;
@@ -407,7 +431,8 @@ FindIndex::Result FindIndex::find(const QString& text, std::size_t limit) {
     const std::string& q = *folded;
     // Typing on narrows the matches of what was typed before: only they can match now.
     const bool narrowing = m_lastGeneration == m_generation && !m_lastQuery.empty() &&
-                           q.size() > m_lastQuery.size() && q.compare(0, m_lastQuery.size(), m_lastQuery) == 0;
+                           q.size() > m_lastQuery.size() &&
+                           q.compare(0, m_lastQuery.size(), m_lastQuery) == 0;
     const auto better = [](const FoundRecord& a, const FoundRecord& b) {
         return std::tie(a.rank, a.senderId, a.isRecipient, a.recipientId, a.position) <
                std::tie(b.rank, b.senderId, b.isRecipient, b.recipientId, b.position);
@@ -433,7 +458,8 @@ FindIndex::Result FindIndex::find(const QString& text, std::size_t limit) {
     // One scan of the entries [first, last): a hit is found in the whole text, then its entry.
     const auto scan = [&](std::size_t first, std::size_t last, Share& share) {
         std::size_t from = m_entries[first].offset;
-        const std::size_t end = last < m_entries.size() ? m_entries[last].offset - 1 : m_text.size();
+        const std::size_t end =
+            last < m_entries.size() ? m_entries[last].offset - 1 : m_text.size();
         std::size_t index = first;
         while (from < end) {
             const void* found = ::memmem(base + from, end - from, q.data(), q.size());
@@ -444,9 +470,12 @@ FindIndex::Result FindIndex::find(const QString& text, std::size_t limit) {
             std::size_t step = 1;
             while (index + step < last && m_entries[index + step].offset <= hit)
                 step *= 2;
-            index = std::size_t(std::upper_bound(m_entries.begin() + index, m_entries.begin() + std::min(index + step, last),
-                                                 hit, [](std::size_t h, const Entry& e) { return h < e.offset; }) -
-                                m_entries.begin()) - 1;
+            index = std::size_t(std::upper_bound(
+                                    m_entries.begin() + index,
+                                    m_entries.begin() + std::min(index + step, last), hit,
+                                    [](std::size_t h, const Entry& e) { return h < e.offset; }) -
+                                m_entries.begin()) -
+                    1;
             const Entry& e = m_entries[index];
             from = e.offset + e.length;
             if (e.alive && hit + q.size() <= e.offset + e.length)

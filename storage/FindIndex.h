@@ -3,7 +3,6 @@
 #include "StoreAddress.h"
 
 #include <QString>
-
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <vector>
 
 class DataFiles;
+class Record;
 class Reporter;
 
 // A record the search found.
@@ -32,7 +32,7 @@ struct FoundRecord {
 //
 // Not for use from two threads at once.
 class FindIndex {
-public:
+  public:
     explicit FindIndex(StoreAddress store);
     ~FindIndex();
     FindIndex(const FindIndex&) = delete;
@@ -53,16 +53,22 @@ public:
     // The records holding `text`, at most `limit` of them, best first.
     Result find(const QString& text, std::size_t limit);
 
+    // Whether `record` (a sender or a recipient) holds `text` as a search matches it: what a
+    // reader of the matches checks, since a position found may hold another record by the time
+    // it is read.
+    static bool holds(const Record& record, const QString& text);
+
     std::size_t records() const;
     std::size_t memoryBytes() const;
 
-private:
+  private:
     struct Entry;
     struct Slot;
     struct Part;
     struct FileState;
 
-    bool readFile(bool recipients, const Progress& progress, QString& error, const std::atomic_bool* cancel);
+    bool readFile(bool recipients, const Progress& progress, QString& error,
+                  const std::atomic_bool* cancel);
     void take(Part&& part, FileState& file);
     void append(bool recipients, std::int64_t position, std::int64_t version,
                 const QByteArray& image, Part& part) const;

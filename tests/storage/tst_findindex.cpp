@@ -3,6 +3,7 @@
 // current with what another process changes. On the data files and on a PostgreSQL server.
 
 #include "FindIndex.h"
+#include "FoundRecords.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
 #include "TarviProcess.h"
@@ -42,10 +43,12 @@ void makeBook(const TestStore& store) {
     };
     sender(1, QStringLiteral("ООО Ромашка"));
     sender(2, QStringLiteral("ИП Ёлкин"));
-    recipient(1, 1, QStringLiteral("Иванову Петру"), kom::KUDA1, QStringLiteral("ул. Садовая, 5"), 101000, {});
-    recipient(1, 2, QStringLiteral("Семёнову Алексею"), kom::KUDA4, QStringLiteral("Лесная улица, 12"), 0, {});
-    recipient(2, 3, QStringLiteral("Петрову Ивану"), kom::KUDA1, QStringLiteral("пр. Мира, 1"), 190000,
-              QStringLiteral("+7 812 555-12-34"));
+    recipient(1, 1, QStringLiteral("Иванову Петру"), kom::KUDA1, QStringLiteral("ул. Садовая, 5"),
+              101000, {});
+    recipient(1, 2, QStringLiteral("Семёнову Алексею"), kom::KUDA4,
+              QStringLiteral("Лесная улица, 12"), 0, {});
+    recipient(2, 3, QStringLiteral("Петрову Ивану"), kom::KUDA1, QStringLiteral("пр. Мира, 1"),
+              190000, QStringLiteral("+7 812 555-12-34"));
     QCOMPARE(reporter.log.size(), 0);
 }
 
@@ -53,7 +56,8 @@ void makeBook(const TestStore& store) {
 QStringList named(const FindIndex::Result& result) {
     QStringList names;
     for (const FoundRecord& r : result.best)
-        names << (r.isRecipient ? QStringLiteral("r%1").arg(r.recipientId) : QStringLiteral("s%1").arg(r.senderId));
+        names << (r.isRecipient ? QStringLiteral("r%1").arg(r.recipientId)
+                                : QStringLiteral("s%1").arg(r.senderId));
     return names;
 }
 
@@ -62,15 +66,16 @@ QStringList named(const FindIndex::Result& result) {
 class FindIndexTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void matches_data();
     void matches();
     void changesElsewhereTakenIn();
+    void matchesReadOnlyWhileTheyHoldTheText();
     void findVerb_data();
     void findVerb();
 
-private:
+  private:
     std::unique_ptr<TestStore> m_store;
 };
 
@@ -83,16 +88,20 @@ void FindIndexTest::init() {
 void FindIndexTest::matches_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("part of a surname, another case") << "иВаНоВ" << QStringList{QStringLiteral("r1")};
+    QTest::newRow("part of a surname, another case")
+        << "иВаНоВ" << QStringList{QStringLiteral("r1")};
     QTest::newRow("е typed for ё") << "семенов" << QStringList{QStringLiteral("r2")};
     QTest::newRow("ё typed for е") << "СЕМЁНОВ" << QStringList{QStringLiteral("r2")};
     QTest::newRow("a sender, е for Ё") << "Елкин" << QStringList{QStringLiteral("s2")};
     QTest::newRow("index prefix") << "1010" << QStringList{QStringLiteral("r1")};
-    QTest::newRow("street in the fourth address line") << "лесная" << QStringList{QStringLiteral("r2")};
+    QTest::newRow("street in the fourth address line")
+        << "лесная" << QStringList{QStringLiteral("r2")};
     QTest::newRow("telephone") << "555-12" << QStringList{QStringLiteral("r3")};
     // A name that starts with it ranks above one where a word inside starts with it.
-    QTest::newRow("across two senders, best first") << "петр" << QStringList{QStringLiteral("r3"), QStringLiteral("r1")};
-    QTest::newRow("a name's start above a word inside it") << "ива" << QStringList{QStringLiteral("r1"), QStringLiteral("r3")};
+    QTest::newRow("across two senders, best first")
+        << "петр" << QStringList{QStringLiteral("r3"), QStringLiteral("r1")};
+    QTest::newRow("a name's start above a word inside it")
+        << "ива" << QStringList{QStringLiteral("r1"), QStringLiteral("r3")};
     QTest::newRow("nothing") << "Сидоров" << QStringList{};
     QTest::newRow("nothing typed") << "" << QStringList{};
     QTest::newRow("a character no record can hold") << "日本" << QStringList{};
@@ -119,7 +128,8 @@ void FindIndexTest::changesElsewhereTakenIn() {
     // Another process renames recipient 1; this one adds a recipient and deletes a sender
     // on connections of its own.
     QProcess rewriter;
-    rewriter.start(QStringLiteral(RECORD_REWRITER), {m_store->text(), QStringLiteral("1"), QStringLiteral("Кузнецову Петру")});
+    rewriter.start(QStringLiteral(RECORD_REWRITER),
+                   {m_store->text(), QStringLiteral("1"), QStringLiteral("Кузнецову Петру")});
     QVERIFY(rewriter.waitForFinished(60000));
     QCOMPARE(rewriter.exitCode(), 0);
     ScriptedReporter reporter;
@@ -144,12 +154,37 @@ void FindIndexTest::changesElsewhereTakenIn() {
     QCOMPARE(named(index.find(QStringLiteral("петру"), 10)), QStringList{QStringLiteral("r1")});
 }
 
+void FindIndexTest::matchesReadOnlyWhileTheyHoldTheText() {
+    FindIndex index(m_store->address());
+    QString error;
+    QVERIFY2(index.build({}, error), qPrintable(error));
+    const FindIndex::Result found = index.find(QStringLiteral("петр"), 10);
+    QCOMPARE(named(found), (QStringList{QStringLiteral("r3"), QStringLiteral("r1")}));
+    // Recipient 1's position now holds another name, as after a restore on another station.
+    QProcess rewriter;
+    rewriter.start(QStringLiteral(RECORD_REWRITER),
+                   {m_store->text(), QStringLiteral("1"), QStringLiteral("Кузнецову Олегу")});
+    QVERIFY(rewriter.waitForFinished(60000));
+    QCOMPARE(rewriter.exitCode(), 0);
+
+    ScriptedReporter reporter;
+    const auto files = m_store->open(reporter);
+    FoundRecords records(*files, QStringLiteral("петр"));
+    QVERIFY2(records.begin(), qPrintable(records.errorText()));
+    QCOMPARE(records.read(found.best[0]), FileStatus::Ok);
+    QCOMPARE(records.record().text(kom::KOMU1), QStringLiteral("Петрову Ивану"));
+    QCOMPARE(records.read(found.best[1]), FileStatus::NotFound);
+}
+
 void FindIndexTest::findVerb_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("lines"); // a text each printed line holds, in order
-    QTest::newRow("two matches, best first") << "ПЕТР" << 0 << QStringList{QStringLiteral("Петрову Ивану"), QStringLiteral("Иванову Петру")};
-    QTest::newRow("a sender") << "ёлкин" << 0 << QStringList{QStringLiteral("\"file\":\"OTKOGO\",\"OTK:ID\":2,")};
+    QTest::newRow("two matches, best first")
+        << "ПЕТР" << 0
+        << QStringList{QStringLiteral("Петрову Ивану"), QStringLiteral("Иванову Петру")};
+    QTest::newRow("a sender") << "ёлкин" << 0
+                              << QStringList{QStringLiteral("\"file\":\"OTKOGO\",\"OTK:ID\":2,")};
     QTest::newRow("nothing") << "Сидоров" << 1 << QStringList{};
 }
 
@@ -157,10 +192,11 @@ void FindIndexTest::findVerb() {
     QFETCH(QString, typed);
     QFETCH(int, status);
     QFETCH(QStringList, lines);
-    const TarviRun r = runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("find")} + m_store->options() +
-                                QStringList{typed});
+    const TarviRun r = runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("find")} +
+                                m_store->options() + QStringList{typed});
     QVERIFY2(r.status == status, r.err.constData());
-    const QStringList printed = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList printed =
+        QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(printed.size(), lines.size());
     for (int i = 0; i < lines.size(); ++i)
         QVERIFY2(printed[i].contains(lines[i]), qPrintable(printed[i]));
