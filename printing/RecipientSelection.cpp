@@ -38,8 +38,15 @@ bool RecipientSelection::refill() {
     if (m_exhausted)
         return false;
     FileAccess& komu = m_files.komu();
+    if (m_damagedNext)
+        return stepOverDamaged();
     const FileStatus s = komu.readPage(m_key, m_from, Direction::Forward, kBatch, m_batch);
-    if (s != FileStatus::Ok) {
+    if (s == FileStatus::Corrupt) {
+        // The records before the damaged one came with it; the damaged one is looked at when
+        // they are done, since it may lie beyond the selection and concern no one here.
+        m_damagedNext = true;
+        m_damagedError = komu.errorText();
+    } else if (s != FileStatus::Ok) {
         m_failed = s != FileStatus::NotFound;
         if (m_failed) {
             m_error = komu.errorText();
@@ -47,12 +54,29 @@ bool RecipientSelection::refill() {
         }
         m_exhausted = true;
         return false;
-    }
-    if (int(m_batch.size()) < kBatch)
+    } else if (int(m_batch.size()) < kBatch) {
         m_exhausted = true;
-    if (!m_batch.empty())
-        m_from = KeyPoint{m_value, m_batch.back().position};
-    return !m_batch.empty();
+    }
+    if (m_batch.empty())
+        return m_damagedNext && refill();
+    m_from = KeyPoint{m_value, m_batch.back().position};
+    return true;
+}
+
+// The record after m_from failed its integrity check: one inside the selection fails the run,
+// one beyond it ends the selection as any other record beyond it would.
+bool RecipientSelection::stepOverDamaged() {
+    m_damagedNext = false;
+    FileAccess& komu = m_files.komu();
+    KeyPoint damaged;
+    const FileStatus s = komu.file().nextKeyPoint(m_key, m_from, damaged);
+    m_exhausted = true;
+    if (s == FileStatus::NotFound || (s == FileStatus::Ok && damaged.value != m_value))
+        return false;
+    m_failed = true;
+    m_error = s == FileStatus::Ok ? m_damagedError : komu.errorText();
+    komu.report(1);
+    return false;
 }
 
 bool RecipientSelection::readSender(std::int64_t senderId) {

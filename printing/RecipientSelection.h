@@ -8,7 +8,7 @@
 // The recipients a report prints, in the order of KOM:K1, each read together with its sender:
 // the recipients with KOM:IDOTKOGO = id1 and KOM:ID = id2, or every recipient of sender id1.
 class RecipientSelection {
-public:
+  public:
     static RecipientSelection pair(DataFiles& files, std::int64_t id1, std::int64_t id2);
     static RecipientSelection allOf(DataFiles& files, std::int64_t id1);
 
@@ -20,22 +20,25 @@ public:
     // The storage layer's text for the failed read.
     QString errorText() const { return m_error; }
 
-private:
+  private:
     RecipientSelection(DataFiles& files, std::int64_t id1, std::int64_t id2, bool all);
     bool accepts(const Record& recipient) const;
     bool refill();
+    bool stepOverDamaged();
     bool readSender(std::int64_t senderId);
 
     DataFiles& m_files;
     std::int64_t m_id1;
     std::int64_t m_id2;
     bool m_all;
-    int m_key;           // the key walked: KOM:K2 for one pair, KOM:K1 for a whole sender
+    int m_key;            // the key walked: KOM:K2 for one pair, KOM:K1 for a whole sender
     std::int64_t m_value; // the key value walked
     std::optional<KeyPoint> m_from;
     std::vector<StoredRecord> m_batch;
     std::size_t m_next = 0;
     bool m_exhausted = false;
+    bool m_damagedNext = false; // the record after m_from failed its integrity check
+    QString m_damagedError;
     bool m_failed = false;
     QString m_error;
     std::int64_t m_senderInBuffer = -1;

@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 #include <map>
 
@@ -618,6 +619,24 @@ FileStatus PgRecordFile::nextPosition(std::int64_t after, std::int64_t& position
     if (PQntuples(r.get()) == 0)
         return failure(FileStatus::NotFound, QStringLiteral("record not found"));
     position = int8At(r.get(), 0, 0);
+    return FileStatus::Ok;
+}
+
+FileStatus PgRecordFile::nextKeyPoint(int key, std::optional<KeyPoint> after, KeyPoint& point) {
+    const std::string k = keyColumn(key);
+    Result r;
+    const FileStatus s =
+        read("SELECT " + k + ", pos FROM " + m_table + " WHERE " + k + " <> 0 AND (" + k +
+                 ", pos) > ($1, $2) ORDER BY " + k + ", pos LIMIT 1",
+             Params()
+                 .int8(after ? after->value : std::numeric_limits<std::int64_t>::min())
+                 .int8(after ? after->position : 0),
+             r);
+    if (s != FileStatus::Ok)
+        return s;
+    if (PQntuples(r.get()) == 0)
+        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+    point = {int8At(r.get(), 0, 0), int8At(r.get(), 0, 1)};
     return FileStatus::Ok;
 }
 

@@ -69,6 +69,10 @@ public:
     // The position of the first record after `after` (NotFound at the end), without reading
     // the record: how a reader steps over a record that fails its integrity check.
     virtual FileStatus nextPosition(std::int64_t after, std::int64_t& position) = 0;
+    // The place in key `key`'s order of the first record after `after` (from the first when
+    // empty; NotFound at the end), without reading the record: how a reader in key order steps
+    // over a record that fails its integrity check.
+    virtual FileStatus nextKeyPoint(int key, std::optional<KeyPoint> after, KeyPoint& point) = 0;
     // The first record in key order whose key value equals `value`.
     virtual FileStatus fetch(int key, std::int64_t value, StoredRecord& out) = 0;
     // Number of records in the file.

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -539,6 +540,25 @@ FileStatus SqliteRecordFile::nextPosition(std::int64_t after, std::int64_t& posi
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW)
         position = sqlite3_column_int64(stmt, 0);
+    sqlite3_reset(stmt);
+    if (rc == SQLITE_DONE)
+        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+    return rc == SQLITE_ROW ? FileStatus::Ok : failure(rc);
+}
+
+FileStatus SqliteRecordFile::nextKeyPoint(int key, std::optional<KeyPoint> after,
+                                          KeyPoint& point) {
+    const std::string k = keyColumn(key);
+    sqlite3_stmt* stmt = statement("SELECT " + k + ", pos FROM " + table() + " INDEXED BY " +
+                                   keyIndex(key) + " WHERE " + k + " <> 0 AND (" + k +
+                                   ", pos) > (?1, ?2) ORDER BY " + k + ", pos LIMIT 1");
+    if (!stmt)
+        return failure(sqlite3_errcode(m_db));
+    sqlite3_bind_int64(stmt, 1, after ? after->value : std::numeric_limits<std::int64_t>::min());
+    sqlite3_bind_int64(stmt, 2, after ? after->position : 0);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        point = {sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1)};
     sqlite3_reset(stmt);
     if (rc == SQLITE_DONE)
         return failure(FileStatus::NotFound, QStringLiteral("record not found"));

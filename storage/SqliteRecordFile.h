@@ -38,6 +38,7 @@ public:
                              std::vector<StoredRecord>& out) override;
     FileStatus readPosition(std::int64_t position, StoredRecord& out) override;
     FileStatus nextPosition(std::int64_t after, std::int64_t& position) override;
+    FileStatus nextKeyPoint(int key, std::optional<KeyPoint> after, KeyPoint& point) override;
     FileStatus fetch(int key, std::int64_t value, StoredRecord& out) override;
     FileStatus count(std::int64_t& count) override;
     FileStatus countKey(int key, std::int64_t value, std::int64_t& count) override;

@@ -9,9 +9,7 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <csignal>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -21,7 +19,8 @@ using namespace testing;
 
 namespace {
 
-const QByteArray kBook = R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Ромашка","OTK:INDEX1":620014}
+const QByteArray kBook =
+    R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Ромашка","OTK:INDEX1":620014}
 {"file":"KOMU","KOM:IDOTKOGO":1,"KOM:ID":1,"KOM:KOMU1":"Петрову Петру","KOM:INDEX2":614000}
 {"file":"KOMU","KOM:IDOTKOGO":9,"KOM:ID":2,"KOM:KOMU1":"Сироте","KOM:INDEX2":101000}
 {"file":"LAST","LAS:ID":1,"LAS:NAME":"Проверка"}
@@ -30,7 +29,8 @@ const QByteArray kBook = R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Р
 // Every file under `dir` with its bytes, to show that nothing changed.
 QMap<QString, QByteArray> snapshot(const QString& dir) {
     QMap<QString, QByteArray> files;
-    for (QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+    for (QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();) {
         const QString path = it.next();
         files.insert(path, fileBytes(path));
     }
@@ -39,15 +39,18 @@ QMap<QString, QByteArray> snapshot(const QString& dir) {
 
 QStringList printVerb(const QString& report, const QString& dir, const QString& recipient,
                       const QString& pdf) {
-    return {QStringLiteral("print"), report, QStringLiteral("--dir"), dir, QStringLiteral("--sender"),
-            QStringLiteral("1"), QStringLiteral("--recipient"), recipient, QStringLiteral("--pdf"), pdf};
+    return {QStringLiteral("print"),       report,
+            QStringLiteral("--dir"),       dir,
+            QStringLiteral("--sender"),    QStringLiteral("1"),
+            QStringLiteral("--recipient"), recipient,
+            QStringLiteral("--pdf"),       pdf};
 }
 
 } // namespace
 
 class TestPrintSafety : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
 
     void ownFileNeverReplaced_data();
@@ -55,9 +58,11 @@ private slots:
     void unreadableRecordPrintsNothing_data();
     void unreadableRecordPrintsNothing();
     void missingSenderPrintsWithoutReturnAddress();
+    void damagedRecipientRefusesOnlyItself_data();
+    void damagedRecipientRefusesOnlyItself();
     void pdfCutShortSaysWhy();
 
-private:
+  private:
     QString data(const char* name) const { return QDir(m_data).filePath(QLatin1String(name)); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -71,8 +76,8 @@ void TestPrintSafety::init() {
     m_data = m_dir->filePath(QStringLiteral("data"));
     m_work = m_dir->filePath(QStringLiteral("work"));
     QVERIFY(QDir().mkpath(m_data) && QDir().mkpath(m_work));
-    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
-                                 m_data, QStringLiteral("-")},
+    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"),
+                                 QStringLiteral("--dir"), m_data, QStringLiteral("-")},
                                 kBook);
     QVERIFY2(r.status == 0, r.err.constData());
     QVERIFY(writeBytes(data("vardelo.INI"), "[Browseotkogo]\nXPos=5\n"));
@@ -110,15 +115,18 @@ void TestPrintSafety::ownFileNeverReplaced() {
     QVERIFY(::mkfifo(QFile::encodeName(data("pipe.pdf")).constData(), 0600) == 0);
     // A device of its own, so that a program that replaces devices cannot take the machine's
     // /dev/null with it (only root may make one; anyone else is shown the real one).
-    if (::mknod(QFile::encodeName(data("device.pdf")).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    if (::mknod(QFile::encodeName(data("device.pdf")).constData(), S_IFCHR | 0666, makedev(1, 3)) !=
+        0)
         QVERIFY(::symlink("/dev/null", QFile::encodeName(data("device.pdf")).constData()) == 0);
     target.replace(QStringLiteral("DATA/"), m_data + QLatin1Char('/'));
     const auto before = snapshot(m_dir->path());
 
     TarviOptions inWork;
     inWork.workingDirectory = m_work;
-    for (const QString& report : {QStringLiteral("envelope"), QStringLiteral("front"), QStringLiteral("back")}) {
-        const TarviRun r = runTarvi(printVerb(report, m_data, QStringLiteral("1"), target), {}, inWork);
+    for (const QString& report :
+         {QStringLiteral("envelope"), QStringLiteral("front"), QStringLiteral("back")}) {
+        const TarviRun r =
+            runTarvi(printVerb(report, m_data, QStringLiteral("1"), target), {}, inWork);
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains(QFile::encodeName(target)), r.err.constData());
     }
@@ -128,11 +136,16 @@ void TestPrintSafety::ownFileNeverReplaced() {
 void TestPrintSafety::unreadableRecordPrintsNothing_data() {
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("file");
-    QTest::newRow("envelope, sender") << "envelope" << "OTKOGO.DAT";
-    QTest::newRow("envelope, recipient") << "envelope" << "KOMU.DAT";
-    QTest::newRow("envelope, layout") << "envelope" << "LAST.DAT";
-    QTest::newRow("front, sender") << "front" << "OTKOGO.DAT";
-    QTest::newRow("back, layout") << "back" << "LAST.DAT";
+    QTest::newRow("envelope, sender") << "envelope"
+                                      << "OTKOGO.DAT";
+    QTest::newRow("envelope, recipient") << "envelope"
+                                         << "KOMU.DAT";
+    QTest::newRow("envelope, layout") << "envelope"
+                                      << "LAST.DAT";
+    QTest::newRow("front, sender") << "front"
+                                   << "OTKOGO.DAT";
+    QTest::newRow("back, layout") << "back"
+                                  << "LAST.DAT";
 }
 
 void TestPrintSafety::unreadableRecordPrintsNothing() {
@@ -157,16 +170,55 @@ void TestPrintSafety::unreadableRecordPrintsNothing() {
 void TestPrintSafety::missingSenderPrintsWithoutReturnAddress() {
     // Recipient 2 belongs to sender 9, which does not exist.
     const QString pdf = data("orphan.pdf");
-    const TarviRun r = runTarvi({QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--dir"),
-                                 m_data, QStringLiteral("--sender"), QStringLiteral("9"),
-                                 QStringLiteral("--recipient"), QStringLiteral("2"),
-                                 QStringLiteral("--pdf"), pdf});
+    const TarviRun r = runTarvi({QStringLiteral("print"), QStringLiteral("envelope"),
+                                 QStringLiteral("--dir"), m_data, QStringLiteral("--sender"),
+                                 QStringLiteral("9"), QStringLiteral("--recipient"),
+                                 QStringLiteral("2"), QStringLiteral("--pdf"), pdf});
     QVERIFY2(r.status == 0, r.err.constData());
     QStringList words;
     for (const PrintedWord& w : printedWords(pdf))
         words << w.text;
     QVERIFY(words.contains(QStringLiteral("Сироте")));
     QVERIFY(!words.contains(QStringLiteral("Ромашка")));
+}
+
+void TestPrintSafety::damagedRecipientRefusesOnlyItself_data() {
+    QTest::addColumn<QStringList>("selection");
+    QTest::addColumn<int>("status");
+    const QString s = QStringLiteral("--sender");
+    const QString r = QStringLiteral("--recipient");
+    // Recipient 2 (of sender 9) is damaged; it follows recipient 1 in both keys' order.
+    QTest::newRow("the recipient before it")
+        << QStringList{s, QStringLiteral("1"), r, QStringLiteral("1")} << 0;
+    QTest::newRow("every recipient of the sender before it")
+        << QStringList{s, QStringLiteral("1"), QStringLiteral("--all")} << 0;
+    QTest::newRow("the damaged recipient")
+        << QStringList{s, QStringLiteral("9"), r, QStringLiteral("2")} << 1;
+    QTest::newRow("every recipient of its sender")
+        << QStringList{s, QStringLiteral("9"), QStringLiteral("--all")} << 1;
+}
+
+void TestPrintSafety::damagedRecipientRefusesOnlyItself() {
+    QFETCH(QStringList, selection);
+    QFETCH(int, status);
+    {
+        RawDatabase raw(data("KOMU.DAT"));
+        QByteArray image = raw.image(2);
+        QVERIFY(!image.isEmpty());
+        image[0] = char(image[0] ^ 0x01);
+        QVERIFY(raw.setImage(2, image));
+    }
+    const QString pdf = data("out.pdf");
+    const QStringList common{QStringLiteral("envelope"), QStringLiteral("--dir"), m_data};
+    const TarviRun printed = runTarvi(QStringList{QStringLiteral("print")} + common + selection +
+                                      QStringList{QStringLiteral("--pdf"), pdf});
+    QVERIFY2(printed.status == status, printed.err.constData());
+    QCOMPARE(QFile::exists(pdf), status == 0);
+    const TarviRun checked = runTarvi(QStringList{QStringLiteral("print")} + common + selection +
+                                      QStringList{QStringLiteral("--check")});
+    QVERIFY2(checked.status == status, checked.err.constData());
+    if (status != 0)
+        QVERIFY2(printed.err.contains("Record Retrieval Error"), printed.err.constData());
 }
 
 void TestPrintSafety::pdfCutShortSaysWhy() {
@@ -178,11 +230,13 @@ void TestPrintSafety::pdfCutShortSaysWhy() {
         setrlimit(RLIMIT_FSIZE, &limit);
     };
     const QString pdf = data("big.pdf");
-    const TarviRun r = runTarvi(printVerb(QStringLiteral("envelope"), m_data, QStringLiteral("1"), pdf), {}, limited);
+    const TarviRun r = runTarvi(
+        printVerb(QStringLiteral("envelope"), m_data, QStringLiteral("1"), pdf), {}, limited);
     QCOMPARE(r.status, 1);
     QVERIFY2(r.err.contains("cannot write") && r.err.contains("File too large"), r.err.constData());
     QVERIFY(!QFile::exists(pdf));
-    QCOMPARE(QDir(m_data).entryList({QStringLiteral("big.pdf*")}, QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(m_data).entryList({QStringLiteral("big.pdf*")}, QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestPrintSafety)

@@ -88,6 +88,9 @@ public:
     FileStatus nextPosition(std::int64_t after, std::int64_t& position) override {
         return injected(FailingCall::Read, [&] { return m_real.nextPosition(after, position); });
     }
+    FileStatus nextKeyPoint(int key, std::optional<KeyPoint> after, KeyPoint& point) override {
+        return injected(FailingCall::Read, [&] { return m_real.nextKeyPoint(key, after, point); });
+    }
     FileStatus fetch(int key, std::int64_t value, StoredRecord& out) override {
         return injected(FailingCall::Read, [&] { return m_real.fetch(key, value, out); });
     }
