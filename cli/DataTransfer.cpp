@@ -9,11 +9,11 @@
 
 #include <QFile>
 #include <QTemporaryFile>
-
 #include <algorithm>
 #include <functional>
 #include <map>
-
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -34,7 +34,9 @@ int automaticKey(const RecordLayout& layout) {
     return -1;
 }
 
-bool isBlank(const QByteArray& line) { return line.trimmed().isEmpty(); }
+bool isBlank(const QByteArray& line) {
+    return line.trimmed().isEmpty();
+}
 
 // Reads the input from its start and hands every record line, parsed, to `take` with its line
 // number, showing progress as `what`; stops early when `take` returns false.
@@ -55,21 +57,28 @@ bool forEachRecordLine(QFile& input, const QString& what,
     return true;
 }
 
-
 // Opens the files for one piece of work and joins them to the first, so that a transaction
 // begun on it spans all of them. Returns an error text.
 QString openTogether(const std::vector<FileAccess*>& files, bool forWriting) {
     for (FileAccess* access : files) {
         access->open();
         if (!access->openNow())
-            return QStringLiteral("%1 cannot be opened: %2").arg(access->place(), access->errorText());
+            return QStringLiteral("%1 cannot be opened: %2")
+                .arg(access->place(), access->errorText());
         if (forWriting && access->isReadOnly())
             return QStringLiteral("%1 cannot be written").arg(access->place());
-        if (access != files.front() &&
-            access->file().join(files.front()->file()) != FileStatus::Ok)
+        if (access != files.front() && access->file().join(files.front()->file()) != FileStatus::Ok)
             return QStringLiteral("%1: %2").arg(access->place(), access->errorText());
     }
     return {};
+}
+
+bool writeLine(QIODevice& out, const QByteArray& line, QStringList& errors) {
+    if (out.write(line) == line.size())
+        return true;
+    errors
+        << QStringLiteral("cannot write the output (is the disk full?): %1").arg(out.errorString());
+    return false;
 }
 
 QString fileError(FileAccess& access) {
@@ -78,7 +87,8 @@ QString fileError(FileAccess& access) {
 
 // Writes every record of `access` in position order; a record that cannot be read is named in
 // `errors` and stepped over. False when the output cannot be written or the file not read.
-bool exportFile(FileAccess& access, QIODevice& out, QStringList& errors, bool& damaged) {
+bool exportFile(FileAccess& access, QIODevice& out, QStringList& errors, bool& damaged,
+                std::int64_t& written) {
     Record record(access.layout());
     RecordFile& file = access.file();
     std::int64_t after = 0;
@@ -93,10 +103,9 @@ bool exportFile(FileAccess& access, QIODevice& out, QStringList& errors, bool& d
             record.setImage(row.image);
             QByteArray line = jsonrecord::toJson(record);
             line.append('\n');
-            if (out.write(line) != line.size()) {
-                errors << QStringLiteral("cannot write the output: %1").arg(out.errorString());
+            if (!writeLine(out, line, errors))
                 return false;
-            }
+            ++written;
             after = row.position;
         }
         if (s == FileStatus::Corrupt) {
@@ -106,7 +115,8 @@ bool exportFile(FileAccess& access, QIODevice& out, QStringList& errors, bool& d
                 errors << fileError(access);
                 return false;
             }
-            errors << QStringLiteral("%1: the record at position %2 cannot be read and is left out (%3)")
+            errors << QStringLiteral(
+                          "%1: the record at position %2 cannot be read and is left out (%3)")
                           .arg(access.place())
                           .arg(after)
                           .arg(why);
@@ -125,10 +135,10 @@ namespace datatransfer {
 int exportRecords(const StoreAddress& store, const QStringList& labels, QIODevice& out,
                   QString& errors) {
     std::vector<const RecordLayout*> layouts;
-    for (const QString& label : labels.isEmpty() ? QStringList{QStringLiteral("OTKOGO"),
-                                                               QStringLiteral("KOMU"),
-                                                               QStringLiteral("LAST")}
-                                                 : labels) {
+    for (const QString& label :
+         labels.isEmpty()
+             ? QStringList{QStringLiteral("OTKOGO"), QStringLiteral("KOMU"), QStringLiteral("LAST")}
+             : labels) {
         const RecordLayout* l = jsonrecord::layoutNamed(label);
         if (!l) {
             errors = QStringLiteral("unknown file \"%1\" (OTKOGO, KOMU or LAST)").arg(label);
@@ -147,28 +157,35 @@ int exportRecords(const StoreAddress& store, const QStringList& labels, QIODevic
             errors = fileError(access);
             return 1;
         }
-        if (there == FileStatus::Ok && std::find(present.begin(), present.end(), &access) == present.end())
+        if (there == FileStatus::Ok &&
+            std::find(present.begin(), present.end(), &access) == present.end())
             present.push_back(&access);
     }
-    if (present.empty())
-        return 0;
-    QString error = openTogether(present, false);
+    QStringList problems;
+    if (!writeLine(out, jsonrecord::backupBegin() + '\n', problems)) {
+        errors = problems.join(QLatin1Char('\n'));
+        return 1;
+    }
+    QString error = present.empty() ? QString() : openTogether(present, false);
     // One read transaction over every file: a restore running meanwhile is seen whole or not
     // at all.
-    if (error.isEmpty() &&
+    if (error.isEmpty() && !present.empty() &&
         present.front()->file().begin(RecordFile::TransactionKind::Read) != FileStatus::Ok)
         error = fileError(*present.front());
     if (!error.isEmpty()) {
         errors = error;
         return 1;
     }
-    QStringList problems;
     bool damaged = false;
     bool complete = true;
+    std::int64_t written = 0;
     for (FileAccess* access : present)
-        if (!(complete = exportFile(*access, out, problems, damaged)))
+        if (!(complete = exportFile(*access, out, problems, damaged, written)))
             break;
-    present.front()->file().rollback();
+    if (!present.empty())
+        present.front()->file().rollback();
+    // Written only when every record that could be read was: a backup without it is cut short.
+    complete = complete && writeLine(out, jsonrecord::backupEnd(written) + '\n', problems);
     errors = problems.join(QLatin1Char('\n'));
     return complete && !damaged ? 0 : 1;
 }
@@ -183,21 +200,59 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
     // First pass: every line must be good before anything is written. The second pass reads
     // the spooled copy again rather than keeping the records, so memory does not grow with
     // the input's size.
+    using Kind = jsonrecord::Parsed::Kind;
     std::map<const RecordLayout*, std::int64_t> counts;
+    std::int64_t records = 0;
+    bool first = true;
+    bool framed = false;                 // the input begins as a backup does
+    std::optional<std::int64_t> endSays; // what the backup's last line says it holds
     const bool good = forEachRecordLine(
-        input, QStringLiteral("Checking"), [&](std::int64_t lineNumber, const jsonrecord::Parsed& parsed) {
-            if (!parsed.error.isEmpty()) {
-                errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(parsed.error);
+        input, QStringLiteral("Checking"),
+        [&](std::int64_t lineNumber, const jsonrecord::Parsed& parsed) {
+            const auto refuse = [&](const QString& why) {
+                errors = QStringLiteral("line %1: %2").arg(QString::number(lineNumber), why);
                 return false;
+            };
+            if (!parsed.error.isEmpty())
+                return refuse(parsed.error);
+            if (endSays)
+                return refuse(QStringLiteral("a line after the end of the backup"));
+            const bool wasFirst = std::exchange(first, false);
+            if (parsed.kind == Kind::BackupBegin) {
+                if (!wasFirst)
+                    return refuse(QStringLiteral("the beginning of a backup in the middle"));
+                framed = true;
+                return true;
+            }
+            if (parsed.kind == Kind::BackupEnd) {
+                endSays = parsed.records;
+                return true;
             }
             ++counts[parsed.layout];
+            ++records;
             return true;
         });
     if (!good)
         return 2;
+    if (framed && !endSays) {
+        errors = QStringLiteral("the backup is cut short: its last line, which says how many "
+                                "records it holds, is missing; nothing imported");
+        return 2;
+    }
+    if (endSays && *endSays != records) {
+        errors = QStringLiteral("the backup holds %1 records, its last line says %2: it is cut "
+                                "short or altered; nothing imported")
+                     .arg(QString::number(records), QString::number(*endSays));
+        return 2;
+    }
+    if (!endSays && options.replace)
+        errors = QStringLiteral("warning: the input does not say how many records it holds (a "
+                                "backup of an older version?), so it cannot be told whether it "
+                                "is whole");
     if (counts.empty())
         return 0;
 
+    const QString warning = errors;
     StderrReporter reporter;
     DataFiles files(store, reporter);
     std::vector<FileAccess*> written;
@@ -226,17 +281,20 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
 
     // Second pass: add the records.
     const bool added = forEachRecordLine(
-        input, QStringLiteral("Importing"), [&](std::int64_t lineNumber, const jsonrecord::Parsed& parsed) {
+        input, QStringLiteral("Importing"),
+        [&](std::int64_t lineNumber, const jsonrecord::Parsed& parsed) {
+            if (parsed.kind != Kind::Record)
+                return true;
             if (!parsed.error.isEmpty() || !parsed.record) {
                 errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(parsed.error);
                 return false;
             }
             FileAccess& access = accessFor(files, *parsed.layout);
             StoredRecord stored;
-            const FileStatus s =
-                parsed.hasNumber ? access.file().add(parsed.record->image(), stored)
-                                 : access.file().addNumbered(automaticKey(*parsed.layout),
-                                                             parsed.record->image(), stored);
+            const FileStatus s = parsed.hasNumber
+                                     ? access.file().add(parsed.record->image(), stored)
+                                     : access.file().addNumbered(automaticKey(*parsed.layout),
+                                                                 parsed.record->image(), stored);
             if (s != FileStatus::Ok)
                 errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(fileError(access));
             return s == FileStatus::Ok;
@@ -249,6 +307,7 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
         errors = fileError(*written.front());
         return 1;
     }
+    errors = warning;
     return 0;
 }
 

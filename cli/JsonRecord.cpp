@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
-
 #include <cmath>
 
 namespace {
@@ -48,7 +47,8 @@ void appendNumber(QByteArray& out, const Field& f, std::int64_t scaled) {
 }
 
 QString fieldError(const Field& f, const QString& what) {
-    return QStringLiteral("field %1: %2").arg(QString::fromLatin1(f.name.data(), int(f.name.size())), what);
+    return QStringLiteral("field %1: %2")
+        .arg(QString::fromLatin1(f.name.data(), int(f.name.size())), what);
 }
 
 bool isRecordNumber(const RecordLayout& layout, const Field& f) {
@@ -85,6 +85,38 @@ const RecordLayout* layoutNamed(const QString& label) {
     return nullptr;
 }
 
+QByteArray backupBegin() {
+    return QByteArrayLiteral("{\"backup\":\"begin\"}");
+}
+
+QByteArray backupEnd(std::int64_t records) {
+    return QByteArrayLiteral("{\"backup\":\"end\",\"records\":") + QByteArray::number(records) +
+           '}';
+}
+
+namespace {
+
+// A line that frames a backup; false for any other.
+bool frameOf(const QJsonObject& object, Parsed& result) {
+    const QJsonValue backup = object.value(QStringLiteral("backup"));
+    if (backup.isUndefined() || object.contains(QStringLiteral("file")))
+        return false;
+    const QJsonValue records = object.value(QStringLiteral("records"));
+    if (backup == QStringLiteral("begin") && object.size() == 1) {
+        result.kind = Parsed::Kind::BackupBegin;
+    } else if (backup == QStringLiteral("end") && object.size() == 2 && records.isDouble() &&
+               records.toDouble() >= 0 && records.toDouble() < 9e15 &&
+               records.toDouble() == double(std::int64_t(records.toDouble()))) {
+        result.kind = Parsed::Kind::BackupEnd;
+        result.records = std::int64_t(records.toDouble());
+    } else {
+        result.error = QStringLiteral("not a line of a backup's beginning or end");
+    }
+    return true;
+}
+
+} // namespace
+
 Parsed fromJson(const QByteArray& line) {
     Parsed result;
     QJsonParseError parseError;
@@ -96,6 +128,8 @@ Parsed fromJson(const QByteArray& line) {
         return result;
     }
     const QJsonObject object = doc.object();
+    if (frameOf(object, result))
+        return result;
     const QJsonValue file = object.value(QStringLiteral("file"));
     result.layout = file.isString() ? layoutNamed(file.toString()) : nullptr;
     if (!result.layout) {
@@ -114,7 +148,8 @@ Parsed fromJson(const QByteArray& line) {
             continue;
         const Field* f = layout.field(it.key().toStdString());
         if (!f) {
-            result.error = QStringLiteral("unknown field \"%1\" for %2").arg(it.key(), layout.label);
+            result.error =
+                QStringLiteral("unknown field \"%1\" for %2").arg(it.key(), layout.label);
             return result;
         }
         const QJsonValue v = it.value();
@@ -124,9 +159,8 @@ Parsed fromJson(const QByteArray& line) {
                 return result;
             }
             if (record.setText(*f, v.toString()) == Record::TextResult::Unencodable) {
-                result.error = fieldError(
-                    *f, QStringLiteral("Windows-1251 cannot hold \"%1\"")
-                            .arg(cp1251::unencodable(v.toString())));
+                result.error = fieldError(*f, QStringLiteral("Windows-1251 cannot hold \"%1\"")
+                                                  .arg(cp1251::unencodable(v.toString())));
                 return result;
             }
             continue;
@@ -140,8 +174,8 @@ Parsed fromJson(const QByteArray& line) {
         const double rounded = std::round(scaledValue);
         if (std::fabs(scaledValue - rounded) > 1e-6 || std::fabs(rounded) > 9.0e15 ||
             !record.setNumber(*f, std::int64_t(rounded))) {
-            result.error = fieldError(*f, QStringLiteral("%1 does not fit the field")
-                                              .arg(v.toDouble(), 0, 'g', 17));
+            result.error = fieldError(
+                *f, QStringLiteral("%1 does not fit the field").arg(v.toDouble(), 0, 'g', 17));
             return result;
         }
         if (isRecordNumber(layout, *f) && rounded < 0) {

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
-
 #include <optional>
 
 // The JSON Lines form of records used by export and import: one object per record with
@@ -15,10 +14,20 @@ namespace jsonrecord {
 // `{"file":"OTKOGO","OTK:ID":1,…}` in field order, without a line break.
 QByteArray toJson(const Record& record);
 
+// The first and the last line of a backup, `{"backup":"begin"}` and
+// `{"backup":"end","records":N}`: a restore tells by them a backup cut short, even at a line's
+// end, from a whole one.
+QByteArray backupBegin();
+QByteArray backupEnd(std::int64_t records);
+
 // The layout named by "file" ("OTKOGO", "KOMU", "LAST"), or nullptr.
 const RecordLayout* layoutNamed(const QString& label);
 
 struct Parsed {
+    // A record, or one of the lines that frame a backup.
+    enum class Kind { Record, BackupBegin, BackupEnd };
+    Kind kind = Kind::Record;
+    std::int64_t records = 0; // what the end of a backup says it holds
     const RecordLayout* layout = nullptr;
     std::optional<Record> record;
     bool hasNumber = false; // the automatic key's field was given

@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QSettings>
-
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,8 +24,9 @@ StoreAddress storeFromSettings() {
     const QSettings ini(kSettingsFileName, QSettings::IniFormat);
     const QVariant url = ini.value(QStringLiteral("Store/Url"));
     // An address with a comma reads as a list.
-    const QString text = url.typeId() == QMetaType::QStringList ? url.toStringList().join(QLatin1Char(','))
-                                                                 : url.toString().trimmed();
+    const QString text = url.typeId() == QMetaType::QStringList
+                             ? url.toStringList().join(QLatin1Char(','))
+                             : url.toString().trimmed();
     if (text.isEmpty())
         return StoreAddress::folder(QDir::currentPath());
     return StoreAddress::server(text, QDir::currentPath());
@@ -59,6 +60,9 @@ int runWindows(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write then fails, and is reported as the full disk it stands
+    // for, instead of the process dying without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (verbNeedsFonts(argc, argv)) {
         // Pages are drawn without a window, so no display is needed.
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -7,15 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <sodium.h>
-#include <sqlite3.h>
-
 #include <algorithm>
-#include <limits>
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
+#include <sodium.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -25,8 +22,12 @@ constexpr int kBusyTimeoutMs = 10000;
 // A file being created is written in milliseconds; one left this long is a killed creation's.
 constexpr qint64 kLeftoverAgeSeconds = 60;
 
-std::string keyColumn(int key) { return "k" + std::to_string(key + 1); }
-std::string keyIndex(int key) { return "key" + std::to_string(key + 1); }
+std::string keyColumn(int key) {
+    return "k" + std::to_string(key + 1);
+}
+std::string keyIndex(int key) {
+    return "key" + std::to_string(key + 1);
+}
 
 std::string createIndexSql(const std::string& schema, int key) {
     const std::string k = keyColumn(key);
@@ -34,7 +35,9 @@ std::string createIndexSql(const std::string& schema, int key) {
            ", pos) WHERE " + k + " <> 0";
 }
 
-bool bound(int rc) { return rc == SQLITE_OK; }
+bool bound(int rc) {
+    return rc == SQLITE_OK;
+}
 
 // Gives `from` the name `to` unless `to` exists, in one step. (QFile::rename falls back to
 // copying over the target when a plain rename is refused, which could overwrite the file another
@@ -42,7 +45,8 @@ bool bound(int rc) { return rc == SQLITE_OK; }
 bool placeWithoutReplacing(const QString& from, const QString& to) {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
         return true;
     if (errno == EEXIST)
         return false;
@@ -75,7 +79,7 @@ struct SqliteRecordFile::Connection {
 
 // A write transaction unless one is already open; rolls back unless committed.
 class SqliteRecordFile::Transaction {
-public:
+  public:
     explicit Transaction(SqliteRecordFile& file) : m_file(file) {
         const bool nested = sqlite3_get_autocommit(file.m_db) == 0;
         if (!nested)
@@ -97,7 +101,7 @@ public:
         return s;
     }
 
-private:
+  private:
     SqliteRecordFile& m_file;
     FileStatus m_status = FileStatus::Ok;
     bool m_own = false;
@@ -106,9 +110,13 @@ private:
 SqliteRecordFile::SqliteRecordFile(const RecordLayout& layout, QString path)
     : m_layout(layout), m_path(std::move(path)), m_images(layout) {}
 
-SqliteRecordFile::~SqliteRecordFile() { close(); }
+SqliteRecordFile::~SqliteRecordFile() {
+    close();
+}
 
-std::string SqliteRecordFile::table() const { return m_schema + ".records"; }
+std::string SqliteRecordFile::table() const {
+    return m_schema + ".records";
+}
 
 void SqliteRecordFile::finalizeStatements() {
     // finalize() repeats the error of the statement's last step, which was handled there.
@@ -139,8 +147,13 @@ void SqliteRecordFile::close() {
 }
 
 FileStatus SqliteRecordFile::failure(int rc) {
-    m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
-                   : QString::fromUtf8(sqlite3_errstr(rc));
+    m_error =
+        m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    // A write refused by the system is nearly always a disk that is full or a file that may grow
+    // no more (a quota, a size limit): say so, rather than leave the clerk with "I/O error".
+    if (m_db && sqlite3_extended_errcode(m_db) == SQLITE_IOERR_WRITE)
+        m_error += QStringLiteral(": the disk is full, the file may grow no more, or the disk "
+                                  "failed");
     switch (rc & 0xFF) {
     case SQLITE_READONLY:
         return FileStatus::AccessDenied;
@@ -193,13 +206,13 @@ void SqliteRecordFile::removeLeftovers() const {
     // A creation killed half-way leaves its temporary file (and journal) behind; the name is
     // ours alone, and one old enough has no creator left.
     const QFileInfo target(m_path);
-    const QRegularExpression ours(
-        QStringLiteral("^%1\\.[0-9a-f]{8}\\.new(-journal)?$")
-            .arg(QRegularExpression::escape(target.fileName())));
+    const QRegularExpression ours(QStringLiteral("^%1\\.[0-9a-f]{8}\\.new(-journal)?$")
+                                      .arg(QRegularExpression::escape(target.fileName())));
     const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-kLeftoverAgeSeconds);
     const QDir dir = target.absoluteDir();
-    for (const QFileInfo& leftover : dir.entryInfoList({target.fileName() + QStringLiteral(".*.new*")},
-                                                       QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QFileInfo& leftover :
+         dir.entryInfoList({target.fileName() + QStringLiteral(".*.new*")},
+                           QDir::Files | QDir::Hidden | QDir::System)) {
         if (ours.match(leftover.fileName()).hasMatch() && leftover.lastModified().toUTC() < stale)
             QFile::remove(leftover.absoluteFilePath());
     }
@@ -240,12 +253,11 @@ FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
             if (!meta)
                 return false;
             sqlite3_reset(meta);
-            const bool ok =
-                bound(sqlite3_bind_text(meta, 1, name, -1, SQLITE_STATIC)) &&
-                bound(blob ? sqlite3_bind_blob(meta, 2, value.constData(), int(value.size()),
-                                               SQLITE_TRANSIENT)
-                           : sqlite3_bind_text(meta, 2, value.constData(), int(value.size()),
-                                               SQLITE_TRANSIENT));
+            const bool ok = bound(sqlite3_bind_text(meta, 1, name, -1, SQLITE_STATIC)) &&
+                            bound(blob ? sqlite3_bind_blob(meta, 2, value.constData(),
+                                                           int(value.size()), SQLITE_TRANSIENT)
+                                       : sqlite3_bind_text(meta, 2, value.constData(),
+                                                           int(value.size()), SQLITE_TRANSIENT));
             return ok && sqlite3_step(meta) == SQLITE_DONE;
         };
         bool ok = put("label", m_layout.label.toUtf8(), false) &&
@@ -274,7 +286,8 @@ FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
     }
     // The new file takes its name only if nobody else's file has it: when another station got
     // there first, its file is used.
-    if (status == FileStatus::Ok && !placeWithoutReplacing(temp, m_path) && !QFileInfo::exists(m_path))
+    if (status == FileStatus::Ok && !placeWithoutReplacing(temp, m_path) &&
+        !QFileInfo::exists(m_path))
         status = failure(FileStatus::Failed, QStringLiteral("cannot rename %1").arg(temp));
     QFile::remove(temp);
     QFile::remove(temp + QStringLiteral("-journal"));
@@ -287,8 +300,8 @@ FileStatus SqliteRecordFile::readIdentity() {
     int recordSize = 0;
     QByteArray salt;
     sqlite3_stmt* meta = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, ("SELECT name, value FROM " + m_schema + ".meta").c_str(),
-                                -1, &meta, nullptr);
+    int rc = sqlite3_prepare_v2(m_db, ("SELECT name, value FROM " + m_schema + ".meta").c_str(), -1,
+                                &meta, nullptr);
     if (rc != SQLITE_OK) {
         if ((rc & 0xFF) == SQLITE_ERROR)
             return failure(FileStatus::Failed, QStringLiteral("not a data file of this program"));
@@ -313,10 +326,10 @@ FileStatus SqliteRecordFile::readIdentity() {
     }
     sqlite3_finalize(meta);
     if (label != m_layout.label || recordSize != m_layout.size)
-        return failure(FileStatus::Failed,
-                       QStringLiteral("the file holds %1 records, not %2")
-                           .arg(label.isEmpty() ? QStringLiteral("unknown") : label,
-                                m_layout.label));
+        return failure(
+            FileStatus::Failed,
+            QStringLiteral("the file holds %1 records, not %2")
+                .arg(label.isEmpty() ? QStringLiteral("unknown") : label, m_layout.label));
     if (!m_images.setSalt(salt))
         return failure(FileStatus::Failed, QStringLiteral("the file's key cannot be derived"));
     return FileStatus::Ok;
@@ -324,11 +337,11 @@ FileStatus SqliteRecordFile::readIdentity() {
 
 FileStatus SqliteRecordFile::checkKeyIndexes() {
     sqlite3_stmt* indexes = nullptr;
-    int rc = sqlite3_prepare_v2(
-        m_db,
-        ("SELECT count(*) FROM " + m_schema + ".sqlite_master WHERE type='index' AND name LIKE 'key%'")
-            .c_str(),
-        -1, &indexes, nullptr);
+    int rc = sqlite3_prepare_v2(m_db,
+                                ("SELECT count(*) FROM " + m_schema +
+                                 ".sqlite_master WHERE type='index' AND name LIKE 'key%'")
+                                    .c_str(),
+                                -1, &indexes, nullptr);
     if (rc != SQLITE_OK)
         return failure(rc);
     rc = sqlite3_step(indexes);
@@ -344,8 +357,9 @@ FileStatus SqliteRecordFile::checkKeyIndexes() {
 }
 
 FileStatus SqliteRecordFile::exists() {
-    return QFileInfo::exists(m_path) ? FileStatus::Ok
-                                     : failure(FileStatus::NotFound, QStringLiteral("file not found"));
+    return QFileInfo::exists(m_path)
+               ? FileStatus::Ok
+               : failure(FileStatus::NotFound, QStringLiteral("file not found"));
 }
 
 FileStatus SqliteRecordFile::open(Mode mode) {
@@ -403,8 +417,8 @@ FileStatus SqliteRecordFile::join(RecordFile& host) {
     m_db = connection->db;
     sqlite3_stmt* attach = nullptr;
     const QByteArray path = QFile::encodeName(m_path);
-    int rc = sqlite3_prepare_v2(m_db, ("ATTACH DATABASE ?1 AS " + schema).c_str(), -1, &attach,
-                                nullptr);
+    int rc =
+        sqlite3_prepare_v2(m_db, ("ATTACH DATABASE ?1 AS " + schema).c_str(), -1, &attach, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_bind_text(attach, 1, path.constData(), int(path.size()), SQLITE_STATIC);
         if (rc == SQLITE_OK)
@@ -445,7 +459,6 @@ FileStatus SqliteRecordFile::rebuildKeys() {
         rollbackKeepingError();
     return s;
 }
-
 
 FileStatus SqliteRecordFile::decodeRow(sqlite3_stmt* stmt, StoredRecord& out) {
     out.position = sqlite3_column_int64(stmt, 0);
@@ -507,8 +520,8 @@ FileStatus SqliteRecordFile::readKey(int key, std::optional<KeyPoint> from, Dire
 
 FileStatus SqliteRecordFile::readPositions(std::int64_t after, int limit,
                                            std::vector<StoredRecord>& out) {
-    sqlite3_stmt* stmt = statement(
-        "SELECT pos, version, k1, k2, image FROM " + table() + " WHERE pos > ?1 ORDER BY pos LIMIT ?2");
+    sqlite3_stmt* stmt = statement("SELECT pos, version, k1, k2, image FROM " + table() +
+                                   " WHERE pos > ?1 ORDER BY pos LIMIT ?2");
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(stmt, 1, after);
@@ -533,7 +546,8 @@ FileStatus SqliteRecordFile::readPosition(std::int64_t position, StoredRecord& o
 }
 
 FileStatus SqliteRecordFile::nextPosition(std::int64_t after, std::int64_t& position) {
-    sqlite3_stmt* stmt = statement("SELECT pos FROM " + table() + " WHERE pos > ?1 ORDER BY pos LIMIT 1");
+    sqlite3_stmt* stmt =
+        statement("SELECT pos FROM " + table() + " WHERE pos > ?1 ORDER BY pos LIMIT 1");
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(stmt, 1, after);
@@ -546,8 +560,7 @@ FileStatus SqliteRecordFile::nextPosition(std::int64_t after, std::int64_t& posi
     return rc == SQLITE_ROW ? FileStatus::Ok : failure(rc);
 }
 
-FileStatus SqliteRecordFile::nextKeyPoint(int key, std::optional<KeyPoint> after,
-                                          KeyPoint& point) {
+FileStatus SqliteRecordFile::nextKeyPoint(int key, std::optional<KeyPoint> after, KeyPoint& point) {
     const std::string k = keyColumn(key);
     sqlite3_stmt* stmt = statement("SELECT " + k + ", pos FROM " + table() + " INDEXED BY " +
                                    keyIndex(key) + " WHERE " + k + " <> 0 AND (" + k +
@@ -569,9 +582,9 @@ FileStatus SqliteRecordFile::fetch(int key, std::int64_t value, StoredRecord& ou
     if (value == 0)
         return failure(FileStatus::NotFound, QStringLiteral("record not found"));
     const std::string k = keyColumn(key);
-    sqlite3_stmt* stmt = statement("SELECT pos, version, k1, k2, image FROM " + table() + " INDEXED BY " +
-                                   keyIndex(key) + " WHERE " + k + " <> 0 AND " + k +
-                                   " = ?1 ORDER BY pos LIMIT 1");
+    sqlite3_stmt* stmt =
+        statement("SELECT pos, version, k1, k2, image FROM " + table() + " INDEXED BY " +
+                  keyIndex(key) + " WHERE " + k + " <> 0 AND " + k + " = ?1 ORDER BY pos LIMIT 1");
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(stmt, 1, value);
@@ -602,8 +615,8 @@ FileStatus SqliteRecordFile::count(std::int64_t& count) {
 
 FileStatus SqliteRecordFile::countKey(int key, std::int64_t value, std::int64_t& count) {
     const std::string k = keyColumn(key);
-    sqlite3_stmt* stmt = statement("SELECT count(*) FROM " + table() + " INDEXED BY " + keyIndex(key) +
-                                   " WHERE " + k + " <> 0 AND " + k + " = ?1");
+    sqlite3_stmt* stmt = statement("SELECT count(*) FROM " + table() + " INDEXED BY " +
+                                   keyIndex(key) + " WHERE " + k + " <> 0 AND " + k + " = ?1");
     if (stmt)
         sqlite3_bind_int64(stmt, 1, value);
     return countWith(stmt, count);
@@ -632,8 +645,8 @@ FileStatus SqliteRecordFile::changeCount(std::int64_t& count) {
 
 FileStatus SqliteRecordFile::storeImage(std::int64_t position, const QByteArray& image,
                                         std::int64_t& version) {
-    sqlite3_stmt* stmt = statement(
-        "INSERT INTO " + table() + "(pos, version, k1, k2, image) VALUES(?1, ?2, ?3, ?4, ?5)");
+    sqlite3_stmt* stmt = statement("INSERT INTO " + table() +
+                                   "(pos, version, k1, k2, image) VALUES(?1, ?2, ?3, ?4, ?5)");
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     const QByteArray stored = m_images.seal(position, image);
@@ -683,8 +696,9 @@ FileStatus SqliteRecordFile::addNumbered(int key, QByteArray image, StoredRecord
     if (tx.status() != FileStatus::Ok)
         return tx.status();
     const std::string k = keyColumn(key);
-    sqlite3_stmt* highest = statement("SELECT " + k + " FROM " + table() + " INDEXED BY " + keyIndex(key) +
-                                      " WHERE " + k + " <> 0 ORDER BY " + k + " DESC LIMIT 1");
+    sqlite3_stmt* highest =
+        statement("SELECT " + k + " FROM " + table() + " INDEXED BY " + keyIndex(key) + " WHERE " +
+                  k + " <> 0 ORDER BY " + k + " DESC LIMIT 1");
     if (!highest)
         return failure(sqlite3_errcode(m_db));
     const int rc = sqlite3_step(highest);
@@ -706,7 +720,8 @@ FileStatus SqliteRecordFile::rewrite(StoredRecord& record) {
     Transaction tx(*this);
     if (tx.status() != FileStatus::Ok)
         return tx.status();
-    sqlite3_stmt* stmt = statement("UPDATE " + table() + " SET version = ?1, k1 = ?2, k2 = ?3, image = ?4 "
+    sqlite3_stmt* stmt = statement("UPDATE " + table() +
+                                   " SET version = ?1, k1 = ?2, k2 = ?3, image = ?4 "
                                    "WHERE pos = ?5 AND version = ?6");
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
@@ -756,9 +771,9 @@ FileStatus SqliteRecordFile::relink(int key, std::int64_t from, std::int64_t to,
     if (tx.status() != FileStatus::Ok)
         return tx.status();
     const std::string k = keyColumn(key);
-    sqlite3_stmt* select = statement("SELECT pos, version, k1, k2, image FROM " + table() + " INDEXED BY " +
-                                     keyIndex(key) + " WHERE " + k + " <> 0 AND " + k +
-                                     " = ?1 ORDER BY pos");
+    sqlite3_stmt* select =
+        statement("SELECT pos, version, k1, k2, image FROM " + table() + " INDEXED BY " +
+                  keyIndex(key) + " WHERE " + k + " <> 0 AND " + k + " = ?1 ORDER BY pos");
     if (!select)
         return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(select, 1, from);

@@ -4,10 +4,10 @@
 
 #include "DataFiles.h"
 #include "DefaultLayout.h"
+#include "PrintedPdf.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
 #include "StoreHelpers.h"
-#include "PrintedPdf.h"
 #include "TestStore.h"
 
 #include <QJsonDocument>
@@ -28,7 +28,8 @@ QStringList importInto(const QStringList& where, const QStringList& more) {
 }
 
 QByteArray exportAll(const QStringList& where, const QStringList& more = {}) {
-    const TarviRun r = runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("export")} + where + more);
+    const TarviRun r =
+        runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("export")} + where + more);
     if (r.status != 0)
         return "export failed: " + r.err;
     return r.out;
@@ -38,8 +39,9 @@ QByteArray exportAll(const QStringList& where, const QStringList& more = {}) {
 Numbers exportedNumbers(const QStringList& where, const QString& file, const QString& field) {
     Numbers values;
     for (const QByteArray& line : exportAll(where, {QStringLiteral("--file"), file}).split('\n'))
-        if (!line.isEmpty())
-            values.push_back(QJsonDocument::fromJson(line).object().value(field).toInteger(-1));
+        if (const QJsonObject o = QJsonDocument::fromJson(line).object();
+            o.contains(QStringLiteral("file")))
+            values.push_back(o.value(field).toInteger(-1));
     return values;
 }
 
@@ -48,7 +50,7 @@ Numbers exportedNumbers(const QStringList& where, const QString& file, const QSt
 class DataCommandLineTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -57,6 +59,8 @@ private slots:
     void exportOfEmptyDirectoryCreatesNothing();
     void badLineRefused_data();
     void badLineRefused();
+    void backupCutShortRefused_data();
+    void backupCutShortRefused();
     void importFromStandardInput();
     void missingNumberTaken_data();
     void missingNumberTaken();
@@ -66,7 +70,7 @@ private slots:
     void usageErrors_data();
     void usageErrors();
 
-private:
+  private:
     // Senders 1 and 2, recipients 1 and 3 of sender 1, the default layout and layout 2.
     void fill();
     QString dir() const { return m_store->directory(); }
@@ -84,7 +88,9 @@ void DataCommandLineTest::init() {
     QVERIFY2(m_store->isValid(), qPrintable(m_store->error()));
 }
 
-void DataCommandLineTest::cleanup() { m_store.reset(); }
+void DataCommandLineTest::cleanup() {
+    m_store.reset();
+}
 
 void DataCommandLineTest::fill() {
     ScriptedReporter reporter;
@@ -120,7 +126,10 @@ void DataCommandLineTest::fill() {
 void DataCommandLineTest::roundTrip() {
     fill();
     const QByteArray exported = exportAll(where());
-    QCOMPARE(exported.count('\n'), 6);
+    // Six records between the backup's first and last lines.
+    QCOMPARE(exported.count('\n'), 8);
+    QVERIFY(exported.startsWith("{\"backup\":\"begin\"}\n"));
+    QVERIFY(exported.endsWith("{\"backup\":\"end\",\"records\":6}\n"));
     for (const char* expected :
          {"\"OTK:INDEX1\":12345", "\"KOM:D_OTP\":61730", "\"LAS:OTKOGO1_X\":18.9",
           "\"LAS:UKINDEX_6_Y\":-0.5", "\\\"Садовая\\\"", "\\\\ кв. 7", "Пётр\\u0009Табуляция",
@@ -132,8 +141,9 @@ void DataCommandLineTest::roundTrip() {
     QVERIFY(writeBytes(input, exported));
     const QString restored = other.filePath(QStringLiteral("data"));
     QVERIFY(QDir().mkpath(restored));
-    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
-                         restored, QStringLiteral("--replace"), input});
+    const TarviRun r =
+        runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
+                  restored, QStringLiteral("--replace"), input});
     QVERIFY2(r.status == 0, r.err.constData());
     QCOMPARE(exportAll({QStringLiteral("--dir"), restored}), exported);
 
@@ -149,8 +159,10 @@ void DataCommandLineTest::roundTrip() {
 }
 
 void DataCommandLineTest::exportOfEmptyDirectoryCreatesNothing() {
-    QCOMPARE(exportAll(where()), QByteArray());
-    for (const QString& label : {QStringLiteral("OTKOGO"), QStringLiteral("KOMU"), QStringLiteral("LAST")})
+    QCOMPARE(exportAll(where()),
+             QByteArray("{\"backup\":\"begin\"}\n{\"backup\":\"end\",\"records\":0}\n"));
+    for (const QString& label :
+         {QStringLiteral("OTKOGO"), QStringLiteral("KOMU"), QStringLiteral("LAST")})
         QVERIFY2(!m_store->exists(label), qPrintable(label));
     QCOMPARE(QDir(dir()).entryList(QDir::Files), QStringList());
 }
@@ -199,12 +211,58 @@ void DataCommandLineTest::badLineRefused() {
     QCOMPARE(exportAll(where()), before);
 }
 
+void DataCommandLineTest::backupCutShortRefused_data() {
+    // What is done to a whole backup of the filled book (8 lines: its first line, six records
+    // and its last line) before it is restored into an empty one.
+    QTest::addColumn<int>("keptLines");         // the first lines kept; -1: the records alone
+    QTest::addColumn<QByteArray>("replaceEnd"); // the last line put instead, when given
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("cut at a line's end")
+        << 5 << QByteArray() << 2 << QStringLiteral("the backup is cut short");
+    QTest::newRow("its last line alone missing")
+        << 7 << QByteArray() << 2 << QStringLiteral("the backup is cut short");
+    QTest::newRow("a count that does not match")
+        << 8 << QByteArray(R"({"backup":"end","records":7})") << 2
+        << QStringLiteral("the backup holds 6 records, its last line says 7");
+    QTest::newRow("a line after its end")
+        << 8 << QByteArray("{\"backup\":\"end\",\"records\":6}\n{\"backup\":\"end\",\"records\":6}")
+        << 2 << QStringLiteral("line 9: a line after the end of the backup");
+    QTest::newRow("whole") << 8 << QByteArray() << 0 << QString();
+    QTest::newRow("of an older version, without its first and last lines")
+        << -1 << QByteArray() << 0
+        << QStringLiteral("warning: the input does not say how many records");
+}
+
+void DataCommandLineTest::backupCutShortRefused() {
+    QFETCH(int, keptLines);
+    QFETCH(QByteArray, replaceEnd);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    fill();
+    QList<QByteArray> lines = exportAll(where()).split('\n');
+    QCOMPARE(lines.size(), 9); // the last is empty
+    lines = keptLines < 0 ? lines.mid(1, 6) : lines.mid(0, keptLines);
+    if (!replaceEnd.isEmpty())
+        lines.last() = replaceEnd;
+    TestStore other;
+    QVERIFY2(other.isValid(), qPrintable(other.error()));
+    const TarviRun r =
+        runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("import")} + other.options() +
+                     QStringList{QStringLiteral("--replace"), QStringLiteral("-")},
+                 lines.join('\n') + '\n');
+    QCOMPARE(r.status, status);
+    QVERIFY2(QString::fromUtf8(r.err).contains(said), r.err.constData());
+    QCOMPARE(exportedNumbers(other.options(), QStringLiteral("KOMU"), QStringLiteral("KOM:ID")),
+             status == 0 ? (Numbers{1, 3}) : Numbers{});
+}
+
 void DataCommandLineTest::importFromStandardInput() {
     fill();
     const TarviRun r = runTarvi(importInto(where(), {QStringLiteral("-")}),
-                        "{\"file\":\"OTKOGO\",\"OTK:OTKOGO1\":\"С ввода\"}\n"
-                        "\n"
-                        "{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":3,\"KOM:KOMU1\":\"Тоже\"}\n");
+                                "{\"file\":\"OTKOGO\",\"OTK:OTKOGO1\":\"С ввода\"}\n"
+                                "\n"
+                                "{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":3,\"KOM:KOMU1\":\"Тоже\"}\n");
     QVERIFY2(r.status == 0, r.err.constData());
     QCOMPARE(exportedNumbers(where(), QStringLiteral("OTKOGO"), QStringLiteral("OTK:ID")),
              (Numbers{1, 2, 3}));
@@ -220,8 +278,8 @@ void DataCommandLineTest::missingNumberTaken_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("field");
     QTest::addColumn<Numbers>("numbers");
-    QTest::newRow("sender") << QByteArray(R"({"file":"OTKOGO","OTK:OTKOGO1":"Новый"})")
-                            << "OTKOGO" << "OTK:ID" << Numbers{1, 2, 3};
+    QTest::newRow("sender") << QByteArray(R"({"file":"OTKOGO","OTK:OTKOGO1":"Новый"})") << "OTKOGO"
+                            << "OTK:ID" << Numbers{1, 2, 3};
     QTest::newRow("after a numbered line of the same input")
         << QByteArray("{\"file\":\"OTKOGO\",\"OTK:ID\":10}\n{\"file\":\"OTKOGO\"}") << "OTKOGO"
         << "OTK:ID" << Numbers{1, 2, 10, 11};
@@ -246,14 +304,18 @@ void DataCommandLineTest::missingNumberTaken() {
 
 void DataCommandLineTest::replaceEmptiesOnlyNamedFiles() {
     fill();
-    const QByteArray senders = exportAll(where(), {QStringLiteral("--file"), QStringLiteral("OTKOGO")});
-    const QByteArray layouts = exportAll(where(), {QStringLiteral("--file"), QStringLiteral("LAST")});
+    const QByteArray senders =
+        exportAll(where(), {QStringLiteral("--file"), QStringLiteral("OTKOGO")});
+    const QByteArray layouts =
+        exportAll(where(), {QStringLiteral("--file"), QStringLiteral("LAST")});
     QVERIFY(!senders.isEmpty() && !layouts.isEmpty());
 
-    const TarviRun r = runTarvi(importInto(where(), {QStringLiteral("--replace"), QStringLiteral("-")}),
-                        R"({"file":"KOMU","KOM:IDOTKOGO":2,"KOM:ID":7,"KOM:KOMU1":"единственный"})");
+    const TarviRun r =
+        runTarvi(importInto(where(), {QStringLiteral("--replace"), QStringLiteral("-")}),
+                 R"({"file":"KOMU","KOM:IDOTKOGO":2,"KOM:ID":7,"KOM:KOMU1":"единственный"})");
     QVERIFY2(r.status == 0, r.err.constData());
-    QCOMPARE(exportedNumbers(where(), QStringLiteral("KOMU"), QStringLiteral("KOM:ID")), Numbers{7});
+    QCOMPARE(exportedNumbers(where(), QStringLiteral("KOMU"), QStringLiteral("KOM:ID")),
+             Numbers{7});
     QCOMPARE(exportAll(where(), {QStringLiteral("--file"), QStringLiteral("OTKOGO")}), senders);
     QCOMPARE(exportAll(where(), {QStringLiteral("--file"), QStringLiteral("LAST")}), layouts);
 }
@@ -262,15 +324,16 @@ void DataCommandLineTest::printFromTheStore() {
     // The print verbs read the same store: the envelope and the fit check of recipient 1.
     fill();
     const QString pdf = QDir(dir()).filePath(QStringLiteral("envelope.pdf"));
-    const QStringList recipient{QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--recipient"),
-                                QStringLiteral("1")};
-    TarviRun r = runTarvi(QStringList{QStringLiteral("print"), QStringLiteral("envelope")} + recipient +
-                          QStringList{QStringLiteral("--pdf"), pdf} + where());
+    const QStringList recipient{QStringLiteral("--sender"), QStringLiteral("1"),
+                                QStringLiteral("--recipient"), QStringLiteral("1")};
+    TarviRun r = runTarvi(QStringList{QStringLiteral("print"), QStringLiteral("envelope")} +
+                          recipient + QStringList{QStringLiteral("--pdf"), pdf} + where());
     QVERIFY2(r.status == 0, r.err.constData());
     QStringList words;
     for (const PrintedWord& w : printedWords(pdf))
         words << w.text;
-    QVERIFY2(words.contains(QStringLiteral("«Ромашка»")) && words.contains(QStringLiteral("101000")),
+    QVERIFY2(words.contains(QStringLiteral("«Ромашка»")) &&
+                 words.contains(QStringLiteral("101000")),
              qPrintable(words.join(QLatin1Char(' '))));
     r = runTarvi(QStringList{QStringLiteral("print"), QStringLiteral("envelope")} + recipient +
                  QStringList{QStringLiteral("--check")} + where());
@@ -307,7 +370,8 @@ void DataCommandLineTest::usageErrors_data() {
     QTest::newRow("export of an unknown file") << "data export --dir DIR --file ADRES";
     QTest::newRow("missing directory") << "data export --dir /nonexistent/tarvi-data";
     QTest::newRow("missing input file") << "data import --dir DIR /nonexistent/input.jsonl";
-    QTest::newRow("both a directory and a server") << "data export --dir DIR --store postgresql:///tarvi";
+    QTest::newRow("both a directory and a server")
+        << "data export --dir DIR --store postgresql:///tarvi";
     QTest::newRow("a directory as the server") << "data export --store DIR";
 }
 

@@ -8,13 +8,11 @@
 #include "TestStore.h"
 #include "ThrowawayServer.h"
 
-#include <QProcess>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
-
 #include <csignal>
-
 #include <sys/resource.h>
 
 using namespace testing;
@@ -45,7 +43,9 @@ QByteArray exported(const QStringList& where) {
     return r.status == 0 ? r.out : "export failed: " + r.err;
 }
 
-QStringList folder(const QString& dir) { return {QStringLiteral("--dir"), dir}; }
+QStringList folder(const QString& dir) {
+    return {QStringLiteral("--dir"), dir};
+}
 
 // Which of two whole books the directory holds: "A", "B", or what it holds instead.
 QByteArray whichBook(const QByteArray& now, const QByteArray& a, const QByteArray& b) {
@@ -61,7 +61,7 @@ QByteArray whichBook(const QByteArray& now, const QByteArray& a, const QByteArra
 class DataIntegrityTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
 
     void inputOfEveryKind_data();
@@ -72,8 +72,10 @@ private slots:
     void exportStepsOverDamagedRecord();
     void bookMovesIntoTheStoreAndBack();
 
-private:
-    QString path(const char* name) const { return m_store->directory() + QLatin1Char('/') + QLatin1String(name); }
+  private:
+    QString path(const char* name) const {
+        return m_store->directory() + QLatin1Char('/') + QLatin1String(name);
+    }
     // Book A (sender 1, three recipients) restored into the store, and the backups of A and B
     // (sender 2 with `recipientsOfB` recipients) written beside it.
     void makeBooks(int recipientsOfB);
@@ -101,8 +103,9 @@ void DataIntegrityTest::makeBooks(int recipientsOfB) {
     m_bookB = exported(m_data);
     QCOMPARE(restore(m_data, path("a.jsonl")).status, 0);
     m_bookA = exported(m_data);
-    QCOMPARE(m_bookA.count('\n'), 4);
-    QCOMPARE(m_bookB.count('\n'), recipientsOfB + 1);
+    // A sender and its recipients, between the backup's first and last lines.
+    QCOMPARE(m_bookA.count('\n'), 6);
+    QCOMPARE(m_bookB.count('\n'), recipientsOfB + 3);
 }
 
 void DataIntegrityTest::inputOfEveryKind_data() {
@@ -113,16 +116,18 @@ void DataIntegrityTest::inputOfEveryKind_data() {
     QTest::newRow("file") << "\"$TARVI\" data import $AT \"$STORE\" \"$IN\"";
     QTest::newRow("pipe") << "cat \"$IN\" | \"$TARVI\" data import $AT \"$STORE\" -";
     QTest::newRow("pipe from a writer of one line at a time")
-        << "while IFS= read -r line; do printf '%s\\n' \"$line\"; done < \"$IN\" | \"$TARVI\" data import $AT \"$STORE\" -";
+        << "while IFS= read -r line; do printf '%s\\n' \"$line\"; done < \"$IN\" | \"$TARVI\" data "
+           "import $AT \"$STORE\" -";
     QTest::newRow("pipe from an export")
         << "mkdir \"$TMP/from\" && \"$TARVI\" data import --dir \"$TMP/from\" \"$IN\" && "
            "\"$TARVI\" data export --dir \"$TMP/from\" | \"$TARVI\" data import $AT \"$STORE\" -";
-    QTest::newRow("named pipe")
-        << "mkfifo \"$TMP/fifo\" && { cat \"$IN\" > \"$TMP/fifo\" & \"$TARVI\" data import $AT \"$STORE\" \"$TMP/fifo\"; }";
+    QTest::newRow("named pipe") << "mkfifo \"$TMP/fifo\" && { cat \"$IN\" > \"$TMP/fifo\" & "
+                                   "\"$TARVI\" data import $AT \"$STORE\" \"$TMP/fifo\"; }";
     QTest::newRow("/dev/stdin") << "cat \"$IN\" | \"$TARVI\" data import $AT \"$STORE\" /dev/stdin";
     QTest::newRow("process substitution") << "\"$TARVI\" data import $AT \"$STORE\" <(cat \"$IN\")";
     QTest::newRow("byte-order mark, then a blank line")
-        << "{ printf '\\357\\273\\277\\n'; cat \"$IN\"; } > \"$IN.bom\" && \"$TARVI\" data import $AT \"$STORE\" \"$IN.bom\"";
+        << "{ printf '\\357\\273\\277\\n'; cat \"$IN\"; } > \"$IN.bom\" && \"$TARVI\" data import "
+           "$AT \"$STORE\" \"$IN.bom\"";
 }
 
 void DataIntegrityTest::inputOfEveryKind() {
@@ -143,7 +148,7 @@ void DataIntegrityTest::inputOfEveryKind() {
     QVERIFY2(shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0,
              shell.readAllStandardError().constData());
     const QByteArray book = exported(m_data);
-    QCOMPARE(book.count('\n'), kRecipients + 1);
+    QCOMPARE(book.count('\n'), kRecipients + 3); // a sender, and the backup's first and last lines
     QVERIFY(book.contains(R"("OTK:OTKOGO1":"Пётр)"));
     QVERIFY(book.contains(R"("KOM:ID":20000,)"));
 }
@@ -151,14 +156,17 @@ void DataIntegrityTest::inputOfEveryKind() {
 void DataIntegrityTest::dropConnectionMidway(QProcess& restoring) {
     // Waits for the restore's COPY to be under way, then has the server end its session.
     const ThrowawayServer& server = ThrowawayServer::instance();
-    const QString copying = QStringLiteral(
-        "SELECT pid::text FROM pg_stat_activity WHERE application_name = 'tarvi' AND query LIKE 'COPY komu%'");
+    const QString copying =
+        QStringLiteral("SELECT pid::text FROM pg_stat_activity WHERE application_name = 'tarvi' "
+                       "AND query LIKE 'COPY komu%'");
     QByteArray pid;
     const QDeadlineTimer deadline(60000);
     while (pid.isEmpty() && restoring.state() == QProcess::Running && !deadline.hasExpired())
         pid = server.value(copying);
     QVERIFY2(!pid.isEmpty(), "the restore ended before its connection could be cut");
-    QCOMPARE(server.run(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(QString::fromLatin1(pid))), QString());
+    QCOMPARE(
+        server.run(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(QString::fromLatin1(pid))),
+        QString());
 }
 
 void DataIntegrityTest::restoreFailingMidwayChangesNothing() {
@@ -176,15 +184,16 @@ void DataIntegrityTest::restoreFailingMidwayChangesNothing() {
         QVERIFY2(r.err.contains("connection to the server lost"), r.err.constData());
     } else {
         // Book B's recipients outgrow the largest file the restore may write, while the
-        // senders' file, written first, stays small: the disk is full in the middle.
+        // senders' file, written first, stays small: the disk is full in the middle. The
+        // program, not the test, keeps the limit's signal from killing it without a word.
         TarviOptions limited;
         limited.childModifier = [] {
-            std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{512 * 1024, 512 * 1024};
             setrlimit(RLIMIT_FSIZE, &limit);
         };
         r = restore(m_data, path("b.jsonl"), limited);
         QVERIFY2(r.err.contains("KOMU.DAT") || r.err.contains("OTKOGO.DAT"), r.err.constData());
+        QVERIFY2(r.err.contains("the disk is full"), r.err.constData());
     }
     QVERIFY2(r.status > 0, r.err.constData());
     QCOMPARE(whichBook(exported(m_data), m_bookA, m_bookB), QByteArray("A"));
@@ -208,7 +217,8 @@ void DataIntegrityTest::killedRestoreLeavesOneWholeBook() {
             ++killedMidway;
         const QByteArray book = whichBook(exported(m_data), m_bookA, m_bookB);
         QVERIFY2(book == "A" || book == "B",
-                 QByteArray("after a kill at " + QByteArray::number(delayMs) + " ms: " + book).constData());
+                 QByteArray("after a kill at " + QByteArray::number(delayMs) + " ms: " + book)
+                     .constData());
         if (book == "B")
             QCOMPARE(restore(m_data, path("a.jsonl")).status, 0);
     }
@@ -223,11 +233,13 @@ void DataIntegrityTest::exportDuringRestoresIsOneBook() {
     env.insert(QStringLiteral("AT"), m_data[0]);
     env.insert(QStringLiteral("STORE"), m_data[1]);
     restoring.setProcessEnvironment(env);
-    restoring.start(QStringLiteral("bash"),
-                    {QStringLiteral("-c"),
-                     QStringLiteral("for i in $(seq 1 40); do \"$TARVI\" data import $AT \"$STORE\" --replace \"%1\"; "
-                                    "\"$TARVI\" data import $AT \"$STORE\" --replace \"%2\"; done")
-                         .arg(path("b.jsonl"), path("a.jsonl"))});
+    restoring.start(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "for i in $(seq 1 40); do \"$TARVI\" data import $AT \"$STORE\" --replace \"%1\"; "
+             "\"$TARVI\" data import $AT \"$STORE\" --replace \"%2\"; done")
+             .arg(path("b.jsonl"), path("a.jsonl"))});
     QVERIFY(restoring.waitForStarted());
     int taken = 0;
     while (restoring.state() == QProcess::Running && taken < 30) {
@@ -254,9 +266,11 @@ void DataIntegrityTest::exportStepsOverDamagedRecord() {
     const TarviRun r = runTarvi(dataVerb("export", m_data));
     QCOMPARE(r.status, 1);
     QByteArray expected;
+    // The damaged record left out, and the backup says so in its count.
     for (const QByteArray& line : m_bookB.split('\n'))
-        if (!line.isEmpty() && !line.contains(R"("KOM:ID":3,)"))
+        if (!line.isEmpty() && !line.contains(R"("KOM:ID":3,)") && !line.contains("\"end\""))
             expected += line + '\n';
+    expected += "{\"backup\":\"end\",\"records\":5}\n";
     QCOMPARE(r.out, expected);
     QVERIFY2(r.err.contains(m_store->onServer() ? "komu on postgresql://" : "KOMU.DAT") &&
                  r.err.contains("position 3"),
@@ -272,12 +286,14 @@ void DataIntegrityTest::bookMovesIntoTheStoreAndBack() {
     QVERIFY(QDir().mkpath(first[1]) && QDir().mkpath(last[1]));
     QCOMPARE(runTarvi(dataVerb("import", first, {path("book.jsonl")})).status, 0);
     const QByteArray original = exported(first);
-    QCOMPARE(original.count('\n'), 501);
+    QCOMPARE(original.count('\n'), 503);
 
-    TarviRun moved = runTarvi(dataVerb("import", m_data, {QStringLiteral("--replace"), QStringLiteral("-")}), original);
+    TarviRun moved = runTarvi(
+        dataVerb("import", m_data, {QStringLiteral("--replace"), QStringLiteral("-")}), original);
     QVERIFY2(moved.status == 0, moved.err.constData());
     QCOMPARE(exported(m_data), original);
-    moved = runTarvi(dataVerb("import", last, {QStringLiteral("--replace"), QStringLiteral("-")}), exported(m_data));
+    moved = runTarvi(dataVerb("import", last, {QStringLiteral("--replace"), QStringLiteral("-")}),
+                     exported(m_data));
     QVERIFY2(moved.status == 0, moved.err.constData());
     QCOMPARE(exported(last), original);
 }
