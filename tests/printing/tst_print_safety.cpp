@@ -101,6 +101,12 @@ void TestPrintSafety::ownFileNeverReplaced_data() {
     QTest::newRow("a folder") << "DATA/folder";
     QTest::newRow("a named pipe") << "DATA/pipe.pdf";
     QTest::newRow("a device") << "DATA/device.pdf";
+    // "OTHER/" is a third folder, neither the data folder nor the working one.
+    QTest::newRow("a data file of another folder") << "OTHER/KOMU.DAT";
+    QTest::newRow("a data file under another name") << "OTHER/book.bin";
+    QTest::newRow("a write-ahead log, not yet made") << "OTHER/KOMU.DAT-wal";
+    QTest::newRow("a super-journal") << "OTHER/KOMU.DAT-mj1A2B3C4D";
+    QTest::newRow("settings of another folder") << "OTHER/VARDELO.ini";
 }
 
 void TestPrintSafety::ownFileNeverReplaced() {
@@ -118,7 +124,13 @@ void TestPrintSafety::ownFileNeverReplaced() {
     if (::mknod(QFile::encodeName(data("device.pdf")).constData(), S_IFCHR | 0666, makedev(1, 3)) !=
         0)
         QVERIFY(::symlink("/dev/null", QFile::encodeName(data("device.pdf")).constData()) == 0);
+    const QString other = m_dir->filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
+    QVERIFY(QFile::copy(data("KOMU.DAT"), QDir(other).filePath(QStringLiteral("KOMU.DAT"))));
+    QVERIFY(QFile::copy(data("OTKOGO.DAT"), QDir(other).filePath(QStringLiteral("book.bin"))));
+    QVERIFY(writeBytes(QDir(other).filePath(QStringLiteral("VARDELO.ini")), "[MAIN]\nXPos=1\n"));
     target.replace(QStringLiteral("DATA/"), m_data + QLatin1Char('/'));
+    target.replace(QStringLiteral("OTHER/"), other + QLatin1Char('/'));
     const auto before = snapshot(m_dir->path());
 
     TarviOptions inWork;
