@@ -4,6 +4,7 @@
 #include "DataFiles.h"
 #include "DataTransfer.h"
 #include "FindVerb.h"
+#include "JsonRecord.h"
 #include "PdfTarget.h"
 #include "StderrReporter.h"
 #include "TableLoadCommand.h"
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -49,15 +51,30 @@ const char kUsage[] =
     "        the current layout's fonts (it would be cut). Exit status 3 when there is one.\n"
     "--dir DIR takes the data files of DIR (the working directory when neither is given);\n"
     "--store postgresql://… takes the tables on a PostgreSQL server instead.\n"
+    "-- ends the options: what follows is taken as it stands (a TEXT that starts with -).\n"
     "  --help     Show this text.\n"
-    "  --version  Show the version.\n";
+    "  --version  Show the version.\n"
+    "\n"
+    "Exit statuses:\n"
+    "  0   done (data find: something matched)\n"
+    "  1   the data or a file could not be read or written, or a record could not be read;\n"
+    "      data find: nothing matched\n"
+    "  2   data import: the input refused (a bad line, a backup cut short), nothing written;\n"
+    "      data load-table: the table refused (damaged, empty, a flagged row), nothing\n"
+    "      written; data find: the data could not be read\n"
+    "  3   --check: a flagged row, or a line that would be cut in print\n"
+    "  64  the command line is wrong (nothing was done)\n";
+
+// Exit status of a wrong command line, as sysexits.h names it: apart from every outcome of
+// the work itself.
+constexpr int kUsageError = 64;
 
 void printError(const QString& text) { std::fprintf(stderr, "tarvi: %s\n", qUtf8Printable(text)); }
 
 int usageError(const QString& text) {
     printError(text);
     std::fprintf(stderr, "Try 'tarvi --help'.\n");
-    return 2;
+    return kUsageError;
 }
 
 // Options of a verb: "--name value" pairs, flags and positional arguments.
@@ -78,8 +95,14 @@ struct Options {
 
 Options parseOptions(const QStringList& args, int from) {
     Options o;
+    bool optionsEnded = false;
     for (int i = from; i < args.size(); ++i) {
         const QString& a = args[i];
+        if (optionsEnded || a == QStringLiteral("--")) {
+            if (std::exchange(optionsEnded, true))
+                o.positional << a;
+            continue;
+        }
         const auto value = [&]() -> QString {
             if (i + 1 >= args.size()) {
                 o.error = QStringLiteral("%1 needs a value").arg(a);
@@ -203,6 +226,10 @@ int runData(const QStringList& args) {
     if (args[2] == QStringLiteral("export")) {
         if (!o.positional.isEmpty() || o.replace)
             return usageError(QStringLiteral("data export takes only --dir or --store, and --file"));
+        for (const QString& label : o.files)
+            if (!jsonrecord::layoutNamed(label))
+                return usageError(
+                    QStringLiteral("unknown file \"%1\" (OTKOGO, KOMU or LAST)").arg(label));
         QFile out;
         out.open(stdout, QIODevice::WriteOnly);
         status = datatransfer::exportRecords(storeOf(o), o.files, out, errors);
@@ -217,6 +244,8 @@ int runData(const QStringList& args) {
     } else if (args[2] == QStringLiteral("find")) {
         if (o.positional.size() != 1 || o.replace || !o.files.isEmpty())
             return usageError(QStringLiteral("data find takes one TEXT"));
+        if (o.positional.front().trimmed().isEmpty())
+            return usageError(QStringLiteral("data find needs a TEXT to look for"));
         QFile out;
         out.open(stdout, QIODevice::WriteOnly);
         status = findverb::findRecords(storeOf(o), o.positional.front(), out, errors);

@@ -61,7 +61,7 @@ int run(const Request& request, QString& errors) {
                           ColumnMapping::namesHeading(request.map, first.cells);
     ColumnMapping mapping = headings ? ColumnMapping::fromHeaders(first.cells) : ColumnMapping();
     if (!mapping.apply(request.map, headings ? first.cells : QStringList(), errors))
-        return kRefused;
+        return kWrongMap;
     if (!mapping.mapsAnything()) {
         errors = QStringLiteral("no column is mapped to a recipient field: the first row holds no "
                                 "known heading; give --map");

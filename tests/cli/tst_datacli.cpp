@@ -358,29 +358,33 @@ void DataCommandLineTest::usageTexts() {
 void DataCommandLineTest::usageErrors_data() {
     // "DIR" stands for the test's data directory.
     QTest::addColumn<QString>("args");
-    QTest::newRow("data alone") << "data";
-    QTest::newRow("unknown data verb") << "data backup --dir DIR";
-    QTest::newRow("unknown option") << "data export --dir DIR --bogus";
-    QTest::newRow("option of print with export") << "data export --dir DIR --all";
-    QTest::newRow("option of print with import") << "data import --dir DIR --pdf out.pdf -";
-    QTest::newRow("replace with export") << "data export --dir DIR --replace";
-    QTest::newRow("option without its value") << "data export --dir";
-    QTest::newRow("import without input") << "data import --dir DIR";
-    QTest::newRow("import of two inputs") << "data import --dir DIR a.jsonl b.jsonl";
-    QTest::newRow("export of an unknown file") << "data export --dir DIR --file ADRES";
-    QTest::newRow("missing directory") << "data export --dir /nonexistent/tarvi-data";
-    QTest::newRow("missing input file") << "data import --dir DIR /nonexistent/input.jsonl";
+    QTest::addColumn<int>("status");
+    QTest::newRow("data alone") << "data" << 64;
+    QTest::newRow("unknown data verb") << "data backup --dir DIR" << 64;
+    QTest::newRow("unknown option") << "data export --dir DIR --bogus" << 64;
+    QTest::newRow("option of print with export") << "data export --dir DIR --all" << 64;
+    QTest::newRow("option of print with import") << "data import --dir DIR --pdf out.pdf -" << 64;
+    QTest::newRow("replace with export") << "data export --dir DIR --replace" << 64;
+    QTest::newRow("option without its value") << "data export --dir" << 64;
+    QTest::newRow("import without input") << "data import --dir DIR" << 64;
+    QTest::newRow("import of two inputs") << "data import --dir DIR a.jsonl b.jsonl" << 64;
+    QTest::newRow("export of an unknown file") << "data export --dir DIR --file ADRES" << 64;
+    QTest::newRow("missing directory") << "data export --dir /nonexistent/tarvi-data" << 64;
+    QTest::newRow("missing input file") << "data import --dir DIR /nonexistent/input.jsonl" << 1;
     QTest::newRow("both a directory and a server")
-        << "data export --dir DIR --store postgresql:///tarvi";
-    QTest::newRow("a directory as the server") << "data export --store DIR";
+        << "data export --dir DIR --store postgresql:///tarvi" << 64;
+    QTest::newRow("a directory as the server") << "data export --store DIR" << 64;
+    QTest::newRow("find of nothing") << "data find --dir DIR ''" << 64;
 }
 
 void DataCommandLineTest::usageErrors() {
     QFETCH(QString, args);
+    QFETCH(int, status);
     QStringList list = args.split(QLatin1Char(' '));
     list.replaceInStrings(QRegularExpression(QStringLiteral("^DIR$")), dir());
+    list.replaceInStrings(QStringLiteral("''"), QString());
     const TarviRun r = runTarvi(list);
-    QVERIFY(r.status > 0);
+    QCOMPARE(r.status, status);
     QVERIFY2(r.err.startsWith("tarvi: "), r.err.constData());
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(QDir(dir()).entryList(QDir::Files), QStringList());

@@ -220,10 +220,6 @@ void HostileTablesTest::refused_data() {
     QTest::newRow("headings without rows")
         << file(QStringLiteral("headings.csv"), QStringLiteral("Кому;Индекс\n").toUtf8()) << none
         << QStringLiteral("the table has headings and no rows");
-    QTest::newRow("column past the last in --map")
-        << file(QStringLiteral("good.csv"), QStringLiteral("Кому;Индекс\nИванов;614000\n").toUtf8())
-        << QStringList{QStringLiteral("--map"), QStringLiteral("2147483647=KOMU")}
-        << QStringLiteral("no column \"2147483647\"");
 }
 
 void HostileTablesTest::refused() {

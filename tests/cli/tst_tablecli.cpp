@@ -235,27 +235,30 @@ void TableCommandLineTest::refused_data() {
     QTest::addColumn<QString>("said");
     const QString file = QStringLiteral("TABLE");
     const QString s = QStringLiteral("--sender");
-    QTest::newRow("no sender") << QStringList{file} << 2 << QStringLiteral("needs --sender");
+    QTest::newRow("no sender") << QStringList{file} << 64 << QStringLiteral("needs --sender");
     QTest::newRow("no such sender") << QStringList{s, QStringLiteral("9"), file} << 1
                                     << QStringLiteral("нет отправителя с номером 9");
     QTest::newRow("bad encoding") << QStringList{s, QStringLiteral("1"),
                                                  QStringLiteral("--encoding"),
                                                  QStringLiteral("koi8-r"), file}
-                                  << 2 << QStringLiteral("--encoding is");
+                                  << 64 << QStringLiteral("--encoding is");
     QTest::newRow("bad delimiter")
         << QStringList{s, QStringLiteral("1"), QStringLiteral("--delimiter"), QStringLiteral("|"),
                        file}
-        << 2 << QStringLiteral("--delimiter is");
+        << 64 << QStringLiteral("--delimiter is");
     QTest::newRow("unknown field") << QStringList{s, QStringLiteral("1"), QStringLiteral("--map"),
                                                   QStringLiteral("Кому=ИМЯ"), file}
-                                   << 2 << QStringLiteral("is not a field");
-    QTest::newRow("no file") << QStringList{s, QStringLiteral("1")} << 2
+                                   << 64 << QStringLiteral("is not a field");
+    QTest::newRow("column past the last") << QStringList{s, QStringLiteral("1"), QStringLiteral("--map"),
+                                                         QStringLiteral("2147483647=KOMU"), file}
+                                          << 64 << QStringLiteral("no column \"2147483647\"");
+    QTest::newRow("no file") << QStringList{s, QStringLiteral("1")} << 64
                              << QStringLiteral("takes one FILE");
     QTest::newRow("missing file") << QStringList{s, QStringLiteral("1"),
                                                  QStringLiteral("/nonexistent/t.csv")}
                                   << 1 << QStringLiteral("cannot open");
     QTest::newRow("options of other verbs")
-        << QStringList{s, QStringLiteral("1"), QStringLiteral("--replace"), file} << 2
+        << QStringList{s, QStringLiteral("1"), QStringLiteral("--replace"), file} << 64
         << QStringLiteral("unexpected arguments");
 }
 

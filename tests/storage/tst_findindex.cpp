@@ -186,14 +186,17 @@ void FindIndexTest::findVerb_data() {
     QTest::newRow("a sender") << "ёлкин" << 0
                               << QStringList{QStringLiteral("\"file\":\"OTKOGO\",\"OTK:ID\":2,")};
     QTest::newRow("nothing") << "Сидоров" << 1 << QStringList{};
+    QTest::newRow("a text like an option") << "--bogus" << 1 << QStringList{};
+    QTest::newRow("a telephone's end") << "-12-34" << 0 << QStringList{QStringLiteral("Петрову Ивану")};
 }
 
 void FindIndexTest::findVerb() {
     QFETCH(QString, typed);
     QFETCH(int, status);
     QFETCH(QStringList, lines);
+    // After "--" the text is taken as it stands, even when it starts as an option does.
     const TarviRun r = runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("find")} +
-                                m_store->options() + QStringList{typed});
+                                m_store->options() + QStringList{QStringLiteral("--"), typed});
     QVERIFY2(r.status == status, r.err.constData());
     const QStringList printed =
         QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
