@@ -14,7 +14,7 @@ namespace {
 const QString kStartPage = QStringLiteral("index.html");
 // How long closing waits for the full-text indexing to stop.
 constexpr int kIndexingStopMs = 10000;
-}
+} // namespace
 
 HelpSystem::HelpSystem(const QString& collectionFile, QMdiArea& mdi)
     : m_engine(new QHelpEngine(collectionFile, this)), m_mdi(mdi) {
@@ -40,9 +40,13 @@ QString HelpSystem::defaultCollectionFile() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/help/Help.qhc");
 }
 
-HelpWindow* HelpSystem::window() const { return m_window; }
+HelpWindow* HelpSystem::window() const {
+    return m_window;
+}
 
-bool HelpSystem::isAvailable() const { return !m_engine->registeredDocumentations().isEmpty(); }
+bool HelpSystem::isAvailable() const {
+    return !m_engine->registeredDocumentations().isEmpty();
+}
 
 QUrl HelpSystem::topicUrl(const QString& topic) const {
     const QStringList docs = m_engine->registeredDocumentations();
@@ -71,16 +75,23 @@ HelpWindow& HelpSystem::openWindow() {
         // Closing it only hides it: it holds the help engine's own contents, index and search
         // widgets, which the engine hands out once and cannot make again.
         QMdiSubWindow* frame = m_mdi.addSubWindow(m_window);
+        frame->setAttribute(Qt::WA_DeleteOnClose, false);
         // Most of the frame, from its top left corner, whatever window is open already.
         const QSize area = m_mdi.viewport()->size();
-        frame->setGeometry(area.width() / 40, area.height() / 40, area.width() * 0.9, area.height() * 0.9);
+        frame->setGeometry(area.width() / 40, area.height() / 40, area.width() * 0.9,
+                           area.height() * 0.9);
     }
     // A closed help window has left the frame's list of windows: it comes back into it.
     auto* frame = qobject_cast<QMdiSubWindow*>(m_window->parentWidget());
     if (!m_mdi.subWindowList().contains(frame))
         m_mdi.addSubWindow(frame);
     m_window->QWidget::show();
-    frame->show();
+    // Minimised or behind other windows, it comes back as it was and in front.
+    if (frame->isMinimized())
+        frame->showNormal();
+    else
+        frame->show();
+    frame->raise();
     m_mdi.setActiveSubWindow(frame);
     return *m_window;
 }

@@ -16,14 +16,15 @@
 
 class TestHelp : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void namedTopics_data();
     void namedTopics();
     void helpKeysShowTheCurrentTopic();
     void indexAndSearch();
+    void opensAgainAfterClosedOrMinimised();
 
-private:
+  private:
     QTemporaryDir m_dir;
     std::unique_ptr<QMainWindow> m_frame;
     QMdiArea* m_mdi = nullptr;
@@ -52,14 +53,17 @@ void TestHelp::namedTopics_data() {
                             << QStringLiteral("Отправител");
     QTest::newRow("tree") << QStringLiteral("BrowseTree") << QStringLiteral("BrowseTree.html")
                           << QStringLiteral("Список корреспонденции");
-    QTest::newRow("sender form") << QStringLiteral("Updateotkogo") << QStringLiteral("Updateotkogo.html")
-                                 << QStringLiteral("Индекс");
-    QTest::newRow("recipient form") << QStringLiteral("Updatekomu") << QStringLiteral("Updatekomu.html")
-                                    << QStringLiteral("Ctrl+H");
-    QTest::newRow("find") << QStringLiteral("Find") << QStringLiteral("Find.html") << QStringLiteral("Ctrl+F");
+    QTest::newRow("sender form") << QStringLiteral("Updateotkogo")
+                                 << QStringLiteral("Updateotkogo.html") << QStringLiteral("Индекс");
+    QTest::newRow("recipient form")
+        << QStringLiteral("Updatekomu") << QStringLiteral("Updatekomu.html")
+        << QStringLiteral("Ctrl+H");
+    QTest::newRow("find") << QStringLiteral("Find") << QStringLiteral("Find.html")
+                          << QStringLiteral("Ctrl+F");
     QTest::newRow("table wizard") << QStringLiteral("LoadTable") << QStringLiteral("LoadTable.html")
                                   << QStringLiteral("Windows-1251");
-    QTest::newRow("rules") << HelpSystem::kRulesTopic << HelpSystem::kRulesTopic << QStringLiteral("индекс");
+    QTest::newRow("rules") << HelpSystem::kRulesTopic << HelpSystem::kRulesTopic
+                           << QStringLiteral("индекс");
 }
 
 void TestHelp::namedTopics() {
@@ -113,8 +117,8 @@ void TestHelp::indexAndSearch() {
     QSignalSpy finished(search, &QHelpSearchEngine::indexingFinished);
     m_help->showSearch();
     search->reindexDocumentation();
-    QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty() && finished.count() >= started.count() && !m_help->isIndexing(),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !started.isEmpty() && finished.count() >= started.count() && !m_help->isIndexing(), 30000);
     QSignalSpy searched(search, &QHelpSearchEngine::searchingFinished);
     m_help->window()->search(QStringLiteral("трафарет"));
     QVERIFY(searched.wait(10000));
@@ -123,6 +127,31 @@ void TestHelp::indexAndSearch() {
     for (const QHelpSearchResult& r : search->searchResults(0, search->searchResultCount()))
         rules = rules || r.url().path().contains(QStringLiteral("Правила"));
     QVERIFY(rules);
+}
+
+void TestHelp::opensAgainAfterClosedOrMinimised() {
+    for (int round = 0; round < 3; ++round) {
+        m_help->showTopic(QStringLiteral("BrowseTree"));
+        auto* frame = qobject_cast<QMdiSubWindow*>(m_help->window()->parentWidget());
+        QVERIFY(frame);
+        QVERIFY(frame->isVisible());
+        QCOMPARE(m_mdi->activeSubWindow(), frame);
+        // Closed with its ×, then minimised behind another window.
+        QVERIFY(frame->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(m_help->window());
+        m_help->showTopic(QStringLiteral("Find"));
+        QVERIFY(frame->isVisible());
+        QVERIFY(m_help->window()->browser()->toPlainText().contains(QStringLiteral("Ctrl+F")));
+        frame->showMinimized();
+        auto* other = m_mdi->addSubWindow(new QWidget);
+        other->show();
+        m_mdi->setActiveSubWindow(other);
+        m_help->showCurrent();
+        QVERIFY(!frame->isMinimized());
+        QCOMPARE(m_mdi->activeSubWindow(), frame);
+        delete other;
+    }
 }
 
 QTEST_MAIN(TestHelp)
