@@ -4,11 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QHelpContentModel>
 #include <QHelpEngine>
+#include <QHelpIndexModel>
 #include <QHelpSearchEngine>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
+#include <QThread>
 
 namespace {
 const QString kStartPage = QStringLiteral("index.html");
@@ -28,12 +31,24 @@ HelpSystem::HelpSystem(const QString& collectionFile, QMdiArea& mdi)
 HelpSystem::~HelpSystem() {
     // The full-text index is written on a thread that reports back to this one: it is stopped
     // and its end awaited with events running, or the engine would wait for it for ever.
-    if (!m_indexing)
-        return;
-    m_engine->searchEngine()->cancelIndexing();
+    if (m_indexing) {
+        m_engine->searchEngine()->cancelIndexing();
+        const QDeadlineTimer deadline(kIndexingStopMs);
+        while (m_indexing && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    waitForReaders();
+}
+
+// The engine reads its contents and index on threads that use its collection as they start;
+// its destructor frees the collection before it waits for them, so a help system closed just
+// after it began would have them read freed memory. Their end is awaited first, without events.
+void HelpSystem::waitForReaders() {
     const QDeadlineTimer deadline(kIndexingStopMs);
-    while (m_indexing && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    while ((m_engine->contentModel()->isCreatingContents() ||
+            m_engine->indexModel()->isCreatingIndex()) &&
+           !deadline.hasExpired())
+        QThread::msleep(2);
 }
 
 QString HelpSystem::defaultCollectionFile() {

@@ -14,14 +14,15 @@ class QWidget;
 // every window show it, or the table of topics while none has been named.
 class HelpSystem : public QObject {
     Q_OBJECT
-public:
+  public:
     // `collectionFile` is the help collection ("Help.qhc"); the viewer opens in `mdi`.
     HelpSystem(const QString& collectionFile, QMdiArea& mdi);
     ~HelpSystem() override;
 
     static QString defaultCollectionFile();
     // The topic named by "Правила оформления почтовых отправлений.html" and the windows.
-    static inline const QString kRulesTopic = QStringLiteral("Правила оформления почтовых отправлений.html");
+    static inline const QString kRulesTopic =
+        QStringLiteral("Правила оформления почтовых отправлений.html");
 
     QHelpEngine& engine() const { return *m_engine; }
     bool isAvailable() const;
@@ -46,8 +47,9 @@ public:
     QUrl topicUrl(const QString& topic) const;
     HelpWindow* window() const;
 
-private:
+  private:
     HelpWindow& openWindow();
+    void waitForReaders();
 
     QHelpEngine* m_engine;
     QMdiArea& m_mdi;

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,7 @@ class TestHelp : public QObject {
     void helpKeysShowTheCurrentTopic();
     void indexAndSearch();
     void opensAgainAfterClosedOrMinimised();
+    void closedWhileTheEngineReads();
 
   private:
     QTemporaryDir m_dir;
@@ -151,6 +153,24 @@ void TestHelp::opensAgainAfterClosedOrMinimised() {
         QVERIFY(!frame->isMinimized());
         QCOMPARE(m_mdi->activeSubWindow(), frame);
         delete other;
+    }
+}
+
+void TestHelp::closedWhileTheEngineReads() {
+    // The engine reads its contents and index on threads that use what its destructor frees:
+    // with every thread starting late, help closed at once must still end cleanly.
+    for (int run = 0; run < 10; ++run) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(THREAD_START_DELAY));
+        // Freed memory filled at once, so that reading it fails where it happens.
+        env.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral(HELP_CLOSED_AT_ONCE),
+                    {m_dir.filePath(QStringLiteral("Help.qhc"))});
+        QVERIFY(child.waitForFinished(60000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 child.readAllStandardError().constData());
     }
 }
 
