@@ -231,12 +231,51 @@ FileStatus PgRecordFile::connect() {
     connection->address = m_address;
     connection->members.push_back(this);
     m_connection = std::move(connection);
-    // A writer waits for another station's write as long as it would for a file's lock.
-    Result r;
-    const FileStatus s = runText("SET lock_timeout = '10s'", r);
+    const FileStatus s = startSession();
     if (s != FileStatus::Ok)
         leaveConnection();
     return s;
+}
+
+// Readies a new session. A writer waits for another station's write as long as it would for a
+// file's lock. The tables live in the first schema of the search path: one that does not exist
+// or that the role may not use would make every file look missing, and is said instead.
+FileStatus PgRecordFile::startSession() {
+    Result r(PQexec(m_connection->conn,
+                    "SET lock_timeout = '10s';"
+                    "SELECT current_schema() IS NOT NULL, current_setting('search_path'), current_user"));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        return failure(r.get());
+    if (std::strcmp(PQgetvalue(r.get(), 0, 0), "t") == 0)
+        return FileStatus::Ok;
+    return unusableSchema(QString::fromUtf8(PQgetvalue(r.get(), 0, 1)),
+                          QString::fromUtf8(PQgetvalue(r.get(), 0, 2)));
+}
+
+// Why the first schema of `searchPath` cannot hold the tables.
+FileStatus PgRecordFile::unusableSchema(const QString& searchPath, const QString& role) {
+    QString schema = searchPath.section(QLatin1Char(','), 0, 0).trimmed();
+    if (schema == QLatin1String("\"$user\""))
+        schema = role;
+    else if (schema.startsWith(QLatin1Char('"')))
+        schema = schema.mid(1, schema.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    else
+        schema = schema.toLower();
+    if (schema.isEmpty())
+        return failure(FileStatus::Failed, QStringLiteral("the address names no schema for the tables"));
+    const QByteArray name = schema.toUtf8();
+    const char* values[] = {name.constData()};
+    const Result r(PQexecParams(m_connection->conn,
+                                "SELECT FROM pg_namespace WHERE nspname = $1",
+                                1, nullptr, values, nullptr, nullptr, kTextFormat));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        return failure(r.get());
+    if (PQntuples(r.get()) == 0)
+        return failure(FileStatus::Failed, QStringLiteral("schema \"%1\" does not exist").arg(schema));
+    // A schema there but left out of the search path: the role may not use it.
+    return failure(FileStatus::Failed,
+                   QStringLiteral("role \"%1\" may not use schema \"%2\": it lacks the USAGE right")
+                       .arg(role, schema));
 }
 
 // A connection lost while nothing was open on it is opened again before the next operation:
@@ -254,8 +293,7 @@ FileStatus PgRecordFile::usable() {
     if (PQstatus(conn) != CONNECTION_OK)
         return failure(FileStatus::Failed,
                        QStringLiteral("cannot reach the server: %1").arg(serverText(PQerrorMessage(conn))));
-    Result r;
-    return runText("SET lock_timeout = '10s'", r);
+    return startSession();
 }
 
 void PgRecordFile::leaveConnection() {

@@ -81,6 +81,8 @@ private:
     };
 
     FileStatus connect();
+    FileStatus startSession();
+    FileStatus unusableSchema(const QString& searchPath, const QString& role);
     FileStatus usable();
     FileStatus run(const std::string& sql, const Params& params, Result& result);
     FileStatus runText(const std::string& sql, Result& result);
