@@ -107,9 +107,7 @@ bool exportFile(FileAccess& access, QIODevice& out, QStringList& errors, bool& d
                 return false;
             }
             errors << QStringLiteral("%1: the record at position %2 cannot be read and is left out (%3)")
-                          .arg(access.place())
-                          .arg(after)
-                          .arg(why);
+                          .arg(access.place(), QString::number(after), why);
             damaged = true;
             continue;
         }

@@ -1,8 +1,8 @@
 #include "PgRecordFile.h"
 
 #include "Record.h"
+#include "ShownAddress.h"
 
-#include <QUrl>
 #include <QtEndian>
 
 #include <libpq-fe.h>
@@ -169,9 +169,7 @@ PgRecordFile::PgRecordFile(const RecordLayout& layout, QString address)
 PgRecordFile::~PgRecordFile() { close(); }
 
 QString PgRecordFile::location() const {
-    QUrl url(m_address);
-    url.setPassword(QString());
-    return QStringLiteral("%1 on %2").arg(QString::fromStdString(m_table), url.isValid() ? url.toString() : m_address);
+    return QStringLiteral("%1 on %2").arg(QString::fromStdString(m_table), shownAddress(m_address));
 }
 
 std::string PgRecordFile::keyColumn(int key) const { return "k" + std::to_string(key + 1); }

@@ -258,8 +258,11 @@ void DataIntegrityTest::exportStepsOverDamagedRecord() {
         if (!line.isEmpty() && !line.contains(R"("KOM:ID":3,)"))
             expected += line + '\n';
     QCOMPARE(r.out, expected);
-    QVERIFY2(r.err.contains(m_store->onServer() ? "komu on postgresql://" : "KOMU.DAT") &&
-                 r.err.contains("position 3"),
+    // The whole place, as it is written: an address holds "%3D", which must stay as it is.
+    const QString place = m_store->onServer()
+                              ? QStringLiteral("komu on ") + m_store->address().url()
+                              : QDir(m_store->directory()).filePath(QStringLiteral("KOMU.DAT"));
+    QVERIFY2(r.err.startsWith("tarvi: " + place.toUtf8() + ": the record at position 3 cannot be read"),
              r.err.constData());
     QCOMPARE(r.err.count('\n'), 1);
 }
