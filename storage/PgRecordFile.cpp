@@ -215,8 +215,13 @@ void PgRecordFile::forgetWriteState() {
 
 FileStatus PgRecordFile::connect() {
     const QByteArray address = m_address.toUtf8();
-    const char* keywords[] = {"dbname", "fallback_application_name", nullptr};
-    const char* values[] = {address.constData(), "tarvi", nullptr};
+    // A server that takes the connection and never answers, or a network that drops it
+    // silently, must not hold a station forever. What comes before the address is a default
+    // that the address's own settings override.
+    const char* keywords[] = {"connect_timeout",     "keepalives",       "keepalives_idle",
+                              "keepalives_interval", "keepalives_count", "dbname",
+                              "fallback_application_name", nullptr};
+    const char* values[] = {"10", "1", "60", "10", "3", address.constData(), "tarvi", nullptr};
     PGconn* conn = PQconnectdbParams(keywords, values, 1);
     auto connection = std::make_shared<Connection>(conn);
     if (!conn)

@@ -1,9 +1,15 @@
-// A server store as the messages show it: every host of its address, and no password.
+// Reaching a PostgreSQL server: what the messages show of its address (every host, no
+// password), and a server that takes the connection and never answers.
 
 #include "PgRecordFile.h"
 #include "Schema.h"
 
+#include <QTcpServer>
 #include <QTest>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 class ServerConnectionTest : public QObject {
     Q_OBJECT
@@ -11,6 +17,7 @@ class ServerConnectionTest : public QObject {
 private slots:
     void shownAddress_data();
     void shownAddress();
+    void silentServerGivesUp();
 };
 
 void ServerConnectionTest::shownAddress_data() {
@@ -38,6 +45,21 @@ void ServerConnectionTest::shownAddress() {
     QFETCH(QString, shown);
     const PgRecordFile file(otkogoLayout(), address);
     QCOMPARE(file.location(), QStringLiteral("otkogo on ") + shown);
+}
+
+void ServerConnectionTest::silentServerGivesUp() {
+    // The system takes the connection for the listener, which never answers it.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    const auto file = std::make_shared<PgRecordFile>(
+        otkogoLayout(), QStringLiteral("postgresql://127.0.0.1:%1/tarvi").arg(silent.serverPort()));
+    std::packaged_task<FileStatus()> open([file] { return file->open(RecordFile::Mode::ReadOnly); });
+    std::future<FileStatus> opened = open.get_future();
+    std::thread(std::move(open)).detach();
+    QVERIFY2(opened.wait_for(std::chrono::minutes(1)) == std::future_status::ready,
+             "still waiting for a server that does not answer");
+    QCOMPARE(opened.get(), FileStatus::Failed);
+    QVERIFY2(file->errorText().contains(QStringLiteral("timeout")), qPrintable(file->errorText()));
 }
 
 QTEST_GUILESS_MAIN(ServerConnectionTest)
