@@ -26,6 +26,9 @@ bool isSessionEnd(const char* state) {
     return state && (std::strncmp(state, "08", 2) == 0 || std::strncmp(state, "57P", 3) == 0);
 }
 
+// The wait for a lock that another station holds ran out (lock_timeout).
+bool isLockNotAvailable(const char* state) { return state && std::strcmp(state, "55P03") == 0; }
+
 bool isPermissionRefusal(const char* state) {
     return state && (std::strcmp(state, "42501") == 0 || std::strcmp(state, "25006") == 0);
 }
@@ -198,6 +201,10 @@ FileStatus PgRecordFile::failure(const pg_result* result) {
             member->forgetWriteState();
         return FileStatus::Failed;
     }
+    if (isLockNotAvailable(state)) {
+        m_error = QStringLiteral("another station is writing and did not finish in time");
+        return FileStatus::Failed;
+    }
     if (isPermissionRefusal(state))
         return FileStatus::AccessDenied;
     if (state && std::strcmp(state, "XX001") == 0)
@@ -241,11 +248,12 @@ FileStatus PgRecordFile::connect() {
 }
 
 // Readies a new session. A writer waits for another station's write as long as it would for a
-// file's lock. The tables live in the first schema of the search path: one that does not exist
-// or that the role may not use would make every file look missing, and is said instead.
+// file's lock, unless the address (or the role) sets its own wait. The tables live in the first
+// schema of the search path: one that does not exist or that the role may not use would make
+// every file look missing, and is said instead.
 FileStatus PgRecordFile::startSession() {
     Result r(PQexec(m_connection->conn,
-                    "SET lock_timeout = '10s';"
+                    "SELECT set_config('lock_timeout', '10s', false) WHERE current_setting('lock_timeout') = '0';"
                     "SELECT current_schema() IS NOT NULL, current_setting('search_path'), current_user"));
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         return failure(r.get());

@@ -46,6 +46,7 @@ private slots:
     void fileNotOpened();
     void sealedAndPlainFiles();
     void lostConnectionReported();
+    void writerGivesUpOnAnotherStationsWrite();
 
 private:
     QString dir() const { return m_store->directory(); }
@@ -465,6 +466,31 @@ void StoreTest::lostConnectionReported() {
     QCOMPARE(addSender(otkogo, 0, QStringLiteral("after")), 2);
     QCOMPARE(numbersInPositionOrder(otkogo, otk::ID), (Numbers{1, 2}));
     QCOMPARE(m_reporter.numbers(), QList<int>{4});
+}
+
+void StoreTest::writerGivesUpOnAnotherStationsWrite() {
+    if (!m_store->onServer())
+        QSKIP("a folder's files wait for each other in SQLite's own way");
+    QCOMPARE(addSender(files().otkogo(), 0, QStringLiteral("first")), 1);
+    // Another station is in the middle of a long write to the senders.
+    QVERIFY(m_files->otkogo().openNow());
+    QCOMPARE(m_files->otkogo().file().begin(), FileStatus::Ok);
+
+    // This one waits as long as its address says (a second here), then says who is in the way.
+    ScriptedReporter reporter;
+    const StoreAddress impatient =
+        StoreAddress::server(m_store->address().url() + QStringLiteral("%20-clock_timeout%3D1s"), dir());
+    DataFiles waiting(impatient, reporter);
+    QVERIFY(waiting.otkogoRelation().open());
+    waiting.otkogo().buffer().setNumber(otk::ID, 2);
+    QVERIFY(!waiting.otkogo().add());
+    QCOMPARE(reporter.numbers(), QList<int>{4});
+    QVERIFY2(reporter.log.front().text.contains(QStringLiteral("another station is writing")),
+             qPrintable(reporter.log.front().text));
+
+    m_files->otkogo().file().rollback();
+    QVERIFY(waiting.otkogo().add());
+    QCOMPARE(numbersInPositionOrder(waiting.otkogo(), otk::ID), (Numbers{1, 2}));
 }
 
 QTEST_GUILESS_MAIN(StoreTest)
