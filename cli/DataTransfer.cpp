@@ -141,7 +141,7 @@ int exportRecords(const StoreAddress& store, const QStringList& labels, QIODevic
         FileAccess& access = accessFor(files, *layout);
         // A missing file has nothing to export; creating it here would be a surprise.
         const FileStatus there = access.file().exists();
-        if (there == FileStatus::Failed) {
+        if (there != FileStatus::Ok && there != FileStatus::NotFound) {
             errors = fileError(access);
             return 1;
         }
@@ -235,7 +235,10 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
                 parsed.hasNumber ? access.file().add(parsed.record->image(), stored)
                                  : access.file().addNumbered(automaticKey(*parsed.layout),
                                                              parsed.record->image(), stored);
-            if (s != FileStatus::Ok)
+            // A lost connection is no fault of the line that was on its way.
+            if (s == FileStatus::ConnectionLost)
+                errors = fileError(access);
+            else if (s != FileStatus::Ok)
                 errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(fileError(access));
             return s == FileStatus::Ok;
         });

@@ -195,11 +195,13 @@ FileStatus PgRecordFile::failure(const pg_result* result) {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     if (PQstatus(conn) == CONNECTION_BAD || isSessionEnd(state)) {
         // The server went away with whatever was open there; the transaction stays open here
-        // until its owner ends it, so that nothing after the loss is written on its own.
-        m_error = QStringLiteral("connection to the server lost: %1").arg(m_error);
+        // until its owner ends it, so that nothing after the loss is written on its own. The
+        // server's context names the statement it was on, which is not what failed.
+        const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        m_error = QStringLiteral("connection to the server lost: %1").arg(primary ? serverText(primary) : m_error);
         for (PgRecordFile* member : m_connection->members)
             member->forgetWriteState();
-        return FileStatus::Failed;
+        return FileStatus::ConnectionLost;
     }
     if (isLockNotAvailable(state)) {
         m_error = QStringLiteral("another station is writing and did not finish in time");
@@ -298,7 +300,7 @@ FileStatus PgRecordFile::usable() {
     if (PQstatus(conn) == CONNECTION_OK)
         return FileStatus::Ok;
     if (m_connection->transactionOpen)
-        return failure(FileStatus::Failed, QStringLiteral("connection to the server lost"));
+        return failure(FileStatus::ConnectionLost, QStringLiteral("connection to the server lost"));
     PQreset(conn);
     m_connection->prepared.clear();
     if (PQstatus(conn) != CONNECTION_OK)

@@ -173,7 +173,10 @@ void DataIntegrityTest::restoreFailingMidwayChangesNothing() {
         QVERIFY(restoring.waitForFinished(120000));
         r.status = restoring.exitStatus() == QProcess::NormalExit ? restoring.exitCode() : -1;
         r.err = restoring.readAllStandardError();
-        QVERIFY2(r.err.contains("connection to the server lost"), r.err.constData());
+        // The connection failed, not the record that was on its way: no line is blamed.
+        QVERIFY2(r.err.contains("connection to the server lost") && r.err.contains(" on postgresql://") &&
+                     !r.err.contains("line "),
+                 r.err.constData());
     } else {
         // Book B's recipients outgrow the largest file the restore may write, while the
         // senders' file, written first, stays small: the disk is full in the middle.
