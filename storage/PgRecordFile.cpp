@@ -33,6 +33,11 @@ bool isPermissionRefusal(const char* state) {
     return state && (std::strcmp(state, "42501") == 0 || std::strcmp(state, "25006") == 0);
 }
 
+bool succeeded(const PGresult* r) {
+    const ExecStatusType st = PQresultStatus(r); // PGRES_FATAL_ERROR for none
+    return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+}
+
 std::int64_t int8At(const PGresult* r, int row, int column) {
     return qFromBigEndian<qint64>(PQgetvalue(r, row, column));
 }
@@ -190,10 +195,9 @@ FileStatus PgRecordFile::failure(FileStatus status, const QString& text) {
 }
 
 FileStatus PgRecordFile::failure(const pg_result* result) {
-    PGconn* conn = m_connection->conn;
-    m_error = serverText(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
+    m_error = serverText(result ? PQresultErrorMessage(result) : PQerrorMessage(m_connection->conn));
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    if (PQstatus(conn) == CONNECTION_BAD || isSessionEnd(state)) {
+    if (lostWith(result)) {
         // The server went away with whatever was open there; the transaction stays open here
         // until its owner ends it, so that nothing after the loss is written on its own. The
         // server's context names the statement it was on, which is not what failed.
@@ -291,16 +295,20 @@ FileStatus PgRecordFile::unusableSchema(const QString& searchPath, const QString
                        .arg(role, schema));
 }
 
-// A connection lost while nothing was open on it is opened again before the next operation:
-// a server restarted during the night costs the windows nothing.
+// A connection known to be lost while nothing was open on it is opened again before the next
+// operation.
 FileStatus PgRecordFile::usable() {
     if (!m_connection)
         return failure(FileStatus::Failed, QStringLiteral("file not open"));
-    PGconn* conn = m_connection->conn;
-    if (PQstatus(conn) == CONNECTION_OK)
+    if (PQstatus(m_connection->conn) == CONNECTION_OK)
         return FileStatus::Ok;
     if (m_connection->transactionOpen)
         return failure(FileStatus::ConnectionLost, QStringLiteral("connection to the server lost"));
+    return reconnect();
+}
+
+FileStatus PgRecordFile::reconnect() {
+    PGconn* conn = m_connection->conn;
     PQreset(conn);
     m_connection->prepared.clear();
     if (PQstatus(conn) != CONNECTION_OK)
@@ -325,35 +333,56 @@ void PgRecordFile::close() {
     m_readOnly = false;
 }
 
-FileStatus PgRecordFile::runText(const std::string& sql, Result& result) {
-    result.reset(PQexec(m_connection->conn, sql.c_str()));
-    const ExecStatusType st = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
+// Sends a statement and takes its result. Outside a transaction, a statement that finds the
+// connection gone (a restarted server, a session ended by an administrator) is sent once more
+// on a new one, so that a server restarted during the night costs the windows nothing: such
+// statements read, begin a transaction or change nothing when repeated. Inside a transaction
+// the loss stands, since what the transaction did is gone with it.
+FileStatus PgRecordFile::execute(const std::function<pg_result*()>& send, Result& result) {
+    result.reset(send());
+    if (succeeded(result.get()))
         return FileStatus::Ok;
-    return failure(result.get());
+    if (m_connection->transactionOpen || !lostWith(result.get()))
+        return failure(result.get());
+    const FileStatus s = reconnect();
+    if (s != FileStatus::Ok)
+        return s;
+    result.reset(send());
+    return succeeded(result.get()) ? FileStatus::Ok : failure(result.get());
+}
+
+// Whether a statement failed because the connection is gone. `result` may be null: libpq
+// gave none.
+bool PgRecordFile::lostWith(const pg_result* result) const {
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return PQstatus(m_connection->conn) == CONNECTION_BAD || isSessionEnd(state);
+}
+
+FileStatus PgRecordFile::runText(const std::string& sql, Result& result) {
+    return execute([&] { return PQexec(m_connection->conn, sql.c_str()); }, result);
 }
 
 // Runs a statement prepared once per connection, with binary parameters and results.
 FileStatus PgRecordFile::run(const std::string& sql, const Params& params, Result& result) {
-    PGconn* conn = m_connection->conn;
-    auto& prepared = m_connection->prepared;
-    auto it = prepared.find(sql);
-    if (it == prepared.end()) {
-        const std::string name = "s" + std::to_string(prepared.size() + 1);
-        result.reset(PQprepare(conn, name.c_str(), sql.c_str(), params.count(), nullptr));
-        if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK)
-            return failure(result.get());
-        it = prepared.emplace(sql, name).first;
-    }
     const std::vector<const char*> values = params.values();
     const std::vector<int> lengths = params.lengths();
     const std::vector<int> formats(values.size(), kBinaryFormat);
-    result.reset(PQexecPrepared(conn, it->second.c_str(), params.count(), values.data(),
-                                lengths.data(), formats.data(), kBinaryFormat));
-    const ExecStatusType st = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
-        return FileStatus::Ok;
-    return failure(result.get());
+    return execute(
+        [&]() -> PGresult* {
+            PGconn* conn = m_connection->conn;
+            auto& prepared = m_connection->prepared;
+            auto it = prepared.find(sql);
+            if (it == prepared.end()) {
+                const std::string name = "s" + std::to_string(prepared.size() + 1);
+                Result made(PQprepare(conn, name.c_str(), sql.c_str(), params.count(), nullptr));
+                if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
+                    return made.release();
+                it = prepared.emplace(sql, name).first;
+            }
+            return PQexecPrepared(conn, it->second.c_str(), params.count(), values.data(),
+                                  lengths.data(), formats.data(), kBinaryFormat);
+        },
+        result);
 }
 
 FileStatus PgRecordFile::exists() {
