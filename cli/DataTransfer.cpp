@@ -115,11 +115,8 @@ bool exportFile(FileAccess& access, QIODevice& out, QStringList& errors, bool& d
                 errors << fileError(access);
                 return false;
             }
-            errors << QStringLiteral(
-                          "%1: the record at position %2 cannot be read and is left out (%3)")
-                          .arg(access.place())
-                          .arg(after)
-                          .arg(why);
+            errors << QStringLiteral("%1: the record at position %2 cannot be read and is left out (%3)")
+                          .arg(access.place(), QString::number(after), why);
             damaged = true;
             continue;
         }
@@ -153,7 +150,7 @@ int exportRecords(const StoreAddress& store, const QStringList& labels, QIODevic
         FileAccess& access = accessFor(files, *layout);
         // A missing file has nothing to export; creating it here would be a surprise.
         const FileStatus there = access.file().exists();
-        if (there == FileStatus::Failed) {
+        if (there != FileStatus::Ok && there != FileStatus::NotFound) {
             errors = fileError(access);
             return 1;
         }
@@ -291,11 +288,14 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
             }
             FileAccess& access = accessFor(files, *parsed.layout);
             StoredRecord stored;
-            const FileStatus s = parsed.hasNumber
-                                     ? access.file().add(parsed.record->image(), stored)
-                                     : access.file().addNumbered(automaticKey(*parsed.layout),
-                                                                 parsed.record->image(), stored);
-            if (s != FileStatus::Ok)
+            const FileStatus s =
+                parsed.hasNumber ? access.file().add(parsed.record->image(), stored)
+                                 : access.file().addNumbered(automaticKey(*parsed.layout),
+                                                             parsed.record->image(), stored);
+            // A lost connection is no fault of the line that was on its way.
+            if (s == FileStatus::ConnectionLost)
+                errors = fileError(access);
+            else if (s != FileStatus::Ok)
                 errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(fileError(access));
             return s == FileStatus::Ok;
         });

@@ -1,8 +1,8 @@
 #include "PgRecordFile.h"
 
 #include "Record.h"
+#include "ShownAddress.h"
 
-#include <QUrl>
 #include <QtEndian>
 
 #include <libpq-fe.h>
@@ -27,8 +27,16 @@ bool isSessionEnd(const char* state) {
     return state && (std::strncmp(state, "08", 2) == 0 || std::strncmp(state, "57P", 3) == 0);
 }
 
+// The wait for a lock that another station holds ran out (lock_timeout).
+bool isLockNotAvailable(const char* state) { return state && std::strcmp(state, "55P03") == 0; }
+
 bool isPermissionRefusal(const char* state) {
     return state && (std::strcmp(state, "42501") == 0 || std::strcmp(state, "25006") == 0);
+}
+
+bool succeeded(const PGresult* r) {
+    const ExecStatusType st = PQresultStatus(r); // PGRES_FATAL_ERROR for none
+    return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
 }
 
 std::int64_t int8At(const PGresult* r, int row, int column) {
@@ -170,9 +178,7 @@ PgRecordFile::PgRecordFile(const RecordLayout& layout, QString address)
 PgRecordFile::~PgRecordFile() { close(); }
 
 QString PgRecordFile::location() const {
-    QUrl url(m_address);
-    url.setPassword(QString());
-    return QStringLiteral("%1 on %2").arg(QString::fromStdString(m_table), url.isValid() ? url.toString() : m_address);
+    return QStringLiteral("%1 on %2").arg(QString::fromStdString(m_table), shownAddress(m_address));
 }
 
 std::string PgRecordFile::keyColumn(int key) const { return "k" + std::to_string(key + 1); }
@@ -190,15 +196,20 @@ FileStatus PgRecordFile::failure(FileStatus status, const QString& text) {
 }
 
 FileStatus PgRecordFile::failure(const pg_result* result) {
-    PGconn* conn = m_connection->conn;
-    m_error = serverText(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
+    m_error = serverText(result ? PQresultErrorMessage(result) : PQerrorMessage(m_connection->conn));
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    if (PQstatus(conn) == CONNECTION_BAD || isSessionEnd(state)) {
+    if (lostWith(result)) {
         // The server went away with whatever was open there; the transaction stays open here
-        // until its owner ends it, so that nothing after the loss is written on its own.
-        m_error = QStringLiteral("connection to the server lost: %1").arg(m_error);
+        // until its owner ends it, so that nothing after the loss is written on its own. The
+        // server's context names the statement it was on, which is not what failed.
+        const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        m_error = QStringLiteral("connection to the server lost: %1").arg(primary ? serverText(primary) : m_error);
         for (PgRecordFile* member : m_connection->members)
             member->forgetWriteState();
+        return FileStatus::ConnectionLost;
+    }
+    if (isLockNotAvailable(state)) {
+        m_error = QStringLiteral("another station is writing and did not finish in time");
         return FileStatus::Failed;
     }
     if (isPermissionRefusal(state))
@@ -218,8 +229,13 @@ void PgRecordFile::forgetWriteState() {
 
 FileStatus PgRecordFile::connect() {
     const QByteArray address = m_address.toUtf8();
-    const char* keywords[] = {"dbname", "fallback_application_name", nullptr};
-    const char* values[] = {address.constData(), "tarvi", nullptr};
+    // A server that takes the connection and never answers, or a network that drops it
+    // silently, must not hold a station forever. What comes before the address is a default
+    // that the address's own settings override.
+    const char* keywords[] = {"connect_timeout",     "keepalives",       "keepalives_idle",
+                              "keepalives_interval", "keepalives_count", "dbname",
+                              "fallback_application_name", nullptr};
+    const char* values[] = {"10", "1", "60", "10", "3", address.constData(), "tarvi", nullptr};
     PGconn* conn = PQconnectdbParams(keywords, values, 1);
     auto connection = std::make_shared<Connection>(conn);
     if (!conn)
@@ -232,31 +248,74 @@ FileStatus PgRecordFile::connect() {
     connection->address = m_address;
     connection->members.push_back(this);
     m_connection = std::move(connection);
-    // A writer waits for another station's write as long as it would for a file's lock.
-    Result r;
-    const FileStatus s = runText("SET lock_timeout = '10s'", r);
+    const FileStatus s = startSession();
     if (s != FileStatus::Ok)
         leaveConnection();
     return s;
 }
 
-// A connection lost while nothing was open on it is opened again before the next operation:
-// a server restarted during the night costs the windows nothing.
+// Readies a new session. A writer waits for another station's write as long as it would for a
+// file's lock, unless the address (or the role) sets its own wait. The tables live in the first
+// schema of the search path: one that does not exist or that the role may not use would make
+// every file look missing, and is said instead.
+FileStatus PgRecordFile::startSession() {
+    Result r(PQexec(m_connection->conn,
+                    "SELECT set_config('lock_timeout', '10s', false) WHERE current_setting('lock_timeout') = '0';"
+                    "SELECT current_schema() IS NOT NULL, current_setting('search_path'), current_user"));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        return failure(r.get());
+    if (std::strcmp(PQgetvalue(r.get(), 0, 0), "t") == 0)
+        return FileStatus::Ok;
+    return unusableSchema(QString::fromUtf8(PQgetvalue(r.get(), 0, 1)),
+                          QString::fromUtf8(PQgetvalue(r.get(), 0, 2)));
+}
+
+// Why the first schema of `searchPath` cannot hold the tables.
+FileStatus PgRecordFile::unusableSchema(const QString& searchPath, const QString& role) {
+    QString schema = searchPath.section(QLatin1Char(','), 0, 0).trimmed();
+    if (schema == QLatin1String("\"$user\""))
+        schema = role;
+    else if (schema.startsWith(QLatin1Char('"')))
+        schema = schema.mid(1, schema.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    else
+        schema = schema.toLower();
+    if (schema.isEmpty())
+        return failure(FileStatus::Failed, QStringLiteral("the address names no schema for the tables"));
+    const QByteArray name = schema.toUtf8();
+    const char* values[] = {name.constData()};
+    const Result r(PQexecParams(m_connection->conn,
+                                "SELECT FROM pg_namespace WHERE nspname = $1",
+                                1, nullptr, values, nullptr, nullptr, kTextFormat));
+    if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
+        return failure(r.get());
+    if (PQntuples(r.get()) == 0)
+        return failure(FileStatus::Failed, QStringLiteral("schema \"%1\" does not exist").arg(schema));
+    // A schema there but left out of the search path: the role may not use it.
+    return failure(FileStatus::Failed,
+                   QStringLiteral("role \"%1\" may not use schema \"%2\": it lacks the USAGE right")
+                       .arg(role, schema));
+}
+
+// A connection known to be lost while nothing was open on it is opened again before the next
+// operation.
 FileStatus PgRecordFile::usable() {
     if (!m_connection)
         return failure(FileStatus::Failed, QStringLiteral("file not open"));
-    PGconn* conn = m_connection->conn;
-    if (PQstatus(conn) == CONNECTION_OK)
+    if (PQstatus(m_connection->conn) == CONNECTION_OK)
         return FileStatus::Ok;
     if (m_connection->transactionOpen)
-        return failure(FileStatus::Failed, QStringLiteral("connection to the server lost"));
+        return failure(FileStatus::ConnectionLost, QStringLiteral("connection to the server lost"));
+    return reconnect();
+}
+
+FileStatus PgRecordFile::reconnect() {
+    PGconn* conn = m_connection->conn;
     PQreset(conn);
     m_connection->prepared.clear();
     if (PQstatus(conn) != CONNECTION_OK)
         return failure(FileStatus::Failed,
                        QStringLiteral("cannot reach the server: %1").arg(serverText(PQerrorMessage(conn))));
-    Result r;
-    return runText("SET lock_timeout = '10s'", r);
+    return startSession();
 }
 
 void PgRecordFile::leaveConnection() {
@@ -275,35 +334,56 @@ void PgRecordFile::close() {
     m_readOnly = false;
 }
 
-FileStatus PgRecordFile::runText(const std::string& sql, Result& result) {
-    result.reset(PQexec(m_connection->conn, sql.c_str()));
-    const ExecStatusType st = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
+// Sends a statement and takes its result. Outside a transaction, a statement that finds the
+// connection gone (a restarted server, a session ended by an administrator) is sent once more
+// on a new one, so that a server restarted during the night costs the windows nothing: such
+// statements read, begin a transaction or change nothing when repeated. Inside a transaction
+// the loss stands, since what the transaction did is gone with it.
+FileStatus PgRecordFile::execute(const std::function<pg_result*()>& send, Result& result) {
+    result.reset(send());
+    if (succeeded(result.get()))
         return FileStatus::Ok;
-    return failure(result.get());
+    if (m_connection->transactionOpen || !lostWith(result.get()))
+        return failure(result.get());
+    const FileStatus s = reconnect();
+    if (s != FileStatus::Ok)
+        return s;
+    result.reset(send());
+    return succeeded(result.get()) ? FileStatus::Ok : failure(result.get());
+}
+
+// Whether a statement failed because the connection is gone. `result` may be null: libpq
+// gave none.
+bool PgRecordFile::lostWith(const pg_result* result) const {
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return PQstatus(m_connection->conn) == CONNECTION_BAD || isSessionEnd(state);
+}
+
+FileStatus PgRecordFile::runText(const std::string& sql, Result& result) {
+    return execute([&] { return PQexec(m_connection->conn, sql.c_str()); }, result);
 }
 
 // Runs a statement prepared once per connection, with binary parameters and results.
 FileStatus PgRecordFile::run(const std::string& sql, const Params& params, Result& result) {
-    PGconn* conn = m_connection->conn;
-    auto& prepared = m_connection->prepared;
-    auto it = prepared.find(sql);
-    if (it == prepared.end()) {
-        const std::string name = "s" + std::to_string(prepared.size() + 1);
-        result.reset(PQprepare(conn, name.c_str(), sql.c_str(), params.count(), nullptr));
-        if (!result || PQresultStatus(result.get()) != PGRES_COMMAND_OK)
-            return failure(result.get());
-        it = prepared.emplace(sql, name).first;
-    }
     const std::vector<const char*> values = params.values();
     const std::vector<int> lengths = params.lengths();
     const std::vector<int> formats(values.size(), kBinaryFormat);
-    result.reset(PQexecPrepared(conn, it->second.c_str(), params.count(), values.data(),
-                                lengths.data(), formats.data(), kBinaryFormat));
-    const ExecStatusType st = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK)
-        return FileStatus::Ok;
-    return failure(result.get());
+    return execute(
+        [&]() -> PGresult* {
+            PGconn* conn = m_connection->conn;
+            auto& prepared = m_connection->prepared;
+            auto it = prepared.find(sql);
+            if (it == prepared.end()) {
+                const std::string name = "s" + std::to_string(prepared.size() + 1);
+                Result made(PQprepare(conn, name.c_str(), sql.c_str(), params.count(), nullptr));
+                if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
+                    return made.release();
+                it = prepared.emplace(sql, name).first;
+            }
+            return PQexecPrepared(conn, it->second.c_str(), params.count(), values.data(),
+                                  lengths.data(), formats.data(), kBinaryFormat);
+        },
+        result);
 }
 
 FileStatus PgRecordFile::exists() {

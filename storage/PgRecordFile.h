@@ -4,6 +4,7 @@
 #include "RecordLayout.h"
 #include "StoredImage.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,7 +83,12 @@ private:
     };
 
     FileStatus connect();
+    FileStatus startSession();
+    FileStatus unusableSchema(const QString& searchPath, const QString& role);
     FileStatus usable();
+    FileStatus reconnect();
+    FileStatus execute(const std::function<pg_result*()>& send, Result& result);
+    bool lostWith(const pg_result* result) const;
     FileStatus run(const std::string& sql, const Params& params, Result& result);
     FileStatus runText(const std::string& sql, Result& result);
     FileStatus read(const std::string& sql, const Params& params, Result& result);

@@ -26,12 +26,13 @@ enum class Direction { Forward, Backward };
 // Outcome of a storage operation.
 enum class FileStatus {
     Ok,
-    NotFound,     // open: no such file; read: no (more) such record
-    AccessDenied, // open: cannot write; write: the file is read-only
-    InvalidKey,   // open: a key index is missing or damaged
-    Conflict,     // rewrite/delete: another station changed or deleted the record
-    Corrupt,      // read: the record failed its integrity check
-    Failed,       // anything else; errorText() says what
+    NotFound,       // open: no such file; read: no (more) such record
+    AccessDenied,   // open: cannot write; write: the file is read-only
+    InvalidKey,     // open: a key index is missing or damaged
+    Conflict,       // rewrite/delete: another station changed or deleted the record
+    Corrupt,        // read: the record failed its integrity check
+    ConnectionLost, // the connection to the server broke; the open transaction is gone with it
+    Failed,         // anything else; errorText() says what
 };
 
 // One data file: fixed-length records with single-component keys. The windows and reports

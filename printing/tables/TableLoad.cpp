@@ -171,9 +171,13 @@ bool Write::step(int rows) {
         m_recipient.setNumber(kom::ID, 0);
         m_row.fill(row, m_recipient);
         StoredRecord stored;
-        if (komu.file().addNumbered(keys::KOM_K2, m_recipient.image(), stored) != FileStatus::Ok) {
-            fail(QStringLiteral("строка %1: %2: %3")
-                     .arg(QString::number(row.number), komu.place(), komu.errorText()));
+        const FileStatus s = komu.file().addNumbered(keys::KOM_K2, m_recipient.image(), stored);
+        if (s != FileStatus::Ok) {
+            // A lost connection is no fault of the row that was on its way.
+            const QString why = QStringLiteral("%1: %2").arg(komu.place(), komu.errorText());
+            fail(s == FileStatus::ConnectionLost
+                     ? why
+                     : QStringLiteral("строка %1: %2").arg(QString::number(row.number), why));
             return false;
         }
         ++m_written;

@@ -9,6 +9,7 @@
 #include "ScriptedReporter.h"
 #include "StoreHelpers.h"
 #include "TestStore.h"
+#include "ThrowawayServer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -66,6 +67,8 @@ class DataCommandLineTest : public QObject {
     void missingNumberTaken();
     void replaceEmptiesOnlyNamedFiles();
     void printFromTheStore();
+    void unusableSchemaRefused_data();
+    void unusableSchemaRefused();
     void usageTexts();
     void usageErrors_data();
     void usageErrors();
@@ -339,6 +342,42 @@ void DataCommandLineTest::printFromTheStore() {
                  QStringList{QStringLiteral("--check")} + where());
     QVERIFY2(r.status == 0, r.err.constData());
     QVERIFY2(r.err.contains("1 checked"), r.err.constData());
+}
+
+void DataCommandLineTest::unusableSchemaRefused_data() {
+    QTest::addColumn<bool>("schemaExists");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("schema that does not exist") << false << "does not exist";
+    QTest::newRow("role without the right to use the schema") << true << "USAGE";
+}
+
+void DataCommandLineTest::unusableSchemaRefused() {
+    if (!m_store->onServer())
+        QSKIP("a folder that is not there is refused before anything is read");
+    QFETCH(bool, schemaExists);
+    QFETCH(QString, why);
+    fill();
+    const QString schema = schemaExists ? m_store->schema() : QStringLiteral("no_such_schema");
+    const QStringList store{QStringLiteral("--store"),
+                            schemaExists ? m_store->outsiderAddress().url()
+                                         : ThrowawayServer::instance().address(schema)};
+    const QString input = QDir(dir()).filePath(QStringLiteral("input.jsonl"));
+    QVERIFY(writeBytes(input, R"({"file":"OTKOGO","OTK:OTKOGO1":"Новый"})"));
+    // Reading nothing is a failure like a folder that is not there, never an empty book.
+    const std::pair<QStringList, int> verbs[] = {
+        {{QStringLiteral("data"), QStringLiteral("export")}, 1},
+        {{QStringLiteral("data"), QStringLiteral("find"), QStringLiteral("Иван")}, 2},
+        {{QStringLiteral("data"), QStringLiteral("import"), input}, 1},
+    };
+    for (const auto& [verb, status] : verbs) {
+        const TarviRun r = runTarvi(verb + store);
+        const QByteArray what = verb.join(QLatin1Char(' ')).toUtf8() + ": " + r.err;
+        QVERIFY2(r.status == status, what.constData());
+        QCOMPARE(r.out, QByteArray());
+        QVERIFY2(r.err.contains(schema.toUtf8()) && r.err.contains(why.toUtf8()), what.constData());
+        QVERIFY2(!r.err.contains("no schema has been selected"), what.constData());
+    }
+    QCOMPARE(exportedNumbers(where(), QStringLiteral("OTKOGO"), QStringLiteral("OTK:ID")), (Numbers{1, 2}));
 }
 
 void DataCommandLineTest::usageTexts() {

@@ -181,7 +181,10 @@ void DataIntegrityTest::restoreFailingMidwayChangesNothing() {
         QVERIFY(restoring.waitForFinished(120000));
         r.status = restoring.exitStatus() == QProcess::NormalExit ? restoring.exitCode() : -1;
         r.err = restoring.readAllStandardError();
-        QVERIFY2(r.err.contains("connection to the server lost"), r.err.constData());
+        // The connection failed, not the record that was on its way: no line is blamed.
+        QVERIFY2(r.err.contains("connection to the server lost") && r.err.contains(" on postgresql://") &&
+                     !r.err.contains("line "),
+                 r.err.constData());
     } else {
         // Book B's recipients outgrow the largest file the restore may write, while the
         // senders' file, written first, stays small: the disk is full in the middle. The
@@ -272,8 +275,11 @@ void DataIntegrityTest::exportStepsOverDamagedRecord() {
             expected += line + '\n';
     expected += "{\"backup\":\"end\",\"records\":5}\n";
     QCOMPARE(r.out, expected);
-    QVERIFY2(r.err.contains(m_store->onServer() ? "komu on postgresql://" : "KOMU.DAT") &&
-                 r.err.contains("position 3"),
+    // The whole place, as it is written: an address holds "%3D", which must stay as it is.
+    const QString place = m_store->onServer()
+                              ? QStringLiteral("komu on ") + m_store->address().url()
+                              : QDir(m_store->directory()).filePath(QStringLiteral("KOMU.DAT"));
+    QVERIFY2(r.err.startsWith("tarvi: " + place.toUtf8() + ": the record at position 3 cannot be read"),
              r.err.constData());
     QCOMPARE(r.err.count('\n'), 1);
 }

@@ -19,6 +19,17 @@
 using namespace testing;
 using Numbers = std::vector<std::int64_t>;
 
+namespace {
+
+// The server ends every session of the program, as a restarted server does.
+void endSessionsOnServer() {
+    QCOMPARE(ThrowawayServer::instance().run(QStringLiteral(
+                 "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'tarvi'")),
+             QString());
+}
+
+} // namespace
+
 class StoreTest : public QObject {
     Q_OBJECT
 
@@ -45,7 +56,10 @@ private slots:
     void conflictBetweenContexts();
     void fileNotOpened();
     void sealedAndPlainFiles();
-    void lostConnectionReported();
+    void lostConnectionFailsTransaction();
+    void writerGivesUpOnAnotherStationsWrite();
+    void operationAfterServerEndedSessions_data();
+    void operationAfterServerEndedSessions();
 
 private:
     QString dir() const { return m_store->directory(); }
@@ -444,27 +458,83 @@ void StoreTest::sealedAndPlainFiles() {
     QCOMPARE(f.komu().buffer().text(kom::KOMU1), street);
 }
 
-void StoreTest::lostConnectionReported() {
+void StoreTest::lostConnectionFailsTransaction() {
     if (!m_store->onServer())
         QSKIP("only a server store has a connection to lose");
     FileAccess& otkogo = files().otkogo();
     QCOMPARE(addSender(otkogo, 0, QStringLiteral("before")), 1);
-    // The server ends every session of the program, as a restarted server does.
-    QCOMPARE(ThrowawayServer::instance().run(QStringLiteral(
-                 "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'tarvi'")),
-             QString());
-
-    // The write under way fails with the file's message and says why; nothing is half-done.
-    otkogo.buffer().clear();
+    RecordFile& file = otkogo.file();
+    QCOMPARE(file.begin(), FileStatus::Ok);
     otkogo.buffer().setNumber(otk::ID, 5);
-    QVERIFY(!otkogo.add());
-    QCOMPARE(m_reporter.numbers(), QList<int>{4});
-    QVERIFY2(m_reporter.log.front().text.contains(QStringLiteral("connection to the server lost")),
-             qPrintable(m_reporter.log.front().text));
-    // The next one finds the server again.
+    StoredRecord added;
+    QCOMPARE(file.add(otkogo.buffer().image(), added), FileStatus::Ok);
+    endSessionsOnServer();
+
+    // What the transaction wrote went with its session: it fails and says why, though the
+    // server is there again.
+    QCOMPARE(file.commit(), FileStatus::ConnectionLost);
+    QVERIFY2(file.errorText().startsWith(QStringLiteral("connection to the server lost")),
+             qPrintable(file.errorText()));
+    // The next one goes to a new connection.
     QCOMPARE(addSender(otkogo, 0, QStringLiteral("after")), 2);
     QCOMPARE(numbersInPositionOrder(otkogo, otk::ID), (Numbers{1, 2}));
-    QCOMPARE(m_reporter.numbers(), QList<int>{4});
+    QCOMPARE(m_reporter.log.size(), 0);
+}
+
+void StoreTest::writerGivesUpOnAnotherStationsWrite() {
+    if (!m_store->onServer())
+        QSKIP("a folder's files wait for each other in SQLite's own way");
+    QCOMPARE(addSender(files().otkogo(), 0, QStringLiteral("first")), 1);
+    // Another station is in the middle of a long write to the senders.
+    QVERIFY(m_files->otkogo().openNow());
+    QCOMPARE(m_files->otkogo().file().begin(), FileStatus::Ok);
+
+    // This one waits as long as its address says (a second here), then says who is in the way.
+    ScriptedReporter reporter;
+    const StoreAddress impatient =
+        StoreAddress::server(m_store->address().url() + QStringLiteral("%20-clock_timeout%3D1s"), dir());
+    DataFiles waiting(impatient, reporter);
+    QVERIFY(waiting.otkogoRelation().open());
+    waiting.otkogo().buffer().setNumber(otk::ID, 2);
+    QVERIFY(!waiting.otkogo().add());
+    QCOMPARE(reporter.numbers(), QList<int>{4});
+    QVERIFY2(reporter.log.front().text.contains(QStringLiteral("another station is writing")),
+             qPrintable(reporter.log.front().text));
+
+    m_files->otkogo().file().rollback();
+    QVERIFY(waiting.otkogo().add());
+    QCOMPARE(numbersInPositionOrder(waiting.otkogo(), otk::ID), (Numbers{1, 2}));
+}
+
+void StoreTest::operationAfterServerEndedSessions_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("read by position") << "reread";
+    QTest::newRow("page in key order") << "page";
+    QTest::newRow("write of its own") << "add";
+}
+
+void StoreTest::operationAfterServerEndedSessions() {
+    if (!m_store->onServer())
+        QSKIP("only a server store has a connection to lose");
+    QFETCH(QString, operation);
+    FileAccess& otkogo = files().otkogo();
+    QCOMPARE(addSender(otkogo, 0, QStringLiteral("first")), 1);
+    QCOMPARE(otkogo.first(keys::OTK_K1), FileStatus::Ok);
+    endSessionsOnServer();
+
+    // The next operation finds the server again by itself.
+    if (operation == QStringLiteral("reread")) {
+        QCOMPARE(otkogo.reread(), FileStatus::Ok);
+        QCOMPARE(otkogo.buffer().text(otk::OTKOGO1), QStringLiteral("first"));
+    } else if (operation == QStringLiteral("page")) {
+        std::vector<StoredRecord> page;
+        QCOMPARE(otkogo.readPage(keys::OTK_K1, std::nullopt, Direction::Forward, 10, page), FileStatus::Ok);
+        QCOMPARE(page.size(), std::size_t(1));
+    } else {
+        QCOMPARE(addSender(otkogo, 2, QStringLiteral("second")), 2);
+        QCOMPARE(numbersInPositionOrder(otkogo, otk::ID), (Numbers{1, 2}));
+    }
+    QCOMPARE(m_reporter.log.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(StoreTest)

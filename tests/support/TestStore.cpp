@@ -115,4 +115,11 @@ StoreAddress TestStore::readerAddress() const {
     return StoreAddress::server(server.address(m_schema, role), directory());
 }
 
+StoreAddress TestStore::outsiderAddress() const {
+    const QString role = m_schema + QStringLiteral("_outsider");
+    ThrowawayServer& server = ThrowawayServer::instance();
+    server.run(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+    return StoreAddress::server(server.address(m_schema, role), directory());
+}
+
 } // namespace testing

@@ -26,6 +26,8 @@ public:
     bool isValid() const { return m_error.isEmpty(); }
     const QString& error() const { return m_error; }
     bool onServer() const { return m_address.onServer(); }
+    // On the server: the schema holding this store's tables.
+    const QString& schema() const { return m_schema; }
     const StoreAddress& address() const { return m_address; }
     QString directory() const { return m_dir.path(); }
     // What the command line takes: --dir DIR or --store URL.
@@ -48,6 +50,8 @@ public:
 
     // On the server: the address of a role that may only read this store.
     StoreAddress readerAddress() const;
+    // On the server: the address of a role without the right to use this store's schema.
+    StoreAddress outsiderAddress() const;
 
 private:
     QString filePath(const QString& label) const;

@@ -56,6 +56,7 @@ class TableLoadTest : public QObject {
     void loadsAcceptedRowsNumbered();
     void tableWithoutHeadingsMappedByHand();
     void cancelledLoadWritesNothing();
+    void failedWriteWritesNothing_data();
     void failedWriteWritesNothing();
     void unknownSenderRefused();
     void senderDeletedBeforeTheWriteLoadsNothing();
@@ -374,7 +375,22 @@ void TableLoadTest::cancelledLoadWritesNothing() {
     QCOMPARE(addNumberedRecipient(m_files->komu(), m_sender, QStringLiteral("После")), 2);
 }
 
+void TableLoadTest::failedWriteWritesNothing_data() {
+    QTest::addColumn<int>("status"); // FileStatus
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("blamed"); // what the message starts with
+    QTest::newRow("disk full: the row being written")
+        << int(FileStatus::Failed) << "database or disk is full" << "строка 4: ";
+    // Not the row: the same row goes in once the server is there again.
+    QTest::newRow("connection lost: the connection")
+        << int(FileStatus::ConnectionLost) << "connection to the server lost" << "PLACE: ";
+}
+
 void TableLoadTest::failedWriteWritesNothing() {
+    QFETCH(int, status);
+    QFETCH(QString, why);
+    QFETCH(QString, blamed);
+    blamed.replace(QStringLiteral("PLACE"), m_files->komu().place());
     QString error;
     const auto reader = openTable(writeTable(QStringLiteral("Кому;Индекс\nА;1\nБ;2\nВ;3\n")),
                                   QStringLiteral("t.csv"), {}, error);
@@ -382,14 +398,12 @@ void TableLoadTest::failedWriteWritesNothing() {
     const ColumnMapping mapping =
         ColumnMapping::fromHeaders({QStringLiteral("Кому"), QStringLiteral("Индекс")});
     const std::vector<std::int64_t> none;
-    m_failures->arm({QStringLiteral("KOMU"), FailingCall::Write, 2, 1});
+    m_failures->arm({QStringLiteral("KOMU"), FailingCall::Write, 2, 1, FileStatus(status), why});
     tableload::Write write(*m_files, *reader, mapping, true, m_sender, none);
     QVERIFY(write.begin());
     while (write.step(1))
         ;
-    QVERIFY2(write.error().contains(QStringLiteral("строка 4")) &&
-                 write.error().contains(QStringLiteral("database or disk is full")),
-             qPrintable(write.error()));
+    QVERIFY2(write.error().startsWith(blamed) && write.error().endsWith(why), qPrintable(write.error()));
     QVERIFY(!write.commit());
     m_failures->disarm();
     QCOMPARE(recipients().size(), 1);
