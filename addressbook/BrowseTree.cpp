@@ -410,9 +410,13 @@ void BrowseTree::addRecord() {
         callForm(Form::Recipient, Request::Insert);
 }
 
-void BrowseTree::changeRecord() { openHighlighted(Request::Change); }
+void BrowseTree::changeRecord() {
+    openHighlighted(Request::Change);
+}
 
-void BrowseTree::deleteRecord() { openHighlighted(Request::Delete); }
+void BrowseTree::deleteRecord() {
+    openHighlighted(Request::Delete);
+}
 
 void BrowseTree::openHighlighted(Request request) {
     const TreeRow& row = m_rows->row(current());
@@ -627,6 +631,8 @@ void BrowseTree::activated() {
         return;
     m_noted = noteOf(current());
     rebuild();
+    // The recipient last read here prints again, whatever another window touched meanwhile.
+    updatePrintTarget();
 }
 
 void BrowseTree::resizeEvent(QResizeEvent* event) {

@@ -1,12 +1,12 @@
 #include "WorkingBrowse.h"
 
+#include "Calendar.h"
 #include "Context.h"
 #include "ControlTable.h"
-#include "Calendar.h"
+#include "CurrentLayout.h"
 #include "DayNumber.h"
 #include "DialogUnits.h"
 #include "EnvelopeRun.h"
-#include "CurrentLayout.h"
 #include "FaceRule.h"
 #include "FontResolution.h"
 #include "Globals.h"
@@ -93,7 +93,8 @@ WorkingBrowse::WorkingBrowse(std::unique_ptr<Context> ctx, Workspace& workspace,
     controls().insert(m_senders->objectName(), m_senders);
     controls().insert(m_recipients->objectName(), m_recipients);
     std::vector<ControlSpec> table = description.controls;
-    table.push_back({.name = m_senders->objectName() + QStringLiteral(":THUMB"), .kind = ControlKind::ScrollBar,
+    table.push_back({.name = m_senders->objectName() + QStringLiteral(":THUMB"),
+                     .kind = ControlKind::ScrollBar,
                      .at = {thumb.x(), thumb.y(), thumb.width(), thumb.height()}});
     build(table);
     m_senderThumb = &control<QScrollBar>(m_senders->objectName() + QStringLiteral(":THUMB"));
@@ -130,8 +131,8 @@ WorkingBrowse::WorkingBrowse(std::unique_ptr<Context> ctx, Workspace& workspace,
         if (parentWidget())
             parentWidget()->close();
     });
-    connect(&control<QToolButton>(QStringLiteral("?BUTTON11:2")), &QToolButton::pressed,
-            this, [this] {
+    connect(&control<QToolButton>(QStringLiteral("?BUTTON11:2")), &QToolButton::pressed, this,
+            [this] {
                 HelpSystem& help = m_workspace.help();
                 help.showStartPage();
                 help.setCurrentTopic(HelpSystem::kRulesTopic);
@@ -140,7 +141,8 @@ WorkingBrowse::WorkingBrowse(std::unique_ptr<Context> ctx, Workspace& workspace,
 }
 
 std::vector<ListColumn> WorkingBrowse::recipientColumns() {
-    constexpr Qt::Alignment kLeft = Qt::AlignLeft, kRight = Qt::AlignRight, kCentre = Qt::AlignHCenter;
+    constexpr Qt::Alignment kLeft = Qt::AlignLeft, kRight = Qt::AlignRight,
+                            kCentre = Qt::AlignHCenter;
     return {{&kom::KOMU1, QStringLiteral("Получатель"), 231, kLeft, kLeft, 80},
             {&kom::KOMU2, QStringLiteral("Строка2"), 320, kLeft, kCentre},
             {&kom::KUDA1, QStringLiteral("Строка 1"), 179, kLeft, kCentre},
@@ -319,7 +321,8 @@ void WorkingBrowse::deleteRecord(QTableView* list) {
 
 void WorkingBrowse::callForm(List list, int request) {
     context().vcrRequest = 0;
-    FileAccess& file = list == List::Senders ? context().files().otkogo() : context().files().komu();
+    FileAccess& file =
+        list == List::Senders ? context().files().otkogo() : context().files().komu();
     const std::int64_t position = file.current().position;
     HelpSystem* help = &m_workspace.help();
     m_workspace.call(
@@ -329,7 +332,9 @@ void WorkingBrowse::callForm(List list, int request) {
                 return new SenderForm(c, help);
             return new RecipientForm(c, help);
         },
-        [this, list, request, position](int response) { formReturned(list, request, response, position); });
+        [this, list, request, position](int response) {
+            formReturned(list, request, response, position);
+        });
 }
 
 void WorkingBrowse::formReturned(List list, int request, int response, std::int64_t position) {
@@ -359,18 +364,23 @@ void WorkingBrowse::formReturned(List list, int request, int response, std::int6
         callForm(list, request);
 }
 
-bool WorkingBrowse::move(QTableView* list, int button) { return listOf(list)->move(button); }
+bool WorkingBrowse::move(QTableView* list, int button) {
+    return listOf(list)->move(button);
+}
 
 void WorkingBrowse::printEnvelope() {
     if (m_recipientList->isEmpty())
         return;
     FileAccess& komu = context().files().komu();
     const StoredRecord shown = *m_recipientList->highlightedRow();
-    if (komu.fetchPosition(shown.position) != FileStatus::Ok || komu.current().version != shown.version) {
+    if (komu.fetchPosition(shown.position) != FileStatus::Ok ||
+        komu.current().version != shown.version) {
         rereadHighlighted();
         return;
     }
     redisplay();
+    // What the clerk sees here is what prints, whichever list another window touched last.
+    updatePrintTarget();
     context().globalRequest = Request::Process;
     QWidget* frame = parentWidget() ? parentWidget() : this;
     frame->setEnabled(false);
@@ -391,7 +401,9 @@ void WorkingBrowse::printEnvelope() {
 
 void WorkingBrowse::printNotification(bool front) {
     rereadHighlighted();
-    auto runContext = std::make_unique<Context>(m_workspace.store(), std::make_unique<MessageBoxReporter>());
+    updatePrintTarget();
+    auto runContext =
+        std::make_unique<Context>(m_workspace.store(), std::make_unique<MessageBoxReporter>());
     NotificationRun::start(front ? NotificationRun::Side::Front : NotificationRun::Side::Back,
                            std::move(runContext), m_workspace.mdi(), m_workspace.settings());
 }
@@ -421,7 +433,8 @@ void WorkingBrowse::chooseDate() {
 
 void WorkingBrowse::readStoredListFont() {
     // The list font of the current layout; none stored, or none readable, leaves it blank.
-    const StoredFont font = readCurrentLayout(context().files()).layout.font(las::FontGroup::SP).value_or(StoredFont{});
+    const StoredFont font =
+        readCurrentLayout(context().files()).layout.font(las::FontGroup::SP).value_or(StoredFont{});
     Globals& g = globals();
     g.typeface = font.face;
     g.fontSize = font.size;
@@ -512,9 +525,22 @@ void WorkingBrowse::showEvent(QShowEvent* event) {
     // Always at 5, 5 of the frame, whatever the settings file held.
     if (QWidget* frame = parentWidget())
         frame->move(dlu::toPx(QPoint(5, 5)));
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        connect(frame, &QMdiSubWindow::aboutToActivate, this, &WorkingBrowse::activated);
     if (!m_fontBeforeMove)
         applyStoredListFont();
     m_senders->setFocus();
+}
+
+// Back in front: what other windows added or changed meanwhile is shown with the same records
+// highlighted, and the recipient highlighted here is again the one that prints, whichever list
+// another window touched last.
+void WorkingBrowse::activated() {
+    const StoredRecord* recipient = m_recipientList->highlightedRow();
+    const std::int64_t recipientPosition = recipient ? recipient->position : 0;
+    m_senderList->reload();
+    m_recipientList->reload(recipientPosition);
+    updatePrintTarget();
 }
 
 void WorkingBrowse::resizeEvent(QResizeEvent* event) {

@@ -31,7 +31,7 @@ struct WorkingBrowseDescription {
 // font is chosen and a date picked.
 class WorkingBrowse : public ProcedureWindow, public ToolbarClient {
     Q_OBJECT
-public:
+  public:
     ~WorkingBrowse() override;
 
     QTableView* senderList() const { return m_senders; }
@@ -65,7 +65,7 @@ public:
     // `recipientPosition`, which then prints: what the find window shows.
     void showFound(std::int64_t senderPosition, std::int64_t recipientPosition);
 
-protected:
+  protected:
     WorkingBrowse(std::unique_ptr<Context> context, Workspace& workspace,
                   const WorkingBrowseDescription& description, QWidget* parent);
     // Reads the lists and highlights the first sender. Concrete browses call it at the end of
@@ -81,11 +81,12 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     enum class List { Senders, Recipients };
     void senderHighlighted();
     void recipientHighlighted();
     void updatePrintTarget();
+    void activated();
     void updateButtons();
     void updateSenderThumb();
     void senderThumbAction(int action);

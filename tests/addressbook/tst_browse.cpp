@@ -12,13 +12,13 @@
 #include "RecordForm.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
-#include "StoreHelpers.h"
 #include "SenderForm.h"
 #include "SenderRecipientBrowse.h"
+#include "StoreHelpers.h"
 #include "ToolbarButtons.h"
 #include "TypeText.h"
-#include "WindowPlacement.h"
 #include "WindowBench.h"
+#include "WindowPlacement.h"
 #include "Workspace.h"
 
 #include <QAbstractButton>
@@ -37,6 +37,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -50,13 +51,14 @@ void pressToolbarButton(QObject* window, int button) {
 
 class TestBrowse : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
     void printTargetFollowsTheLists();
     void recipientKeptWhileTheSenderStays_data();
     void recipientKeptWhileTheSenderStays();
     void lastTouchedBrowsePrints();
+    void activeBrowsePrintsItsOwnRecipient();
     void emptyRecipientListDisablesItsButtons();
     void newRecipientHighlightedAfterSave();
     void fontChoice_data();
@@ -77,7 +79,7 @@ private slots:
     void addRepeatedByToolbarStartsBlank();
     void locatorJumpsToTheNextMatch();
 
-private:
+  private:
     SenderRecipientBrowse* open();
     std::int64_t addSender(const QString& name);
     std::int64_t addRecipient(std::int64_t sender, const QString& name);
@@ -109,8 +111,8 @@ void TestBrowse::cleanup() {
 }
 
 SenderRecipientBrowse* TestBrowse::open() {
-    auto* browse = static_cast<SenderRecipientBrowse*>(m_bench->workspace->startOnNewContext(
-        [this](std::unique_ptr<Context>, Workspace& ws) {
+    auto* browse = static_cast<SenderRecipientBrowse*>(
+        m_bench->workspace->startOnNewContext([this](std::unique_ptr<Context>, Workspace& ws) {
             auto reporter = std::make_unique<ScriptedReporter>();
             m_reporter = reporter.get();
             return new SenderRecipientBrowse(
@@ -222,6 +224,36 @@ void TestBrowse::lastTouchedBrowsePrints() {
     second->recipientList()->setFocus();
     QTest::keyClick(second->recipientList(), Qt::Key_Up);
     QTRY_COMPARE(globals().id2, r1);
+}
+
+void TestBrowse::activeBrowsePrintsItsOwnRecipient() {
+    const auto a = addSender(QStringLiteral("Отправитель А"));
+    const auto petrov = addRecipient(a, QStringLiteral("Петрову"));
+    const auto b = addSender(QStringLiteral("Отправитель Б"));
+    const auto kuznetsov = addRecipient(b, QStringLiteral("Кузнецову"));
+    SenderRecipientBrowse* first = open();
+    click(first->recipientList(), 0);
+    QTRY_COMPARE(std::pair(globals().id1, globals().id2), std::pair(a, petrov));
+    SenderRecipientBrowse* second = open();
+    click(second->senderList(), 1);
+    click(second->recipientList(), 0);
+    QTRY_COMPARE(std::pair(globals().id1, globals().id2), std::pair(b, kuznetsov));
+    // Back to the first through the frame's window list: it prints what it shows.
+    auto* firstFrame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+    m_bench->mdi->setActiveSubWindow(firstFrame);
+    QTRY_COMPARE(std::pair(globals().id1, globals().id2), std::pair(a, petrov));
+    // And a print button re-asserts it even when the target moved without an activation.
+    globals().id1 = b;
+    globals().id2 = kuznetsov;
+    QTest::mouseClick(first->findChild<QToolButton*>(QStringLiteral("?PRINT:2")), Qt::LeftButton);
+    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, petrov));
+    // A recipient added in the other browse is there once this one is in front again.
+    const auto added = addRecipient(a, QStringLiteral("Сидорову"));
+    m_bench->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
+    m_bench->mdi->setActiveSubWindow(firstFrame);
+    QTRY_COMPARE(first->recipientList()->model()->rowCount(), 2);
+    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, petrov));
+    Q_UNUSED(added);
 }
 
 void TestBrowse::emptyRecipientListDisablesItsButtons() {
@@ -390,7 +422,9 @@ void TestBrowse::changedMeanwhileShowsMessage9() {
     QVERIFY(m_reporter->log.front().text.contains(QStringLiteral("komu")));
     QVERIFY(!window<RecipientForm>());
     // The list was read again and shows the other station's version.
-    QCOMPARE(browse->recipientModel()->data(browse->recipientModel()->index(0, 0), Qt::DisplayRole).toString(),
+    QCOMPARE(browse->recipientModel()
+                 ->data(browse->recipientModel()->index(0, 0), Qt::DisplayRole)
+                 .toString(),
              QStringLiteral("Изменён другим"));
 }
 
@@ -427,7 +461,8 @@ void TestBrowse::endKeyReachesTheLastRow() {
 void TestBrowse::wholeRoadToTheEnvelope() {
     SenderRecipientBrowse* browse = open();
     QCOMPARE(browse->senderModel()->rowCount(), 0);
-    QTest::mouseClick(static_cast<QAbstractButton*>(browse->control(QStringLiteral("?INSERT:3"))), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QAbstractButton*>(browse->control(QStringLiteral("?INSERT:3"))),
+                      Qt::LeftButton);
     auto* senderForm = window<SenderForm>();
     QVERIFY(senderForm);
     typeText(senderForm->control(QStringLiteral("?OTK:OTKOGO1")), QStringLiteral("ООО Ромашка"));
@@ -435,7 +470,8 @@ void TestBrowse::wholeRoadToTheEnvelope() {
     QVERIFY(senderForm->save());
     QTRY_COMPARE(browse->senderModel()->rowCount(), 1);
 
-    QTest::mouseClick(static_cast<QAbstractButton*>(browse->control(QStringLiteral("?INSERT"))), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QAbstractButton*>(browse->control(QStringLiteral("?INSERT"))),
+                      Qt::LeftButton);
     auto* recipientForm = window<RecipientForm>();
     QVERIFY(recipientForm);
     typeText(recipientForm->control(QStringLiteral("?KOM:KOMU1")), QStringLiteral("Петрову Петру"));
@@ -444,14 +480,17 @@ void TestBrowse::wholeRoadToTheEnvelope() {
     QTRY_COMPARE(browse->recipientModel()->rowCount(), 1);
     QVERIFY(browse->control(QStringLiteral("?PRINT"))->isEnabled());
 
-    QTest::mouseClick(static_cast<QAbstractButton*>(browse->control(QStringLiteral("?PRINT"))), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QAbstractButton*>(browse->control(QStringLiteral("?PRINT"))),
+                      Qt::LeftButton);
     QVERIFY(!browse->parentWidget()->isEnabled()); // the envelope runs on the browse's context
     QTRY_VERIFY(window<PreviewWindow>());
     PreviewWindow* preview = window<PreviewWindow>();
     QCOMPARE(preview->pages().size(), std::size_t(1));
     const Page& page = preview->pages().front();
-    QCOMPARE(page.find<TextElement>(QStringLiteral("?KOM:KOMU1"))->text, QStringLiteral("Петрову Петру"));
-    QCOMPARE(page.find<TextElement>(QStringLiteral("?OTK:OTKOGO1"))->text, QStringLiteral("ООО Ромашка"));
+    QCOMPARE(page.find<TextElement>(QStringLiteral("?KOM:KOMU1"))->text,
+             QStringLiteral("Петрову Петру"));
+    QCOMPARE(page.find<TextElement>(QStringLiteral("?OTK:OTKOGO1"))->text,
+             QStringLiteral("ООО Ромашка"));
     QCOMPARE(page.find<DigitElement>(QStringLiteral("?IMAGE1"))->digit, 6);
     preview->parentWidget()->close();
     QTRY_VERIFY(browse->parentWidget()->isEnabled());
@@ -474,7 +513,8 @@ void TestBrowse::calendarSetsTheDate() {
     dialog->close();
     QCOMPARE(globals().tecData, daynumber::fromDate(QDate(2026, 3, 8)));
     browse->chooseDate();
-    calendar = browse->findChild<QDialog*>(QStringLiteral("?CALENDAR:DIALOG"))->findChild<QCalendarWidget*>();
+    calendar = browse->findChild<QDialog*>(QStringLiteral("?CALENDAR:DIALOG"))
+                   ->findChild<QCalendarWidget*>();
     QCOMPARE(calendar->selectedDate(), QDate(2026, 3, 8));
 }
 
@@ -544,7 +584,8 @@ void TestBrowse::formLeftByToolbarMovesAndCallsAgain() {
     QTRY_VERIFY(window<RecipientForm>());
     RecipientForm* second = window<RecipientForm>();
     QCOMPARE(second->windowTitle(), QStringLiteral("Изменить"));
-    QCOMPARE(static_cast<QLineEdit*>(second->control(QStringLiteral("?KOM:KOMU1")))->text(), QStringLiteral("Р2"));
+    QCOMPARE(static_cast<QLineEdit*>(second->control(QStringLiteral("?KOM:KOMU1")))->text(),
+             QStringLiteral("Р2"));
     QCOMPARE(globals().id2, r2);
     QVERIFY(second->cancel());
     QTRY_VERIFY(browse->parentWidget()->isEnabled());
@@ -570,7 +611,8 @@ void TestBrowse::addRepeatedByToolbarStartsBlank() {
     const char* name = recipients ? "?KOM:KOMU1" : "?OTK:OTKOGO1";
     const char* index = recipients ? "?KOM:INDEX2" : "?OTK:INDEX1";
     const auto form = [&]() -> RecordForm* {
-        return recipients ? static_cast<RecordForm*>(window<RecipientForm>()) : window<SenderForm>();
+        return recipients ? static_cast<RecordForm*>(window<RecipientForm>())
+                          : window<SenderForm>();
     };
     browse->addRecord(list);
     QPointer<RecordForm> first = form();
@@ -595,10 +637,11 @@ void TestBrowse::addRepeatedByToolbarStartsBlank() {
     file.setPositions();
     while (file.next() == FileStatus::Ok)
         names << file.buffer().text(text);
-    const QStringList expected = recipients
-        ? QStringList{QStringLiteral("Р1"), QStringLiteral("Р2"), QStringLiteral("Первый новый"), QStringLiteral("Второй новый")}
-        : QStringList{QStringLiteral("Отправитель А"), QStringLiteral("Отправитель Б"), QStringLiteral("Первый новый"),
-                      QStringLiteral("Второй новый")};
+    const QStringList expected =
+        recipients ? QStringList{QStringLiteral("Р1"), QStringLiteral("Р2"),
+                                 QStringLiteral("Первый новый"), QStringLiteral("Второй новый")}
+                   : QStringList{QStringLiteral("Отправитель А"), QStringLiteral("Отправитель Б"),
+                                 QStringLiteral("Первый новый"), QStringLiteral("Второй новый")};
     QCOMPARE(names, expected);
 }
 
