@@ -22,13 +22,18 @@ bool restore(QWidget& window, PlacementSettings& settings, const QString& sectio
     return true;
 }
 
-void save(const QWidget& window, PlacementSettings& settings, const QString& section, bool resizable) {
+void save(const QWidget& window, PlacementSettings& settings, const QString& section,
+          bool resizable) {
     Placement p;
     p.maximized = window.isMaximized();
     p.minimized = window.isMinimized();
     const QRect normal = window.isWindow() ? window.normalGeometry() : window.geometry();
     const QRect g = normal.isValid() ? normal : window.geometry();
-    p.position = dlu::fromPx(g.topLeft());
+    // A window is placed by its outer frame (move()), but its geometry is the area inside the
+    // title bar and borders: saved as that, it would come back lower and to the right at every
+    // start.
+    const QPoint frame = window.isWindow() ? window.geometry().topLeft() - window.pos() : QPoint();
+    p.position = dlu::fromPx(g.topLeft() - frame);
     p.size = dlu::fromPx(g.size());
     settings.write(section, p, resizable);
 }
