@@ -79,7 +79,10 @@ QUrl HelpSystem::topicUrl(const QString& topic) const {
 void HelpSystem::installKeys(QWidget& window) {
     for (const QKeySequence& key : {QKeySequence(Qt::Key_F12), QKeySequence(Qt::Key_F1)}) {
         auto* shortcut = new QShortcut(key, &window);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        // On a top-level window the keys work while it is active, also when nothing in it has
+        // the focus: under a window manager the bare frame has none.
+        shortcut->setContext(window.isWindow() ? Qt::WindowShortcut
+                                               : Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, &HelpSystem::showCurrent);
     }
 }
