@@ -184,6 +184,12 @@ Parsed fromJson(const QByteArray& line) {
             result.error = fieldError(*f, QStringLiteral("a record number cannot be negative"));
             return result;
         }
+        if ((f == &otk::INDEX1 || f == &kom::INDEX2) && (rounded < 0 || rounded > 999999)) {
+            // The field holds seven digits, but a postal index has six: the forms and the
+            // stencil digits know no more.
+            result.error = fieldError(*f, QStringLiteral("an index has 1 to 6 digits"));
+            return result;
+        }
         if (f == numbered)
             result.hasNumber = true;
     }

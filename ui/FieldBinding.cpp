@@ -11,14 +11,13 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QToolTip>
-
 #include <cmath>
 
 namespace {
 
 // Refuses text with characters the data files cannot hold.
 class Cp1251Validator : public QValidator {
-public:
+  public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
         return cp1251::unencodable(input).isEmpty() ? Acceptable : Invalid;
@@ -35,7 +34,9 @@ void showStart(QLineEdit& entry) {
         entry.setCursorPosition(0);
 }
 
-QString fieldName(const Field& f) { return QString::fromLatin1(f.name.data(), int(f.name.size())); }
+QString fieldName(const Field& f) {
+    return QString::fromLatin1(f.name.data(), int(f.name.size()));
+}
 
 } // namespace
 
@@ -82,24 +83,32 @@ NumberBinding::NumberBinding(QLineEdit& entry, const Field& field, int digits, b
 
 void NumberBinding::load(const Record& record) {
     const std::int64_t n = record.number(field());
-    if (n == 0)
-        m_entry.clear();
-    else if (m_leadingZeros)
-        m_entry.setText(QString::number(n).rightJustified(m_digits, QLatin1Char('0')));
-    else
-        m_entry.setText(QString::number(n));
+    const QString text = n == 0 ? QString()
+                         : m_leadingZeros
+                             ? QString::number(n).rightJustified(m_digits, QLatin1Char('0'))
+                             : QString::number(n);
+    // A stored number longer than the entry takes (imported data may hold one) is shown whole,
+    // never cut, and saving it is refused until it is put right.
+    const bool tooLong = text.size() > m_digits;
+    m_entry.setMaxLength(tooLong ? int(text.size()) : m_digits);
+    m_entry.setText(text);
 }
 
 std::optional<QString> NumberBinding::store(Record& record) const {
     const QString text = m_entry.text().trimmed();
+    if (text.size() > m_digits)
+        return QStringLiteral("Число «%1» не подходит: не более %2 цифр.")
+            .arg(text, QString::number(m_digits));
     bool ok = true;
     const std::int64_t n = text.isEmpty() ? 0 : text.toLongLong(&ok);
     if (!ok || !record.setNumber(field(), n))
-        return QStringLiteral("Число «%1» не подходит: не более %2 цифр.").arg(text).arg(m_digits);
+        return QStringLiteral("Число «%1» не подходит: не более %2 цифр.")
+            .arg(text, QString::number(m_digits));
     return std::nullopt;
 }
 
-DateBinding::DateBinding(QLineEdit& entry, const Field& field) : FieldBinding(entry, field), m_entry(entry) {
+DateBinding::DateBinding(QLineEdit& entry, const Field& field)
+    : FieldBinding(entry, field), m_entry(entry) {
     entry.setMaxLength(10);
     entry.setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9.]{0,10}")), &entry));
@@ -165,7 +174,9 @@ LatchBinding::LatchBinding(QAbstractButton& button, const Field& field)
     });
 }
 
-void LatchBinding::load(const Record& record) { m_button.setChecked(record.number(field()) != 0); }
+void LatchBinding::load(const Record& record) {
+    m_button.setChecked(record.number(field()) != 0);
+}
 
 std::optional<QString> LatchBinding::store(Record& record) const {
     record.setNumber(field(), m_button.isChecked() ? 1 : 0);
@@ -198,8 +209,7 @@ namespace {
 
 // The control as the widget its binding needs; a table that binds a field to a control of
 // another kind stops at once, naming the control.
-template <typename T>
-T& controlAs(QWidget& widget) {
+template <typename T> T& controlAs(QWidget& widget) {
     T* typed = qobject_cast<T*>(&widget);
     if (!typed)
         qFatal("control %s cannot show its field", qUtf8Printable(widget.objectName()));
@@ -212,10 +222,11 @@ std::unique_ptr<FieldBinding> makeBinding(QWidget& widget, const FieldBind& bind
     using As = FieldBind::As;
     switch (bind.as) {
     case As::Text:
-        return std::make_unique<TextBinding>(controlAs<QLineEdit>(widget), *bind.field, bind.typedLength);
+        return std::make_unique<TextBinding>(controlAs<QLineEdit>(widget), *bind.field,
+                                             bind.typedLength);
     case As::Number:
-        return std::make_unique<NumberBinding>(controlAs<QLineEdit>(widget), *bind.field, bind.digits,
-                                               bind.leadingZeros);
+        return std::make_unique<NumberBinding>(controlAs<QLineEdit>(widget), *bind.field,
+                                               bind.digits, bind.leadingZeros);
     case As::Date:
         return std::make_unique<DateBinding>(controlAs<QLineEdit>(widget), *bind.field);
     case As::Decimal:

@@ -7,21 +7,21 @@
 #include "RecipientForm.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
-#include "TypeText.h"
 #include "SenderForm.h"
-#include "WindowPlacement.h"
+#include "TypeText.h"
 #include "WindowBench.h"
+#include "WindowPlacement.h"
 #include "Workspace.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QStatusBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,10 +30,9 @@
 using Digits = std::array<int, 6>;
 Q_DECLARE_METATYPE(Digits)
 
-
 class TestForms : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -53,6 +52,7 @@ private slots:
     void recipientDigits_data();
     void recipientDigits();
     void typedIndexRefreshesDigitsOnlyOnEnvelopeTab();
+    void indexOfSevenDigitsShownWholeAndNotSavedCut();
     void twiceBoundFields();
     void kuda4KeepsFifty();
     void dateEntry();
@@ -62,7 +62,7 @@ private slots:
     void linesPrintingWouldCutAreMarked_data();
     void linesPrintingWouldCutAreMarked();
 
-private:
+  private:
     ProcedureWindow* caller();
     std::int64_t addSender(const QString& name, std::int64_t id = 0);
     std::int64_t addRecipient(std::int64_t sender, const QString& name, std::int64_t index);
@@ -134,18 +134,20 @@ bool TestForms::holdRecipient(std::int64_t id) {
 SenderForm* TestForms::openSender(Request request) {
     SenderForm* form = nullptr;
     // A delete request ends without a window: the call then returns nothing.
-    ProcedureWindow* shown = m_bench->workspace->call(*m_caller, int(request), [&](Context& c) {
-        return form = new SenderForm(c, m_bench->help.get());
-    }, [this](int r) { m_responses << r; });
+    ProcedureWindow* shown = m_bench->workspace->call(
+        *m_caller, int(request),
+        [&](Context& c) { return form = new SenderForm(c, m_bench->help.get()); },
+        [this](int r) { m_responses << r; });
     return shown ? form : nullptr;
 }
 
 RecipientForm* TestForms::openRecipient(Request request) {
     RecipientForm* form = nullptr;
     // A delete request ends without a window: the call then returns nothing.
-    ProcedureWindow* shown = m_bench->workspace->call(*m_caller, int(request), [&](Context& c) {
-        return form = new RecipientForm(c, m_bench->help.get());
-    }, [this](int r) { m_responses << r; });
+    ProcedureWindow* shown = m_bench->workspace->call(
+        *m_caller, int(request),
+        [&](Context& c) { return form = new RecipientForm(c, m_bench->help.get()); },
+        [this](int r) { m_responses << r; });
     return shown ? form : nullptr;
 }
 
@@ -196,7 +198,8 @@ void TestForms::requiredEntryOnTheOtherTab() {
     // The empty index is on the first tab: it comes to the front with the cursor in it.
     QCOMPARE(sheet->currentIndex(), 0);
     QTRY_VERIFY(entry(form, "?KOM:INDEX2")->hasFocus());
-    QVERIFY(m_bench->frame->statusBar()->currentMessage().contains(QStringLiteral("Индекс назначения")));
+    QVERIFY(m_bench->frame->statusBar()->currentMessage().contains(
+        QStringLiteral("Индекс назначения")));
 }
 
 void TestForms::stampTakesTheFocusAndCaptionsLookAsDesigned() {
@@ -208,7 +211,8 @@ void TestForms::stampTakesTheFocusAndCaptionsLookAsDesigned() {
     entry(form, "?KOM:KOMU2")->setFocus();
     QTest::mouseClick(stamp, Qt::LeftButton);
     QTRY_VERIFY(stamp->hasFocus());
-    QCOMPARE(form->control(QStringLiteral("?STRING7"))->font().family(), QStringLiteral("Times New Roman CYR"));
+    QCOMPARE(form->control(QStringLiteral("?STRING7"))->font().family(),
+             QStringLiteral("Times New Roman CYR"));
     QVERIFY(form->control(QStringLiteral("?STRING7"))->font().bold());
     QVERIFY(form->cancel());
 
@@ -216,6 +220,20 @@ void TestForms::stampTakesTheFocusAndCaptionsLookAsDesigned() {
     QCOMPARE(m_context->files().otkogo().fetch(keys::OTK_K1), FileStatus::Ok);
     SenderForm* senderForm = openSender(Request::Change);
     QCOMPARE(entry(senderForm, "?OTK:ID")->palette().color(QPalette::Base).alpha(), 0);
+}
+
+void TestForms::indexOfSevenDigitsShownWholeAndNotSavedCut() {
+    // Imported data may hold one; the entries take six digits.
+    const auto sender = addSender(QStringLiteral("ООО Ромашка"));
+    const auto id = addRecipient(sender, QStringLiteral("Петрову"), 6140001);
+    QVERIFY(holdRecipient(id));
+    RecipientForm* form = openRecipient(Request::Change);
+    QCOMPARE(entry(form, "?KOM:INDEX2")->text(), QStringLiteral("6140001"));
+    QCOMPARE(entry(form, "?KOM:INDEX2:2")->text(), QStringLiteral("6140001"));
+    QVERIFY(!form->save());
+    QVERIFY(holdRecipient(id));
+    QCOMPARE(m_context->files().komu().buffer().number(kom::INDEX2), 6140001);
+    QVERIFY(form->cancel());
 }
 
 void TestForms::longTextsOpenAtTheirStart() {
@@ -235,8 +253,10 @@ void TestForms::senderRequiredEntries_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("index");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("no name") << QString() << QStringLiteral("101000") << QStringLiteral("?OTK:OTKOGO1");
-    QTest::newRow("no index") << QStringLiteral("ООО Ландыш") << QString() << QStringLiteral("?OTK:INDEX1");
+    QTest::newRow("no name") << QString() << QStringLiteral("101000")
+                             << QStringLiteral("?OTK:OTKOGO1");
+    QTest::newRow("no index") << QStringLiteral("ООО Ландыш") << QString()
+                              << QStringLiteral("?OTK:INDEX1");
 }
 
 void TestForms::senderRequiredEntries() {
@@ -252,7 +272,8 @@ void TestForms::senderRequiredEntries() {
     QVERIFY(m_responses.isEmpty());
     // The frame says which entry is required.
     const QString said = m_bench->frame->statusBar()->currentMessage();
-    QVERIFY2(said.contains(form->findChild<QLineEdit*>(focus)->toolTip()) && said.contains(QStringLiteral("обязательно")),
+    QVERIFY2(said.contains(form->findChild<QLineEdit*>(focus)->toolTip()) &&
+                 said.contains(QStringLiteral("обязательно")),
              qPrintable(said));
     // Nothing written: the numbered record is still blank.
     FileAccess& otkogo = m_context->files().otkogo();
@@ -593,19 +614,22 @@ void TestForms::linesPrintingWouldCutAreMarked_data() {
     QTest::addColumn<bool>("senderForm");
     QTest::addColumn<QString>("entryName");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("addresseePoints"); // the current layout's addressee font; 0: as made
-    QTest::addColumn<QStringList>("markedOn");  // the pieces the tooltip names; empty: not marked
+    QTest::addColumn<int>("addresseePoints");  // the current layout's addressee font; 0: as made
+    QTest::addColumn<QStringList>("markedOn"); // the pieces the tooltip names; empty: not marked
     const QString wide(50, QChar(0x428));
     const QString street = QStringLiteral("ул. Малышева, дом 36, корпус 2, кв. 115");
     const QString envelope = QStringLiteral("конверт");
-    QTest::newRow("a street on the envelope and the back") << false << QStringLiteral("?KOM:KUDA1") << wide << 0
+    QTest::newRow("a street on the envelope and the back")
+        << false << QStringLiteral("?KOM:KUDA1") << wide << 0
         << QStringList{envelope, QStringLiteral("уведомление, обратная сторона")};
-    QTest::newRow("a sender's name on the envelope and the front") << true << QStringLiteral("?OTK:OTKOGO1") << wide << 0
+    QTest::newRow("a sender's name on the envelope and the front")
+        << true << QStringLiteral("?OTK:OTKOGO1") << wide << 0
         << QStringList{envelope, QStringLiteral("уведомление, лицевая сторона")};
-    QTest::newRow("a street that fits") << false << QStringLiteral("?KOM:KUDA1") << street << 0 << QStringList{};
+    QTest::newRow("a street that fits")
+        << false << QStringLiteral("?KOM:KUDA1") << street << 0 << QStringList{};
     // The back prints in its own font: only the envelope uses the layout's.
-    QTest::newRow("the same street in the layout's larger font") << false << QStringLiteral("?KOM:KUDA1") << street << 18
-        << QStringList{envelope};
+    QTest::newRow("the same street in the layout's larger font")
+        << false << QStringLiteral("?KOM:KUDA1") << street << 18 << QStringList{envelope};
 }
 
 void TestForms::linesPrintingWouldCutAreMarked() {
@@ -652,7 +676,8 @@ void TestForms::linesPrintingWouldCutAreMarked() {
         QCOMPARE(e->toolTip(), ownTip);
     } else {
         QVERIFY(warning.startsWith(QStringLiteral("При печати не поместится ")));
-        QCOMPARE(warning.section(QLatin1Char('('), 1).chopped(1).split(QStringLiteral("; ")), markedOn);
+        QCOMPARE(warning.section(QLatin1Char('('), 1).chopped(1).split(QStringLiteral("; ")),
+                 markedOn);
         QVERIFY(line && line->isVisible());
         QCOMPARE(e->toolTip(), ownTip + QLatin1Char('\n') + warning);
         // The twin on the notification tab says the same.

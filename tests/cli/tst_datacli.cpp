@@ -182,6 +182,8 @@ void DataCommandLineTest::badLineRefused_data() {
         << QByteArray(R"({"file":"KOMU","KOM:KUDA1":"日本"})");
     QTest::newRow("number too big") << QByteArray(R"({"file":"OTKOGO","OTK:ID":10000000})");
     QTest::newRow("byte too big") << QByteArray(R"({"file":"KOMU","KOM:PECH":256})");
+    QTest::newRow("index of seven digits") << QByteArray(R"({"file":"KOMU","KOM:INDEX2":6140001})");
+    QTest::newRow("negative index") << QByteArray(R"({"file":"OTKOGO","OTK:INDEX1":-1})");
     QTest::newRow("too many decimal places")
         << QByteArray(R"({"file":"LAST","LAS:OTKOGO1_X":18.95})");
     QTest::newRow("fraction in a whole number") << QByteArray(R"({"file":"OTKOGO","OTK:ID":1.5})");
@@ -377,7 +379,8 @@ void DataCommandLineTest::unusableSchemaRefused() {
         QVERIFY2(r.err.contains(schema.toUtf8()) && r.err.contains(why.toUtf8()), what.constData());
         QVERIFY2(!r.err.contains("no schema has been selected"), what.constData());
     }
-    QCOMPARE(exportedNumbers(where(), QStringLiteral("OTKOGO"), QStringLiteral("OTK:ID")), (Numbers{1, 2}));
+    QCOMPARE(exportedNumbers(where(), QStringLiteral("OTKOGO"), QStringLiteral("OTK:ID")),
+             (Numbers{1, 2}));
 }
 
 void DataCommandLineTest::usageTexts() {
