@@ -101,6 +101,11 @@ FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace,
     m_entry->setFocus();
 }
 
+void FindWindow::focusTextTyped() {
+    m_entry->setFocus();
+    m_entry->selectAll();
+}
+
 void FindWindow::search() {
     m_matches->setRowCount(0);
     m_found.clear();

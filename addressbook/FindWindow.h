@@ -27,6 +27,8 @@ class FindWindow : public ProcedureWindow {
 
     // The browse that Enter shows the match in (none: a new one).
     void setCaller(WorkingBrowse* caller) { m_caller = caller; }
+    // The text typed last, selected with the cursor in it, so that typing replaces it.
+    void focusTextTyped();
     // Shows the match in row `row` in the calling browse.
     void showMatch(int row);
 

@@ -1,8 +1,8 @@
 #include "MainFrame.h"
 
 #include "Context.h"
-#include "FindWindow.h"
 #include "DialogUnits.h"
+#include "FindWindow.h"
 #include "HelpSystem.h"
 #include "Icons.h"
 #include "LaunchTable.h"
@@ -33,7 +33,6 @@ constexpr QSize kLargestForm(545, 325);
 // The frame's own title, menu, toolbar and status bar.
 constexpr QSize kFrameAround(16, 110);
 
-
 const QString kSection = QStringLiteral("Main");
 
 struct ToolbarButton {
@@ -58,23 +57,25 @@ constexpr ToolbarButton kRecordButtons[] = {
 
 // Tooltips stay visible for six seconds in every window.
 class ToolTipDuration : public QObject {
-public:
+  public:
     using QObject::QObject;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ToolTip)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->toolTip().isEmpty())
             return false;
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), widget->toolTip(),
-                           widget, {}, 6000);
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), widget->toolTip(), widget,
+                           {}, 6000);
         return true;
     }
 };
 
-QString text(const char16_t* s) { return QString::fromUtf16(s); }
+QString text(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
 
 } // namespace
 
@@ -112,7 +113,8 @@ MainFrame::MainFrame(Context& context, PlacementSettings& settings, const QStrin
         // toolbar and the status bar, or the whole screen when it has less room than that.
         const QSize wanted = dlu::toPx(kLargestForm) + kFrameAround;
         const QRect available = screen() ? screen()->availableGeometry() : QRect();
-        if (available.isValid() && (available.width() < wanted.width() || available.height() < wanted.height()))
+        if (available.isValid() &&
+            (available.width() < wanted.width() || available.height() < wanted.height()))
             setWindowState(windowState() | Qt::WindowMaximized);
         else
             resize(wanted);
@@ -133,7 +135,9 @@ QAction* MainFrame::toolbarAction(int number) const {
     return nullptr;
 }
 
-ProcedureWindow* MainFrame::splash() const { return m_splash; }
+ProcedureWindow* MainFrame::splash() const {
+    return m_splash;
+}
 
 void MainFrame::buildToolbar() {
     auto* bar = addToolBar(QStringLiteral("Toolbar"));
@@ -156,7 +160,8 @@ void MainFrame::buildToolbar() {
     layouts->setObjectName(QStringLiteral("?Button3014"));
     layouts->setEnabled(bool(procedures::browseLast().create));
     connect(layouts, &QAction::triggered, this, [this] { start(procedures::browseLast()); });
-    QAction* help = bar->addAction(icons::named(QStringLiteral("lampa.ico")), QStringLiteral("Помощь"));
+    QAction* help =
+        bar->addAction(icons::named(QStringLiteral("lampa.ico")), QStringLiteral("Помощь"));
     help->setData(3015);
     help->setObjectName(QStringLiteral("?Button3015"));
     connect(help, &QAction::triggered, this, [this] {
@@ -184,9 +189,8 @@ void MainFrame::buildMenus() {
     launcher(file, QStringLiteral("Загрузить получателей из таблицы…"),
              QStringLiteral("Добавить получателей отправителю из таблицы CSV или Excel"),
              procedures::loadTable());
-    item(file, QStringLiteral("Настройка принтера..."), QStringLiteral("Настройка принтера"), [this] {
-        openPrinterSetup(this);
-    });
+    item(file, QStringLiteral("Настройка принтера..."), QStringLiteral("Настройка принтера"),
+         [this] { openPrinterSetup(this); });
     item(file, QStringLiteral("Выход"), QStringLiteral("Выйти из приложения"), [this] { close(); });
 
     QMenu* edit = bar->addMenu(QStringLiteral("Редактировать"));
@@ -198,9 +202,10 @@ void MainFrame::buildMenus() {
     item(edit, QStringLiteral("&Paste"), QStringLiteral("Вставить из буфера обмена"),
          [this] { editFocused("paste"); });
     edit->addSeparator();
-    QAction* find = item(edit, QStringLiteral("Найти…"),
-                         QStringLiteral("Найти отправителя или получателя по части имени, адреса, индекса"),
-                         [this] { openFind(); });
+    QAction* find =
+        item(edit, QStringLiteral("Найти…"),
+             QStringLiteral("Найти отправителя или получателя по части имени, адреса, индекса"),
+             [this] { openFind(); });
     find->setShortcut(QKeySequence::Find);
     find->setShortcutContext(Qt::ApplicationShortcut);
 
@@ -209,8 +214,10 @@ void MainFrame::buildMenus() {
              procedures::browseOtkogo1());
     launcher(letters, QStringLiteral("Быстрый просмотр"), QStringLiteral("Browse komu"),
              procedures::browseOtkogo11());
-    launcher(letters, QStringLiteral("Список корреспонденции"), QString(), procedures::browseTree());
-    launcher(letters, QStringLiteral("Настройка печати 210х110"), QString(), procedures::browseLast());
+    launcher(letters, QStringLiteral("Список корреспонденции"), QString(),
+             procedures::browseTree());
+    launcher(letters, QStringLiteral("Настройка печати 210х110"), QString(),
+             procedures::browseLast());
 
     QMenu* windows = bar->addMenu(QStringLiteral("Окна"));
     windows->menuAction()->setStatusTip(QStringLiteral("Работа с окнами"));
@@ -240,7 +247,8 @@ void MainFrame::fillWindowMenu(QMenu* menu) {
          [this] { m_mdi->tileSubWindows(); });
     item(QStringLiteral("Каскадом"), QStringLiteral("Расположить каскадом"),
          [this] { m_mdi->cascadeSubWindows(); });
-    item(QStringLiteral("Иконкой"), QStringLiteral("Свернуть в иконку"), [this] { arrangeIcons(); });
+    item(QStringLiteral("Иконкой"), QStringLiteral("Свернуть в иконку"),
+         [this] { arrangeIcons(); });
     const QList<QMdiSubWindow*> open = m_mdi->subWindowList();
     if (!open.isEmpty())
         menu->addSeparator();
@@ -291,6 +299,7 @@ FindWindow* MainFrame::openFind() {
         if (browse)
             m_find->setCaller(browse);
         m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(m_find->parentWidget()));
+        m_find->focusTextTyped();
         return m_find;
     }
     m_find = static_cast<FindWindow*>(m_workspace->startOnNewContext(

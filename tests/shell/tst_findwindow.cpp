@@ -28,14 +28,14 @@ using namespace testing;
 class TestFindWindow : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
     void enterHighlightsTheMatchInTheCaller();
     void withoutABrowseEnterOpensOne();
     void escapeCloses();
 
-private:
+  private:
     // Ctrl+F in `where`; the find window once its index is ready.
     FindWindow* pressFind(QWidget* where);
     QStringList matchRows(FindWindow* find) const;
@@ -60,9 +60,11 @@ void TestFindWindow::init() {
         addNumberedRecipient(files.komu(), 2, QStringLiteral("Иванову Петру"));
         QCOMPARE(reporter.log.size(), 0);
     }
-    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
+    m_settings =
+        std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
     m_context = std::make_unique<Context>(m_dir->path(), std::make_unique<ScriptedReporter>());
-    m_frame = std::make_unique<MainFrame>(*m_context, *m_settings, m_dir->filePath(QStringLiteral("none.qhc")),
+    m_frame = std::make_unique<MainFrame>(*m_context, *m_settings,
+                                          m_dir->filePath(QStringLiteral("none.qhc")),
                                           StoreAddress::folder(m_dir->path()));
     m_frame->resize(1280, 900);
     m_frame->show();
@@ -98,8 +100,10 @@ QStringList TestFindWindow::matchRows(FindWindow* find) const {
 }
 
 void TestFindWindow::enterHighlightsTheMatchInTheCaller() {
-    auto* browse = static_cast<SenderRecipientBrowse*>(m_frame->workspace().startOnNewContext(
-        [](std::unique_ptr<Context> c, Workspace& w) { return new SenderRecipientBrowse(std::move(c), w); }));
+    auto* browse = static_cast<SenderRecipientBrowse*>(
+        m_frame->workspace().startOnNewContext([](std::unique_ptr<Context> c, Workspace& w) {
+            return new SenderRecipientBrowse(std::move(c), w);
+        }));
     QVERIFY(browse);
     QCOMPARE(globals().id1, 1); // the first sender's first recipient prints
     FindWindow* find = pressFind(browse->senderList());
@@ -108,7 +112,8 @@ void TestFindWindow::enterHighlightsTheMatchInTheCaller() {
     QVERIFY(entry->hasFocus());
     typeText(entry, QStringLiteral("СЕМЕН"));
     QCOMPARE(matchRows(find), QStringList{QStringLiteral("ИП Ёлкин/Семёнову Алексею")});
-    QCOMPARE(find->findChild<QLabel*>(QStringLiteral("?STATUS"))->text(), QStringLiteral("Найдено: 1"));
+    QCOMPARE(find->findChild<QLabel*>(QStringLiteral("?STATUS"))->text(),
+             QStringLiteral("Найдено: 1"));
 
     QTest::keyClick(entry, Qt::Key_Return);
     QCOMPARE(m_frame->mdiArea()->activeSubWindow()->widget(), browse);
@@ -120,8 +125,10 @@ void TestFindWindow::enterHighlightsTheMatchInTheCaller() {
     QCOMPARE(globals().id2, 31);
 
     // A second Ctrl+F comes back to the same window, for the browse it is pressed in.
+    // Its old text is selected, so that typing replaces it.
     QCOMPARE(pressFind(browse->recipientList()), find);
-    QTest::keyClick(entry, Qt::Key_A, Qt::ControlModifier);
+    QTRY_VERIFY(entry->hasFocus());
+    QCOMPARE(entry->selectedText(), entry->text());
     typeText(entry, QStringLiteral("петру"));
     QCOMPARE(matchRows(find), QStringList{QStringLiteral("ИП Ёлкин/Иванову Петру")});
     QTest::keyClick(find->findChild<QTableWidget*>(QStringLiteral("?MATCHES")), Qt::Key_Return);
@@ -132,15 +139,19 @@ void TestFindWindow::enterHighlightsTheMatchInTheCaller() {
 void TestFindWindow::withoutABrowseEnterOpensOne() {
     FindWindow* find = m_frame->openFind();
     QVERIFY(find);
-    QVERIFY(QTest::qWaitFor([find] { return find->findChild<QProgressBar*>(QStringLiteral("?PROGRESS"))->isHidden(); }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [find] { return find->findChild<QProgressBar*>(QStringLiteral("?PROGRESS"))->isHidden(); },
+        10000));
     auto* entry = find->findChild<QLineEdit*>(QStringLiteral("?FIND"));
     typeText(entry, QStringLiteral("получатель 2"));
     // "Получатель 2" and 20 … 29, in number order within the same rank.
     QCOMPARE(matchRows(find).size(), 11);
     QTest::keyClick(entry, Qt::Key_Return);
-    auto* browse = qobject_cast<SenderRecipientBrowse*>(m_frame->mdiArea()->activeSubWindow()->widget());
+    auto* browse =
+        qobject_cast<SenderRecipientBrowse*>(m_frame->mdiArea()->activeSubWindow()->widget());
     QVERIFY(browse);
-    QCOMPARE(browse->context().files().komu().buffer().text(kom::KOMU1), QStringLiteral("Получатель 2"));
+    QCOMPARE(browse->context().files().komu().buffer().text(kom::KOMU1),
+             QStringLiteral("Получатель 2"));
     QCOMPARE(globals().id1, 1);
     QCOMPARE(globals().id2, 2);
 }
