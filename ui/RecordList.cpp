@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
-
 #include <algorithm>
 
 namespace {
@@ -39,6 +38,9 @@ RecordList::RecordList(QWidget& window, FileAccess& file, ListDescription descri
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows are chosen whole: Tab goes on to the next control, as in a form, instead of
+    // walking across the columns and scrolling the name out of view.
+    list->setTabKeyNavigation(false);
     list->verticalHeader()->hide();
     list->verticalHeader()->setDefaultSectionSize(dlu::toPxY(m_description.rowHeight));
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -69,7 +71,9 @@ RecordList::RecordList(QWidget& window, FileAccess& file, ListDescription descri
             &RecordList::holdHighlighted);
 }
 
-bool RecordList::isEmpty() const { return m_model->rowCount() == 0; }
+bool RecordList::isEmpty() const {
+    return m_model->rowCount() == 0;
+}
 
 const StoredRecord* RecordList::highlightedRow() const {
     const QModelIndex current = m_view->currentIndex();
@@ -187,8 +191,10 @@ void RecordList::showMenu(const QPoint& at) {
     const bool rows = !isEmpty();
     if (m_description.offersInsert)
         menu->addAction(QStringLiteral("&Insert"), this, &RecordList::insertRequested);
-    menu->addAction(QStringLiteral("&Change"), this, &RecordList::changeRequested)->setEnabled(rows);
-    menu->addAction(QStringLiteral("&Delete"), this, &RecordList::deleteRequested)->setEnabled(rows);
+    menu->addAction(QStringLiteral("&Change"), this, &RecordList::changeRequested)
+        ->setEnabled(rows);
+    menu->addAction(QStringLiteral("&Delete"), this, &RecordList::deleteRequested)
+        ->setEnabled(rows);
     emit menuAboutToShow(*menu);
     menu->popup(m_view->viewport()->mapToGlobal(at));
 }

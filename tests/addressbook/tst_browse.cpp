@@ -73,6 +73,7 @@ class TestBrowse : public QObject {
     void wholeRoadToTheEnvelope();
     void calendarSetsTheDate();
     void toolbarWorksOnTheLastList();
+    void tabLeavesTheListForTheNext();
     void senderThumbFollowsTheNumber();
     void formLeftByToolbarMovesAndCallsAgain();
     void addRepeatedByToolbarStartsBlank_data();
@@ -516,6 +517,20 @@ void TestBrowse::calendarSetsTheDate() {
     calendar = browse->findChild<QDialog*>(QStringLiteral("?CALENDAR:DIALOG"))
                    ->findChild<QCalendarWidget*>();
     QCOMPARE(calendar->selectedDate(), QDate(2026, 3, 8));
+}
+
+void TestBrowse::tabLeavesTheListForTheNext() {
+    const auto a = addSender(QStringLiteral("Отправитель А"));
+    addRecipient(a, QStringLiteral("Р1"));
+    SenderRecipientBrowse* browse = open();
+    browse->senderList()->setFocus();
+    QTRY_VERIFY(browse->senderList()->hasFocus());
+    // Tab goes from control to control and, before long, to the other list; the name column
+    // stays in view on the way.
+    for (int press = 0; press < 20 && !browse->recipientList()->hasFocus(); ++press)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(browse->recipientList()->hasFocus());
+    QCOMPARE(browse->senderList()->currentIndex().column(), 0);
 }
 
 void TestBrowse::toolbarWorksOnTheLastList() {
