@@ -4,10 +4,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProxyStyle>
-#include <QStyleOptionComplex>
 #include <QRegularExpression>
+#include <QStyleOptionComplex>
 #include <QTimer>
-
 #include <cmath>
 
 namespace {
@@ -15,7 +14,7 @@ namespace {
 constexpr double kLimit = 1e7;
 
 class NarrowArrows : public QProxyStyle {
-public:
+  public:
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
                          const QWidget* widget) const override {
         if (control != CC_SpinBox)
@@ -27,7 +26,8 @@ public:
         case SC_SpinBoxUp:
             return QRect(r.right() - kArrowWidth, r.top() + 1, kArrowWidth, half - 1);
         case SC_SpinBoxDown:
-            return QRect(r.right() - kArrowWidth, r.top() + half, kArrowWidth, r.height() - half - 1);
+            return QRect(r.right() - kArrowWidth, r.top() + half, kArrowWidth,
+                         r.height() - half - 1);
         case SC_SpinBoxEditField:
             return r.adjusted(1, 1, -kArrowWidth - 1, -1);
         default:
@@ -67,7 +67,8 @@ QValidator::State DecimalSpinBox::validate(QString& text, int&) const {
     if (m_maxTyped > 0 && text.size() > m_maxTyped)
         return QValidator::Invalid;
     const QString sign = m_minimum < 0 ? QStringLiteral("-?") : QString();
-    const QString places = decimals() > 0 ? QStringLiteral("([.,]\\d{0,%1})?").arg(decimals()) : QString();
+    const QString places =
+        decimals() > 0 ? QStringLiteral("([.,]\\d{0,%1})?").arg(decimals()) : QString();
     static thread_local QRegularExpression pattern;
     pattern.setPattern(QStringLiteral("^%1\\d*%2$").arg(sign, places));
     if (!pattern.match(text).hasMatch())
@@ -92,7 +93,9 @@ QString DecimalSpinBox::textFromValue(double value) const {
 
 void DecimalSpinBox::stepBy(int steps) {
     // An arrow stops at the ends of the range, and brings a value from outside it in.
-    const double stepped = std::round((value() + steps * singleStep()) * 10) / 10;
+    // An arrow after typing steps from what was typed, not from the value before it.
+    const double from = typedValue().value_or(value());
+    const double stepped = std::round((from + steps * singleStep()) * 10) / 10;
     setValue(std::clamp(stepped, m_minimum, m_maximum));
     selectAll();
 }
@@ -115,6 +118,17 @@ std::optional<double> DecimalSpinBox::typedValue() const {
     if (typed < m_minimum - 1e-9 || typed > m_maximum + 1e-9)
         return std::nullopt;
     return typed;
+}
+
+std::optional<double> DecimalSpinBox::takeTyped() {
+    if (lineEdit()->text() == textFromValue(value()))
+        return value();
+    if (const auto typed = typedValue()) {
+        setValue(*typed);
+        return *typed;
+    }
+    refuseTyped();
+    return std::nullopt;
 }
 
 bool DecimalSpinBox::refuseTyped() {

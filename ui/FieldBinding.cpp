@@ -3,6 +3,7 @@
 #include "ControlTable.h"
 #include "Cp1251.h"
 #include "DayNumber.h"
+#include "DecimalSpinBox.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -200,7 +201,16 @@ std::optional<QString> DecimalBinding::store(Record& record) const {
     double scale = 1;
     for (int p = 0; p < field().places; ++p)
         scale *= 10;
-    if (!record.setNumber(field(), std::llround(m_box.value() * scale)))
+    // Saved at once after typing, the box may not have been left: the typed text counts, and
+    // one out of range is refused as leaving the box would.
+    auto* box = qobject_cast<DecimalSpinBox*>(&m_box);
+    const QString text = m_box.text();
+    const auto typed = box ? box->takeTyped() : std::optional<double>(m_box.value());
+    if (!typed)
+        return QStringLiteral("Значение «%1» поля %2 вне допустимого: от %3 до %4.")
+            .arg(text, fieldName(field()), box->textFromValue(box->allowedMinimum()),
+                 box->textFromValue(box->allowedMaximum()));
+    if (!record.setNumber(field(), std::llround(*typed * scale)))
         return QStringLiteral("Значение поля %1 не помещается в запись.").arg(fieldName(field()));
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "CurrentLayout.h"
 #include "DecimalSpinBox.h"
 #include "DialogUnits.h"
+#include "EnvelopeReport.h"
 #include "FontChoiceDialog.h"
 #include "Globals.h"
 #include "HelpSystem.h"
@@ -15,7 +16,6 @@
 #include "LayoutMap.h"
 #include "LayoutPreview.h"
 #include "NotificationBack.h"
-#include "EnvelopeReport.h"
 #include "PageView.h"
 #include "PreviewWindow.h"
 #include "PrintedPdf.h"
@@ -23,8 +23,8 @@
 #include "Schema.h"
 #include "ScriptedReporter.h"
 #include "StoreHelpers.h"
-#include "WindowPlacement.h"
 #include "WindowBench.h"
+#include "WindowPlacement.h"
 #include "Workspace.h"
 
 #include <QAbstractButton>
@@ -46,13 +46,14 @@ using namespace testing;
 
 class TestLayouts : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
     void boxesAsTheMapDescribes_data();
     void boxesAsTheMapDescribes();
     void typedValueRefusedOnTheForm();
+    void typedValueTakenByArrowAndSave();
     void fontButtons_data();
     void fontButtons();
     void emptyFileOffersNothing();
@@ -64,7 +65,7 @@ private slots:
     void pieceBesideTheFormFollowsTheValues();
     void proofHasGridAndFrames();
 
-private:
+  private:
     // Layouts added after the one a new file holds, which is numbered `firstId`.
     void addLayouts(std::initializer_list<std::pair<int, const char*>> layouts, int firstId = 1);
     // Sender 1 "ООО Ромашка" with its recipient 1, `recipient`.
@@ -86,7 +87,8 @@ void TestLayouts::cleanup() {
     m_bench.reset();
 }
 
-void TestLayouts::addLayouts(std::initializer_list<std::pair<int, const char*>> layouts, int firstId) {
+void TestLayouts::addLayouts(std::initializer_list<std::pair<int, const char*>> layouts,
+                             int firstId) {
     ScriptedReporter reporter;
     DataFiles files(m_bench->dir.path(), reporter);
     QVERIFY(files.lastRelation().open());
@@ -117,7 +119,8 @@ void TestLayouts::addBook(const QString& recipient) {
 LayoutBrowse* TestLayouts::openBrowse() {
     auto reporter = std::make_unique<ScriptedReporter>();
     m_reporter = reporter.get();
-    auto* browse = new LayoutBrowse(std::make_unique<Context>(m_bench->dir.path(), std::move(reporter)), *m_bench->workspace);
+    auto* browse = new LayoutBrowse(
+        std::make_unique<Context>(m_bench->dir.path(), std::move(reporter)), *m_bench->workspace);
     m_bench->workspace->open(browse);
     return browse;
 }
@@ -138,26 +141,38 @@ void TestLayouts::boxesAsTheMapDescribes_data() {
     QTest::addColumn<bool>("blankZero");
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<QString>("prompt");
-    QTest::newRow("envelope X") << "?LAS:OTKOGO1_X" << 0.0 << 210.0 << 0.1 << true << "[X] строка 1- От кого" << "X";
-    QTest::newRow("envelope Y from 5") << "?LAS:OTKOGO1_Y" << 5.0 << 110.0 << 0.1 << true
-                                       << "[Y] строка 1- От кого" << "Y";
+    QTest::newRow("envelope X") << "?LAS:OTKOGO1_X" << 0.0 << 210.0 << 0.1 << true
+                                << "[X] строка 1- От кого"
+                                << "X";
+    QTest::newRow("envelope Y from 5")
+        << "?LAS:OTKOGO1_Y" << 5.0 << 110.0 << 0.1 << true << "[Y] строка 1- От кого"
+        << "Y";
     QTest::newRow("envelope Y from 15") << "?LAS:OTKUDA4_Y" << 15.0 << 110.0 << 0.1 << true
-                                        << "[Y] дополнительная строка 3 - От кого" << "Y";
-    QTest::newRow("a pair without tooltip") << "?LAS:OTKUDA1_X" << 0.0 << 210.0 << 0.1 << true << "" << "X";
-    QTest::newRow("the addressee's first X") << "?LAS:KOMU1_X" << 0.0 << 210.0 << 0.1 << true << "[X] Сроки 1 - Кому"
-                                             << "X";
-    QTest::newRow("a digit of the stencil") << "?LAS:INDEX_Y6" << 0.0 << 110.0 << 0.1 << true
-                                            << "[Y] Шестой цифры индекса получателя" << "Y";
-    QTest::newRow("a mark of the front") << "?LAS:TIP_X" << 0.0 << 9999.9 << 1.0 << false << "[X] Простое"
-                                         << "Х";
-    QTest::newRow("the back's first mark") << "?LAS:VIDO1_X" << 0.0 << 9999.9 << 1.0 << false
-                                           << "[X] Письмо [обратная сторона]" << "Х";
-    QTest::newRow("the one signed box") << "?LAS:VIDO2_X" << -9999.9 << 9999.9 << 1.0 << false << "[X] Бандероли"
-                                        << "Х";
-    QTest::newRow("a Кому line moves by tenths") << "?LAS:ADRES_2_Y" << 0.0 << 9999.9 << 0.1 << false
-                                                  << "[Y] подстрока 1 Кому" << "Y";
-    QTest::newRow("a digit of the back") << "?LAS:UKINDEX_3_X" << 0.0 << 9999.9 << 1.0 << false
-                                         << "[X] Цифра 3 Индекса получателя" << "Х";
+                                        << "[Y] дополнительная строка 3 - От кого"
+                                        << "Y";
+    QTest::newRow("a pair without tooltip") << "?LAS:OTKUDA1_X" << 0.0 << 210.0 << 0.1 << true << ""
+                                            << "X";
+    QTest::newRow("the addressee's first X")
+        << "?LAS:KOMU1_X" << 0.0 << 210.0 << 0.1 << true << "[X] Сроки 1 - Кому"
+        << "X";
+    QTest::newRow("a digit of the stencil")
+        << "?LAS:INDEX_Y6" << 0.0 << 110.0 << 0.1 << true << "[Y] Шестой цифры индекса получателя"
+        << "Y";
+    QTest::newRow("a mark of the front")
+        << "?LAS:TIP_X" << 0.0 << 9999.9 << 1.0 << false << "[X] Простое"
+        << "Х";
+    QTest::newRow("the back's first mark")
+        << "?LAS:VIDO1_X" << 0.0 << 9999.9 << 1.0 << false << "[X] Письмо [обратная сторона]"
+        << "Х";
+    QTest::newRow("the one signed box")
+        << "?LAS:VIDO2_X" << -9999.9 << 9999.9 << 1.0 << false << "[X] Бандероли"
+        << "Х";
+    QTest::newRow("a Кому line moves by tenths")
+        << "?LAS:ADRES_2_Y" << 0.0 << 9999.9 << 0.1 << false << "[Y] подстрока 1 Кому"
+        << "Y";
+    QTest::newRow("a digit of the back")
+        << "?LAS:UKINDEX_3_X" << 0.0 << 9999.9 << 1.0 << false << "[X] Цифра 3 Индекса получателя"
+        << "Х";
 }
 
 void TestLayouts::boxesAsTheMapDescribes() {
@@ -207,7 +222,40 @@ void TestLayouts::typedValueRefusedOnTheForm() {
     QTRY_VERIFY(!m_bench->frame->findChild<LayoutForm*>());
     m_bench->settings->sync();
     QVERIFY(QSettings(m_bench->dir.filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat)
-                .childGroups().contains(QStringLiteral("UpdateLast")));
+                .childGroups()
+                .contains(QStringLiteral("UpdateLast")));
+}
+
+void TestLayouts::typedValueTakenByArrowAndSave() {
+    LayoutForm* form = openForm(openBrowse());
+    QVERIFY(form);
+    auto& x = form->control<DecimalSpinBox>(QStringLiteral("?LAS:OTKOGO1_X"));
+    m_bench->frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_bench->frame.get()));
+    QTRY_VERIFY(x.hasFocus());
+    // An arrow after typing steps from the typed value.
+    x.selectAll();
+    QTest::keyClicks(&x, QStringLiteral("12.3"));
+    QTest::keyClick(&x, Qt::Key_Up);
+    QCOMPARE(x.value(), 12.4);
+    // A value out of range typed and saved at once is refused as leaving the box would.
+    const double before = x.value();
+    QSignalSpy refusals(&x, &DecimalSpinBox::refused);
+    x.selectAll();
+    QTest::keyClicks(&x, QStringLiteral("215"));
+    QVERIFY(!form->save());
+    QCOMPARE(refusals.count(), 1);
+    QCOMPARE(x.value(), before);
+    // Typed in range and saved at once: the typed value is what is stored.
+    x.selectAll();
+    QTest::keyClicks(&x, QStringLiteral("20.5"));
+    QVERIFY(form->save());
+    ScriptedReporter reporter;
+    DataFiles files(m_bench->dir.path(), reporter);
+    QVERIFY(files.lastRelation().open());
+    FileAccess& last = files.last();
+    QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok);
+    QCOMPARE(last.buffer().number(las::x(las::Otkogo1)), 205);
 }
 
 void TestLayouts::fontButtons_data() {
@@ -245,7 +293,9 @@ void TestLayouts::fontButtons() {
     globals().charset = 162;
     LayoutForm* form = openForm(openBrowse());
     QVERIFY(form);
-    form->control<QAbstractButton>(addressee ? QStringLiteral("?BUTTON4:2") : QStringLiteral("?BUTTON4")).click();
+    form->control<QAbstractButton>(addressee ? QStringLiteral("?BUTTON4:2")
+                                             : QStringLiteral("?BUTTON4"))
+        .click();
     FontChoiceDialog* dialog = form->fontDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Выбрать шрифт для печати"));
@@ -274,7 +324,8 @@ void TestLayouts::fontButtons() {
     DataFiles files(m_bench->dir.path(), reporter);
     QVERIFY(files.lastRelation().open());
     QCOMPARE(files.last().first(keys::LAS_K1), FileStatus::Ok);
-    const StoredFont stored = las::font(files.last().buffer(), addressee ? las::FontGroup::KM : las::FontGroup::OT);
+    const StoredFont stored =
+        las::font(files.last().buffer(), addressee ? las::FontGroup::KM : las::FontGroup::OT);
     QCOMPARE(stored.charset, storedCharset);
     if (accept) {
         QCOMPARE(stored.face, QStringLiteral("DejaVu Serif"));
@@ -308,7 +359,8 @@ void TestLayouts::emptyFileOffersNothing() {
 
 void TestLayouts::browseListsEveryLayoutAndOpensInItsPlace() {
     addLayouts({{7, "Седьмая"}, {0, "Без номера"}, {3, "Третья"}});
-    m_bench->settings->write(QStringLiteral("BrowseLast"), {false, false, QPoint(20, 300), QSize(321, 216)}, true);
+    m_bench->settings->write(QStringLiteral("BrowseLast"),
+                             {false, false, QPoint(20, 300), QSize(321, 216)}, true);
     LayoutBrowse* browse = openBrowse();
     QCOMPARE(browse->windowTitle(), QStringLiteral("Настройка печати 210х110"));
     QTRY_COMPARE(browse->parentWidget()->pos(), dlu::toPx(QPoint(435, 5)));
@@ -317,7 +369,8 @@ void TestLayouts::browseListsEveryLayoutAndOpensInItsPlace() {
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Наименование"));
     QStringList rows;
     for (int r = 0; r < model->rowCount(); ++r)
-        rows << model->index(r, 0).data().toString() + QLatin1Char('|') + model->index(r, 1).data().toString();
+        rows << model->index(r, 0).data().toString() + QLatin1Char('|') +
+                    model->index(r, 1).data().toString();
     // Record order, and the layout numbered 0 with an empty number.
     QCOMPARE(rows.mid(1), (QStringList{QStringLiteral("7|Седьмая"), QStringLiteral("|Без номера"),
                                        QStringLiteral("3|Третья")}));
@@ -367,9 +420,12 @@ void TestLayouts::savedPositionMovesWhatPrints_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("word"); // a word that element prints
     QTest::addColumn<bool>("alongX");
-    QTest::newRow("envelope: the addressee") << batchprint::Report::Envelope << "?LAS:KOMU1_X" << "Петрову" << true;
-    QTest::newRow("front: the return address") << batchprint::Report::Front << "?LAS:ADRES_1_Y" << "Ромашка" << false;
-    QTest::newRow("back: the addressee") << batchprint::Report::Back << "?LAS:UOTKOGO5_X" << "Петрову" << true;
+    QTest::newRow("envelope: the addressee") << batchprint::Report::Envelope << "?LAS:KOMU1_X"
+                                             << "Петрову" << true;
+    QTest::newRow("front: the return address") << batchprint::Report::Front << "?LAS:ADRES_1_Y"
+                                               << "Ромашка" << false;
+    QTest::newRow("back: the addressee") << batchprint::Report::Back << "?LAS:UOTKOGO5_X"
+                                         << "Петрову" << true;
 }
 
 void TestLayouts::savedPositionMovesWhatPrints() {
@@ -402,7 +458,8 @@ void TestLayouts::savedPositionMovesWhatPrints() {
     const auto after = printedAt();
     QVERIFY(after);
     const QPointF moved = *after - *before;
-    QVERIFY2(std::abs((alongX ? moved.x() : moved.y()) - 20) < 0.6, qPrintable(QStringLiteral("moved %1, %2").arg(moved.x()).arg(moved.y())));
+    QVERIFY2(std::abs((alongX ? moved.x() : moved.y()) - 20) < 0.6,
+             qPrintable(QStringLiteral("moved %1, %2").arg(moved.x()).arg(moved.y())));
     QVERIFY(std::abs(alongX ? moved.y() : moved.x()) < 0.6);
 }
 
