@@ -11,20 +11,21 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
-
 #include <algorithm>
 
 namespace {
 
 // Saves a subwindow's placement when it closes.
 class PlacementKeeper : public QObject {
-public:
-    PlacementKeeper(QMdiSubWindow& frame, PlacementSettings& settings, QString section, bool resizable)
-        : QObject(&frame), m_settings(settings), m_section(std::move(section)), m_resizable(resizable) {
+  public:
+    PlacementKeeper(QMdiSubWindow& frame, PlacementSettings& settings, QString section,
+                    bool resizable)
+        : QObject(&frame), m_settings(settings), m_section(std::move(section)),
+          m_resizable(resizable) {
         frame.installEventFilter(this);
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Close) {
             // The windows called on this one's context close first; one that stays open keeps
@@ -37,13 +38,14 @@ protected:
             }
         }
         if (event->type() == QEvent::Close && !m_saved) {
-            widgetplacement::save(*static_cast<QWidget*>(watched), m_settings, m_section, m_resizable);
+            widgetplacement::save(*static_cast<QWidget*>(watched), m_settings, m_section,
+                                  m_resizable);
             m_saved = true;
         }
         return false;
     }
 
-private:
+  private:
     PlacementSettings& m_settings;
     QString m_section;
     bool m_resizable;
@@ -61,10 +63,12 @@ void Workspace::bringIntoView(QMdiSubWindow& frame) {
     // buttons are never out of view; where the screen is too small the frame is maximised.
     QWidget* top = m_mdi.window();
     const QSize missing = frame.size() - m_mdi.viewport()->size();
-    if (top && top->isVisible() && !top->isMaximized() && (missing.width() > 0 || missing.height() > 0)) {
+    if (top && top->isVisible() && !top->isMaximized() &&
+        (missing.width() > 0 || missing.height() > 0)) {
         const QRect screen = top->screen() ? top->screen()->availableGeometry() : QRect();
         const QSize wanted = top->size() + missing.expandedTo(QSize(0, 0));
-        if (screen.isValid() && (wanted.width() > screen.width() || wanted.height() > screen.height()))
+        if (screen.isValid() &&
+            (wanted.width() > screen.width() || wanted.height() > screen.height()))
             top->showMaximized();
         else
             top->resize(wanted);
@@ -126,8 +130,15 @@ ProcedureWindow* Workspace::call(ProcedureWindow& caller, int request, const Cal
     caller.addDependent(frame);
     QPointer<QWidget> guard(callerFrame);
     QObject::connect(frame, &QObject::destroyed, &caller, [guard, &context, done] {
-        if (guard)
+        if (guard) {
             guard->setEnabled(true);
+            // The caller comes back to the front, active, however the called window ended:
+            // saved, cancelled, or cancelled after the question whether to lose the changes.
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(guard.data()); sub && sub->mdiArea()) {
+                sub->raise();
+                sub->mdiArea()->setActiveSubWindow(sub);
+            }
+        }
         if (done)
             done(int(context.globalResponse));
     });

@@ -74,6 +74,7 @@ class TestBrowse : public QObject {
     void calendarSetsTheDate();
     void toolbarWorksOnTheLastList();
     void tabLeavesTheListForTheNext();
+    void callerActiveAfterChangesGiveUp();
     void senderThumbFollowsTheNumber();
     void formLeftByToolbarMovesAndCallsAgain();
     void addRepeatedByToolbarStartsBlank_data();
@@ -517,6 +518,27 @@ void TestBrowse::calendarSetsTheDate() {
     calendar = browse->findChild<QDialog*>(QStringLiteral("?CALENDAR:DIALOG"))
                    ->findChild<QCalendarWidget*>();
     QCOMPARE(calendar->selectedDate(), QDate(2026, 3, 8));
+}
+
+void TestBrowse::callerActiveAfterChangesGiveUp() {
+    addSender(QStringLiteral("Отправитель А"));
+    SenderRecipientBrowse* browse = open();
+    auto* browseFrame = qobject_cast<QMdiSubWindow*>(browse->parentWidget());
+    ScriptedReporter* reporter = m_reporter;
+    // Another window stands in front of the browse's place in the stack.
+    SenderRecipientBrowse* other = open();
+    m_bench->mdi->setActiveSubWindow(browseFrame);
+    browse->senderList()->setFocus();
+    pressToolbarButton(browse, toolbar::Insert);
+    QTRY_VERIFY(window<SenderForm>());
+    SenderForm* form = window<SenderForm>();
+    typeText(form->control(QStringLiteral("?OTK:OTKOGO1")), QStringLiteral("Новый"));
+    reporter->answers.push_back(true); // "Changes will be lost!" — yes
+    QVERIFY(form->cancel());
+    QTRY_VERIFY(!window<SenderForm>());
+    QTRY_COMPARE(m_bench->mdi->activeSubWindow(), browseFrame);
+    QVERIFY(browseFrame->isEnabled());
+    Q_UNUSED(other);
 }
 
 void TestBrowse::tabLeavesTheListForTheNext() {
