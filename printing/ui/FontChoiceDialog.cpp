@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -23,10 +24,10 @@ struct CharacterSet {
 };
 
 constexpr CharacterSet kCharacterSets[] = {
-    {204, "Кириллица"},    {0, "Западный"},   {238, "Центральноевропейский"},
-    {161, "Греческий"},    {162, "Турецкий"}, {186, "Балтийский"},
-    {177, "Иврит"},        {178, "Арабский"}, {163, "Вьетнамский"},
-    {222, "Тайский"},      {2, "Символ"},     {255, "OEM/DOS"},
+    {204, "Кириллица"}, {0, "Западный"},   {238, "Центральноевропейский"},
+    {161, "Греческий"}, {162, "Турецкий"}, {186, "Балтийский"},
+    {177, "Иврит"},     {178, "Арабский"}, {163, "Вьетнамский"},
+    {222, "Тайский"},   {2, "Символ"},     {255, "OEM/DOS"},
 };
 
 // The font handed to Qt's font box, with the installed style that matches its weight and
@@ -63,6 +64,19 @@ FontChoiceDialog::FontChoiceDialog(const QString& title, const StoredFont& initi
     m_fontBox = new QFontDialog(withStyleName(fonts::toQFont(initial)), this);
     m_fontBox->setOptions(QFontDialog::NoButtons);
     m_fontBox->setWindowFlags(Qt::Widget);
+    // The box is a dialog of its own, and its lists end it on Enter: Enter and Esc would end
+    // it alone, leaving this one without its lists. They end this one instead, seen before
+    // the box's own filters see them.
+    m_fontBox->installEventFilter(this);
+    for (QWidget* part : m_fontBox->findChildren<QWidget*>())
+        part->installEventFilter(this);
+    // Cyrillic faces, with a Cyrillic sample: what the addresses are written in.
+    for (QComboBox* box : m_fontBox->findChildren<QComboBox*>()) {
+        const int cyrillic =
+            box->findText(QFontDatabase::writingSystemName(QFontDatabase::Cyrillic));
+        if (cyrillic >= 0)
+            box->setCurrentIndex(cyrillic);
+    }
 
     m_colorButton = new QPushButton(QStringLiteral("Цвет..."), this);
     m_colorButton->setObjectName(QStringLiteral("?FONT:COLOR"));
@@ -98,9 +112,29 @@ FontChoiceDialog::FontChoiceDialog(const QString& title, const StoredFont& initi
     showColor();
 }
 
+bool FontChoiceDialog::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool inBox = widget && (widget == m_fontBox || m_fontBox->isAncestorOf(widget));
+    if (inBox && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            accept();
+            return true;
+        case Qt::Key_Escape:
+            reject();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 StoredFont FontChoiceDialog::font() const {
     StoredFont chosen = fonts::fromQFont(m_fontBox->currentFont());
-    if (!m_initial.face.trimmed().isEmpty() && chosen.face == fonts::installedFamily(m_initial.face))
+    if (!m_initial.face.trimmed().isEmpty() &&
+        chosen.face == fonts::installedFamily(m_initial.face))
         chosen.face = m_initial.face;
     chosen.color = m_color;
     chosen.charset = m_charsets->currentData().toInt();
@@ -112,7 +146,9 @@ void FontChoiceDialog::setColor(std::int32_t color) {
     showColor();
 }
 
-QColorDialog* FontChoiceDialog::colorDialog() const { return findChild<QColorDialog*>(); }
+QColorDialog* FontChoiceDialog::colorDialog() const {
+    return findChild<QColorDialog*>();
+}
 
 void FontChoiceDialog::chooseColor() {
     auto* dialog = new QColorDialog(fonts::toQColor(m_color), this);
@@ -125,27 +161,31 @@ void FontChoiceDialog::chooseColor() {
 
 void FontChoiceDialog::showColor() {
     m_colorButton->setIcon(swatch(fonts::toQColor(m_color)));
-    m_colorButton->setToolTip(m_color == StoredFont::kDefaultColor ? QStringLiteral("Цвет по умолчанию")
-                                                                     : fonts::toQColor(m_color).name());
+    m_colorButton->setToolTip(m_color == StoredFont::kDefaultColor
+                                  ? QStringLiteral("Цвет по умолчанию")
+                                  : fonts::toQColor(m_color).name());
 }
 
-FontChoiceDialog* chooseHandedOverFont(QWidget& parent, const QString& title, std::function<void()> then) {
+FontChoiceDialog* chooseHandedOverFont(QWidget& parent, const QString& title,
+                                       std::function<void()> then) {
     const Globals& g = globals();
-    auto* dialog = new FontChoiceDialog(title, {g.typeface, g.fontSize, g.fontStyle, g.charset, g.fontColor}, &parent);
+    auto* dialog = new FontChoiceDialog(
+        title, {g.typeface, g.fontSize, g.fontStyle, g.charset, g.fontColor}, &parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QDialog::finished, &parent, [dialog, then = std::move(then)](int result) {
-        if (result == QDialog::Accepted) {
-            const StoredFont chosen = dialog->font();
-            Globals& g = globals();
-            g.typeface = chosen.face.left(31);
-            g.fontSize = chosen.size;
-            g.fontStyle = chosen.style;
-            g.fontColor = chosen.color;
-            g.charset = chosen.charset;
-        }
-        if (then)
-            then();
-    });
+    QObject::connect(dialog, &QDialog::finished, &parent,
+                     [dialog, then = std::move(then)](int result) {
+                         if (result == QDialog::Accepted) {
+                             const StoredFont chosen = dialog->font();
+                             Globals& g = globals();
+                             g.typeface = chosen.face.left(31);
+                             g.fontSize = chosen.size;
+                             g.fontStyle = chosen.style;
+                             g.fontColor = chosen.color;
+                             g.charset = chosen.charset;
+                         }
+                         if (then)
+                             then();
+                     });
     dialog->open();
     return dialog;
 }

@@ -3,7 +3,6 @@
 #include "Schema.h"
 
 #include <QDialog>
-
 #include <functional>
 
 class QColorDialog;
@@ -16,7 +15,7 @@ class QPushButton;
 // title its caller gives. Opened, not run: read font() once it is accepted.
 class FontChoiceDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     FontChoiceDialog(const QString& title, const StoredFont& initial, QWidget* parent = nullptr);
 
     // The font as chosen. A face left as it was keeps its stored name ("Arial CYR"), not
@@ -29,7 +28,10 @@ public:
     // The colour picker, open while the clerk chooses a colour, otherwise null.
     QColorDialog* colorDialog() const;
 
-private:
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
     void chooseColor();
     void showColor();
 
@@ -43,4 +45,5 @@ private:
 // Opens the font dialog on the font hand-over values (TYPEFACE, FONTSIZE, FONTSTYLE, CHARSET,
 // FONTCOLOR) through which windows pass a font to the dialog and back: an accepted choice goes
 // into them, and `then` runs once the dialog has closed, whatever the answer.
-FontChoiceDialog* chooseHandedOverFont(QWidget& parent, const QString& title, std::function<void()> then);
+FontChoiceDialog* chooseHandedOverFont(QWidget& parent, const QString& title,
+                                       std::function<void()> then);

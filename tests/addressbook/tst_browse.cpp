@@ -26,8 +26,10 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -63,6 +65,8 @@ class TestBrowse : public QObject {
     void newRecipientHighlightedAfterSave();
     void fontChoice_data();
     void fontChoice();
+    void fontDialogEndsWholeOnEnterAndEsc_data();
+    void fontDialogEndsWholeOnEnterAndEsc();
     void refusedDeleteOfSenderWithRecipients();
     void deletingTheLastSenderUpdatesTheToolbar();
     void enterChangesTheHighlightedSender_data();
@@ -350,6 +354,36 @@ void TestBrowse::fontChoice() {
         QCOMPARE(last.buffer().number(las::FONTSIZESP), 8);
         QCOMPARE(last.buffer().number(las::FONTSTYLESP), StoredFont::kNormal);
     }
+}
+
+void TestBrowse::fontDialogEndsWholeOnEnterAndEsc_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Enter is OK") << int(Qt::Key_Return) << int(QDialog::Accepted);
+    QTest::newRow("Esc is Cancel") << int(Qt::Key_Escape) << int(QDialog::Rejected);
+}
+
+void TestBrowse::fontDialogEndsWholeOnEnterAndEsc() {
+    QFETCH(int, key);
+    QFETCH(int, result);
+    addSender(QStringLiteral("Отправитель А"));
+    SenderRecipientBrowse* browse = open();
+    browse->chooseListFont();
+    auto* dialog = browse->findChild<FontChoiceDialog*>();
+    QVERIFY(dialog);
+    QSignalSpy finished(dialog, &QDialog::finished);
+    // In the list of faces, where the clerk chooses.
+    auto* faces = dialog->fontBox()->findChild<QListView*>();
+    QVERIFY(faces);
+    QTest::keyClick(faces, Qt::Key(key));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.front().front().toInt(), result);
+    // The sample is Cyrillic.
+    bool cyrillic = false;
+    for (QComboBox* box : dialog->fontBox()->findChildren<QComboBox*>())
+        cyrillic = cyrillic ||
+                   box->currentText() == QFontDatabase::writingSystemName(QFontDatabase::Cyrillic);
+    QVERIFY(cyrillic);
 }
 
 void TestBrowse::refusedDeleteOfSenderWithRecipients() {
