@@ -6,6 +6,7 @@
 #include "HelpSystem.h"
 #include "Icons.h"
 #include "LaunchTable.h"
+#include "LockWait.h"
 #include "PrinterDialogs.h"
 #include "ProcedureWindow.h"
 #include "ToolbarButtons.h"
@@ -22,6 +23,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 
@@ -120,9 +122,29 @@ MainFrame::MainFrame(Context& context, PlacementSettings& settings, const QStrin
             resize(wanted);
     }
     m_help->installKeys(*this);
+    lockwait::setObserver([this](const QString& place) { showLockWait(place); });
+}
+
+// A write stands waiting for another station's: the clerk sees that the program waits and for
+// what, not a frozen window. All is as before once the events run again, when the write has
+// its lock or gives up.
+void MainFrame::showLockWait(const QString& place) {
+    if (!m_lockWaitShown) {
+        m_lockWaitShown = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QTimer::singleShot(0, this, [this] {
+            m_lockWaitShown = false;
+            QApplication::restoreOverrideCursor();
+            statusBar()->clearMessage();
+        });
+    }
+    statusBar()->showMessage(
+        QStringLiteral("Ожидание: на другом рабочем месте идёт запись в %1…").arg(place));
+    statusBar()->repaint();
 }
 
 MainFrame::~MainFrame() {
+    lockwait::setObserver({});
     // The window area reports its windows going while the frame is taken down; by then the
     // toolbar it would update is gone.
     disconnect(m_mdi, nullptr, this, nullptr);

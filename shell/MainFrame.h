@@ -4,7 +4,6 @@
 
 #include <QMainWindow>
 #include <QPointer>
-
 #include <memory>
 
 class Context;
@@ -21,7 +20,7 @@ class Workspace;
 // until the first menu choice, and passes the toolbar's record buttons to the active window.
 class MainFrame : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     MainFrame(Context& context, PlacementSettings& settings, const QString& helpCollection,
               const StoreAddress& store);
     ~MainFrame() override;
@@ -34,12 +33,15 @@ public:
     // "Найти…" (Ctrl+F in every window): the find window, for the active working browse.
     FindWindow* openFind();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+    // Shows, while a write waits for another station's lock, that the program waits.
+    void showLockWait(const QString& place);
+
+  private:
     void buildMenus();
     void buildToolbar();
     // `menuTitle`: the menu item that started it, the window's name in the window list when
@@ -62,4 +64,5 @@ private:
     QList<QAction*> m_recordActions;
     bool m_opened = false;
     bool m_closed = false;
+    bool m_lockWaitShown = false;
 };

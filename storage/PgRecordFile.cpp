@@ -1,16 +1,18 @@
 #include "PgRecordFile.h"
 
+#include "LockWait.h"
 #include "Record.h"
 #include "ShownAddress.h"
 
+#include <QElapsedTimer>
 #include <QtEndian>
-
-#include <libpq-fe.h>
-
 #include <algorithm>
-#include <limits>
+#include <cerrno>
 #include <cstring>
+#include <libpq-fe.h>
+#include <limits>
 #include <map>
+#include <poll.h>
 
 namespace {
 
@@ -19,6 +21,8 @@ constexpr int kFormatVersion = 1;
 constexpr std::size_t kBatchRows = 4096;
 constexpr int kTextFormat = 0;
 constexpr int kBinaryFormat = 1;
+// How often a statement waiting for a lock tells the windows so.
+constexpr int kLockWaitStepMs = 50;
 
 // SQLSTATE classes and codes the store tells apart.
 // The server ended the session (shut down, or a session ended by an administrator), or the
@@ -28,7 +32,9 @@ bool isSessionEnd(const char* state) {
 }
 
 // The wait for a lock that another station holds ran out (lock_timeout).
-bool isLockNotAvailable(const char* state) { return state && std::strcmp(state, "55P03") == 0; }
+bool isLockNotAvailable(const char* state) {
+    return state && std::strcmp(state, "55P03") == 0;
+}
 
 bool isPermissionRefusal(const char* state) {
     return state && (std::strcmp(state, "42501") == 0 || std::strcmp(state, "25006") == 0);
@@ -98,7 +104,7 @@ struct PgRecordFile::Connection {
 
 // Parameters of a statement, sent in binary.
 class PgRecordFile::Params {
-public:
+  public:
     Params& int8(std::int64_t v) {
         QByteArray b(8, Qt::Uninitialized);
         qToBigEndian(qint64(v), b.data());
@@ -123,20 +129,21 @@ public:
         return l;
     }
 
-private:
+  private:
     std::vector<QByteArray> m_values;
 };
 
 // A write transaction holding this file's write lock, unless one is already open; rolls back
 // unless committed.
 class PgRecordFile::Transaction {
-public:
+  public:
     explicit Transaction(PgRecordFile& file) : m_file(file) {
         m_status = file.usable();
         if (m_status != FileStatus::Ok)
             return;
         if (file.m_readOnly) {
-            m_status = file.failure(FileStatus::AccessDenied, QStringLiteral("the file is read-only"));
+            m_status =
+                file.failure(FileStatus::AccessDenied, QStringLiteral("the file is read-only"));
             return;
         }
         m_own = !file.m_connection->transactionOpen;
@@ -163,26 +170,34 @@ public:
         return m_file.endTransaction(true);
     }
 
-private:
+  private:
     PgRecordFile& m_file;
     FileStatus m_status = FileStatus::Ok;
     bool m_own = false;
 };
 
-void PgRecordFile::ResultDeleter::operator()(pg_result* r) const { PQclear(r); }
+void PgRecordFile::ResultDeleter::operator()(pg_result* r) const {
+    PQclear(r);
+}
 
 PgRecordFile::PgRecordFile(const RecordLayout& layout, QString address)
-    : m_layout(layout), m_address(std::move(address)), m_table(layout.label.toLower().toStdString()),
-      m_meta(m_table + "_meta"), m_images(layout) {}
+    : m_layout(layout), m_address(std::move(address)),
+      m_table(layout.label.toLower().toStdString()), m_meta(m_table + "_meta"), m_images(layout) {}
 
-PgRecordFile::~PgRecordFile() { close(); }
+PgRecordFile::~PgRecordFile() {
+    close();
+}
 
 QString PgRecordFile::location() const {
     return QStringLiteral("%1 on %2").arg(QString::fromStdString(m_table), shownAddress(m_address));
 }
 
-std::string PgRecordFile::keyColumn(int key) const { return "k" + std::to_string(key + 1); }
-std::string PgRecordFile::keyIndex(int key) const { return m_table + "_key" + std::to_string(key + 1); }
+std::string PgRecordFile::keyColumn(int key) const {
+    return "k" + std::to_string(key + 1);
+}
+std::string PgRecordFile::keyIndex(int key) const {
+    return m_table + "_key" + std::to_string(key + 1);
+}
 
 std::string PgRecordFile::createKeyIndexSql(int key) const {
     const std::string k = keyColumn(key);
@@ -196,14 +211,17 @@ FileStatus PgRecordFile::failure(FileStatus status, const QString& text) {
 }
 
 FileStatus PgRecordFile::failure(const pg_result* result) {
-    m_error = serverText(result ? PQresultErrorMessage(result) : PQerrorMessage(m_connection->conn));
+    m_error =
+        serverText(result ? PQresultErrorMessage(result) : PQerrorMessage(m_connection->conn));
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     if (lostWith(result)) {
         // The server went away with whatever was open there; the transaction stays open here
         // until its owner ends it, so that nothing after the loss is written on its own. The
         // server's context names the statement it was on, which is not what failed.
-        const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        m_error = QStringLiteral("connection to the server lost: %1").arg(primary ? serverText(primary) : m_error);
+        const char* primary =
+            result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        m_error = QStringLiteral("connection to the server lost: %1")
+                      .arg(primary ? serverText(primary) : m_error);
         for (PgRecordFile* member : m_connection->members)
             member->forgetWriteState();
         return FileStatus::ConnectionLost;
@@ -232,19 +250,21 @@ FileStatus PgRecordFile::connect() {
     // A server that takes the connection and never answers, or a network that drops it
     // silently, must not hold a station forever. What comes before the address is a default
     // that the address's own settings override.
-    const char* keywords[] = {"connect_timeout",     "keepalives",       "keepalives_idle",
-                              "keepalives_interval", "keepalives_count", "dbname",
-                              "fallback_application_name", nullptr};
+    const char* keywords[] = {
+        "connect_timeout",  "keepalives", "keepalives_idle",           "keepalives_interval",
+        "keepalives_count", "dbname",     "fallback_application_name", nullptr};
     const char* values[] = {"10", "1", "60", "10", "3", address.constData(), "tarvi", nullptr};
     PGconn* conn = PQconnectdbParams(keywords, values, 1);
     auto connection = std::make_shared<Connection>(conn);
     if (!conn)
         return failure(FileStatus::Failed, QStringLiteral("out of memory"));
     if (PQstatus(conn) != CONNECTION_OK)
-        return failure(FileStatus::Failed,
-                       QStringLiteral("cannot reach the server: %1").arg(serverText(PQerrorMessage(conn))));
+        return failure(
+            FileStatus::Failed,
+            QStringLiteral("cannot reach the server: %1").arg(serverText(PQerrorMessage(conn))));
     // The server's notices ("relation … already exists, skipping") are no business of a clerk.
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
     connection->address = m_address;
     connection->members.push_back(this);
     m_connection = std::move(connection);
@@ -259,9 +279,11 @@ FileStatus PgRecordFile::connect() {
 // schema of the search path: one that does not exist or that the role may not use would make
 // every file look missing, and is said instead.
 FileStatus PgRecordFile::startSession() {
-    Result r(PQexec(m_connection->conn,
-                    "SELECT set_config('lock_timeout', '10s', false) WHERE current_setting('lock_timeout') = '0';"
-                    "SELECT current_schema() IS NOT NULL, current_setting('search_path'), current_user"));
+    Result r(PQexec(
+        m_connection->conn,
+        "SELECT set_config('lock_timeout', '10s', false) WHERE current_setting('lock_timeout') = "
+        "'0';"
+        "SELECT current_schema() IS NOT NULL, current_setting('search_path'), current_user"));
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         return failure(r.get());
     if (std::strcmp(PQgetvalue(r.get(), 0, 0), "t") == 0)
@@ -276,20 +298,22 @@ FileStatus PgRecordFile::unusableSchema(const QString& searchPath, const QString
     if (schema == QLatin1String("\"$user\""))
         schema = role;
     else if (schema.startsWith(QLatin1Char('"')))
-        schema = schema.mid(1, schema.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+        schema =
+            schema.mid(1, schema.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
     else
         schema = schema.toLower();
     if (schema.isEmpty())
-        return failure(FileStatus::Failed, QStringLiteral("the address names no schema for the tables"));
+        return failure(FileStatus::Failed,
+                       QStringLiteral("the address names no schema for the tables"));
     const QByteArray name = schema.toUtf8();
     const char* values[] = {name.constData()};
-    const Result r(PQexecParams(m_connection->conn,
-                                "SELECT FROM pg_namespace WHERE nspname = $1",
+    const Result r(PQexecParams(m_connection->conn, "SELECT FROM pg_namespace WHERE nspname = $1",
                                 1, nullptr, values, nullptr, nullptr, kTextFormat));
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK)
         return failure(r.get());
     if (PQntuples(r.get()) == 0)
-        return failure(FileStatus::Failed, QStringLiteral("schema \"%1\" does not exist").arg(schema));
+        return failure(FileStatus::Failed,
+                       QStringLiteral("schema \"%1\" does not exist").arg(schema));
     // A schema there but left out of the search path: the role may not use it.
     return failure(FileStatus::Failed,
                    QStringLiteral("role \"%1\" may not use schema \"%2\": it lacks the USAGE right")
@@ -313,8 +337,9 @@ FileStatus PgRecordFile::reconnect() {
     PQreset(conn);
     m_connection->prepared.clear();
     if (PQstatus(conn) != CONNECTION_OK)
-        return failure(FileStatus::Failed,
-                       QStringLiteral("cannot reach the server: %1").arg(serverText(PQerrorMessage(conn))));
+        return failure(
+            FileStatus::Failed,
+            QStringLiteral("cannot reach the server: %1").arg(serverText(PQerrorMessage(conn))));
     return startSession();
 }
 
@@ -363,6 +388,36 @@ FileStatus PgRecordFile::runText(const std::string& sql, Result& result) {
     return execute([&] { return PQexec(m_connection->conn, sql.c_str()); }, result);
 }
 
+// Runs a statement that may wait for another station's lock, telling the windows while it
+// waits instead of blocking in libpq without a word.
+FileStatus PgRecordFile::runWaitingForLock(const std::string& sql, Result& result) {
+    return execute(
+        [&]() -> PGresult* {
+            PGconn* conn = m_connection->conn;
+            if (!PQsendQuery(conn, sql.c_str()))
+                return nullptr;
+            QElapsedTimer waited;
+            waited.start();
+            while (PQisBusy(conn)) {
+                pollfd socket{PQsocket(conn), POLLIN, 0};
+                const int ready = ::poll(&socket, 1, kLockWaitStepMs);
+                if (ready < 0 && errno != EINTR)
+                    break;
+                if (ready > 0 && !PQconsumeInput(conn))
+                    break;
+                if (waited.elapsed() >= kLockWaitStepMs)
+                    lockwait::waiting(location());
+            }
+            PGresult* last = nullptr;
+            while (PGresult* r = PQgetResult(conn)) {
+                PQclear(last);
+                last = r;
+            }
+            return last;
+        },
+        result);
+}
+
 // Runs a statement prepared once per connection, with binary parameters and results.
 FileStatus PgRecordFile::run(const std::string& sql, const Params& params, Result& result) {
     const std::vector<const char*> values = params.values();
@@ -407,7 +462,8 @@ FileStatus PgRecordFile::readIdentity() {
     if (read == FileStatus::AccessDenied)
         return FileStatus::Failed; // the server's own words say which right is missing
     if (read != FileStatus::Ok)
-        return failure(FileStatus::Failed, QStringLiteral("not a data file of this program: %1").arg(m_error));
+        return failure(FileStatus::Failed,
+                       QStringLiteral("not a data file of this program: %1").arg(m_error));
     QString label;
     int recordSize = 0;
     QByteArray salt;
@@ -430,9 +486,10 @@ FileStatus PgRecordFile::readIdentity() {
             m_counted = true;
     }
     if (label != m_layout.label || recordSize != m_layout.size)
-        return failure(FileStatus::Failed,
-                       QStringLiteral("the table holds %1 records, not %2")
-                           .arg(label.isEmpty() ? QStringLiteral("unknown") : label, m_layout.label));
+        return failure(
+            FileStatus::Failed,
+            QStringLiteral("the table holds %1 records, not %2")
+                .arg(label.isEmpty() ? QStringLiteral("unknown") : label, m_layout.label));
     if (!m_images.setSalt(salt))
         return failure(FileStatus::Failed, QStringLiteral("the file's key cannot be derived"));
     return FileStatus::Ok;
@@ -454,8 +511,11 @@ FileStatus PgRecordFile::checkKeyIndexes() {
 // Whether this station may write: the role's rights on both tables, and a server that takes
 // writes at all (a standby does not).
 FileStatus PgRecordFile::checkWritable() {
-    const std::string sql = "SELECT has_table_privilege('" + m_table + "', 'INSERT, UPDATE, DELETE') AND "
-                            "has_table_privilege('" + m_meta + "', 'UPDATE') AND "
+    const std::string sql = "SELECT has_table_privilege('" + m_table +
+                            "', 'INSERT, UPDATE, DELETE') AND "
+                            "has_table_privilege('" +
+                            m_meta +
+                            "', 'UPDATE') AND "
                             "current_setting('transaction_read_only') = 'off'";
     Result r;
     const FileStatus s = runText(sql, r);
@@ -484,7 +544,8 @@ FileStatus PgRecordFile::open(Mode mode) {
         s = checkWritable();
     // Tables made before writers counted their changes get the counter now.
     if (s == FileStatus::Ok && mode == Mode::ReadWrite && !m_counted)
-        s = runText("INSERT INTO " + m_meta + " VALUES ('changes', '0') ON CONFLICT (name) DO NOTHING", r);
+        s = runText(
+            "INSERT INTO " + m_meta + " VALUES ('changes', '0') ON CONFLICT (name) DO NOTHING", r);
     if (s == FileStatus::AccessDenied && mode == Mode::ReadOnly)
         s = FileStatus::Failed; // cannot even be read
     if (s != FileStatus::Ok) {
@@ -516,11 +577,16 @@ FileStatus PgRecordFile::create(const std::vector<QByteArray>& seed) {
                 r);
     if (s == FileStatus::Ok)
         m_connection->transactionOpen = true;
-    const bool madeMeanwhile = s == FileStatus::Ok && std::strcmp(PQgetvalue(r.get(), 0, 1), "t") == 0;
+    const bool madeMeanwhile =
+        s == FileStatus::Ok && std::strcmp(PQgetvalue(r.get(), 0, 1), "t") == 0;
     if (s == FileStatus::Ok && !madeMeanwhile) {
-        std::string sql = "CREATE TABLE " + m_meta + "(name text PRIMARY KEY, value bytea NOT NULL);"
-                          "CREATE TABLE " + m_table + "(pos bigint PRIMARY KEY, version bigint NOT NULL, "
-                          "k1 bigint NOT NULL DEFAULT 0, k2 bigint NOT NULL DEFAULT 0, image bytea NOT NULL);";
+        std::string sql =
+            "CREATE TABLE " + m_meta +
+            "(name text PRIMARY KEY, value bytea NOT NULL);"
+            "CREATE TABLE " +
+            m_table +
+            "(pos bigint PRIMARY KEY, version bigint NOT NULL, "
+            "k1 bigint NOT NULL DEFAULT 0, k2 bigint NOT NULL DEFAULT 0, image bytea NOT NULL);";
         for (int k = 0; k < int(m_layout.keys.size()); ++k)
             sql += createKeyIndexSql(k);
         s = runText(sql, r);
@@ -576,9 +642,11 @@ FileStatus PgRecordFile::lockForWriting() {
     if (m_locked)
         return FileStatus::Ok;
     Result r;
-    FileStatus s = runText("UPDATE " + m_meta + " SET value = convert_to((convert_from(value, 'UTF8')::bigint + 1)::text, "
-                           "'UTF8') WHERE name = 'changes'",
-                           r);
+    FileStatus s = runWaitingForLock(
+        "UPDATE " + m_meta +
+            " SET value = convert_to((convert_from(value, 'UTF8')::bigint + 1)::text, "
+            "'UTF8') WHERE name = 'changes'",
+        r);
     if (s == FileStatus::Ok && std::strcmp(PQcmdTuples(r.get()), "1") != 0)
         s = failure(FileStatus::Failed, QStringLiteral("the table has no change counter"));
     if (s == FileStatus::Ok)
@@ -602,7 +670,8 @@ FileStatus PgRecordFile::endTransaction(bool commit) {
         s = runText("COMMIT", r);
         // A transaction the server had already given up ends in a ROLLBACK, reported as such.
         if (s == FileStatus::Ok && std::strcmp(PQcmdStatus(r.get()), "COMMIT") != 0)
-            s = failure(FileStatus::Failed, QStringLiteral("the transaction was undone by the server"));
+            s = failure(FileStatus::Failed,
+                        QStringLiteral("the transaction was undone by the server"));
     }
     if (!commit || s != FileStatus::Ok) {
         const QString error = m_error;
@@ -693,7 +762,7 @@ FileStatus PgRecordFile::readPosition(std::int64_t position, StoredRecord& out) 
 FileStatus PgRecordFile::nextPosition(std::int64_t after, std::int64_t& position) {
     Result r;
     const FileStatus s = read("SELECT pos FROM " + m_table + " WHERE pos > $1 ORDER BY pos LIMIT 1",
-                                Params().int8(after), r);
+                              Params().int8(after), r);
     if (s != FileStatus::Ok)
         return s;
     if (PQntuples(r.get()) == 0)
@@ -747,8 +816,9 @@ FileStatus PgRecordFile::count(std::int64_t& count) {
 FileStatus PgRecordFile::readVersions(std::int64_t after, int limit,
                                       std::vector<std::pair<std::int64_t, std::int64_t>>& out) {
     Result r;
-    const FileStatus s = read("SELECT pos, version FROM " + m_table + " WHERE pos > $1 ORDER BY pos LIMIT $2",
-                                Params().int8(after).int8(limit), r);
+    const FileStatus s =
+        read("SELECT pos, version FROM " + m_table + " WHERE pos > $1 ORDER BY pos LIMIT $2",
+             Params().int8(after).int8(limit), r);
     if (s != FileStatus::Ok)
         return s;
     for (int row = 0; row < PQntuples(r.get()); ++row)
@@ -760,7 +830,8 @@ FileStatus PgRecordFile::changeCount(std::int64_t& count) {
     FileStatus s = usable();
     Result r;
     if (s == FileStatus::Ok)
-        s = run("SELECT convert_from(value, 'UTF8')::bigint FROM " + m_meta + " WHERE name = 'changes'",
+        s = run("SELECT convert_from(value, 'UTF8')::bigint FROM " + m_meta +
+                    " WHERE name = 'changes'",
                 Params(), r);
     if (s != FileStatus::Ok)
         return s;
@@ -771,8 +842,9 @@ FileStatus PgRecordFile::changeCount(std::int64_t& count) {
 FileStatus PgRecordFile::countKey(int key, std::int64_t value, std::int64_t& count) {
     const std::string k = keyColumn(key);
     Result r;
-    const FileStatus s = read("SELECT count(*) FROM " + m_table + " WHERE " + k + " <> 0 AND " + k + " = $1",
-                                Params().int8(value), r);
+    const FileStatus s =
+        read("SELECT count(*) FROM " + m_table + " WHERE " + k + " <> 0 AND " + k + " = $1",
+             Params().int8(value), r);
     if (s == FileStatus::Ok)
         count = int8At(r.get(), 0, 0);
     return s;
@@ -788,10 +860,10 @@ FileStatus PgRecordFile::loadHighest(int key) {
         return s;
     const std::string k = keyColumn(key);
     Result r;
-    const FileStatus read = run("SELECT (SELECT coalesce(max(pos), 0) FROM " + m_table +
-                                    "), (SELECT coalesce(max(" + k + "), 0) FROM " + m_table +
-                                    " WHERE " + k + " <> 0)",
-                                Params(), r);
+    const FileStatus read =
+        run("SELECT (SELECT coalesce(max(pos), 0) FROM " + m_table + "), (SELECT coalesce(max(" +
+                k + "), 0) FROM " + m_table + " WHERE " + k + " <> 0)",
+            Params(), r);
     if (read != FileStatus::Ok)
         return read;
     m_lastPosition = int8At(r.get(), 0, 0);
@@ -831,7 +903,12 @@ FileStatus PgRecordFile::flush() {
     Result r;
     const FileStatus s =
         run("INSERT INTO " + m_table + "(pos, version, k1, k2, image) VALUES($1, $2, $3, $4, $5)",
-            Params().int8(row.position).int8(row.version).int8(row.keys[0]).int8(row.keys[1]).bytes(row.stored),
+            Params()
+                .int8(row.position)
+                .int8(row.version)
+                .int8(row.keys[0])
+                .int8(row.keys[1])
+                .bytes(row.stored),
             r);
     m_pending.clear();
     return s;
@@ -843,9 +920,9 @@ FileStatus PgRecordFile::copyRows() {
     rows.swap(m_pending);
     Result r;
     FileStatus s = FileStatus::Ok;
-    r.reset(PQexec(m_connection->conn, ("COPY " + m_table +
-                                        "(pos, version, k1, k2, image) FROM STDIN (FORMAT binary)")
-                                           .c_str()));
+    r.reset(PQexec(
+        m_connection->conn,
+        ("COPY " + m_table + "(pos, version, k1, k2, image) FROM STDIN (FORMAT binary)").c_str()));
     if (!r || PQresultStatus(r.get()) != PGRES_COPY_IN)
         return failure(r.get());
     QByteArray data("PGCOPY\n\377\r\n\0", 11);
@@ -910,11 +987,16 @@ FileStatus PgRecordFile::rewrite(StoredRecord& record) {
         keys[k] = m_images.keyValue(k, record.image);
     Result r;
     if (s == FileStatus::Ok)
-        s = run("UPDATE " + m_table + " SET version = $1, k1 = $2, k2 = $3, image = $4 "
-                "WHERE pos = $5 AND version = $6",
-                Params().int8(version).int8(keys[0]).int8(keys[1])
+        s = run("UPDATE " + m_table +
+                    " SET version = $1, k1 = $2, k2 = $3, image = $4 "
+                    "WHERE pos = $5 AND version = $6",
+                Params()
+                    .int8(version)
+                    .int8(keys[0])
+                    .int8(keys[1])
                     .bytes(m_images.seal(record.position, record.image))
-                    .int8(record.position).int8(record.version),
+                    .int8(record.position)
+                    .int8(record.version),
                 r);
     if (s != FileStatus::Ok)
         return s;
@@ -953,9 +1035,9 @@ FileStatus PgRecordFile::relink(int key, std::int64_t from, std::int64_t to, int
         return tx.status();
     const std::string k = keyColumn(key);
     std::vector<StoredRecord> children;
-    FileStatus s = readRows(selectColumns(m_table) + " WHERE " + k + " <> 0 AND " + k +
-                                " = $1 ORDER BY pos",
-                            Params().int8(from), children);
+    FileStatus s =
+        readRows(selectColumns(m_table) + " WHERE " + k + " <> 0 AND " + k + " = $1 ORDER BY pos",
+                 Params().int8(from), children);
     if (s != FileStatus::Ok)
         return s;
     if (!m_images.setKeyValue(children, key, to))

@@ -22,7 +22,7 @@ struct pg_result;
 // so that numbering and positions are never shared between stations. Inside a write
 // transaction new records are sent in batches with COPY: a whole book imports in seconds.
 class PgRecordFile final : public RecordFile {
-public:
+  public:
     // `address`: a libpq connection address (postgresql://…); passwords, TLS and services
     // come from libpq's own means.
     PgRecordFile(const RecordLayout& layout, QString address);
@@ -66,7 +66,7 @@ public:
     FileStatus commit() override;
     void rollback() override;
 
-private:
+  private:
     struct Connection;
     class Params;
     class Transaction;
@@ -91,6 +91,7 @@ private:
     bool lostWith(const pg_result* result) const;
     FileStatus run(const std::string& sql, const Params& params, Result& result);
     FileStatus runText(const std::string& sql, Result& result);
+    FileStatus runWaitingForLock(const std::string& sql, Result& result);
     FileStatus read(const std::string& sql, const Params& params, Result& result);
     FileStatus failure(FileStatus status, const QString& text);
     FileStatus failure(const pg_result* result);
@@ -103,7 +104,8 @@ private:
     FileStatus flush();
     FileStatus flushAll();
     FileStatus copyRows();
-    FileStatus readRows(const std::string& sql, const Params& params, std::vector<StoredRecord>& out);
+    FileStatus readRows(const std::string& sql, const Params& params,
+                        std::vector<StoredRecord>& out);
     FileStatus decodeRow(const pg_result* result, int row, StoredRecord& out);
     FileStatus endTransaction(bool commit);
     void forgetWriteState();

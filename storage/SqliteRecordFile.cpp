@@ -1,5 +1,6 @@
 #include "SqliteRecordFile.h"
 
+#include "LockWait.h"
 #include "Record.h"
 
 #include <QDateTime>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kFormatVersion = 1;
 constexpr int kBusyTimeoutMs = 10000;
+constexpr int kLockWaitStepMs = 50;
 // A file being created is written in milliseconds; one left this long is a killed creation's.
 constexpr qint64 kLeftoverAgeSeconds = 60;
 
@@ -66,12 +68,13 @@ bool writable(const QString& path) {
 
 // One SQLite connection, shared by the files joined to the one that opened it.
 struct SqliteRecordFile::Connection {
-    explicit Connection(sqlite3* handle) : db(handle) {}
+    Connection(sqlite3* handle, QString file) : db(handle), place(std::move(file)) {}
     ~Connection() { sqlite3_close_v2(db); }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     sqlite3* db;
+    QString place; // the file the connection was opened on, as messages name it
     bool explicitTransaction = false;
     std::vector<std::string> schemas{"main"};
     int attachments = 0; // names handed out so far, so that none is used twice
@@ -146,11 +149,25 @@ void SqliteRecordFile::close() {
     m_images.forget();
 }
 
+// SQLite's busy handler: waits for another station's lock up to the time-out, a step at a
+// time, telling the windows that it waits.
+int SqliteRecordFile::waitForLock(void* connection, int attempts) {
+    if (attempts * kLockWaitStepMs >= kBusyTimeoutMs)
+        return 0;
+    if (attempts > 0)
+        lockwait::waiting(static_cast<const Connection*>(connection)->place);
+    sqlite3_sleep(kLockWaitStepMs);
+    return 1;
+}
+
 FileStatus SqliteRecordFile::failure(int rc) {
     m_error =
         m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
     // A write refused by the system is nearly always a disk that is full or a file that may grow
     // no more (a quota, a size limit): say so, rather than leave the clerk with "I/O error".
+    if ((rc & 0xFF) == SQLITE_BUSY)
+        m_error = QStringLiteral("another station is writing and did not finish in time (%1)")
+                      .arg(m_error);
     if (m_db && sqlite3_extended_errcode(m_db) == SQLITE_IOERR_WRITE)
         m_error += QStringLiteral(": the disk is full, the file may grow no more, or the disk "
                                   "failed");
@@ -230,7 +247,7 @@ FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    m_connection = std::make_shared<Connection>(db);
+    m_connection = std::make_shared<Connection>(db, m_path);
     m_db = db;
     if (rc != SQLITE_OK) {
         const FileStatus s = failure(rc);
@@ -373,7 +390,7 @@ FileStatus SqliteRecordFile::open(Mode mode) {
     const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, flags, nullptr);
-    m_connection = std::make_shared<Connection>(db);
+    m_connection = std::make_shared<Connection>(db, m_path);
     m_db = db;
     if (rc != SQLITE_OK) {
         const FileStatus s = failure(rc);
@@ -385,7 +402,7 @@ FileStatus SqliteRecordFile::open(Mode mode) {
         close();
         return failure(FileStatus::AccessDenied, QStringLiteral("access denied"));
     }
-    FileStatus s = bound(sqlite3_busy_timeout(m_db, kBusyTimeoutMs))
+    FileStatus s = bound(sqlite3_busy_handler(m_db, &waitForLock, m_connection.get()))
                        ? exec("PRAGMA synchronous=FULL")
                        : failure(sqlite3_errcode(m_db));
     if (s == FileStatus::Ok)

@@ -16,7 +16,7 @@ struct sqlite3_stmt;
 // record image) with a partial index per key that leaves zero values out. Files joined to
 // another are attached to its connection, so that SQLite commits them together.
 class SqliteRecordFile final : public RecordFile {
-public:
+  public:
     SqliteRecordFile(const RecordLayout& layout, QString path);
     ~SqliteRecordFile() override;
     SqliteRecordFile(const SqliteRecordFile&) = delete;
@@ -58,9 +58,11 @@ public:
     FileStatus commit() override;
     void rollback() override;
 
-private:
+  private:
     class Transaction;
     struct Connection;
+
+    static int waitForLock(void* connection, int attempts);
 
     sqlite3_stmt* statement(const std::string& sql);
     FileStatus failure(int rc);
@@ -82,7 +84,7 @@ private:
     const RecordLayout& m_layout;
     QString m_path;
     std::shared_ptr<Connection> m_connection;
-    sqlite3* m_db = nullptr;   // m_connection's, while open
+    sqlite3* m_db = nullptr;       // m_connection's, while open
     std::string m_schema = "main"; // this file's name on the connection
     bool m_readOnly = false;
     StoredImage m_images;

@@ -5,26 +5,28 @@
 #include "HelpSystem.h"
 #include "HelpWindow.h"
 #include "LayoutBrowse.h"
+#include "LockWait.h"
 #include "MainFrame.h"
 #include "ProcedureWindow.h"
 #include "QtTranslations.h"
+#include "ScriptedReporter.h"
 #include "SenderForm.h"
 #include "SenderRecipientBrowse.h"
-#include "TableWizard.h"
-#include "ScriptedReporter.h"
 #include "SplashWindow.h"
 #include "StoreHelpers.h"
+#include "TableWizard.h"
 #include "ToolbarButtons.h"
 #include "WindowPlacement.h"
 #include "Workspace.h"
 
 #include <QFontDialog>
 #include <QMdiArea>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,13 +36,15 @@ namespace {
 
 // A child window that answers the record toolbar and logs what reached it.
 class RecordingWindow : public ProcedureWindow, public ToolbarClient {
-public:
+  public:
     using ProcedureWindow::ProcedureWindow;
-    bool toolbarButtonEnabled(int button) const override { return button != toolbar::Delete || deletable; }
+    bool toolbarButtonEnabled(int button) const override {
+        return button != toolbar::Delete || deletable;
+    }
     QList<int> received;
     bool deletable = false;
 
-protected:
+  protected:
     bool event(QEvent* e) override {
         if (e->type() == ToolbarButtonEvent::eventType()) {
             received << static_cast<ToolbarButtonEvent*>(e)->button();
@@ -52,20 +56,20 @@ protected:
 
 // A called window that takes its request and leaves a response when it closes.
 class CalledWindow : public ProcedureWindow {
-public:
+  public:
     CalledWindow(Context& context, Response response)
         : ProcedureWindow(context, QStringLiteral("Updatekomu"), true), m_response(response) {
         request = context.takeRequest();
     }
     Request request;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override {
         context().globalResponse = m_response;
         ProcedureWindow::closeEvent(e);
     }
 
-private:
+  private:
     Response m_response;
 };
 
@@ -88,7 +92,7 @@ QMenu* menuNamed(QMenuBar* bar, const QString& title) {
 
 class TestFrame : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
     void menus();
@@ -107,8 +111,9 @@ private slots:
     void calledWindowsCloseInAnyOrder();
     void callerClosesItsCalledWindowsFirst();
     void frameStaysWhileAFormStays();
+    void waitForAnotherStationShown();
 
-private:
+  private:
     std::unique_ptr<MainFrame> makeFrame();
     RecordingWindow* openChild();
 
@@ -120,7 +125,8 @@ private:
 
 void TestFrame::init() {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
+    m_settings =
+        std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
     m_context = std::make_unique<Context>(m_dir->path(), std::make_unique<ScriptedReporter>());
     m_frame = makeFrame();
 }
@@ -145,8 +151,8 @@ std::unique_ptr<MainFrame> TestFrame::makeFrame() {
 }
 
 RecordingWindow* TestFrame::openChild() {
-    auto* w = static_cast<RecordingWindow*>(m_frame->workspace().startOnNewContext(
-        [](std::unique_ptr<Context> c, Workspace&) {
+    auto* w = static_cast<RecordingWindow*>(
+        m_frame->workspace().startOnNewContext([](std::unique_ptr<Context> c, Workspace&) {
             return new RecordingWindow(std::move(c), QStringLiteral("Browseotkogo1"), true);
         }));
     m_frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
@@ -167,37 +173,47 @@ void TestFrame::menus() {
     QCOMPARE(file->actions()[2]->statusTip(), QStringLiteral("Выйти из приложения"));
     QMenu* edit = menuNamed(bar, QStringLiteral("Редактировать"));
     QCOMPARE(edit->menuAction()->statusTip(), QStringLiteral("Работа с фуфером обмена"));
-    QCOMPARE(texts(edit->actions()), (QStringList{QStringLiteral("Вырезать"), QStringLiteral("Копировать"),
-                                                  QStringLiteral("&Paste"), QStringLiteral("Найти…")}));
+    QCOMPARE(texts(edit->actions()),
+             (QStringList{QStringLiteral("Вырезать"), QStringLiteral("Копировать"),
+                          QStringLiteral("&Paste"), QStringLiteral("Найти…")}));
     QCOMPARE(edit->actions().last()->shortcut(), QKeySequence(QKeySequence::Find));
     QCOMPARE(edit->actions()[2]->statusTip(), QStringLiteral("Вставить из буфера обмена"));
-    QCOMPARE(texts(menuNamed(bar, QStringLiteral("Работа с письмами"))->actions()),
-             (QStringList{QStringLiteral("Отправитель-получатели"), QStringLiteral("Быстрый просмотр"),
-                          QStringLiteral("Список корреспонденции"), QStringLiteral("Настройка печати 210х110")}));
+    QCOMPARE(
+        texts(menuNamed(bar, QStringLiteral("Работа с письмами"))->actions()),
+        (QStringList{QStringLiteral("Отправитель-получатели"), QStringLiteral("Быстрый просмотр"),
+                     QStringLiteral("Список корреспонденции"),
+                     QStringLiteral("Настройка печати 210х110")}));
     QCOMPARE(texts(menuNamed(bar, QStringLiteral("Помощь"))->actions()),
              (QStringList{QStringLiteral("Содержание"), QStringLiteral("Поиск.."),
                           QStringLiteral("Как использовать"), QStringLiteral("О программе")}));
     QMenu* windows = menuNamed(bar, QStringLiteral("Окна"));
     emit windows->aboutToShow();
     QCOMPARE(texts(windows->actions()).mid(0, 3),
-             (QStringList{QStringLiteral("По заголовку"), QStringLiteral("Каскадом"), QStringLiteral("Иконкой")}));
+             (QStringList{QStringLiteral("По заголовку"), QStringLiteral("Каскадом"),
+                          QStringLiteral("Иконкой")}));
     // The open windows are listed after them: the splash is one.
     QVERIFY(texts(windows->actions()).last().contains(QStringLiteral("О программе")));
     // No item has a shortcut but the search's Ctrl+F.
     for (QAction* a : bar->actions())
         for (QAction* item : a->menu()->actions())
-            QVERIFY2(item->shortcut().isEmpty() || item->text() == QStringLiteral("Найти…"), qPrintable(item->text()));
+            QVERIFY2(item->shortcut().isEmpty() || item->text() == QStringLiteral("Найти…"),
+                     qPrintable(item->text()));
 }
 
 void TestFrame::toolbar() {
     const QList<std::pair<int, QString>> expected = {
-        {3006, QStringLiteral("Первая страница")},    {3008, QStringLiteral("Предыдущая страница")},
-        {3010, QStringLiteral("Предыдущая запись")},  {3009, QStringLiteral("Следующая запись")},
-        {3007, QStringLiteral("Следующая страница")}, {3005, QStringLiteral("Последняя страница")},
-        {3001, QStringLiteral("Добавить запись")},    {3002, QStringLiteral("Редактировать запись")},
+        {3006, QStringLiteral("Первая страница")},
+        {3008, QStringLiteral("Предыдущая страница")},
+        {3010, QStringLiteral("Предыдущая запись")},
+        {3009, QStringLiteral("Следующая запись")},
+        {3007, QStringLiteral("Следующая страница")},
+        {3005, QStringLiteral("Последняя страница")},
+        {3001, QStringLiteral("Добавить запись")},
+        {3002, QStringLiteral("Редактировать запись")},
         {3003, QStringLiteral("Удалить запись")},
         {3012, QStringLiteral("Вставить значение из предудущей записи")},
-        {3013, QStringLiteral("Помощь по разделу")},  {3014, QStringLiteral("Настройка печати 210х110")},
+        {3013, QStringLiteral("Помощь по разделу")},
+        {3014, QStringLiteral("Настройка печати 210х110")},
         {3015, QStringLiteral("Помощь")}};
     for (const auto& [number, tip] : expected) {
         QAction* a = m_frame->toolbarAction(number);
@@ -207,7 +223,8 @@ void TestFrame::toolbar() {
 }
 
 void TestFrame::layoutBrowseFromMenuAndToolbar() {
-    QAction* item = menuNamed(m_frame->menuBar(), QStringLiteral("Работа с письмами"))->actions().last();
+    QAction* item =
+        menuNamed(m_frame->menuBar(), QStringLiteral("Работа с письмами"))->actions().last();
     QAction* button = m_frame->toolbarAction(3014);
     QVERIFY(item->isEnabled() && button->isEnabled());
     item->trigger();
@@ -255,8 +272,10 @@ void TestFrame::treeTakesOverTheMovementButtons() {
     letters->actions()[2]->trigger();
     BrowseTree* tree = nullptr;
     QTRY_VERIFY((tree = m_frame->findChild<BrowseTree*>()));
-    QTRY_COMPARE(m_frame->toolbarAction(toolbar::Next)->toolTip(), QStringLiteral("Go to next record"));
-    QCOMPARE(m_frame->toolbarAction(toolbar::First)->toolTip(), QStringLiteral("Go to parent record"));
+    QTRY_COMPARE(m_frame->toolbarAction(toolbar::Next)->toolTip(),
+                 QStringLiteral("Go to next record"));
+    QCOMPARE(m_frame->toolbarAction(toolbar::First)->toolTip(),
+             QStringLiteral("Go to parent record"));
     QCOMPARE(m_frame->workspace().help().currentTopic(), QStringLiteral("BrowseTree"));
     for (int button : {toolbar::Insert, toolbar::Change, toolbar::Delete, toolbar::History})
         QVERIFY2(!m_frame->toolbarAction(button)->isEnabled(), qPrintable(QString::number(button)));
@@ -264,7 +283,8 @@ void TestFrame::treeTakesOverTheMovementButtons() {
     // Another window active: the frame's own tooltips again.
     letters->actions().first()->trigger();
     QTRY_VERIFY(m_frame->findChild<SenderRecipientBrowse*>());
-    QTRY_COMPARE(m_frame->toolbarAction(toolbar::Next)->toolTip(), QStringLiteral("Следующая запись"));
+    QTRY_COMPARE(m_frame->toolbarAction(toolbar::Next)->toolTip(),
+                 QStringLiteral("Следующая запись"));
     QVERIFY(m_frame->toolbarAction(toolbar::Insert)->isEnabled());
 }
 
@@ -321,7 +341,8 @@ void TestFrame::windowListNamesWhatOpenedAWindow() {
     QMenu* windows = menuNamed(m_frame->menuBar(), QStringLiteral("Окна"));
     emit windows->aboutToShow();
     const QStringList listed = texts(windows->actions());
-    QVERIFY2(listed.contains(QStringLiteral("&1 Отправитель-получатели")), qPrintable(listed.join(u'|')));
+    QVERIFY2(listed.contains(QStringLiteral("&1 Отправитель-получатели")),
+             qPrintable(listed.join(u'|')));
     QVERIFY(listed.contains(QStringLiteral("&2 Отправитель-получатели")));
 }
 
@@ -399,12 +420,14 @@ void TestFrame::calledWindowsCloseInAnyOrder() {
     QList<int> responses;
     CalledWindow* formA = nullptr;
     CalledWindow* formB = nullptr;
-    ws.call(*browseA, int(Request::Change), [&](Context& c) {
-        return formA = new CalledWindow(c, Response::Completed);
-    }, [&](int r) { responses << 10 + r; });
-    ws.call(*browseB, int(Request::Insert), [&](Context& c) {
-        return formB = new CalledWindow(c, Response::Cancelled);
-    }, [&](int r) { responses << 20 + r; });
+    ws.call(
+        *browseA, int(Request::Change),
+        [&](Context& c) { return formA = new CalledWindow(c, Response::Completed); },
+        [&](int r) { responses << 10 + r; });
+    ws.call(
+        *browseB, int(Request::Insert),
+        [&](Context& c) { return formB = new CalledWindow(c, Response::Cancelled); },
+        [&](int r) { responses << 20 + r; });
     QCOMPARE(formA->request, Request::Change);
     QCOMPARE(browseA->context().globalRequest, Request::None);
     QVERIFY(!browseA->parentWidget()->isEnabled());
@@ -424,9 +447,10 @@ void TestFrame::callerClosesItsCalledWindowsFirst() {
     QPointer<QWidget> browseFrame = browse->parentWidget();
     QPointer<CalledWindow> form;
     int responses = 0;
-    m_frame->workspace().call(*browse, int(Request::Change), [&](Context& c) {
-        return form = new CalledWindow(c, Response::Cancelled);
-    }, [&](int) { ++responses; });
+    m_frame->workspace().call(
+        *browse, int(Request::Change),
+        [&](Context& c) { return form = new CalledWindow(c, Response::Cancelled); },
+        [&](int) { ++responses; });
     // The frame closing everything: the form on the browse's context goes before the browse.
     m_frame->mdiArea()->closeAllSubWindows();
     QTRY_VERIFY(!browseFrame);
@@ -436,11 +460,11 @@ void TestFrame::callerClosesItsCalledWindowsFirst() {
 
 // A called window whose user says No to leaving it.
 class StubbornWindow : public ProcedureWindow {
-public:
+  public:
     using ProcedureWindow::ProcedureWindow;
     bool mayClose = false;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override {
         if (mayClose)
             e->accept();
@@ -452,15 +476,31 @@ protected:
 void TestFrame::frameStaysWhileAFormStays() {
     RecordingWindow* browse = openChild();
     StubbornWindow* form = nullptr;
-    m_frame->workspace().call(*browse, int(Request::Change), [&](Context& c) {
-        return form = new StubbornWindow(c, QStringLiteral("Updatekomu"), true);
-    }, {});
+    m_frame->workspace().call(*browse, int(Request::Change),
+                              [&](Context& c) {
+                                  return form = new StubbornWindow(c, QStringLiteral("Updatekomu"),
+                                                                   true);
+                              },
+                              {});
     QVERIFY(!m_frame->close());
     QVERIFY(m_frame->isVisible());
     QVERIFY(browse->isVisible());
     form->mayClose = true;
     QVERIFY(m_frame->close());
     m_frame.reset();
+}
+
+void TestFrame::waitForAnotherStationShown() {
+    // What a store does while its write waits for another station's lock: told on this thread,
+    // with no event loop running meanwhile.
+    lockwait::waiting(QStringLiteral("/data/OTKOGO.DAT"));
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QVERIFY(m_frame->statusBar()->currentMessage().contains(QStringLiteral("/data/OTKOGO.DAT")));
+    lockwait::waiting(QStringLiteral("/data/OTKOGO.DAT"));
+    // Once events run again the wait is over: all is as before.
+    QTRY_VERIFY(!QApplication::overrideCursor());
+    QCOMPARE(m_frame->statusBar()->currentMessage(), QString());
 }
 
 QTEST_MAIN(TestFrame)

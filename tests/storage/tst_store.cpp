@@ -5,6 +5,7 @@
 #include "Cp1251.h"
 #include "DataFiles.h"
 #include "DefaultLayout.h"
+#include "LockWait.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
 #include "StoreHelpers.h"
@@ -15,6 +16,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace testing;
 using Numbers = std::vector<std::int64_t>;
@@ -23,8 +27,9 @@ namespace {
 
 // The server ends every session of the program, as a restarted server does.
 void endSessionsOnServer() {
-    QCOMPARE(ThrowawayServer::instance().run(QStringLiteral(
-                 "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = 'tarvi'")),
+    QCOMPARE(ThrowawayServer::instance().run(
+                 QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                "application_name = 'tarvi'")),
              QString());
 }
 
@@ -33,7 +38,7 @@ void endSessionsOnServer() {
 class StoreTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -58,10 +63,11 @@ private slots:
     void sealedAndPlainFiles();
     void lostConnectionFailsTransaction();
     void writerGivesUpOnAnotherStationsWrite();
+    void writerWaitingIsTold();
     void operationAfterServerEndedSessions_data();
     void operationAfterServerEndedSessions();
 
-private:
+  private:
     QString dir() const { return m_store->directory(); }
     std::unique_ptr<TestStore> m_store;
     ScriptedReporter m_reporter;
@@ -89,7 +95,8 @@ void StoreTest::cleanup() {
 
 void StoreTest::missingFilesCreated() {
     DataFiles& f = files();
-    for (const QString& label : {QStringLiteral("OTKOGO"), QStringLiteral("KOMU"), QStringLiteral("LAST")})
+    for (const QString& label :
+         {QStringLiteral("OTKOGO"), QStringLiteral("KOMU"), QStringLiteral("LAST")})
         QVERIFY2(m_store->exists(label), qPrintable(label));
 
     QCOMPARE(numbersInPositionOrder(f.otkogo(), otk::ID), Numbers{});
@@ -110,7 +117,8 @@ void StoreTest::leftoversOfKilledCreationRemoved() {
     const QStringList stale{QStringLiteral("KOMU.DAT.0badf00d.new"),
                             QStringLiteral("KOMU.DAT.0badf00d.new-journal")};
     const QStringList kept{QStringLiteral("KOMU.DAT.1234abcd.new"),
-                           QStringLiteral("KOMU.DAT.notours.new"), QStringLiteral("OTHER.DAT.0badf00d.new")};
+                           QStringLiteral("KOMU.DAT.notours.new"),
+                           QStringLiteral("OTHER.DAT.0badf00d.new")};
     for (const QString& name : stale + kept)
         QVERIFY(writeBytes(d.filePath(name), "half a file"));
     for (const QString& name : stale + QStringList{kept[1], kept[2]}) {
@@ -441,7 +449,8 @@ void StoreTest::sealedAndPlainFiles() {
     const QString komu = QStringLiteral("KOMU");
     QVERIFY(m_store->keptBytes(otkogo).size() > 418);
     QVERIFY(m_store->keptBytes(komu).size() > 669);
-    for (const QString& text : {name, street, QStringLiteral("Zebediah"), QStringLiteral("Тимофеевич")}) {
+    for (const QString& text :
+         {name, street, QStringLiteral("Zebediah"), QStringLiteral("Тимофеевич")}) {
         QVERIFY2(!contains(otkogo, text), qPrintable(text));
         QVERIFY2(!contains(komu, text), qPrintable(text));
     }
@@ -491,8 +500,8 @@ void StoreTest::writerGivesUpOnAnotherStationsWrite() {
 
     // This one waits as long as its address says (a second here), then says who is in the way.
     ScriptedReporter reporter;
-    const StoreAddress impatient =
-        StoreAddress::server(m_store->address().url() + QStringLiteral("%20-clock_timeout%3D1s"), dir());
+    const StoreAddress impatient = StoreAddress::server(
+        m_store->address().url() + QStringLiteral("%20-clock_timeout%3D1s"), dir());
     DataFiles waiting(impatient, reporter);
     QVERIFY(waiting.otkogoRelation().open());
     waiting.otkogo().buffer().setNumber(otk::ID, 2);
@@ -504,6 +513,36 @@ void StoreTest::writerGivesUpOnAnotherStationsWrite() {
     m_files->otkogo().file().rollback();
     QVERIFY(waiting.otkogo().add());
     QCOMPARE(numbersInPositionOrder(waiting.otkogo(), otk::ID), (Numbers{1, 2}));
+}
+
+void StoreTest::writerWaitingIsTold() {
+    DataFiles& mine = files();
+    QCOMPARE(addSender(mine.otkogo(), 0, QStringLiteral("first")), 1);
+    // Another station writes to the senders for a moment.
+    std::promise<void> locked;
+    std::thread other([this, &locked] {
+        ScriptedReporter reporter;
+        const auto station = m_store->open(reporter);
+        FileAccess& otkogo = station->otkogo();
+        otkogo.open();
+        const bool began = otkogo.openNow() && otkogo.file().begin() == FileStatus::Ok;
+        locked.set_value();
+        if (began) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            otkogo.file().rollback();
+        }
+        otkogo.close();
+    });
+    locked.get_future().wait();
+    QStringList told;
+    lockwait::setObserver([&told](const QString& place) { told << place; });
+    const std::int64_t added = addSender(mine.otkogo(), 0, QStringLiteral("second"));
+    lockwait::setObserver({});
+    other.join();
+    QCOMPARE(added, 2);
+    QVERIFY(!told.isEmpty());
+    QVERIFY2(told.front().contains(QStringLiteral("otkogo"), Qt::CaseInsensitive),
+             qPrintable(told.front()));
 }
 
 void StoreTest::operationAfterServerEndedSessions_data() {
@@ -528,7 +567,8 @@ void StoreTest::operationAfterServerEndedSessions() {
         QCOMPARE(otkogo.buffer().text(otk::OTKOGO1), QStringLiteral("first"));
     } else if (operation == QStringLiteral("page")) {
         std::vector<StoredRecord> page;
-        QCOMPARE(otkogo.readPage(keys::OTK_K1, std::nullopt, Direction::Forward, 10, page), FileStatus::Ok);
+        QCOMPARE(otkogo.readPage(keys::OTK_K1, std::nullopt, Direction::Forward, 10, page),
+                 FileStatus::Ok);
         QCOMPARE(page.size(), std::size_t(1));
     } else {
         QCOMPARE(addSender(otkogo, 2, QStringLiteral("second")), 2);
