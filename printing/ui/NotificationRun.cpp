@@ -18,11 +18,19 @@ QString NotificationRun::procedureName(Side side) {
 NotificationRun* NotificationRun::start(Side side, std::unique_ptr<Context> context, QMdiArea& mdi,
                                         PlacementSettings& settings, ReportRun::Done done) {
     auto* self = new NotificationRun(std::move(context), std::move(done));
-    ReportDefinition definition{procedureName(side), procedureName(side), {}};
+    ReportDefinition definition{procedureName(side),
+                                procedureName(side),
+                                {},
+                                side == Side::Front ? QStringLiteral("Уведомление, лицевая сторона")
+                                                    : QStringLiteral("Уведомление, оборот")};
     if (side == Side::Front)
-        definition.makeBuilder = [](DataFiles& files) { return std::make_unique<NotificationFront>(files); };
+        definition.makeBuilder = [](DataFiles& files) {
+            return std::make_unique<NotificationFront>(files);
+        };
     else
-        definition.makeBuilder = [](DataFiles& files) { return std::make_unique<NotificationBack>(files); };
+        definition.makeBuilder = [](DataFiles& files) {
+            return std::make_unique<NotificationBack>(files);
+        };
     self->m_context->globalRequest = Request::Process;
     self->m_run = new ReportRun(*self->m_context, mdi, settings, std::move(definition),
                                 [self](Response r) { self->finished(r); });

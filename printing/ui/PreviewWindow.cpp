@@ -1,7 +1,7 @@
 #include "PreviewWindow.h"
 
-#include "PageRenderer.h"
 #include "Icons.h"
+#include "PageRenderer.h"
 #include "PdfDocument.h"
 #include "PdfTarget.h"
 #include "PrinterDialogs.h"
@@ -10,15 +10,16 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
-#include <QShortcut>
 #include <QPrinter>
+#include <QShortcut>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 namespace {
@@ -41,11 +42,10 @@ QIcon zoomIcon(bool in) {
 
 } // namespace
 
-PreviewWindow::PreviewWindow(std::vector<Page> pages, QStringList protectedFiles, Reporter& reporter,
-                             QWidget* parent)
+PreviewWindow::PreviewWindow(std::vector<Page> pages, QStringList protectedFiles,
+                             Reporter& reporter, QWidget* parent)
     : QWidget(parent), m_pages(std::move(pages)), m_protectedFiles(std::move(protectedFiles)),
-      m_reporter(reporter),
-      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+      m_reporter(reporter), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("PreviewWindow"));
     const QString title = m_pages.empty() ? QString() : m_pages.front().jobTitle;
     setWindowTitle(QStringLiteral("Предварительный просмотр: %1").arg(title));
@@ -69,32 +69,37 @@ PreviewWindow::PreviewWindow(std::vector<Page> pages, QStringList protectedFiles
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    add(QStringLiteral("Печать..."), icons::named(QStringLiteral("printer.ico")), &PreviewWindow::showPrintDialog,
-        QStringLiteral("actionPrint"));
+    add(QStringLiteral("Печать..."), icons::named(QStringLiteral("printer.ico")),
+        &PreviewWindow::showPrintDialog, QStringLiteral("actionPrint"));
     add(QStringLiteral("Сохранить в PDF..."), style()->standardIcon(QStyle::SP_DialogSaveButton),
         &PreviewWindow::askExportPdf, QStringLiteral("actionExportPdf"));
     bar->addSeparator();
-    add(QStringLiteral("Первая страница"), style()->standardIcon(QStyle::SP_MediaSkipBackward),
+    add(
+        QStringLiteral("Первая страница"), style()->standardIcon(QStyle::SP_MediaSkipBackward),
         [this] { goToPage(1); }, QStringLiteral("actionFirstPage"));
-    add(QStringLiteral("Предыдущая страница"), style()->standardIcon(QStyle::SP_MediaSeekBackward),
-        [this] { goToPage(m_preview->currentPage() - 1); },
-        QStringLiteral("actionPreviousPage"));
+    add(
+        QStringLiteral("Предыдущая страница"), style()->standardIcon(QStyle::SP_MediaSeekBackward),
+        [this] { goToPage(m_preview->currentPage() - 1); }, QStringLiteral("actionPreviousPage"));
     m_pageLabel = new QLabel(bar);
     bar->addWidget(m_pageLabel);
-    add(QStringLiteral("Следующая страница"), style()->standardIcon(QStyle::SP_MediaSeekForward),
-        [this] { goToPage(m_preview->currentPage() + 1); },
-        QStringLiteral("actionNextPage"));
-    add(QStringLiteral("Последняя страница"), style()->standardIcon(QStyle::SP_MediaSkipForward),
-        [this] { goToPage(m_preview->pageCount()); },
-        QStringLiteral("actionLastPage"));
+    add(
+        QStringLiteral("Следующая страница"), style()->standardIcon(QStyle::SP_MediaSeekForward),
+        [this] { goToPage(m_preview->currentPage() + 1); }, QStringLiteral("actionNextPage"));
+    add(
+        QStringLiteral("Последняя страница"), style()->standardIcon(QStyle::SP_MediaSkipForward),
+        [this] { goToPage(m_preview->pageCount()); }, QStringLiteral("actionLastPage"));
     bar->addSeparator();
-    add(QStringLiteral("Уменьшить"), zoomIcon(false), [this] { m_preview->zoomOut(); },
+    add(
+        QStringLiteral("Уменьшить"), zoomIcon(false), [this] { m_preview->zoomOut(); },
         QStringLiteral("actionZoomOut"));
-    add(QStringLiteral("Увеличить"), zoomIcon(true), [this] { m_preview->zoomIn(); },
+    add(
+        QStringLiteral("Увеличить"), zoomIcon(true), [this] { m_preview->zoomIn(); },
         QStringLiteral("actionZoomIn"));
-    add(QStringLiteral("100 %"), style()->standardIcon(QStyle::SP_TitleBarNormalButton),
+    add(
+        QStringLiteral("100 %"), style()->standardIcon(QStyle::SP_TitleBarNormalButton),
         [this] { m_preview->setZoomFactor(1.0); }, QStringLiteral("actionActualSize"));
-    add(QStringLiteral("По ширине"), style()->standardIcon(QStyle::SP_TitleBarMaxButton),
+    add(
+        QStringLiteral("По ширине"), style()->standardIcon(QStyle::SP_TitleBarMaxButton),
         [this] { m_preview->fitToWidth(); }, QStringLiteral("actionFitWidth"));
 
     auto* layout = new QVBoxLayout(this);
@@ -134,7 +139,9 @@ void PreviewWindow::paintPages(QPrinter* printer) {
     painter.end();
 }
 
-QString PreviewWindow::pageCounter() const { return m_pageLabel->text(); }
+QString PreviewWindow::pageCounter() const {
+    return m_pageLabel->text();
+}
 
 void PreviewWindow::goToPage(int page) {
     // The preview widget says nothing when its page changes: the counter follows here.
@@ -143,9 +150,8 @@ void PreviewWindow::goToPage(int page) {
 }
 
 void PreviewWindow::updatePageLabel() {
-    m_pageLabel->setText(QStringLiteral(" %1 / %2 ")
-                             .arg(m_preview->currentPage())
-                             .arg(m_preview->pageCount()));
+    m_pageLabel->setText(
+        QStringLiteral(" %1 / %2 ").arg(m_preview->currentPage()).arg(m_preview->pageCount()));
 }
 
 void PreviewWindow::showPrintDialog() {
@@ -166,9 +172,19 @@ QString PreviewWindow::exportPdf(const QString& path) const {
     return pdf.finish() ? QString() : pdf.errorText();
 }
 
+void PreviewWindow::setProposedFileName(const QString& name) {
+    QString clean;
+    for (const QChar c : name)
+        if (c.category() != QChar::Other_Control && !QStringLiteral("/\\:*?\"<>|").contains(c))
+            clean += c;
+    m_proposedName = clean.simplified().left(100);
+}
+
 void PreviewWindow::askExportPdf() {
     // Opened, not run in a loop of its own: other windows stay usable while it is open.
-    auto* dialog = new QFileDialog(this, QStringLiteral("Сохранить в PDF"), QString(),
+    const QString proposed =
+        m_proposedName.isEmpty() ? QString() : m_proposedName + QStringLiteral(".pdf");
+    auto* dialog = new QFileDialog(this, QStringLiteral("Сохранить в PDF"), proposed,
                                    QStringLiteral("PDF (*.pdf)"));
     dialog->setObjectName(QStringLiteral("?PDF:DIALOG"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -176,8 +192,12 @@ void PreviewWindow::askExportPdf() {
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
         const QString error = exportPdf(path);
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
             m_reporter.report({0, Message::Kind::Notice, QStringLiteral("PDF"), error});
+            return;
+        }
+        if (auto* frame = qobject_cast<QMainWindow*>(window()))
+            frame->statusBar()->showMessage(QStringLiteral("PDF сохранён: %1").arg(path));
     });
     dialog->open();
 }

@@ -4,7 +4,6 @@
 
 #include <QStringList>
 #include <QWidget>
-
 #include <memory>
 #include <vector>
 
@@ -17,7 +16,7 @@ class QPrinter;
 // printing through the system's print dialog and export to PDF.
 class PreviewWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     // `protectedFiles`: the program's files that an export to PDF must never replace;
     // `reporter`: where a failed export is told.
     PreviewWindow(std::vector<Page> pages, QStringList protectedFiles, Reporter& reporter,
@@ -33,14 +32,17 @@ public:
     // Writes every page into a PDF file; the error text, or empty on success. Nothing is
     // written over a protected file or anything that is not a regular file.
     QString exportPdf(const QString& path) const;
+    // The name the PDF dialog proposes, without ".pdf"; characters no file name takes are
+    // left out.
+    void setProposedFileName(const QString& name);
 
-signals:
+  signals:
     void closed();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void paintPages(QPrinter* printer);
     void showPrintDialog();
     void askExportPdf();
@@ -53,4 +55,5 @@ private:
     std::unique_ptr<QPrinter> m_printer;
     QPrintPreviewWidget* m_preview;
     QLabel* m_pageLabel;
+    QString m_proposedName;
 };

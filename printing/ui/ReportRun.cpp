@@ -5,6 +5,7 @@
 #include "PdfTarget.h"
 #include "PreviewWindow.h"
 #include "ProgressWindow.h"
+#include "Schema.h"
 #include "WidgetPlacement.h"
 
 #include <QMdiArea>
@@ -26,8 +27,12 @@ ReportRun::ReportRun(Context& context, QMdiArea& mdi, PlacementSettings& setting
 
 ReportRun::~ReportRun() = default;
 
-ProgressWindow* ReportRun::progressWindow() const { return m_progress; }
-PreviewWindow* ReportRun::previewWindow() const { return m_preview; }
+ProgressWindow* ReportRun::progressWindow() const {
+    return m_progress;
+}
+PreviewWindow* ReportRun::previewWindow() const {
+    return m_preview;
+}
 
 void ReportRun::start() {
     m_context.takeRequest();
@@ -48,7 +53,8 @@ void ReportRun::start() {
                                                          Qt::WindowCloseButtonHint);
     m_progressFrame->setAttribute(Qt::WA_DeleteOnClose);
     m_progressFrame->adjustSize();
-    if (!widgetplacement::restore(*m_progressFrame, m_settings, m_definition.progressSection, false))
+    if (!widgetplacement::restore(*m_progressFrame, m_settings, m_definition.progressSection,
+                                  false))
         m_progressFrame->move((m_mdi.viewport()->width() - m_progressFrame->width()) / 2,
                               (m_mdi.viewport()->height() - m_progressFrame->height()) / 2);
     m_progressFrame->show();
@@ -87,12 +93,13 @@ void ReportRun::tick() {
                 // browse that is not waiting for it stays usable.
                 if (m_progressFrame)
                     m_progressFrame->setEnabled(false);
-                m_context.reporter().noticeThen(
-                    {0, Message::Kind::Notice, batchprint::kNoRecordsTitle, batchprint::kNoRecordsText},
-                    [run = QPointer(this)] {
-                        if (run)
-                            run->finish(Response::Cancelled);
-                    });
+                m_context.reporter().noticeThen({0, Message::Kind::Notice,
+                                                 batchprint::kNoRecordsTitle,
+                                                 batchprint::kNoRecordsText},
+                                                [run = QPointer(this)] {
+                                                    if (run)
+                                                        run->finish(Response::Cancelled);
+                                                });
             } else {
                 openPreview();
             }
@@ -101,7 +108,8 @@ void ReportRun::tick() {
         m_pages.push_back(std::move(*page));
     }
     if (m_progress)
-        m_progress->setPercent(int(std::min<std::int64_t>(99, m_pages.size() * 100 / std::max<std::int64_t>(1, m_expected))));
+        m_progress->setPercent(int(std::min<std::int64_t>(
+            99, m_pages.size() * 100 / std::max<std::int64_t>(1, m_expected))));
 }
 
 void ReportRun::cancel() {
@@ -122,9 +130,15 @@ void ReportRun::openPreview() {
     if (m_progress)
         m_progress->setPercent(100);
     closeProgress();
-    m_preview = new PreviewWindow(std::move(m_pages), filesProtectedFromPdf(m_context.files().directory()),
-                                  m_context.reporter());
+    m_preview =
+        new PreviewWindow(std::move(m_pages), filesProtectedFromPdf(m_context.files().directory()),
+                          m_context.reporter());
     m_pages.clear();
+    // The piece and the recipient printed, the one the selection left in hand.
+    const QString recipient = m_context.files().komu().buffer().text(kom::KOMU1).trimmed();
+    m_preview->setProposedFileName(
+        recipient.isEmpty() ? m_definition.pieceName
+                            : QStringLiteral("%1 — %2").arg(m_definition.pieceName, recipient));
     QMdiSubWindow* frame = m_mdi.addSubWindow(m_preview);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     widgetplacement::restore(*frame, m_settings, kPreviewSection, true);

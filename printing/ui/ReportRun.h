@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +22,7 @@ struct ReportDefinition {
     QString procedureName;   // the name file errors are reported under: "konv22_11"
     QString progressSection; // the settings section of its progress window
     std::function<std::unique_ptr<PageBuilder>(DataFiles&)> makeBuilder;
+    QString pieceName; // what is printed, for the PDF's proposed name: "Конверт"
 };
 
 // One run of a report on a context: the progress window while the recipient named by ID1 and
@@ -31,7 +31,7 @@ struct ReportDefinition {
 // user cancelled or nothing was selected.
 class ReportRun : public QObject {
     Q_OBJECT
-public:
+  public:
     using Done = std::function<void(Response)>;
 
     ReportRun(Context& context, QMdiArea& mdi, PlacementSettings& settings,
@@ -43,7 +43,7 @@ public:
     ProgressWindow* progressWindow() const;
     PreviewWindow* previewWindow() const;
 
-private:
+  private:
     void tick();
     void cancel();
     void closeProgress();

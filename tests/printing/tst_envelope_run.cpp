@@ -25,7 +25,7 @@
 
 class TestEnvelopeRun : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
     void printsToPreview();
@@ -40,7 +40,7 @@ private slots:
     void callerComesBackToTheFront_data();
     void callerComesBackToTheFront();
 
-private:
+  private:
     ReportRun* start();
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -67,7 +67,8 @@ void TestEnvelopeRun::init() {
     QVERIFY(komu.insert());
     files.komuRelation().close();
 
-    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
+    m_settings =
+        std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
     m_frame = std::make_unique<QMainWindow>();
     m_mdi = new QMdiArea;
     m_frame->setCentralWidget(m_mdi);
@@ -88,7 +89,8 @@ void TestEnvelopeRun::cleanup() {
 
 ReportRun* TestEnvelopeRun::start() {
     m_context->globalRequest = Request::Process;
-    return startEnvelopeRun(*m_context, *m_mdi, *m_settings, [this](Response r) { m_response = r; });
+    return startEnvelopeRun(*m_context, *m_mdi, *m_settings,
+                            [this](Response r) { m_response = r; });
 }
 
 void TestEnvelopeRun::printsToPreview() {
@@ -116,7 +118,8 @@ void TestEnvelopeRun::printsToPreview() {
     m_settings->sync();
     QSettings ini(m_dir->filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat);
     QVERIFY(ini.childGroups().contains(QStringLiteral("konv22_11")));
-    QCOMPARE(ini.value(QStringLiteral("_PreviewWindow_/Maximize")).toString(), QStringLiteral("Yes"));
+    QCOMPARE(ini.value(QStringLiteral("_PreviewWindow_/Maximize")).toString(),
+             QStringLiteral("Yes"));
     QVERIFY(!ini.contains(QStringLiteral("_PreviewWindow_/XPos")));
     QVERIFY(m_reporter->log.isEmpty());
 }
@@ -151,7 +154,8 @@ void TestEnvelopeRun::noRecords() {
     QCOMPARE(*m_response, Response::Cancelled);
     QCOMPARE(m_reporter->log.size(), 1);
     QCOMPARE(m_reporter->log.front().title, QStringLiteral("No Records"));
-    QCOMPARE(m_reporter->log.front().text, QStringLiteral("There are no records available to process."));
+    QCOMPARE(m_reporter->log.front().text,
+             QStringLiteral("There are no records available to process."));
     QTRY_VERIFY(m_mdi->subWindowList().isEmpty());
 }
 
@@ -196,6 +200,10 @@ void TestEnvelopeRun::exportNeverReplacesDataFiles() {
         auto* dialog = preview->findChild<QFileDialog*>(QStringLiteral("?PDF:DIALOG"));
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
+        // It proposes a name: the piece and the recipient.
+        QVERIFY2(dialog->selectedFiles().value(0).endsWith(
+                     QStringLiteral("Конверт — Петрову Петру.pdf")),
+                 qPrintable(dialog->selectedFiles().value(0)));
         // The file chosen (an existing one after the dialog's own question to replace it).
         emit dialog->fileSelected(target);
         dialog->close();
@@ -237,7 +245,8 @@ void TestEnvelopeRun::previewToolbarEscapeAndTheCallerAsItWas() {
     const auto iconOf = [&](const char* name) {
         return preview->findChild<QAction*>(QLatin1String(name))->icon().pixmap(32).toImage();
     };
-    QCOMPARE(iconOf("actionPrint"), icons::named(QStringLiteral("printer.ico")).pixmap(32).toImage());
+    QCOMPARE(iconOf("actionPrint"),
+             icons::named(QStringLiteral("printer.ico")).pixmap(32).toImage());
     QVERIFY(iconOf("actionZoomIn") != iconOf("actionZoomOut"));
     QVERIFY(!iconOf("actionZoomIn").isNull());
     // Escape closes the preview.
@@ -252,12 +261,15 @@ void TestEnvelopeRun::previewToolbarEscapeAndTheCallerAsItWas() {
 }
 
 void TestEnvelopeRun::pageCounterFollowsEveryMove() {
-    std::vector<Page> pages(5, Page{Mm(110), Mm(220), PageOrientation::Landscape, QStringLiteral("komu Report"), {}});
+    std::vector<Page> pages(
+        5, Page{Mm(110), Mm(220), PageOrientation::Landscape, QStringLiteral("komu Report"), {}});
     PreviewWindow preview(pages, {}, *m_reporter);
     preview.resize(800, 600);
     preview.show();
     QTRY_COMPARE(preview.preview()->pageCount(), 5);
-    const auto press = [&](const char* action) { preview.findChild<QAction*>(QLatin1String(action))->trigger(); };
+    const auto press = [&](const char* action) {
+        preview.findChild<QAction*>(QLatin1String(action))->trigger();
+    };
     press("actionLastPage");
     QCOMPARE(preview.pageCounter().trimmed(), QStringLiteral("5 / 5"));
     press("actionPreviousPage");
