@@ -239,8 +239,10 @@ void HostileTablesTest::refused() {
                  !err.contains(QDir::temp().filePath(QStringLiteral("tarvi."))),
              r.err.constData());
     QVERIFY(keptBytes() == before);
+#ifndef __SANITIZE_ADDRESS__ // the sanitizer's shadow memory would count, not the program's
     QVERIFY2(childrenPeakKb() < kMemoryBoundKb,
              qPrintable(QStringLiteral("%1 MB at its peak").arg(childrenPeakKb() / 1024)));
+#endif
 }
 
 QTEST_GUILESS_MAIN(HostileTablesTest)

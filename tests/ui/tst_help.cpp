@@ -159,6 +159,9 @@ void TestHelp::opensAgainAfterClosedOrMinimised() {
 void TestHelp::closedWhileTheEngineReads() {
     // The engine reads its contents and index on threads that use what its destructor frees:
     // with every thread starting late, help closed at once must still end cleanly.
+#ifdef __SANITIZE_ADDRESS__
+    QSKIP("the sanitizer's runtime must be the first library loaded, before the shim");
+#endif
     for (int run = 0; run < 10; ++run) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
