@@ -1,6 +1,7 @@
 // Opens the sender–recipient tree (offscreen) on 10,000 senders with 10 recipients each and
 // with 100 each (a million): how long until the contracted tree shows, how many rows it holds
-// and how much the process grew; then, on the smaller files, how long "Expand All" takes.
+// and how much the process grew; then, on the smaller files, how long "Expand All" takes;
+// last, how long activating the tree takes with one sender of 30,000 recipients expanded.
 //
 //   build/bench/tree_bench [senders, default 10000]
 
@@ -17,10 +18,13 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -102,6 +106,52 @@ void measure(const QString& dir, int senders, int perSender, bool expand, bool r
     mdi->closeAllSubWindows();
 }
 
+// The tree is read again on every activation: with one sender of 30,000 recipients expanded
+// and its last recipient highlighted, how long from another window to the tree shown active.
+void measureActivation(const QString& dir) {
+    QMainWindow frame;
+    auto* mdi = new QMdiArea;
+    frame.setCentralWidget(mdi);
+    frame.resize(1300, 900);
+    frame.show();
+    PlacementSettings settings(dir + QStringLiteral("/vardelo.INI"));
+    HelpSystem help(dir + QStringLiteral("/none.qhc"), *mdi);
+    Workspace workspace(*mdi, settings, help, StoreAddress::folder(dir));
+    globals().tr = 0;
+    auto* tree = static_cast<BrowseTree*>(
+        workspace.startOnNewContext([](std::unique_ptr<Context> c, Workspace& ws) {
+            return new BrowseTree(std::move(c), ws);
+        }));
+    QCoreApplication::processEvents();
+    const QModelIndex sender = tree->rows()->senderIndex(0);
+    tree->expandRow(sender);
+    tree->tree()->setCurrentIndex(
+        tree->rows()->recipientIndex(0, tree->rows()->recipientCount(0) - 1));
+    QMdiSubWindow* treeFrame = mdi->activeSubWindow();
+    QMdiSubWindow* other = mdi->addSubWindow(new QWidget);
+    other->show();
+    QCoreApplication::processEvents();
+
+    std::vector<double> times;
+    for (int i = 0; i < 10; ++i) {
+        mdi->setActiveSubWindow(other);
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        mdi->setActiveSubWindow(treeFrame);
+        QCoreApplication::processEvents();
+        tree->repaint();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("1 sender x %d recipients expanded: activation shown in %7.1f ms median, "
+                "%7.1f ms worst of %zu\n",
+                tree->rows()->recipientCount(0), times[times.size() / 2], times.back(),
+                times.size());
+    std::fflush(stdout);
+    mdi->closeAllSubWindows();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -119,6 +169,11 @@ int main(int argc, char** argv) {
         QTemporaryDir dir;
         prepare(dir.path(), senders, 100);
         measure(dir.path(), senders, 100, false);
+    }
+    {
+        QTemporaryDir dir;
+        prepare(dir.path(), 1, 30000);
+        measureActivation(dir.path());
     }
     return 0;
 }

@@ -514,25 +514,50 @@ FileStatus SqliteRecordFile::readRows(sqlite3_stmt* stmt, int limit,
     return FileStatus::Ok;
 }
 
+std::string SqliteRecordFile::keyRangeSql(const std::string& columns, int key, KeyRange range,
+                                          bool forward) const {
+    const std::string k = keyColumn(key);
+    const char* beyond = forward ? " > " : " < ";
+    const char* order = forward ? "" : " DESC";
+    std::string sql = "SELECT " + columns + " FROM " + table() + " INDEXED BY " + keyIndex(key) +
+                      " WHERE " + k + " <> 0";
+    if (range == KeyRange::SameValue)
+        sql += " AND " + k + " = ?1 AND pos" + beyond + "?2";
+    else if (range == KeyRange::NextValues)
+        sql += " AND " + k + beyond + "?1";
+    return sql + " ORDER BY " + k + order + ", pos" + order + " LIMIT ?3";
+}
+
 FileStatus SqliteRecordFile::readKey(int key, std::optional<KeyPoint> from, Direction direction,
                                      int limit, std::vector<StoredRecord>& out) {
-    const std::string k = keyColumn(key);
     const bool forward = direction == Direction::Forward;
-    std::string sql = "SELECT pos, version, k1, k2, image FROM " + table() + " INDEXED BY " +
-                      keyIndex(key) + " WHERE " + k + " <> 0";
-    if (from)
-        sql += " AND (" + k + ", pos) " + (forward ? ">" : "<") + " (?1, ?2)";
-    sql += " ORDER BY " + k + (forward ? "" : " DESC") + ", pos" + (forward ? "" : " DESC") +
-           " LIMIT ?3";
-    sqlite3_stmt* stmt = statement(sql);
-    if (!stmt)
-        return failure(sqlite3_errcode(m_db));
-    if (from) {
+    const std::string columns = "pos, version, k1, k2, image";
+    if (!from) {
+        sqlite3_stmt* stmt = statement(keyRangeSql(columns, key, KeyRange::All, forward));
+        if (!stmt)
+            return failure(sqlite3_errcode(m_db));
+        sqlite3_bind_int(stmt, 3, limit);
+        return readRows(stmt, limit, out);
+    }
+    // The rest of the value the page starts in, then the values beyond it: one row-value
+    // comparison would seek on the key alone and walk every record of a long run of one value
+    // (a sender's recipients) again for each page.
+    const std::size_t before = out.size();
+    for (const KeyRange range : {KeyRange::SameValue, KeyRange::NextValues}) {
+        const int wanted = limit - int(out.size() - before);
+        if (wanted <= 0)
+            break;
+        sqlite3_stmt* stmt = statement(keyRangeSql(columns, key, range, forward));
+        if (!stmt)
+            return failure(sqlite3_errcode(m_db));
         sqlite3_bind_int64(stmt, 1, from->value);
         sqlite3_bind_int64(stmt, 2, from->position);
+        sqlite3_bind_int(stmt, 3, wanted);
+        const FileStatus s = readRows(stmt, wanted, out);
+        if (s != FileStatus::Ok)
+            return s;
     }
-    sqlite3_bind_int(stmt, 3, limit);
-    return readRows(stmt, limit, out);
+    return FileStatus::Ok;
 }
 
 FileStatus SqliteRecordFile::readPositions(std::int64_t after, int limit,
@@ -578,21 +603,28 @@ FileStatus SqliteRecordFile::nextPosition(std::int64_t after, std::int64_t& posi
 }
 
 FileStatus SqliteRecordFile::nextKeyPoint(int key, std::optional<KeyPoint> after, KeyPoint& point) {
-    const std::string k = keyColumn(key);
-    sqlite3_stmt* stmt = statement("SELECT " + k + ", pos FROM " + table() + " INDEXED BY " +
-                                   keyIndex(key) + " WHERE " + k + " <> 0 AND (" + k +
-                                   ", pos) > (?1, ?2) ORDER BY " + k + ", pos LIMIT 1");
-    if (!stmt)
-        return failure(sqlite3_errcode(m_db));
-    sqlite3_bind_int64(stmt, 1, after ? after->value : std::numeric_limits<std::int64_t>::min());
-    sqlite3_bind_int64(stmt, 2, after ? after->position : 0);
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW)
-        point = {sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1)};
-    sqlite3_reset(stmt);
-    if (rc == SQLITE_DONE)
-        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
-    return rc == SQLITE_ROW ? FileStatus::Ok : failure(rc);
+    const std::string columns = keyColumn(key) + ", pos";
+    const std::vector<KeyRange> ranges =
+        after ? std::vector{KeyRange::SameValue, KeyRange::NextValues} : std::vector{KeyRange::All};
+    for (const KeyRange range : ranges) {
+        sqlite3_stmt* stmt = statement(keyRangeSql(columns, key, range, true));
+        if (!stmt)
+            return failure(sqlite3_errcode(m_db));
+        if (after) {
+            sqlite3_bind_int64(stmt, 1, after->value);
+            sqlite3_bind_int64(stmt, 2, after->position);
+        }
+        sqlite3_bind_int(stmt, 3, 1);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
+            point = {sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1)};
+        sqlite3_reset(stmt);
+        if (rc == SQLITE_ROW)
+            return FileStatus::Ok;
+        if (rc != SQLITE_DONE)
+            return failure(rc);
+    }
+    return failure(FileStatus::NotFound, QStringLiteral("record not found"));
 }
 
 FileStatus SqliteRecordFile::fetch(int key, std::int64_t value, StoredRecord& out) {

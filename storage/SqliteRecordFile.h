@@ -59,6 +59,12 @@ class SqliteRecordFile final : public RecordFile {
     void rollback() override;
 
   private:
+    // Which records of a key a keyset page reads: all, the rest of the value it starts in
+    // (?1 the value, ?2 the position after or before which), or the values beyond ?1.
+    enum class KeyRange { All, SameValue, NextValues };
+    // The SELECT of `columns` over key `key` in key order, ?3 rows at most.
+    std::string keyRangeSql(const std::string& columns, int key, KeyRange range,
+                            bool forward) const;
     class Transaction;
     struct Connection;
 
