@@ -83,7 +83,7 @@ public:
     virtual FileStatus readVersions(std::int64_t after, int limit,
                                     std::vector<std::pair<std::int64_t, std::int64_t>>& out) = 0;
     // A number that differs from the last one read whenever a change was committed to the file
-    // meanwhile, by this process's other connections or another station.
+    // meanwhile, by this connection, this process's other ones or another station.
     virtual FileStatus changeCount(std::int64_t& count) = 0;
     // Number of records whose key `key` has the value `value`.
     virtual FileStatus countKey(int key, std::int64_t value, std::int64_t& count) = 0;

@@ -688,8 +688,12 @@ FileStatus SqliteRecordFile::readVersions(std::int64_t after, int limit,
 }
 
 FileStatus SqliteRecordFile::changeCount(std::int64_t& count) {
-    // SQLite's own counter of commits by other connections.
-    return countWith(statement("PRAGMA " + m_schema + ".data_version"), count);
+    // SQLite counts the commits of other connections; this connection's own are counted apart.
+    std::int64_t others = 0;
+    const FileStatus s = countWith(statement("PRAGMA " + m_schema + ".data_version"), others);
+    if (s == FileStatus::Ok)
+        count = (others << 32) ^ (sqlite3_total_changes64(m_db) & 0xffffffff);
+    return s;
 }
 
 FileStatus SqliteRecordFile::storeImage(std::int64_t position, const QByteArray& image,

@@ -59,6 +59,7 @@ class StoreTest : public QObject {
     void deleteConfirmation();
     void conflictBetweenContexts_data();
     void conflictBetweenContexts();
+    void changeCountMovesOnEveryCommit();
     void fileNotOpened();
     void sealedAndPlainFiles();
     void lostConnectionFailsTransaction();
@@ -412,6 +413,32 @@ void StoreTest::conflictBetweenContexts() {
     QCOMPARE(m_files->otkogoRelation().remove(false), Relation::DeleteResult::Refused);
     QCOMPARE(m_reporter.numbers(), (QList<int>{message, 7}));
     QCOMPARE(numbersInPositionOrder(theirs, otk::ID), Numbers{1});
+}
+
+void StoreTest::changeCountMovesOnEveryCommit() {
+    FileAccess& mine = files().otkogo();
+    ScriptedReporter otherReporter;
+    const auto otherFiles = m_store->open(otherReporter);
+    otherFiles->otkogoRelation().open();
+    const auto counted = [&mine] {
+        std::int64_t n = 0;
+        const FileStatus s = mine.file().changeCount(n);
+        return s == FileStatus::Ok ? n : std::int64_t(-1);
+    };
+
+    const std::int64_t atStart = counted();
+    QVERIFY(atStart >= 0);
+    QCOMPARE(mine.first(keys::OTK_K1), FileStatus::NotFound);
+    QCOMPARE(counted(), atStart);
+    // A commit of its own connection counts as much as another station's.
+    QCOMPARE(addSender(mine, 0, QStringLiteral("mine")), 1);
+    const std::int64_t afterMine = counted();
+    QVERIFY(afterMine != atStart);
+    QCOMPARE(addSender(otherFiles->otkogo(), 0, QStringLiteral("theirs")), 2);
+    const std::int64_t afterTheirs = counted();
+    QVERIFY(afterTheirs != afterMine);
+    QCOMPARE(mine.first(keys::OTK_K1), FileStatus::Ok);
+    QCOMPARE(counted(), afterTheirs);
 }
 
 void StoreTest::fileNotOpened() {
