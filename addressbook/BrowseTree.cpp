@@ -186,6 +186,8 @@ void BrowseTree::closeWindow() {
 
 bool BrowseTree::readTree(bool expandEverything) {
     std::vector<SenderRows> senders;
+    // Read before the rows: a change committed meanwhile makes the next activation read again.
+    m_readAt = m_filesOpen ? m_reader.changeStamp() : std::nullopt;
     // Files that could not be opened (their message has been shown) have no tree either.
     if (!m_filesOpen || !m_reader.senders(m_expanded, expandEverything, senders)) {
         // A file that cannot be read leaves no tree to show.
@@ -629,8 +631,12 @@ void BrowseTree::showEvent(QShowEvent* event) {
 void BrowseTree::activated() {
     if (m_opening)
         return;
-    m_noted = noteOf(current());
-    rebuild();
+    // A long tree costs its reading; what nobody changed is shown as it stands.
+    const auto stamp = m_reader.changeStamp();
+    if (!stamp || stamp != m_readAt) {
+        m_noted = noteOf(current());
+        rebuild();
+    }
     // The recipient last read here prints again, whatever another window touched meanwhile.
     updatePrintTarget();
 }

@@ -77,6 +77,8 @@ class BrowseTree : public ProcedureWindow, public ToolbarClient {
 
     Workspace& m_workspace;
     TreeReader m_reader;
+    // The files' change counters when the tree was last read.
+    std::optional<TreeReader::ChangeStamp> m_readAt;
     TreeRows* m_rows;
     QTreeView* m_view;
     QLineEdit* m_date;

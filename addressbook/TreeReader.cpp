@@ -111,3 +111,11 @@ bool TreeReader::recipients(std::int64_t sender, std::vector<TreeRow>& out) {
     } while (int(page.size()) == limit);
     return true;
 }
+
+std::optional<TreeReader::ChangeStamp> TreeReader::changeStamp() {
+    ChangeStamp stamp;
+    if (m_otkogo.changeCount(stamp.first) != FileStatus::Ok ||
+        m_komu.changeCount(stamp.second) != FileStatus::Ok)
+        return std::nullopt;
+    return stamp;
+}

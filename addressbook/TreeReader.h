@@ -3,6 +3,7 @@
 #include "RecordFile.h"
 #include "TreeRows.h"
 
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -29,6 +30,11 @@ class TreeReader {
     bool senders(ExpandedSet& expanded, bool expandAll, std::vector<SenderRows>& out);
     // The recipients of sender number `sender`, in key order.
     bool recipients(std::int64_t sender, std::vector<TreeRow>& out);
+
+    // The change counters of both files: equal to an earlier reading when nothing was
+    // committed to either meanwhile; nothing when they cannot be read.
+    using ChangeStamp = std::pair<std::int64_t, std::int64_t>;
+    std::optional<ChangeStamp> changeStamp();
 
   private:
     bool hasRecipients(std::int64_t sender, bool& has);

@@ -19,11 +19,17 @@ FileAccess::FileAccess(const RecordLayout& layout, QString dataDirectory, Report
     m_file = factory(m_layout, path());
 }
 
-FileAccess::~FileAccess() { m_file->close(); }
+FileAccess::~FileAccess() {
+    m_file->close();
+}
 
-QString FileAccess::path() const { return QDir(m_directory).filePath(m_layout.fileName()); }
+QString FileAccess::path() const {
+    return QDir(m_directory).filePath(m_layout.fileName());
+}
 
-QString FileAccess::errorText() const { return m_file->errorText(); }
+QString FileAccess::errorText() const {
+    return m_file->errorText();
+}
 
 bool FileAccess::report(int number) {
     const KeyDef* key = automaticKey() >= 0 ? &m_layout.keys[automaticKey()] : nullptr;
@@ -38,7 +44,9 @@ int FileAccess::automaticKey() const {
     return -1;
 }
 
-void FileAccess::open() { ++m_openCount; }
+void FileAccess::open() {
+    ++m_openCount;
+}
 
 void FileAccess::close() {
     if (m_openCount == 0)
@@ -47,7 +55,9 @@ void FileAccess::close() {
         m_file->close();
 }
 
-bool FileAccess::isReadOnly() const { return m_file->isOpen() && m_file->isReadOnly(); }
+bool FileAccess::isReadOnly() const {
+    return m_file->isOpen() && m_file->isReadOnly();
+}
 
 bool FileAccess::openNow() {
     if (m_file->isOpen())
@@ -126,8 +136,8 @@ FileStatus FileAccess::next() {
     if (s == FileStatus::Ok) {
         m_cursorPosition = m_current.position;
         if (m_cursorKey >= 0)
-            m_cursorPoint = KeyPoint{
-                m_buffer.number(*m_layout.keys[m_cursorKey].component), m_current.position};
+            m_cursorPoint = KeyPoint{m_buffer.number(*m_layout.keys[m_cursorKey].component),
+                                     m_current.position};
     }
     return s;
 }
@@ -138,8 +148,8 @@ FileStatus FileAccess::previous() {
     if (m_cursorKey < 0)
         return FileStatus::Failed;
     std::vector<StoredRecord> rows;
-    FileStatus s = readInto(
-        m_file->readKey(m_cursorKey, m_cursorPoint, Direction::Backward, 1, rows), rows);
+    FileStatus s =
+        readInto(m_file->readKey(m_cursorKey, m_cursorPoint, Direction::Backward, 1, rows), rows);
     if (s == FileStatus::Ok)
         m_cursorPoint =
             KeyPoint{m_buffer.number(*m_layout.keys[m_cursorKey].component), m_current.position};
@@ -170,7 +180,9 @@ FileStatus FileAccess::fetchPosition(std::int64_t position) {
     return s;
 }
 
-FileStatus FileAccess::reread() { return fetchPosition(m_current.position); }
+FileStatus FileAccess::reread() {
+    return fetchPosition(m_current.position);
+}
 
 FileStatus FileAccess::readPage(int key, std::optional<KeyPoint> from, Direction direction,
                                 int limit, std::vector<StoredRecord>& out) {
@@ -179,7 +191,14 @@ FileStatus FileAccess::readPage(int key, std::optional<KeyPoint> from, Direction
     return m_file->readKey(key, from, direction, limit, out);
 }
 
-FileStatus FileAccess::readPositionPage(std::int64_t after, int limit, std::vector<StoredRecord>& out) {
+FileStatus FileAccess::changeCount(std::int64_t& count) {
+    if (!usable())
+        return FileStatus::Failed;
+    return m_file->changeCount(count);
+}
+
+FileStatus FileAccess::readPositionPage(std::int64_t after, int limit,
+                                        std::vector<StoredRecord>& out) {
     if (!usable())
         return FileStatus::Failed;
     return m_file->readPositions(after, limit, out);

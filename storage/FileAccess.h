@@ -6,7 +6,6 @@
 #include "Reporter.h"
 
 #include <QString>
-
 #include <deque>
 #include <functional>
 #include <memory>
@@ -14,8 +13,9 @@
 // One file as one context sees it: its record buffer, deferred and physical opening, reading
 // by key and by position, writing, automatic numbering, and the messages of failed operations.
 class FileAccess {
-public:
-    using FileFactory = std::function<std::unique_ptr<RecordFile>(const RecordLayout&, const QString& path)>;
+  public:
+    using FileFactory =
+        std::function<std::unique_ptr<RecordFile>(const RecordLayout&, const QString& path)>;
 
     FileAccess(const RecordLayout& layout, QString dataDirectory, Reporter& reporter,
                FileFactory factory = {});
@@ -60,6 +60,8 @@ public:
                         std::vector<StoredRecord>& out);
     // A page of records in record order after position `after`, without touching the buffer.
     FileStatus readPositionPage(std::int64_t after, int limit, std::vector<StoredRecord>& out);
+    // The file's change counter (see RecordFile::changeCount), opening the file if need be.
+    FileStatus changeCount(std::int64_t& count);
     // The first record in key order, into the buffer.
     FileStatus first(int key);
     // Puts a record read by readPage() into the buffer as the record in hand.
@@ -95,7 +97,7 @@ public:
     // Shows a numbered message with this file's name and the storage layer's error text.
     bool report(int number);
 
-private:
+  private:
     bool usable();
     FileStatus readInto(FileStatus status, std::vector<StoredRecord>& rows);
     bool takeNumber();

@@ -12,12 +12,12 @@
 #include "RecordForm.h"
 #include "Schema.h"
 #include "ScriptedReporter.h"
-#include "StoreHelpers.h"
 #include "SenderForm.h"
+#include "StoreHelpers.h"
 #include "ToolbarButtons.h"
 #include "TypeText.h"
-#include "WindowPlacement.h"
 #include "WindowBench.h"
+#include "WindowPlacement.h"
 #include "Workspace.h"
 
 #include <QAbstractItemModelTester>
@@ -31,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCharFormat>
@@ -67,6 +68,7 @@ class TestTree : public QObject {
     void toolbarWhileTheTreeIsActive();
     void printTargetIsTheRecipientLastTouched();
     void activationShowsChangesFromElsewhere();
+    void activationReadsNothingWhenNothingChanged();
     void calendarMarksWeekendsAndHolidays();
     void formLeftByToolbarRepeatsOnTheNextRow();
     void insertAnotherFromTheForm_data();
@@ -119,8 +121,8 @@ BrowseTree* TestTree::open() {
         m_bench->workspace->startOnNewContext([this](std::unique_ptr<Context>, Workspace& ws) {
             auto reporter = std::make_unique<ScriptedReporter>();
             m_reporter = reporter.get();
-            return new BrowseTree(std::make_unique<Context>(m_bench->dir.path(), std::move(reporter)),
-                                  ws);
+            return new BrowseTree(
+                std::make_unique<Context>(m_bench->dir.path(), std::move(reporter)), ws);
         }));
     m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
         tree->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest));
@@ -474,6 +476,28 @@ void TestTree::activationShowsChangesFromElsewhere() {
     QCOMPARE(currentText(*first), QStringLiteral("Р1 [1] [1]"));
 }
 
+void TestTree::activationReadsNothingWhenNothingChanged() {
+    const auto a = addSender(QStringLiteral("А"));
+    addRecipient(a, QStringLiteral("Р1"));
+    BrowseTree* tree = open();
+    BrowseTree* other = open();
+    QSignalSpy readAgain(tree->rows(), &QAbstractItemModel::modelReset);
+    const auto activate = [this](BrowseTree* window) {
+        // The window's first activation, as it opens, ends with the event loop's next pass.
+        QCoreApplication::processEvents();
+        m_bench->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->parentWidget()));
+        QTRY_COMPARE(m_bench->mdi->activeSubWindow(), window->parentWidget());
+    };
+    activate(tree);
+    QCOMPARE(readAgain.count(), 0);
+    activate(other);
+    addRecipient(a, QStringLiteral("Р2"));
+    activate(tree);
+    QCOMPARE(readAgain.count(), 1);
+    tree->expandRow(tree->rows()->senderIndex(0));
+    QCOMPARE(shown(*tree).last(), QStringLiteral("Р2 [1] [2]"));
+}
+
 void TestTree::calendarMarksWeekendsAndHolidays() {
     globals().tecData = daynumber::fromDate(QDate(2026, 5, 4));
     BrowseTree* tree = open();
@@ -697,7 +721,8 @@ void TestTree::readErrorClosesTheWindow() {
     ScriptedReporter* messages = reporter.get();
     auto* tree = static_cast<BrowseTree*>(
         m_bench->workspace->startOnNewContext([&](std::unique_ptr<Context>, Workspace& ws) {
-            return new BrowseTree(std::make_unique<Context>(m_bench->dir.path(), std::move(reporter),
+            return new BrowseTree(std::make_unique<Context>(m_bench->dir.path(),
+                                                            std::move(reporter),
                                                             FailingRecordFile::factory(failures)),
                                   ws);
         }));
