@@ -1,6 +1,7 @@
 #include "FontChoiceDialog.h"
 
 #include "FontResolution.h"
+#include "FontStyleNames.h"
 #include "Globals.h"
 
 #include <QColorDialog>
@@ -11,8 +12,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,6 +50,31 @@ QFont withStyleName(QFont font) {
     return font;
 }
 
+// Shows the box's style names in Russian; the box goes on matching the fonts' own names.
+class RussianStyleNames : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override {
+        return russianStyleName(value.toString());
+    }
+};
+
+void showStylesInRussian(QFontDialog& box) {
+    // The box's lists and lines are its faces', styles' and sizes', in that order.
+    const auto lists = box.findChildren<QListView*>(Qt::FindDirectChildrenOnly);
+    const auto lines = box.findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
+    if (lists.size() != 3 || lines.size() != 3)
+        return;
+    lists[1]->setItemDelegate(new RussianStyleNames(lists[1]));
+    QLineEdit* chosen = lines[1];
+    const auto translate = [chosen] {
+        const QSignalBlocker quiet(chosen);
+        chosen->setText(russianStyleName(chosen->text()));
+    };
+    QObject::connect(chosen, &QLineEdit::textChanged, chosen, translate);
+    translate();
+}
+
 QIcon swatch(const QColor& color) {
     QPixmap pixmap(24, 14);
     pixmap.fill(color);
@@ -74,9 +104,13 @@ FontChoiceDialog::FontChoiceDialog(const QString& title, const StoredFont& initi
     for (QComboBox* box : m_fontBox->findChildren<QComboBox*>()) {
         const int cyrillic =
             box->findText(QFontDatabase::writingSystemName(QFontDatabase::Cyrillic));
-        if (cyrillic >= 0)
+        if (cyrillic >= 0) {
             box->setCurrentIndex(cyrillic);
+            // The box follows its writing system only when it is chosen, not when it is set.
+            emit box->activated(cyrillic);
+        }
     }
+    showStylesInRussian(*m_fontBox);
 
     m_colorButton = new QPushButton(QStringLiteral("Цвет..."), this);
     m_colorButton->setObjectName(QStringLiteral("?FONT:COLOR"));

@@ -34,8 +34,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +69,7 @@ class TestBrowse : public QObject {
     void fontChoice();
     void fontDialogEndsWholeOnEnterAndEsc_data();
     void fontDialogEndsWholeOnEnterAndEsc();
+    void fontDialogNamesStylesInRussian();
     void refusedDeleteOfSenderWithRecipients();
     void deletingTheLastSenderUpdatesTheToolbar();
     void enterChangesTheHighlightedSender_data();
@@ -380,10 +383,39 @@ void TestBrowse::fontDialogEndsWholeOnEnterAndEsc() {
     QCOMPARE(finished.front().front().toInt(), result);
     // The sample is Cyrillic.
     bool cyrillic = false;
-    for (QComboBox* box : dialog->fontBox()->findChildren<QComboBox*>())
+    for (QLineEdit* line : dialog->fontBox()->findChildren<QLineEdit*>())
         cyrillic = cyrillic ||
-                   box->currentText() == QFontDatabase::writingSystemName(QFontDatabase::Cyrillic);
+                   line->text() == QFontDatabase::writingSystemSample(QFontDatabase::Cyrillic);
     QVERIFY(cyrillic);
+}
+
+void TestBrowse::fontDialogNamesStylesInRussian() {
+    SenderRecipientBrowse* browse = open();
+    browse->chooseListFont();
+    auto* dialog = browse->findChild<FontChoiceDialog*>();
+    QVERIFY(dialog);
+    const auto lists = dialog->fontBox()->findChildren<QListView*>(Qt::FindDirectChildrenOnly);
+    const auto lines = dialog->fontBox()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(lists.size(), 3);
+    QListView* styles = lists[1];
+    QVERIFY(styles->model()->rowCount() > 1);
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    int bold = -1;
+    for (int row = 0; row < styles->model()->rowCount(); ++row) {
+        const QModelIndex at = styles->model()->index(row, 0);
+        const auto* names = qobject_cast<QStyledItemDelegate*>(styles->itemDelegateForIndex(at));
+        QVERIFY(names);
+        const QString shown = names->displayText(at.data(), QLocale());
+        QVERIFY2(!shown.contains(latin), qPrintable(shown));
+        if (shown == QStringLiteral("Полужирный"))
+            bold = row;
+    }
+    QVERIFY(bold >= 0);
+    // The chosen style shows in Russian above the list, and the font chosen is the bold one.
+    QTest::mouseClick(styles->viewport(), Qt::LeftButton, {},
+                      styles->visualRect(styles->model()->index(bold, 0)).center());
+    QCOMPARE(lines[1]->text(), QStringLiteral("Полужирный"));
+    QCOMPARE(dialog->font().style & StoredFont::kWeightMask, StoredFont::kBold);
 }
 
 void TestBrowse::refusedDeleteOfSenderWithRecipients() {
