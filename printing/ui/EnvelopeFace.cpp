@@ -121,7 +121,19 @@ std::array<int, 6> showIndex(const Controls& controls, std::int64_t index) {
         else
             image.clear();
     }
-    controls.get<QLabel>(QStringLiteral("?IMAGE1")).setVisible(QString::number(index).size() >= 2);
+    const QString text = QString::number(index);
+    controls.get<QLabel>(QStringLiteral("?IMAGE1")).setVisible(text.size() >= 2);
+    // Six cells cannot hold a longer index (imported data may hold one): the cells show the
+    // six that print, framed in red, and say what is left out.
+    const bool tooLong = text.size() > 6;
+    for (int n = 0; n < 6; ++n) {
+        auto& image = controls.get<QLabel>(QStringLiteral("?IMAGE%1").arg(n + 1));
+        image.setStyleSheet(tooLong ? QStringLiteral("border: 1px solid #dc0000") : QString());
+        image.setToolTip(tooLong ? QStringLiteral("Индекс %1 длиннее шести цифр: напечатаются "
+                                                  "только первые шесть, %2")
+                                       .arg(text, text.left(6))
+                                 : QString());
+    }
     return digits;
 }
 

@@ -30,7 +30,7 @@ std::vector<ControlSpec> browseControls();
 std::array<int, 6> digitsOf(std::int64_t index);
 
 // Shows `index` in the stencil pictures "?IMAGE1" … "?IMAGE6" of `controls`; returns the
-// digits shown.
+// digits shown. An index of more than six digits is flagged on the pictures.
 std::array<int, 6> showIndex(const Controls& controls, std::int64_t index);
 
 } // namespace envelopeface

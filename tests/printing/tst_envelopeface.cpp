@@ -74,25 +74,31 @@ void TestEnvelopeFace::stencilShowsTheIndex_data() {
     QTest::addColumn<qint64>("index");
     QTest::addColumn<QList<int>>("digits");
     QTest::addColumn<bool>("firstShown");
-    QTest::newRow("six digits") << qint64(614000) << QList<int>{6, 1, 4, 0, 0, 0} << true;
-    QTest::newRow("leading zero lost") << qint64(45) << QList<int>{4, 5, -1, -1, -1, -1} << true;
-    QTest::newRow("one digit") << qint64(7) << QList<int>{7, -1, -1, -1, -1, -1} << false;
-    QTest::newRow("none") << qint64(0) << QList<int>{0, -1, -1, -1, -1, -1} << false;
+    QTest::addColumn<bool>("flagged");
+    QTest::newRow("six digits") << qint64(614000) << QList<int>{6, 1, 4, 0, 0, 0} << true << false;
+    QTest::newRow("leading zero lost") << qint64(45) << QList<int>{4, 5, -1, -1, -1, -1} << true << false;
+    QTest::newRow("one digit") << qint64(7) << QList<int>{7, -1, -1, -1, -1, -1} << false << false;
+    QTest::newRow("none") << qint64(0) << QList<int>{0, -1, -1, -1, -1, -1} << false << false;
+    QTest::newRow("seven digits") << qint64(6140001) << QList<int>{6, 1, 4, 0, 0, 0} << true << true;
 }
 
 void TestEnvelopeFace::stencilShowsTheIndex() {
     QFETCH(qint64, index);
     QFETCH(QList<int>, digits);
     QFETCH(bool, firstShown);
+    QFETCH(bool, flagged);
     QWidget window;
     Controls built;
     buildControls(window, envelopeface::controls(QString()), built);
     window.show();
+    // Shown after a long one, a short index leaves no flag behind.
+    envelopeface::showIndex(built, 12345678);
     const std::array<int, 6> shown = envelopeface::showIndex(built, index);
     QCOMPARE(QList<int>(shown.begin(), shown.end()), digits);
     for (int n = 0; n < 6; ++n) {
         auto& picture = built.get<QLabel>(QStringLiteral("?IMAGE%1").arg(n + 1));
         QCOMPARE(picture.pixmap().isNull(), digits[n] < 0);
+        QCOMPARE(picture.toolTip().contains(QString::number(index)), flagged);
     }
     QCOMPARE(built.get<QLabel>(QStringLiteral("?IMAGE1")).isVisible(), firstShown);
 }
