@@ -2,6 +2,7 @@
 
 #include "Icons.h"
 #include "PageRenderer.h"
+#include "PageStrip.h"
 #include "PdfDocument.h"
 #include "PdfTarget.h"
 #include "PrinterDialogs.h"
@@ -13,7 +14,6 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QShortcut>
 #include <QStatusBar>
@@ -55,10 +55,9 @@ PreviewWindow::PreviewWindow(std::vector<Page> pages, QStringList protectedFiles
     if (!m_pages.empty())
         m_printer->setPageLayout(pageLayoutOf(m_pages.front()));
 
-    m_preview = new QPrintPreviewWidget(m_printer.get(), this);
-    m_preview->setObjectName(QStringLiteral("?Preview"));
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, &PreviewWindow::paintPages);
-    connect(m_preview, &QPrintPreviewWidget::previewChanged, this, &PreviewWindow::updatePageLabel);
+    // Each page on its own paper: a run of form 119 has sides of other sizes than an envelope.
+    m_preview = new PageStrip(this);
+    connect(m_preview, &PageStrip::currentPageChanged, this, &PreviewWindow::updatePageLabel);
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("?PreviewToolbar"));
@@ -118,8 +117,7 @@ PreviewWindow::PreviewWindow(std::vector<Page> pages, QStringList protectedFiles
             close();
     });
 
-    m_preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    m_preview->setZoomFactor(1.0);
+    m_preview->setPages(m_pages);
 }
 
 PreviewWindow::~PreviewWindow() = default;
@@ -158,7 +156,7 @@ void PreviewWindow::showPrintDialog() {
     if (m_pages.empty())
         return;
     QPrintDialog* dialog = openReportPrintDialog(*m_printer, pageLayoutOf(m_pages.front()), this);
-    connect(dialog, &QDialog::accepted, m_preview, [this] { m_preview->print(); });
+    connect(dialog, &QDialog::accepted, this, [this] { paintPages(m_printer.get()); });
 }
 
 QString PreviewWindow::exportPdf(const QString& path) const {

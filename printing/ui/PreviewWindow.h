@@ -9,7 +9,7 @@
 
 class QLabel;
 class Reporter;
-class QPrintPreviewWidget;
+class PageStrip;
 class QPrinter;
 
 // The print preview: the pages of a run as they will print, with zoom, page navigation,
@@ -24,7 +24,7 @@ class PreviewWindow : public QWidget {
     ~PreviewWindow() override;
 
     const std::vector<Page>& pages() const { return m_pages; }
-    QPrintPreviewWidget* preview() const { return m_preview; }
+    PageStrip* preview() const { return m_preview; }
     QPrinter* printer() const { return m_printer.get(); }
     // The page counter, " 3 / 10 ".
     QString pageCounter() const;
@@ -53,7 +53,7 @@ class PreviewWindow : public QWidget {
     QStringList m_protectedFiles;
     Reporter& m_reporter;
     std::unique_ptr<QPrinter> m_printer;
-    QPrintPreviewWidget* m_preview;
+    PageStrip* m_preview;
     QLabel* m_pageLabel;
     QString m_proposedName;
 };

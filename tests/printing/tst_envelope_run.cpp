@@ -17,7 +17,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrintPreviewWidget>
+#include "PageStrip.h"
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -37,6 +37,7 @@ class TestEnvelopeRun : public QObject {
     void progressWindowStaysSmallOverAMaximisedWindow();
     void previewToolbarEscapeAndTheCallerAsItWas();
     void pageCounterFollowsEveryMove();
+    void eachPageOnItsOwnPaper();
     void callerComesBackToTheFront_data();
     void callerComesBackToTheFront();
 
@@ -277,6 +278,32 @@ void TestEnvelopeRun::pageCounterFollowsEveryMove() {
     press("actionFirstPage");
     press("actionNextPage");
     QCOMPARE(preview.pageCounter().trimmed(), QStringLiteral("2 / 5"));
+}
+
+void TestEnvelopeRun::eachPageOnItsOwnPaper() {
+    // An envelope, then the two sides of form 119 upright: the proof of a layout.
+    const Page envelope{Mm(110), Mm(220), PageOrientation::Landscape, QStringLiteral("proof"), {}};
+    const Page side{Mm(148), Mm(210), PageOrientation::Portrait, QStringLiteral("proof"), {}};
+    PreviewWindow preview({envelope, side, side}, {}, *m_reporter);
+    preview.resize(900, 700);
+    preview.show();
+    PageStrip& strip = *preview.preview();
+    QCOMPARE(strip.pageCount(), 3);
+    const double pxPerMm = strip.widget()->logicalDpiX() / 25.4;
+    const std::pair<double, double> sizes[] = {{220, 110}, {148, 210}, {148, 210}};
+    for (int i = 0; i < 3; ++i) {
+        const QRect paper = strip.pageRect(i);
+        QVERIFY(std::abs(paper.width() - sizes[i].first * pxPerMm) <= 1);
+        QVERIFY(std::abs(paper.height() - sizes[i].second * pxPerMm) <= 1);
+    }
+    // The side's lower part, below where an envelope-sized sheet would end, is paper.
+    const QRect side1 = strip.pageRect(1);
+    const QImage drawn = strip.widget()->grab(side1).toImage();
+    QCOMPARE(drawn.pixelColor(3, drawn.height() - 4), QColor(Qt::white));
+    // Zoomed, every page keeps its own proportions.
+    strip.zoomOut();
+    QVERIFY(strip.pageRect(1).height() > strip.pageRect(1).width());
+    QVERIFY(strip.pageRect(0).height() < strip.pageRect(0).width());
 }
 
 void TestEnvelopeRun::callerComesBackToTheFront_data() {
