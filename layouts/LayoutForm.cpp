@@ -9,6 +9,7 @@
 #include "LayoutPreview.h"
 #include "LayoutProof.h"
 #include "PdfTarget.h"
+#include "PlaceBeside.h"
 #include "PreviewWindow.h"
 #include "Schema.h"
 
@@ -127,14 +128,27 @@ LayoutPreview* LayoutForm::showPiece() {
             QMdiSubWindow* beside = frame->mdiArea()->addSubWindow(m_piece);
             beside->setAttribute(Qt::WA_DeleteOnClose);
             beside->resize(dlu::toPx(QSize(260, 180)));
-            // To the right of the form where there is room, else over its right part.
-            const int right = frame->mdiArea()->viewport()->width() - beside->width();
-            beside->move(std::max(0, std::min(frame->geometry().right() + 1, right)), frame->y());
+            beside->setGeometry(placeBeside(*frame, beside->size()));
             beside->show();
+            frame->mdiArea()->setActiveSubWindow(frame);
+            // Over the form, the piece stays in view when the clerk clicks into the form.
+            connect(frame, &QMdiSubWindow::windowStateChanged, beside,
+                    [beside](Qt::WindowStates, Qt::WindowStates now) {
+                        if (now & Qt::WindowActive)
+                            beside->raise();
+                    });
         } else {
             m_piece->setAttribute(Qt::WA_DeleteOnClose);
             m_piece->show();
         }
+    }
+    // Asked for again, it comes to the front, restored if it was minimised.
+    if (auto* beside = qobject_cast<QMdiSubWindow*>(m_piece->parentWidget())) {
+        if (beside->isMinimized())
+            beside->showNormal();
+        beside->raise();
+    } else {
+        m_piece->raise();
     }
     refreshPiece();
     return m_piece;

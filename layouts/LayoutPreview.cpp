@@ -11,7 +11,8 @@ LayoutPreview::LayoutPreview(QWidget* parent) : QWidget(parent) {
     m_caption = new QLabel(this);
     m_caption->setWordWrap(true);
     m_view = new PageView(this);
-    m_view->setMinimumSize(330, 200);
+    // Small enough to stand beside the form on a small screen; the page scales to the view.
+    m_view->setMinimumSize(220, 110);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_caption);

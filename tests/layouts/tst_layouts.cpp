@@ -40,6 +40,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QAbstractSpinBox>
 #include <QTest>
 
 using namespace testing;
@@ -63,6 +64,7 @@ class TestLayouts : public QObject {
     void savedPositionMovesWhatPrints_data();
     void savedPositionMovesWhatPrints();
     void pieceBesideTheFormFollowsTheValues();
+    void pieceStaysInViewOfTheForm();
     void proofHasGridAndFrames();
 
   private:
@@ -532,6 +534,38 @@ void TestLayouts::proofHasGridAndFrames() {
     for (const PrintedWord& w : printedWords(pdf))
         recipientName = recipientName || w.text == QStringLiteral("Сидорову");
     QVERIFY(recipientName);
+    QVERIFY(form->cancel());
+}
+
+void TestLayouts::pieceStaysInViewOfTheForm() {
+    m_bench->frame->resize(1024, 768);
+    LayoutForm* form = openForm(openBrowse());
+    QVERIFY(form);
+    auto* formFrame = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+    QPointer<LayoutPreview> piece = form->showPiece();
+    auto* beside = qobject_cast<QMdiSubWindow*>(piece->parentWidget());
+    QVERIFY(formFrame && beside);
+    QMdiArea& mdi = *m_bench->mdi;
+    // Whole in the workspace, and over none of the form's entries.
+    QVERIFY(mdi.viewport()->rect().contains(beside->geometry()));
+    QVERIFY(beside->height() >= piece->minimumSizeHint().height());
+    for (const QAbstractSpinBox* box : form->findChildren<QAbstractSpinBox*>())
+        if (box->isVisible())
+            QVERIFY2(!beside->geometry().intersects(
+                         QRect(box->mapTo(mdi.viewport(), QPoint(0, 0)), box->size())),
+                     qPrintable(box->objectName()));
+    // The form keeps the keyboard, and a click into it leaves the piece in front.
+    QCOMPARE(mdi.activeSubWindow(), formFrame);
+    mdi.setActiveSubWindow(beside);
+    QTest::mouseClick(form->control(QStringLiteral("?LAS:OTKOGO1_X")), Qt::LeftButton);
+    QTRY_COMPARE(mdi.activeSubWindow(), formFrame);
+    QCOMPARE(mdi.subWindowList(QMdiArea::StackingOrder).last(), beside);
+    // Minimised or covered, the button brings it back.
+    beside->showMinimized();
+    QCOMPARE(form->showPiece(), piece.data());
+    QVERIFY(!beside->isMinimized());
+    QCOMPARE(mdi.subWindowList(QMdiArea::StackingOrder).last(), beside);
+    m_reporter->answers = {true};
     QVERIFY(form->cancel());
 }
 
