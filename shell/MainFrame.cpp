@@ -268,7 +268,7 @@ void MainFrame::fillWindowMenu(QMenu* menu) {
     item(QStringLiteral("По заголовку"), QStringLiteral("Расположить по заголовку"),
          [this] { m_mdi->tileSubWindows(); });
     item(QStringLiteral("Каскадом"), QStringLiteral("Расположить каскадом"),
-         [this] { m_mdi->cascadeSubWindows(); });
+         [this] { m_workspace->cascade(); });
     item(QStringLiteral("Иконкой"), QStringLiteral("Свернуть в иконку"),
          [this] { arrangeIcons(); });
     const QList<QMdiSubWindow*> open = m_mdi->subWindowList();

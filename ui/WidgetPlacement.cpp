@@ -15,7 +15,7 @@ bool restore(QWidget& window, PlacementSettings& settings, const QString& sectio
         window.move(dlu::toPx(*placement->position));
     if (resizable && placement->size)
         window.resize(dlu::toPx(*placement->size));
-    if (placement->maximized)
+    if (resizable && placement->maximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
     if (placement->minimized)
         window.setWindowState(window.windowState() | Qt::WindowMinimized);
@@ -25,7 +25,8 @@ bool restore(QWidget& window, PlacementSettings& settings, const QString& sectio
 void save(const QWidget& window, PlacementSettings& settings, const QString& section,
           bool resizable) {
     Placement p;
-    p.maximized = window.isMaximized();
+    // A window of fixed size has no maximise button: maximised, it was never the clerk's doing.
+    p.maximized = resizable && window.isMaximized();
     p.minimized = window.isMinimized();
     const QRect normal = window.isWindow() ? window.normalGeometry() : window.geometry();
     const QRect g = normal.isValid() ? normal : window.geometry();

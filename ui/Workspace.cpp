@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
 
 namespace {
@@ -83,7 +84,11 @@ void Workspace::bringIntoView(QMdiSubWindow& frame) {
 
 Workspace::Workspace(QMdiArea& mdi, PlacementSettings& settings, HelpSystem& help,
                      StoreAddress store)
-    : m_mdi(mdi), m_settings(settings), m_help(help), m_store(std::move(store)) {}
+    : m_mdi(mdi), m_settings(settings), m_help(help), m_store(std::move(store)) {
+    // A window is maximised when the clerk maximises it, not because the one active before was:
+    // a form or a progress window blown up to the whole area, and remembered so, loses the clerk.
+    m_mdi.setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+}
 
 QMdiSubWindow* Workspace::open(ProcedureWindow* window) {
     QMdiSubWindow* frame = m_mdi.addSubWindow(window);
@@ -103,6 +108,31 @@ QMdiSubWindow* Workspace::open(ProcedureWindow* window) {
     // Shown first: only then has the window grown to the size its contents need.
     bringIntoView(*frame);
     return frame;
+}
+
+void Workspace::cascade() {
+    // The area's own cascade sizes every window to the area, and one designed larger then
+    // sticks out past it with its close button. Here each keeps its size, a title bar lower and
+    // to the right of the one before, pulled back to stay whole in view; the active one ends
+    // in front.
+    QMdiSubWindow* active = m_mdi.activeSubWindow();
+    const QSize area = m_mdi.viewport()->size();
+    const int step = m_mdi.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QPoint at(0, 0);
+    for (QMdiSubWindow* frame : m_mdi.subWindowList(QMdiArea::ActivationHistoryOrder)) {
+        if (!frame->isVisible() || frame->isMinimized())
+            continue;
+        if (frame->isMaximized())
+            frame->showNormal();
+        if (at.x() + frame->width() > area.width() && at.y() + frame->height() > area.height())
+            at = QPoint(0, 0);
+        frame->move(std::clamp(at.x(), 0, std::max(0, area.width() - frame->width())),
+                    std::clamp(at.y(), 0, std::max(0, area.height() - frame->height())));
+        frame->raise();
+        at += QPoint(step, step);
+    }
+    if (active)
+        m_mdi.setActiveSubWindow(active);
 }
 
 ProcedureWindow* Workspace::startOnNewContext(const Factory& create) {

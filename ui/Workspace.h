@@ -41,6 +41,9 @@ public:
     ProcedureWindow* call(ProcedureWindow& caller, int request, const CalledFactory& create,
                           std::function<void(int response)> done);
 
+    // Arranges the open windows as a cascade, each whole in view at its own size.
+    void cascade();
+
 private:
     // Keeps a window, restored where it was, inside the frame, growing the frame if need be.
     void bringIntoView(QMdiSubWindow& frame);

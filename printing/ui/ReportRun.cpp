@@ -36,7 +36,9 @@ PreviewWindow* ReportRun::previewWindow() const {
 
 void ReportRun::start() {
     m_context.takeRequest();
-    m_caller = m_mdi.activeSubWindow();
+    // The current one, not the active one: that is none while another program or a dialog
+    // has the keyboard.
+    m_caller = m_mdi.currentSubWindow();
     m_callerMaximized = m_caller && m_caller->isMaximized();
     m_savedProcedureName = m_context.procedureName;
     m_context.procedureName = m_definition.procedureName;

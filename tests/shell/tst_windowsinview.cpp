@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QSettings>
 #include <QTest>
 
 class TestWindowsInView : public QObject {
@@ -34,6 +35,7 @@ private slots:
     void browseWindowsWhole();
     void arrangingNeverShrinksBelowDesign_data();
     void arrangingNeverShrinksBelowDesign();
+    void maximisedWindowLeavesTheOthersAsDesigned();
 };
 
 namespace {
@@ -185,10 +187,11 @@ void TestWindowsInView::arrangingNeverShrinksBelowDesign() {
             windows = menu->menu();
     }
     QVERIFY(letters && windows);
-    // Two browses and a sender form: more than a small screen holds side by side.
-    letters->actions().first()->trigger();
-    letters->actions().first()->trigger();
-    QTRY_COMPARE(frame.findChildren<SenderRecipientBrowse*>().size(), 2);
+    // Four browses and a sender form: more than a small screen holds side by side, and a
+    // cascade deeper than it holds.
+    for (int n = 0; n < 4; ++n)
+        letters->actions().first()->trigger();
+    QTRY_COMPARE(frame.findChildren<SenderRecipientBrowse*>().size(), 4);
     frame.findChildren<SenderRecipientBrowse*>().first()->addRecord(
         frame.findChildren<SenderRecipientBrowse*>().first()->senderList());
     QTRY_VERIFY(frame.findChild<SenderForm*>());
@@ -205,8 +208,51 @@ void TestWindowsInView::arrangingNeverShrinksBelowDesign() {
         QVERIFY2(window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight(),
                  qPrintable(name));
         QVERIFY2(sub->contentsRect().contains(window->geometry()), qPrintable(name));
+        // And the frame lies whole in the area, its close button in view.
+        if (arrangement == QStringLiteral("Каскадом"))
+            QVERIFY2(frame.mdiArea()->viewport()->rect().contains(sub->geometry()), qPrintable(name));
     }
     frame.findChild<SenderForm*>()->cancel();
+    frame.close();
+}
+
+void TestWindowsInView::maximisedWindowLeavesTheOthersAsDesigned() {
+    QTemporaryDir dir;
+    PlacementSettings settings(dir.filePath(QStringLiteral("vardelo.INI")));
+    Context mainContext(dir.path(), std::make_unique<ScriptedReporter>());
+    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")),
+                    StoreAddress::folder(dir.path()));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QMdiArea& mdi = *frame.mdiArea();
+    for (QAction* menu : frame.menuBar()->actions())
+        if (menu->text() == QStringLiteral("Работа с письмами"))
+            menu->menu()->actions().first()->trigger();
+    SenderRecipientBrowse* browse = nullptr;
+    QTRY_VERIFY((browse = frame.findChild<SenderRecipientBrowse*>()));
+    browse->parentWidget()->showMaximized();
+
+    // A form called from it and the layout browse open at their own size, whole in view.
+    browse->addRecord(browse->senderList());
+    SenderForm* form = nullptr;
+    QTRY_VERIFY((form = frame.findChild<SenderForm*>()));
+    QVERIFY(!form->parentWidget()->isMaximized());
+    QVERIFY(inView(mdi, *form->parentWidget()));
+    QVERIFY(form->cancel());
+    QTRY_VERIFY(!frame.findChild<SenderForm*>());
+    frame.toolbarAction(3014)->trigger();
+    LayoutBrowse* layouts = nullptr;
+    QTRY_VERIFY((layouts = frame.findChild<LayoutBrowse*>()));
+    QTest::qWait(50);
+    QVERIFY(!layouts->parentWidget()->isMaximized());
+    QVERIFY(inView(mdi, *layouts->parentWidget()));
+    // Nor are they remembered as maximised.
+    layouts->parentWidget()->close();
+    settings.sync();
+    QSettings ini(dir.filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat);
+    for (const char* section : {"Updateotkogo", "BrowseLast"})
+        QCOMPARE(ini.value(QLatin1String(section) + QStringLiteral("/Maximize")).toString(),
+                 QStringLiteral("No"));
     frame.close();
 }
 
