@@ -55,30 +55,35 @@ QRect placeBeside(const QRect& area, const QRect& owner, QSize size, std::span<c
                 return placed;
         }
     }
-    // No room beside: at full size over the owner, where it hides the fewest of its controls
-    // and the least of them, then the least of the owner itself, then nearest its top right.
+    // No room beside: over the owner, where it hides the fewest of its controls and the least
+    // of them, as large as that allows (down to the least share), then over the least of the
+    // owner itself, then nearest its top right corner.
     size = size.boundedTo(area.size());
     QRect best = keptIn(QRect(QPoint(owner.right() - size.width() + 1, owner.top()), size), area);
     auto bestScore = std::make_tuple(std::numeric_limits<std::int64_t>::max(), std::int64_t(0),
-                                     std::int64_t(0), std::int64_t(0));
-    const int xEnd = area.right() - size.width() + 1;
-    const int yEnd = area.bottom() - size.height() + 1;
-    // Every kStep pixels, and the far edges themselves.
-    for (int y = area.top(); y <= yEnd; y = y == yEnd ? yEnd + 1 : std::min(y + kStep, yEnd)) {
-        for (int x = area.left(); x <= xEnd; x = x == xEnd ? xEnd + 1 : std::min(x + kStep, xEnd)) {
-            const QRect r(QPoint(x, y), size);
-            std::int64_t hiddenControls = 0, hiddenArea = 0;
-            for (const QRect& b : busy) {
-                const std::int64_t hidden = areaOf(r.intersected(b));
-                hiddenControls += hidden > 0;
-                hiddenArea += hidden;
-            }
-            const std::int64_t dx = r.right() - owner.right(), dy = r.top() - owner.top();
-            const auto score = std::make_tuple(hiddenControls, hiddenArea,
-                                               areaOf(r.intersected(owner)), dx * dx + dy * dy);
-            if (score < bestScore) {
-                best = r;
-                bestScore = score;
+                                     std::int64_t(0), std::int64_t(0), std::int64_t(0));
+    for (const double share : {1.0, 0.9, 0.8, 0.7, kLeastShare}) {
+        const QSize s(int(size.width() * share), int(size.height() * share));
+        const int xEnd = area.right() - s.width() + 1;
+        const int yEnd = area.bottom() - s.height() + 1;
+        // Every kStep pixels, and the far edges themselves.
+        for (int y = area.top(); y <= yEnd; y = y == yEnd ? yEnd + 1 : std::min(y + kStep, yEnd)) {
+            for (int x = area.left(); x <= xEnd;
+                 x = x == xEnd ? xEnd + 1 : std::min(x + kStep, xEnd)) {
+                const QRect r(QPoint(x, y), s);
+                std::int64_t hiddenControls = 0, hiddenArea = 0;
+                for (const QRect& b : busy) {
+                    const std::int64_t hidden = areaOf(r.intersected(b));
+                    hiddenControls += hidden > 0;
+                    hiddenArea += hidden;
+                }
+                const std::int64_t dx = r.right() - owner.right(), dy = r.top() - owner.top();
+                const auto score = std::make_tuple(hiddenControls, -areaOf(r), hiddenArea,
+                                                   areaOf(r.intersected(owner)), dx * dx + dy * dy);
+                if (score < bestScore) {
+                    best = r;
+                    bestScore = score;
+                }
             }
         }
     }

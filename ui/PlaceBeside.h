@@ -9,9 +9,9 @@ class QMdiSubWindow;
 
 // Where a window of `size` goes beside the window `owner` within `area` (all in the area's
 // coordinates): to its right, left, below or above where there is room, shrunk to no less than
-// 60 % of its size if need be; where there is not, at full size over the part of the owner
-// that hides the fewest of `busy` (its controls), so the clerk keeps working in the owner with
-// the window in view. The place and size it gets.
+// 60 % of its size if need be; where there is not, over the part of the owner that hides the
+// fewest of `busy` (its controls), as large as that allows, so the clerk keeps working in the
+// owner with the window in view. The place and size it gets.
 QRect placeBeside(const QRect& area, const QRect& owner, QSize size, std::span<const QRect> busy);
 
 // The same for a window beside the workspace window `owner`, within the workspace's view: the

@@ -36,6 +36,9 @@ void TestPlaceBeside::placed_data() {
     QTest::newRow("over the empty part")
         << QRect(0, 0, 1000, 700) << std::vector<QRect>{{20, 20, 440, 660}, {500, 400, 480, 280}}
         << QRect(700, 0, 300, 200);
+    QTest::newRow("smaller rather than over a control")
+        << QRect(0, 0, 1000, 700) << std::vector<QRect>{{0, 0, 1000, 550}, {0, 550, 750, 150}}
+        << QRect(790, 552, 210, 140);
     QTest::newRow("over the owner, not past it into nothing")
         << QRect(0, 0, 1000, 700) << std::vector<QRect>{{0, 0, 1000, 100}}
         << QRect(700, 104, 300, 200);
