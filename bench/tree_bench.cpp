@@ -7,9 +7,13 @@
 
 #include "BrowseTree.h"
 #include "Context.h"
+#include "DataFiles.h"
 #include "DataTransfer.h"
+#include "FileAccess.h"
 #include "Globals.h"
 #include "HelpSystem.h"
+#include "Schema.h"
+#include "StderrReporter.h"
 #include "WindowPlacement.h"
 #include "Workspace.h"
 
@@ -21,11 +25,10 @@
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTreeView>
-
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -64,24 +67,39 @@ double residentMb() {
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-void measure(const QString& dir, int senders, int perSender, bool expand, bool report = true) {
-    QMainWindow frame;
-    auto* mdi = new QMdiArea;
-    frame.setCentralWidget(mdi);
-    frame.resize(1300, 900);
-    frame.show();
-    PlacementSettings settings(dir + QStringLiteral("/vardelo.INI"));
-    HelpSystem help(dir + QStringLiteral("/none.qhc"), *mdi);
-    Workspace workspace(*mdi, settings, help, StoreAddress::folder(dir));
-    globals().tr = 0;
+// A frame with its window area and workspace on the book in `dir`, in which trees open.
+struct TreeBench {
+    explicit TreeBench(const QString& dir)
+        : settings(dir + QStringLiteral("/vardelo.INI")),
+          help(dir + QStringLiteral("/none.qhc"), *mdi),
+          workspace(*mdi, settings, help, StoreAddress::folder(dir)) {
+        frame.setCentralWidget(mdi);
+        frame.resize(1300, 900);
+        frame.show();
+        globals().tr = 0;
+    }
+    ~TreeBench() { mdi->closeAllSubWindows(); }
 
+    BrowseTree* openTree() {
+        return static_cast<BrowseTree*>(
+            workspace.startOnNewContext([](std::unique_ptr<Context> c, Workspace& ws) {
+                return new BrowseTree(std::move(c), ws);
+            }));
+    }
+
+    QMainWindow frame;
+    QMdiArea* mdi = new QMdiArea;
+    PlacementSettings settings;
+    HelpSystem help;
+    Workspace workspace;
+};
+
+void measure(const QString& dir, int senders, int perSender, bool expand, bool report = true) {
+    TreeBench bench(dir);
     const double before = residentMb();
     QElapsedTimer timer;
     timer.start();
-    auto* tree = static_cast<BrowseTree*>(
-        workspace.startOnNewContext([](std::unique_ptr<Context> c, Workspace& ws) {
-            return new BrowseTree(std::move(c), ws);
-        }));
+    BrowseTree* tree = bench.openTree();
     QCoreApplication::processEvents();
     tree->repaint();
     const double openMs = timer.nsecsElapsed() / 1e6;
@@ -103,53 +121,55 @@ void measure(const QString& dir, int senders, int perSender, bool expand, bool r
                 senders, perSender, expandMs, tree->rows()->rowsHeld());
     }
     std::fflush(stdout);
-    mdi->closeAllSubWindows();
 }
 
-// The tree is read again on every activation: with one sender of 30,000 recipients expanded
-// and its last recipient highlighted, how long from another window to the tree shown active.
+// Activation reads the tree again when the files changed: with one sender of 30,000
+// recipients expanded and its last recipient highlighted, how long from another window to the
+// tree shown active, with nothing changed meanwhile and with a recipient added meanwhile.
 void measureActivation(const QString& dir) {
-    QMainWindow frame;
-    auto* mdi = new QMdiArea;
-    frame.setCentralWidget(mdi);
-    frame.resize(1300, 900);
-    frame.show();
-    PlacementSettings settings(dir + QStringLiteral("/vardelo.INI"));
-    HelpSystem help(dir + QStringLiteral("/none.qhc"), *mdi);
-    Workspace workspace(*mdi, settings, help, StoreAddress::folder(dir));
-    globals().tr = 0;
-    auto* tree = static_cast<BrowseTree*>(
-        workspace.startOnNewContext([](std::unique_ptr<Context> c, Workspace& ws) {
-            return new BrowseTree(std::move(c), ws);
-        }));
+    TreeBench bench(dir);
+    BrowseTree* tree = bench.openTree();
     QCoreApplication::processEvents();
-    const QModelIndex sender = tree->rows()->senderIndex(0);
-    tree->expandRow(sender);
+    tree->expandRow(tree->rows()->senderIndex(0));
     tree->tree()->setCurrentIndex(
         tree->rows()->recipientIndex(0, tree->rows()->recipientCount(0) - 1));
-    QMdiSubWindow* treeFrame = mdi->activeSubWindow();
-    QMdiSubWindow* other = mdi->addSubWindow(new QWidget);
+    QMdiSubWindow* treeFrame = bench.mdi->activeSubWindow();
+    QMdiSubWindow* other = bench.mdi->addSubWindow(new QWidget);
     other->show();
     QCoreApplication::processEvents();
+    // Another window's files: its adds reach the tree as another station's would.
+    StderrReporter reporter;
+    DataFiles writer(StoreAddress::folder(dir), reporter);
+    writer.komuRelation().open();
 
-    std::vector<double> times;
-    for (int i = 0; i < 10; ++i) {
-        mdi->setActiveSubWindow(other);
-        QCoreApplication::processEvents();
-        QElapsedTimer timer;
-        timer.start();
-        mdi->setActiveSubWindow(treeFrame);
-        QCoreApplication::processEvents();
-        tree->repaint();
-        times.push_back(timer.nsecsElapsed() / 1e6);
+    for (const bool changed : {false, true}) {
+        std::vector<double> times;
+        for (int i = 0; i < 10; ++i) {
+            bench.mdi->setActiveSubWindow(other);
+            QCoreApplication::processEvents();
+            if (changed) {
+                FileAccess& komu = writer.komu();
+                komu.buffer().clear();
+                komu.buffer().setNumber(kom::IDOTKOGO, 1);
+                komu.buffer().setText(kom::KOMU1, QStringLiteral("Добавленному"));
+                komu.primeRecord(true);
+                komu.insert();
+            }
+            QElapsedTimer timer;
+            timer.start();
+            bench.mdi->setActiveSubWindow(treeFrame);
+            QCoreApplication::processEvents();
+            tree->repaint();
+            times.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("1 sender x %d recipients expanded, %s: activation shown in %7.1f ms "
+                    "median, %7.1f ms worst of %zu\n",
+                    tree->rows()->recipientCount(0),
+                    changed ? "one added meanwhile" : "nothing changed", times[times.size() / 2],
+                    times.back(), times.size());
     }
-    std::sort(times.begin(), times.end());
-    std::printf("1 sender x %d recipients expanded: activation shown in %7.1f ms median, "
-                "%7.1f ms worst of %zu\n",
-                tree->rows()->recipientCount(0), times[times.size() / 2], times.back(),
-                times.size());
     std::fflush(stdout);
-    mdi->closeAllSubWindows();
 }
 
 } // namespace
