@@ -266,7 +266,7 @@ void MainFrame::fillWindowMenu(QMenu* menu) {
         connect(a, &QAction::triggered, this, slot);
     };
     item(QStringLiteral("По заголовку"), QStringLiteral("Расположить по заголовку"),
-         [this] { m_mdi->tileSubWindows(); });
+         [this] { m_workspace->tile(); });
     item(QStringLiteral("Каскадом"), QStringLiteral("Расположить каскадом"),
          [this] { m_workspace->cascade(); });
     item(QStringLiteral("Иконкой"), QStringLiteral("Свернуть в иконку"),

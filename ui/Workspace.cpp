@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -108,6 +110,38 @@ QMdiSubWindow* Workspace::open(ProcedureWindow* window) {
     // Shown first: only then has the window grown to the size its contents need.
     bringIntoView(*frame);
     return frame;
+}
+
+void Workspace::tile() {
+    // The area's own tiling gives each window a share of the area and leaves one designed
+    // larger sticking out past it. Here the windows take the cells of a grid, each at least at
+    // its design size, overlapping the next cell rather than leaving the area.
+    std::vector<QMdiSubWindow*> frames;
+    for (QMdiSubWindow* frame : m_mdi.subWindowList(QMdiArea::ActivationHistoryOrder))
+        if (frame->isVisible() && !frame->isMinimized())
+            frames.push_back(frame);
+    if (frames.empty())
+        return;
+    QMdiSubWindow* active = m_mdi.activeSubWindow();
+    const QSize area = m_mdi.viewport()->size();
+    const int count = int(frames.size());
+    const int columns = int(std::ceil(std::sqrt(double(count))));
+    const int rows = (count + columns - 1) / columns;
+    const QSize cell(area.width() / columns, area.height() / rows);
+    for (int n = 0; n < count; ++n) {
+        QMdiSubWindow* frame = frames[std::size_t(n)];
+        if (frame->isMaximized())
+            frame->showNormal();
+        const auto* window = qobject_cast<const ProcedureWindow*>(frame->widget());
+        if (!window || window->isResizable())
+            frame->resize(cell.expandedTo(frame->minimumSize()));
+        const QPoint at((n % columns) * cell.width(), (n / columns) * cell.height());
+        frame->move(std::clamp(at.x(), 0, std::max(0, area.width() - frame->width())),
+                    std::clamp(at.y(), 0, std::max(0, area.height() - frame->height())));
+        frame->raise();
+    }
+    if (active)
+        m_mdi.setActiveSubWindow(active);
 }
 
 void Workspace::cascade() {

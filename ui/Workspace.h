@@ -41,7 +41,9 @@ public:
     ProcedureWindow* call(ProcedureWindow& caller, int request, const CalledFactory& create,
                           std::function<void(int response)> done);
 
-    // Arranges the open windows as a cascade, each whole in view at its own size.
+    // Arranges the open windows side by side, or as a cascade, each whole in view and never
+    // smaller than its design.
+    void tile();
     void cascade();
 
 private:

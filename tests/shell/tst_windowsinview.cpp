@@ -209,8 +209,7 @@ void TestWindowsInView::arrangingNeverShrinksBelowDesign() {
                  qPrintable(name));
         QVERIFY2(sub->contentsRect().contains(window->geometry()), qPrintable(name));
         // And the frame lies whole in the area, its close button in view.
-        if (arrangement == QStringLiteral("Каскадом"))
-            QVERIFY2(frame.mdiArea()->viewport()->rect().contains(sub->geometry()), qPrintable(name));
+        QVERIFY2(frame.mdiArea()->viewport()->rect().contains(sub->geometry()), qPrintable(name));
     }
     frame.findChild<SenderForm*>()->cancel();
     frame.close();
