@@ -18,9 +18,10 @@ TreeRow TreeReader::rootRow() {
 }
 
 TreeRow TreeReader::senderRow(const Record& sender, std::int64_t position, int level) {
+    // One arg() call: a name holding "%1" is shown as it stands, not filled in.
     return {.display = QStringLiteral("%1 [%2]")
-                           .arg(sender.text(otk::OTKOGO1).trimmed())
-                           .arg(sender.number(otk::ID)),
+                           .arg(sender.text(otk::OTKOGO1).trimmed(),
+                                QString::number(sender.number(otk::ID))),
             .normalFg = kSenderColour,
             .icon = TreeRow::Sender,
             .level = level,
@@ -29,9 +30,9 @@ TreeRow TreeReader::senderRow(const Record& sender, std::int64_t position, int l
 
 TreeRow TreeReader::recipientRow(const Record& recipient, std::int64_t position) {
     return {.display = QStringLiteral("%1 [%2] [%3]")
-                           .arg(recipient.text(kom::KOMU1).trimmed())
-                           .arg(recipient.number(kom::IDOTKOGO))
-                           .arg(recipient.number(kom::ID)),
+                           .arg(recipient.text(kom::KOMU1).trimmed(),
+                                QString::number(recipient.number(kom::IDOTKOGO)),
+                                QString::number(recipient.number(kom::ID))),
             .icon = TreeRow::Recipient,
             .level = 2,
             .position = position};

@@ -145,8 +145,7 @@ bool XlsxReader::readSharedStrings() {
         if (m_sharedStrings.size() >= m_limits.sharedStrings)
             return fail(QStringLiteral("%1: больше %2 общих строк — такого списка получателей "
                                        "не бывает")
-                            .arg(name)
-                            .arg(m_limits.sharedStrings));
+                            .arg(name, QString::number(m_limits.sharedStrings)));
         if (!itemText(xml, text))
             break;
         m_sharedStrings.append(text);
@@ -186,8 +185,8 @@ bool XlsxReader::cellText(const QString& reference, const QString& type, const Q
         }
         if (!ok || index < 0 || index >= m_sharedStrings.size()) {
             m_xml->fail(QStringLiteral("ячейка %1: нет общей строки «%2» (их в книге %3)")
-                            .arg(reference, value.left(20))
-                            .arg(m_sharedStrings.size()));
+                            .arg(reference, value.left(20),
+                                 QString::number(m_sharedStrings.size())));
             return false;
         }
         text = m_sharedStrings[index];

@@ -173,14 +173,15 @@ void TestTree::emptyFilesShowTheRootOnly() {
 void TestTree::rowsAsComposed() {
     const auto a = addSender(QStringLiteral("Отправитель А  "));
     addRecipient(a, QStringLiteral("Иванову"));
-    addRecipient(a, QStringLiteral("Петрову"));
-    addSender(QStringLiteral("Без получателей"));
+    // Names with what looks like a placeholder show as they stand.
+    addRecipient(a, QStringLiteral("Петрову %1"));
+    addSender(QStringLiteral("Без получателей %1"));
     globals().tr = 1;
     BrowseTree* tree = open();
     QCOMPARE(shown(*tree),
              (QStringList{QStringLiteral("Отправитель"), QStringLiteral("Отправитель А [1]"),
-                          QStringLiteral("Иванову [1] [1]"), QStringLiteral("Петрову [1] [2]"),
-                          QStringLiteral("Без получателей [2]")}));
+                          QStringLiteral("Иванову [1] [1]"), QStringLiteral("Петрову %1 [1] [2]"),
+                          QStringLiteral("Без получателей %1 [2]")}));
     TreeRows& rows = *tree->rows();
     QCOMPARE(rows.row(rows.rootIndex()).icon, TreeRow::Root);
     QCOMPARE(rows.row(rows.senderIndex(0)).icon, TreeRow::Sender);
