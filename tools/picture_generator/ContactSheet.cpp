@@ -1,7 +1,7 @@
 #include "ContactSheet.h"
 
 #include "Decorations.h"
-#include "Icons.h"
+#include "IconDrawings.h"
 
 #include <QDir>
 #include <QIcon>
@@ -13,7 +13,7 @@ namespace contactsheet {
 
 bool write(const QString& pictureDir, const QString& sheetPath) {
     const QDir dir(pictureDir);
-    const auto& iconList = icons::all();
+    const auto& iconList = icondrawings::all();
     const int columns = 4, cellW = 300, cellH = 84;
     const int iconRows = int((iconList.size() + columns - 1) / columns);
     const int width = columns * cellW + 20;
@@ -25,7 +25,7 @@ bool write(const QString& pictureDir, const QString& sheetPath) {
     font.setPixelSize(12);
     p.setFont(font);
     for (qsizetype n = 0; n < iconList.size(); ++n) {
-        const icons::Icon& icon = iconList[n];
+        const icondrawings::Icon& icon = iconList[n];
         const int x = 10 + int(n % columns) * cellW, y = 10 + int(n / columns) * cellH;
         p.setPen(Qt::black);
         p.drawText(QRect(x, y, 110, 20), Qt::AlignLeft | Qt::AlignVCenter, icon.fileName);
@@ -38,7 +38,7 @@ bool write(const QString& pictureDir, const QString& sheetPath) {
         p.drawText(QRect(x + 24, y + 28, 90, 40), Qt::AlignLeft | Qt::TextWordWrap,
                    QStringLiteral("%1×%2").arg(toolbar.width()).arg(toolbar.height()));
         p.drawImage(QRect(x + 110, y + 4, 16 * 5, 14 * 5), toolbar.toImage()); // magnified
-        p.drawImage(x + 200, y + 4, icons::render(icon, QSize(64, 64)));
+        p.drawImage(x + 200, y + 4, icondrawings::render(icon, QSize(64, 64)));
     }
     int x = 10, y = decorTop, rowHeight = 0;
     for (const decorations::Picture& picture : decorations::all()) {

@@ -4,7 +4,7 @@
 #include "ContactSheet.h"
 #include "Decorations.h"
 #include "IcoFile.h"
-#include "Icons.h"
+#include "IconDrawings.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -39,13 +39,13 @@ bool readsBack(const QString& path, QSize expected) {
     return true;
 }
 
-bool writeIcon(const icons::Icon& icon, const QDir& dir) {
+bool writeIcon(const icondrawings::Icon& icon, const QDir& dir) {
     QList<QImage> images;
-    for (const QSize& size : icons::sizes())
-        images.append(icons::render(icon, size));
+    for (const QSize& size : icondrawings::sizes())
+        images.append(icondrawings::render(icon, size));
     // The 16 × 14 picture is the 16 × 16 one without its first and last row: warn if
     // anything but a white halo would be lost there.
-    const QImage full = icons::render(icon, QSize(16, 16)).convertToFormat(QImage::Format_ARGB32);
+    const QImage full = icondrawings::render(icon, QSize(16, 16)).convertToFormat(QImage::Format_ARGB32);
     for (int y : {0, 15})
         for (int x = 0; x < 16; ++x) {
             const QRgb px = full.pixel(x, y);
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     QSet<QString> drawn;
-    for (const icons::Icon& icon : icons::all()) {
+    for (const icondrawings::Icon& icon : icondrawings::all()) {
         ok = writeIcon(icon, dir) && ok;
         drawn.insert(icon.fileName);
     }

@@ -9,7 +9,7 @@
 
 class QPainter;
 
-namespace icons {
+namespace icondrawings {
 
 // An icon is drawn on a 16 × 16 grid (one unit is one pixel of the toolbar icon), so that
 // the small sizes stay sharp; larger sizes are the same drawing scaled up. Everything stays
@@ -28,4 +28,4 @@ QList<QSize> sizes();
 // Draws `icon` at `size` (16 × 14 is the 16 × 16 drawing without its first and last row).
 QImage render(const Icon& icon, QSize size);
 
-} // namespace icons
+} // namespace icondrawings

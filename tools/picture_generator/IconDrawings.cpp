@@ -1,4 +1,4 @@
-#include "Icons.h"
+#include "IconDrawings.h"
 
 #include "Canvas.h"
 
@@ -485,7 +485,7 @@ void cancelReport(QPainter& p) {
 
 } // namespace
 
-namespace icons {
+namespace icondrawings {
 
 const QList<Icon>& all() {
     static const QList<Icon> list = {
@@ -541,4 +541,4 @@ QImage render(const Icon& icon, QSize size) {
     return toolbar ? image.copy(0, 1, 16, 14) : image;
 }
 
-} // namespace icons
+} // namespace icondrawings
