@@ -19,13 +19,6 @@ std::int64_t areaOf(const QRect& r) {
     return r.isEmpty() ? 0 : std::int64_t(r.width()) * r.height();
 }
 
-// Moves `r` into `area` as far as it fits.
-QRect keptIn(QRect r, const QRect& area) {
-    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() - r.width() + 1)));
-    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() - r.height() + 1)));
-    return r;
-}
-
 // The window beside one side of the owner, as large as it wants or as the room there allows.
 QRect besideSide(const QRect& area, const QRect& owner, QSize size, int side) {
     const int right = area.right() - owner.right(), left = owner.left() - area.left();
@@ -39,10 +32,16 @@ QRect besideSide(const QRect& area, const QRect& owner, QSize size, int side) {
                          {owner.left() - s.width(), owner.top()},
                          {owner.left(), owner.bottom() + 1},
                          {owner.left(), owner.top() - s.height()}};
-    return keptIn(QRect(at[side], s), area);
+    return keptWithin(QRect(at[side], s), area);
 }
 
 } // namespace
+
+QRect keptWithin(QRect r, const QRect& area) {
+    r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() - r.width() + 1)));
+    r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() - r.height() + 1)));
+    return r;
+}
 
 QRect placeBeside(const QRect& area, const QRect& owner, QSize size, std::span<const QRect> busy) {
     // Beside the owner at full size, then shrunk as far as it may be.
@@ -59,7 +58,8 @@ QRect placeBeside(const QRect& area, const QRect& owner, QSize size, std::span<c
     // of them, as large as that allows (down to the least share), then over the least of the
     // owner itself, then nearest its top right corner.
     size = size.boundedTo(area.size());
-    QRect best = keptIn(QRect(QPoint(owner.right() - size.width() + 1, owner.top()), size), area);
+    QRect best =
+        keptWithin(QRect(QPoint(owner.right() - size.width() + 1, owner.top()), size), area);
     auto bestScore = std::make_tuple(std::numeric_limits<std::int64_t>::max(), std::int64_t(0),
                                      std::int64_t(0), std::int64_t(0), std::int64_t(0));
     for (const double share : {1.0, 0.9, 0.8, 0.7, kLeastShare}) {

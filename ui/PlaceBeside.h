@@ -2,7 +2,6 @@
 
 #include <QRect>
 #include <QSize>
-
 #include <span>
 
 class QMdiSubWindow;
@@ -13,6 +12,10 @@ class QMdiSubWindow;
 // fewest of `busy` (its controls), as large as that allows, so the clerk keeps working in the
 // owner with the window in view. The place and size it gets.
 QRect placeBeside(const QRect& area, const QRect& owner, QSize size, std::span<const QRect> busy);
+
+// `r` moved into `area` as far as it fits; one larger than the area keeps its top left corner
+// in view.
+QRect keptWithin(QRect r, const QRect& area);
 
 // The same for a window beside the workspace window `owner`, within the workspace's view: the
 // owner's controls are its title bar, entries, lists, buttons and captions.

@@ -3,6 +3,7 @@
 #include "Context.h"
 #include "HelpSystem.h"
 #include "MessageBoxReporter.h"
+#include "PlaceBeside.h"
 #include "ProcedureWindow.h"
 #include "WidgetPlacement.h"
 
@@ -12,7 +13,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -77,11 +77,23 @@ void Workspace::bringIntoView(QMdiSubWindow& frame) {
             top->resize(wanted);
     }
     // A place stored when the frame was larger is pulled back inside it.
-    const QSize area = m_mdi.viewport()->size();
-    QPoint at = frame.pos();
-    at.setX(std::clamp(at.x(), 0, std::max(0, area.width() - frame.width())));
-    at.setY(std::clamp(at.y(), 0, std::max(0, area.height() - frame.height())));
-    frame.move(at);
+    moveWhole(frame, frame.pos());
+}
+
+void Workspace::moveWhole(QMdiSubWindow& frame, QPoint at) const {
+    frame.move(keptWithin(QRect(at, frame.size()), m_mdi.viewport()->rect()).topLeft());
+}
+
+std::vector<QMdiSubWindow*> Workspace::framesToArrange() const {
+    std::vector<QMdiSubWindow*> frames;
+    for (QMdiSubWindow* frame : m_mdi.subWindowList(QMdiArea::ActivationHistoryOrder)) {
+        if (!frame->isVisible() || frame->isMinimized())
+            continue;
+        if (frame->isMaximized())
+            frame->showNormal();
+        frames.push_back(frame);
+    }
+    return frames;
 }
 
 Workspace::Workspace(QMdiArea& mdi, PlacementSettings& settings, HelpSystem& help,
@@ -116,13 +128,10 @@ void Workspace::tile() {
     // The area's own tiling gives each window a share of the area and leaves one designed
     // larger sticking out past it. Here the windows take the cells of a grid, each at least at
     // its design size, overlapping the next cell rather than leaving the area.
-    std::vector<QMdiSubWindow*> frames;
-    for (QMdiSubWindow* frame : m_mdi.subWindowList(QMdiArea::ActivationHistoryOrder))
-        if (frame->isVisible() && !frame->isMinimized())
-            frames.push_back(frame);
+    QMdiSubWindow* active = m_mdi.activeSubWindow();
+    const std::vector<QMdiSubWindow*> frames = framesToArrange();
     if (frames.empty())
         return;
-    QMdiSubWindow* active = m_mdi.activeSubWindow();
     const QSize area = m_mdi.viewport()->size();
     const int count = int(frames.size());
     const int columns = int(std::ceil(std::sqrt(double(count))));
@@ -130,14 +139,10 @@ void Workspace::tile() {
     const QSize cell(area.width() / columns, area.height() / rows);
     for (int n = 0; n < count; ++n) {
         QMdiSubWindow* frame = frames[std::size_t(n)];
-        if (frame->isMaximized())
-            frame->showNormal();
         const auto* window = qobject_cast<const ProcedureWindow*>(frame->widget());
         if (!window || window->isResizable())
             frame->resize(cell.expandedTo(frame->minimumSize()));
-        const QPoint at((n % columns) * cell.width(), (n / columns) * cell.height());
-        frame->move(std::clamp(at.x(), 0, std::max(0, area.width() - frame->width())),
-                    std::clamp(at.y(), 0, std::max(0, area.height() - frame->height())));
+        moveWhole(*frame, QPoint((n % columns) * cell.width(), (n / columns) * cell.height()));
         frame->raise();
     }
     if (active)
@@ -153,15 +158,10 @@ void Workspace::cascade() {
     const QSize area = m_mdi.viewport()->size();
     const int step = m_mdi.style()->pixelMetric(QStyle::PM_TitleBarHeight);
     QPoint at(0, 0);
-    for (QMdiSubWindow* frame : m_mdi.subWindowList(QMdiArea::ActivationHistoryOrder)) {
-        if (!frame->isVisible() || frame->isMinimized())
-            continue;
-        if (frame->isMaximized())
-            frame->showNormal();
+    for (QMdiSubWindow* frame : framesToArrange()) {
         if (at.x() + frame->width() > area.width() && at.y() + frame->height() > area.height())
             at = QPoint(0, 0);
-        frame->move(std::clamp(at.x(), 0, std::max(0, area.width() - frame->width())),
-                    std::clamp(at.y(), 0, std::max(0, area.height() - frame->height())));
+        moveWhole(*frame, at);
         frame->raise();
         at += QPoint(step, step);
     }

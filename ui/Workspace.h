@@ -3,9 +3,9 @@
 #include "StoreAddress.h"
 
 #include <QString>
-
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Context;
 class HelpSystem;
@@ -13,11 +13,12 @@ class PlacementSettings;
 class ProcedureWindow;
 class QMdiArea;
 class QMdiSubWindow;
+class QPoint;
 
 // Where windows open and what they share: the frame's MDI area, the settings file, the help
 // and the data directory. One per application (tests make their own).
 class Workspace {
-public:
+  public:
     Workspace(QMdiArea& mdi, PlacementSettings& settings, HelpSystem& help, StoreAddress store);
 
     QMdiArea& mdi() const { return m_mdi; }
@@ -46,9 +47,14 @@ public:
     void tile();
     void cascade();
 
-private:
+  private:
     // Keeps a window, restored where it was, inside the frame, growing the frame if need be.
     void bringIntoView(QMdiSubWindow& frame);
+    // Moves a window to `at`, or as near as keeps it whole in the area.
+    void moveWhole(QMdiSubWindow& frame, QPoint at) const;
+    // The windows an arrangement moves, in activation order (the active one last), restored
+    // from maximised.
+    std::vector<QMdiSubWindow*> framesToArrange() const;
 
     QMdiArea& m_mdi;
     PlacementSettings& m_settings;
