@@ -1,9 +1,10 @@
 #pragma once
 
-#include "Context.h"
-#include "ProcedureWindow.h"
-#include "ToolbarButtons.h"
-#include "TreeReader.h"
+#include "ui/context/Context.h"
+#include "ui/ProcedureWindow.h"
+#include "ui/ToolbarButtons.h"
+#include "addressbook/TreeRows.h"
+#include "book/TreeReader.h"
 
 class QLineEdit;
 class QTreeView;

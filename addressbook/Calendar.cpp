@@ -1,6 +1,6 @@
-#include "Calendar.h"
+#include "addressbook/Calendar.h"
 
-#include "DayNumber.h"
+#include "storage/DayNumber.h"
 
 #include <QCalendarWidget>
 #include <QTextCharFormat>

@@ -1,10 +1,10 @@
-#include "EnvelopeBrowse.h"
+#include "addressbook/EnvelopeBrowse.h"
 
-#include "Context.h"
-#include "DataFiles.h"
-#include "EnvelopeFace.h"
-#include "EnvelopeFaceDisplay.h"
-#include "Schema.h"
+#include "ui/context/Context.h"
+#include "storage/DataFiles.h"
+#include "printing/ui/EnvelopeFace.h"
+#include "printing/ui/EnvelopeFaceDisplay.h"
+#include "storage/Schema.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkingBrowse.h"
+#include "addressbook/WorkingBrowse.h"
 
 #include <array>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "FindWindow.h"
+#include "addressbook/FindWindow.h"
 
-#include "BookIndex.h"
-#include "Context.h"
-#include "SenderRecipientBrowse.h"
-#include "Workspace.h"
+#include "book/BookIndex.h"
+#include "ui/context/Context.h"
+#include "addressbook/SenderRecipientBrowse.h"
+#include "ui/Workspace.h"
 
 #include <QCoreApplication>
 #include <QHash>

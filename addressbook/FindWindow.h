@@ -1,6 +1,7 @@
 #pragma once
 
-#include "ProcedureWindow.h"
+#include "book/FindIndex.h"
+#include "ui/ProcedureWindow.h"
 
 #include <QHash>
 #include <QPointer>
@@ -13,7 +14,6 @@ class QProgressBar;
 class QTableWidget;
 class WorkingBrowse;
 class Workspace;
-struct FoundRecord;
 
 // "Найти": one entry, and as the clerk types, the senders and recipients of the whole book
 // that hold what is typed, best first. Enter or a double click makes the chosen one the

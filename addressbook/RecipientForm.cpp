@@ -1,12 +1,12 @@
-#include "RecipientForm.h"
+#include "addressbook/RecipientForm.h"
 
-#include "Context.h"
-#include "DataFiles.h"
-#include "DialogUnits.h"
-#include "EnvelopeFace.h"
-#include "Icons.h"
-#include "Schema.h"
-#include "StrokeDigits.h"
+#include "ui/context/Context.h"
+#include "storage/DataFiles.h"
+#include "ui/DialogUnits.h"
+#include "printing/ui/EnvelopeFace.h"
+#include "ui/Icons.h"
+#include "storage/Schema.h"
+#include "printing/StrokeDigits.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PrintFitMarks.h"
-#include "RecordForm.h"
+#include "printing/ui/PrintFitMarks.h"
+#include "ui/RecordForm.h"
 
 #include <array>
 #include <cstdint>

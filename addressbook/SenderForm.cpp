@@ -1,10 +1,10 @@
-#include "SenderForm.h"
+#include "addressbook/SenderForm.h"
 
-#include "Context.h"
-#include "DialogUnits.h"
-#include "Icons.h"
-#include "Record.h"
-#include "Schema.h"
+#include "ui/context/Context.h"
+#include "ui/DialogUnits.h"
+#include "ui/Icons.h"
+#include "storage/Record.h"
+#include "storage/Schema.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

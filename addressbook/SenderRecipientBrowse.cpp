@@ -1,8 +1,8 @@
-#include "SenderRecipientBrowse.h"
+#include "addressbook/SenderRecipientBrowse.h"
 
-#include "Context.h"
-#include "DataFiles.h"
-#include "Schema.h"
+#include "ui/context/Context.h"
+#include "storage/DataFiles.h"
+#include "storage/Schema.h"
 
 namespace {
 

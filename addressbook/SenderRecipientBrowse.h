@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WorkingBrowse.h"
+#include "addressbook/WorkingBrowse.h"
 
 // BROWSEOTKOGO1: the working browse, its two lists side by side with the buttons around them.
 class SenderRecipientBrowse : public WorkingBrowse {

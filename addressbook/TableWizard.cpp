@@ -1,9 +1,9 @@
-#include "TableWizard.h"
+#include "addressbook/TableWizard.h"
 
-#include "Context.h"
-#include "TableWizardPages.h"
-#include "WorkingBrowse.h"
-#include "Workspace.h"
+#include "ui/context/Context.h"
+#include "addressbook/TableWizardPages.h"
+#include "addressbook/WorkingBrowse.h"
+#include "ui/Workspace.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

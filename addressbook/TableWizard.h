@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ProcedureWindow.h"
-#include "TableLoad.h"
-#include "TableWizardState.h"
+#include "ui/ProcedureWindow.h"
+#include "book/TableLoad.h"
+#include "addressbook/TableWizardState.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>

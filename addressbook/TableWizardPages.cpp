@@ -1,8 +1,8 @@
-#include "TableWizardPages.h"
+#include "addressbook/TableWizardPages.h"
 
-#include "CurrentLayout.h"
-#include "DataFiles.h"
-#include "Schema.h"
+#include "printing/CurrentLayout.h"
+#include "storage/DataFiles.h"
+#include "storage/Schema.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TableLoad.h"
-#include "TableWizardState.h"
+#include "book/TableLoad.h"
+#include "addressbook/TableWizardState.h"
 
 #include <QTimer>
 #include <QWizardPage>

@@ -1,4 +1,4 @@
-#include "TableWizardState.h"
+#include "addressbook/TableWizardState.h"
 
 #include <algorithm>
 

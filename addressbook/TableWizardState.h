@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ColumnMapping.h"
-#include "Record.h"
-#include "TableLoad.h"
-#include "TableReader.h"
+#include "book/ColumnMapping.h"
+#include "storage/Record.h"
+#include "book/TableLoad.h"
+#include "book/TableReader.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "TreeRows.h"
+#include "addressbook/TreeRows.h"
 
-#include "FontResolution.h"
-#include "Icons.h"
+#include "printing/FontResolution.h"
+#include "ui/Icons.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ProcedureWindow.h"
-#include "RecordList.h"
-#include "Schema.h"
-#include "ToolbarButtons.h"
+#include "ui/ProcedureWindow.h"
+#include "ui/RecordList.h"
+#include "storage/Schema.h"
+#include "ui/ToolbarButtons.h"
 
 class QLineEdit;
 class QScrollBar;

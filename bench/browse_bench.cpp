@@ -4,13 +4,13 @@
 //
 //   build/bench/browse_bench [largest count, default 1000000]
 
-#include "Context.h"
-#include "DataTransfer.h"
-#include "EnvelopeBrowse.h"
-#include "HelpSystem.h"
-#include "SenderRecipientBrowse.h"
-#include "WindowPlacement.h"
-#include "Workspace.h"
+#include "ui/context/Context.h"
+#include "cli/DataTransfer.h"
+#include "addressbook/EnvelopeBrowse.h"
+#include "ui/HelpSystem.h"
+#include "addressbook/SenderRecipientBrowse.h"
+#include "ui/context/WindowPlacement.h"
+#include "ui/Workspace.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

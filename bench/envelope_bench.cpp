@@ -6,11 +6,11 @@
 //
 // Each measurement runs in a child process of its own so that its peak memory is its own.
 
-#include "BatchPrint.h"
-#include "DataFiles.h"
-#include "DataTransfer.h"
-#include "StderrReporter.h"
-#include "StrokeDigits.h"
+#include "printing/BatchPrint.h"
+#include "storage/DataFiles.h"
+#include "cli/DataTransfer.h"
+#include "cli/StderrReporter.h"
+#include "printing/StrokeDigits.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -4,9 +4,9 @@
 //
 //   build/bench/find_bench [recipients, default 1000000] [--server]
 
-#include "DataTransfer.h"
-#include "FindIndex.h"
-#include "BenchStore.h"
+#include "cli/DataTransfer.h"
+#include "book/FindIndex.h"
+#include "support/BenchStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,11 +4,11 @@
 //
 //   build/bench/storage_bench [largest count, default 1000000] [--server]
 
-#include "DataFiles.h"
-#include "DataTransfer.h"
-#include "Schema.h"
-#include "StderrReporter.h"
-#include "BenchStore.h"
+#include "storage/DataFiles.h"
+#include "cli/DataTransfer.h"
+#include "storage/Schema.h"
+#include "cli/StderrReporter.h"
+#include "support/BenchStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -6,12 +6,12 @@
 // Prints the time of each pass and the resident memory at every tenth of it: flat memory
 // means the table is read, not held.
 
-#include "ColumnMapping.h"
-#include "Cp1251.h"
-#include "DataFiles.h"
-#include "Schema.h"
-#include "StderrReporter.h"
-#include "TableLoad.h"
+#include "book/ColumnMapping.h"
+#include "storage/Cp1251.h"
+#include "storage/DataFiles.h"
+#include "storage/Schema.h"
+#include "cli/StderrReporter.h"
+#include "book/TableLoad.h"
 
 #include <QElapsedTimer>
 #include <QFile>

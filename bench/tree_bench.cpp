@@ -5,17 +5,17 @@
 //
 //   build/bench/tree_bench [senders, default 10000]
 
-#include "BrowseTree.h"
-#include "Context.h"
-#include "DataFiles.h"
-#include "DataTransfer.h"
-#include "FileAccess.h"
-#include "Globals.h"
-#include "HelpSystem.h"
-#include "Schema.h"
-#include "StderrReporter.h"
-#include "WindowPlacement.h"
-#include "Workspace.h"
+#include "addressbook/BrowseTree.h"
+#include "ui/context/Context.h"
+#include "storage/DataFiles.h"
+#include "cli/DataTransfer.h"
+#include "storage/FileAccess.h"
+#include "ui/context/Globals.h"
+#include "ui/HelpSystem.h"
+#include "storage/Schema.h"
+#include "cli/StderrReporter.h"
+#include "ui/context/WindowPlacement.h"
+#include "ui/Workspace.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

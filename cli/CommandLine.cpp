@@ -1,14 +1,14 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "BatchPrint.h"
-#include "DataFiles.h"
-#include "DataTransfer.h"
-#include "FindVerb.h"
-#include "JsonRecord.h"
-#include "PdfTarget.h"
-#include "StderrReporter.h"
-#include "TableLoadCommand.h"
-#include "TerminalProgress.h"
+#include "printing/BatchPrint.h"
+#include "storage/DataFiles.h"
+#include "cli/DataTransfer.h"
+#include "cli/FindVerb.h"
+#include "cli/JsonRecord.h"
+#include "printing/PdfTarget.h"
+#include "cli/StderrReporter.h"
+#include "cli/TableLoadCommand.h"
+#include "cli/TerminalProgress.h"
 
 #include <QDir>
 #include <QFile>

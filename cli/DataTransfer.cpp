@@ -1,11 +1,11 @@
-#include "DataTransfer.h"
+#include "cli/DataTransfer.h"
 
-#include "DataFiles.h"
-#include "InputSpool.h"
-#include "JsonRecord.h"
-#include "Schema.h"
-#include "StderrReporter.h"
-#include "TerminalProgress.h"
+#include "storage/DataFiles.h"
+#include "cli/InputSpool.h"
+#include "cli/JsonRecord.h"
+#include "storage/Schema.h"
+#include "cli/StderrReporter.h"
+#include "cli/TerminalProgress.h"
 
 #include <QFile>
 #include <QTemporaryFile>

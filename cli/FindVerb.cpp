@@ -1,11 +1,11 @@
-#include "FindVerb.h"
+#include "cli/FindVerb.h"
 
-#include "DataFiles.h"
-#include "FindIndex.h"
-#include "FoundRecords.h"
-#include "JsonRecord.h"
-#include "StderrReporter.h"
-#include "TerminalProgress.h"
+#include "storage/DataFiles.h"
+#include "book/FindIndex.h"
+#include "book/FoundRecords.h"
+#include "cli/JsonRecord.h"
+#include "cli/StderrReporter.h"
+#include "cli/TerminalProgress.h"
 
 #include <limits>
 #include <optional>

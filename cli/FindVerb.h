@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StoreAddress.h"
+#include "storage/StoreAddress.h"
 
 #include <QIODevice>
 #include <QString>

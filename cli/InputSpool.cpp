@@ -1,4 +1,4 @@
-#include "InputSpool.h"
+#include "cli/InputSpool.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "JsonRecord.h"
+#include "cli/JsonRecord.h"
 
-#include "Cp1251.h"
-#include "Schema.h"
+#include "storage/Cp1251.h"
+#include "storage/Schema.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>

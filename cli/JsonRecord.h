@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Record.h"
+#include "storage/Record.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "StderrReporter.h"
+#include "cli/StderrReporter.h"
 
 #include <cstdio>
 

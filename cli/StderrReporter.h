@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Reporter.h"
+#include "storage/Reporter.h"
 
 // Messages of a command-line run: written to standard error; questions are answered No,
 // since nobody is there to answer them.

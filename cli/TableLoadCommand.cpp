@@ -1,12 +1,12 @@
-#include "TableLoadCommand.h"
+#include "cli/TableLoadCommand.h"
 
-#include "ColumnMapping.h"
-#include "DataFiles.h"
-#include "InputSpool.h"
-#include "Schema.h"
-#include "StderrReporter.h"
-#include "TableLoad.h"
-#include "TerminalProgress.h"
+#include "book/ColumnMapping.h"
+#include "storage/DataFiles.h"
+#include "cli/InputSpool.h"
+#include "storage/Schema.h"
+#include "cli/StderrReporter.h"
+#include "book/TableLoad.h"
+#include "cli/TerminalProgress.h"
 
 #include <QTemporaryFile>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "StoreAddress.h"
-#include "TableReader.h"
+#include "storage/StoreAddress.h"
+#include "book/TableReader.h"
 
 #include <QString>
 #include <cstdint>

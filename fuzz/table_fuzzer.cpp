@@ -6,7 +6,7 @@
 // Whatever the input, reading must end, without a crash and within memory, and a second pass
 // after rewind() must read the same rows: the load writes what the check read.
 
-#include "TableReader.h"
+#include "book/TableReader.h"
 
 #include <QBuffer>
 #include <QByteArray>

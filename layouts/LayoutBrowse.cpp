@@ -1,12 +1,12 @@
-#include "LayoutBrowse.h"
+#include "layouts/LayoutBrowse.h"
 
-#include "Context.h"
-#include "DialogUnits.h"
-#include "HelpSystem.h"
-#include "LayoutForm.h"
-#include "RecordList.h"
-#include "Schema.h"
-#include "Workspace.h"
+#include "ui/context/Context.h"
+#include "ui/DialogUnits.h"
+#include "ui/HelpSystem.h"
+#include "layouts/LayoutForm.h"
+#include "ui/RecordList.h"
+#include "storage/Schema.h"
+#include "ui/Workspace.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>

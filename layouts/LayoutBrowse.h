@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ProcedureWindow.h"
-#include "ToolbarButtons.h"
+#include "ui/ProcedureWindow.h"
+#include "ui/ToolbarButtons.h"
 
 class QPushButton;
 class QTableView;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "RecordForm.h"
-#include "Schema.h"
+#include "ui/RecordForm.h"
+#include "storage/Schema.h"
 
-#include "SampleAddress.h"
+#include "layouts/SampleAddress.h"
 
 #include <QPointer>
 

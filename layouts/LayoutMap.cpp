@@ -1,6 +1,6 @@
-#include "LayoutMap.h"
+#include "layouts/LayoutMap.h"
 
-#include "Schema.h"
+#include "storage/Schema.h"
 
 namespace layoutmap {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ControlTable.h"
-#include "Schema.h"
+#include "ui/ControlTable.h"
+#include "storage/Schema.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "LayoutPreview.h"
+#include "layouts/LayoutPreview.h"
 
-#include "PageView.h"
+#include "printing/ui/PageView.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,13 +1,13 @@
-#include "SampleAddress.h"
+#include "layouts/SampleAddress.h"
 
-#include "CurrentLayout.h"
-#include "DataFiles.h"
-#include "EnvelopeReport.h"
-#include "Globals.h"
-#include "NotificationBack.h"
-#include "NotificationFront.h"
-#include "RecipientSelection.h"
-#include "Schema.h"
+#include "printing/CurrentLayout.h"
+#include "storage/DataFiles.h"
+#include "printing/EnvelopeReport.h"
+#include "ui/context/Globals.h"
+#include "printing/NotificationBack.h"
+#include "printing/NotificationFront.h"
+#include "printing/RecipientSelection.h"
+#include "storage/Schema.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PageModel.h"
-#include "Record.h"
+#include "printing/PageModel.h"
+#include "storage/Record.h"
 
 #include <vector>
 

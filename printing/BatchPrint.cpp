@@ -1,12 +1,12 @@
-#include "BatchPrint.h"
+#include "printing/BatchPrint.h"
 
-#include "DataFiles.h"
-#include "EnvelopeReport.h"
-#include "NotificationBack.h"
-#include "NotificationFront.h"
-#include "PdfDocument.h"
-#include "RecipientSelection.h"
-#include "Schema.h"
+#include "storage/DataFiles.h"
+#include "printing/EnvelopeReport.h"
+#include "printing/NotificationBack.h"
+#include "printing/NotificationFront.h"
+#include "printing/PdfDocument.h"
+#include "printing/RecipientSelection.h"
+#include "storage/Schema.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Schema.h"
-#include "TextFit.h"
+#include "storage/Schema.h"
+#include "printing/TextFit.h"
 
 #include <QString>
 

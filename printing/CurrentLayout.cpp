@@ -1,6 +1,6 @@
-#include "CurrentLayout.h"
+#include "printing/CurrentLayout.h"
 
-#include "DataFiles.h"
+#include "storage/DataFiles.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "DigitRule.h"
+#include "printing/DigitRule.h"
 
 void applyDigitRule(std::int64_t index, DigitCells& cells) {
     const QString text = QString::number(index);

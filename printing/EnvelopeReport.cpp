@@ -1,8 +1,8 @@
-#include "EnvelopeReport.h"
+#include "printing/EnvelopeReport.h"
 
-#include "FaceRule.h"
-#include "Record.h"
-#include "Schema.h"
+#include "printing/FaceRule.h"
+#include "storage/Record.h"
+#include "storage/Schema.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "CurrentLayout.h"
-#include "DigitRule.h"
-#include "PageBuilder.h"
-#include "PageModel.h"
+#include "printing/CurrentLayout.h"
+#include "printing/DigitRule.h"
+#include "printing/PageBuilder.h"
+#include "printing/PageModel.h"
 
 class Record;
 

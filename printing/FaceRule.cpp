@@ -1,4 +1,4 @@
-#include "FaceRule.h"
+#include "printing/FaceRule.h"
 
 QString faceRule(const QString& face, int width) {
     QString name = face;

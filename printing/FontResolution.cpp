@@ -1,4 +1,4 @@
-#include "FontResolution.h"
+#include "printing/FontResolution.h"
 
 #include <QStringList>
 

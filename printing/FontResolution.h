@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Schema.h"
+#include "storage/Schema.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
-#include "LayoutProof.h"
+#include "printing/LayoutProof.h"
 
-#include "FontResolution.h"
+#include "printing/FontResolution.h"
 
 #include <QFontMetricsF>
 #include <QImage>

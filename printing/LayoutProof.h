@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageModel.h"
+#include "printing/PageModel.h"
 
 // A proof of a page for fitting a layout to the stationery: the page as it prints, over a
 // grid of 10 mm and with a frame round every element, on plain paper. Laid over the printed

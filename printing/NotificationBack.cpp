@@ -1,7 +1,7 @@
-#include "NotificationBack.h"
+#include "printing/NotificationBack.h"
 
-#include "DigitRule.h"
-#include "Record.h"
+#include "printing/DigitRule.h"
+#include "storage/Record.h"
 
 namespace notification {
 

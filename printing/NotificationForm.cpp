@@ -1,4 +1,4 @@
-#include "NotificationForm.h"
+#include "printing/NotificationForm.h"
 
 namespace notification {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CurrentLayout.h"
-#include "PageModel.h"
-#include "Schema.h"
+#include "printing/CurrentLayout.h"
+#include "printing/PageModel.h"
+#include "storage/Schema.h"
 
 #include <QChar>
 

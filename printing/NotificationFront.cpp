@@ -1,7 +1,7 @@
-#include "NotificationFront.h"
+#include "printing/NotificationFront.h"
 
-#include "DigitRule.h"
-#include "Record.h"
+#include "printing/DigitRule.h"
+#include "storage/Record.h"
 
 namespace notification {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NotificationForm.h"
-#include "PageBuilder.h"
+#include "printing/NotificationForm.h"
+#include "printing/PageBuilder.h"
 
 class Record;
 

@@ -1,6 +1,6 @@
-#include "PageBuilder.h"
+#include "printing/PageBuilder.h"
 
-#include "DataFiles.h"
+#include "storage/DataFiles.h"
 
 std::optional<Page> PageBuilder::takeRecord() {
     const CurrentLayout current = readCurrentLayout(m_files);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CurrentLayout.h"
-#include "PageModel.h"
+#include "printing/CurrentLayout.h"
+#include "printing/PageModel.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Mm.h"
-#include "Schema.h"
+#include "printing/Mm.h"
+#include "storage/Schema.h"
 
 #include <QString>
 

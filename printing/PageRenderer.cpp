@@ -1,7 +1,7 @@
-#include "PageRenderer.h"
+#include "printing/PageRenderer.h"
 
-#include "FontResolution.h"
-#include "StrokeDigits.h"
+#include "printing/FontResolution.h"
+#include "printing/StrokeDigits.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

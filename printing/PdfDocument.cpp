@@ -1,6 +1,6 @@
-#include "PdfDocument.h"
+#include "printing/PdfDocument.h"
 
-#include "PageRenderer.h"
+#include "printing/PageRenderer.h"
 
 #include <QPageLayout>
 #include <QPageSize>

@@ -1,6 +1,6 @@
-#include "PdfTarget.h"
+#include "printing/PdfTarget.h"
 
-#include "ProgramFiles.h"
+#include "storage/ProgramFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

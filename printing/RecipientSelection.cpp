@@ -1,6 +1,6 @@
-#include "RecipientSelection.h"
+#include "printing/RecipientSelection.h"
 
-#include "Schema.h"
+#include "storage/Schema.h"
 
 namespace {
 constexpr int kBatch = 256;

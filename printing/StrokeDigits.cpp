@@ -1,4 +1,4 @@
-#include "StrokeDigits.h"
+#include "printing/StrokeDigits.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
-#include "TextFit.h"
+#include "printing/TextFit.h"
 
-#include "FontResolution.h"
+#include "printing/FontResolution.h"
 
 #include <QFontMetricsF>
 #include <QImage>

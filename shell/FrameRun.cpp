@@ -1,9 +1,9 @@
-#include "FrameRun.h"
+#include "shell/FrameRun.h"
 
-#include "Context.h"
-#include "MainFrame.h"
-#include "MessageBoxReporter.h"
-#include "WindowPlacement.h"
+#include "ui/context/Context.h"
+#include "shell/MainFrame.h"
+#include "ui/MessageBoxReporter.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QApplication>
 

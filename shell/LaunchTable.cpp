@@ -1,12 +1,12 @@
-#include "LaunchTable.h"
+#include "shell/LaunchTable.h"
 
-#include "BrowseTree.h"
-#include "Context.h"
-#include "EnvelopeBrowse.h"
-#include "LayoutBrowse.h"
-#include "SenderRecipientBrowse.h"
-#include "SplashWindow.h"
-#include "TableWizard.h"
+#include "addressbook/BrowseTree.h"
+#include "ui/context/Context.h"
+#include "addressbook/EnvelopeBrowse.h"
+#include "layouts/LayoutBrowse.h"
+#include "addressbook/SenderRecipientBrowse.h"
+#include "shell/SplashWindow.h"
+#include "addressbook/TableWizard.h"
 
 namespace {
 ProcedureWindow* makeSplash(std::unique_ptr<Context> context, Workspace&) {

@@ -1,9 +1,9 @@
-#include "SplashWindow.h"
+#include "shell/SplashWindow.h"
 
-#include "Context.h"
-#include "ControlTable.h"
-#include "DialogUnits.h"
-#include "Icons.h"
+#include "ui/context/Context.h"
+#include "ui/ControlTable.h"
+#include "ui/DialogUnits.h"
+#include "ui/Icons.h"
 
 #include <QCloseEvent>
 #include <QLabel>

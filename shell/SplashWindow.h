@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProcedureWindow.h"
+#include "ui/ProcedureWindow.h"
 
 // ZAST: the product's name and picture, used as the splash at start and as the about window.
 // It closes at a left or right click, a double click, or when another window is activated;

@@ -1,11 +1,11 @@
-#include "CommandLine.h"
-#include "FontResolution.h"
-#include "FrameRun.h"
-#include "Globals.h"
-#include "HelpSystem.h"
-#include "Icons.h"
-#include "QtTranslations.h"
-#include "WindowPlacement.h"
+#include "cli/CommandLine.h"
+#include "printing/FontResolution.h"
+#include "shell/FrameRun.h"
+#include "ui/context/Globals.h"
+#include "ui/HelpSystem.h"
+#include "ui/Icons.h"
+#include "ui/QtTranslations.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "DataFiles.h"
+#include "storage/DataFiles.h"
 
-#include "DefaultLayout.h"
-#include "Schema.h"
+#include "storage/DefaultLayout.h"
+#include "storage/Schema.h"
 
 DataFiles::DataFiles(const QString& dataDirectory, Reporter& reporter,
                      FileAccess::FileFactory factory)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FileAccess.h"
-#include "Relation.h"
-#include "StoreAddress.h"
+#include "storage/FileAccess.h"
+#include "storage/Relation.h"
+#include "storage/StoreAddress.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "DayNumber.h"
+#include "storage/DayNumber.h"
 
 #include <QRegularExpression>
 

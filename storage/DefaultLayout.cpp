@@ -1,6 +1,6 @@
-#include "DefaultLayout.h"
+#include "storage/DefaultLayout.h"
 
-#include "Schema.h"
+#include "storage/Schema.h"
 
 #include <cmath>
 

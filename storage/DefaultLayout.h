@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Record.h"
+#include "storage/Record.h"
 
 // The layout a new LAST file starts with: number 1, Arial, and every element at its design
 // position.

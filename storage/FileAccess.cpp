@@ -1,6 +1,6 @@
-#include "FileAccess.h"
+#include "storage/FileAccess.h"
 
-#include "SqliteRecordFile.h"
+#include "storage/SqliteRecordFile.h"
 
 #include <QDir>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Record.h"
-#include "RecordFile.h"
-#include "RecordLayout.h"
-#include "Reporter.h"
+#include "storage/Record.h"
+#include "storage/RecordFile.h"
+#include "storage/RecordLayout.h"
+#include "storage/Reporter.h"
 
 #include <QString>
 #include <deque>

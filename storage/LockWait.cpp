@@ -1,4 +1,4 @@
-#include "LockWait.h"
+#include "storage/LockWait.h"
 
 #include <mutex>
 #include <thread>

@@ -1,4 +1,4 @@
-#include "PackedDecimal.h"
+#include "storage/PackedDecimal.h"
 
 namespace packed {
 

@@ -1,8 +1,8 @@
-#include "PgRecordFile.h"
+#include "storage/PgRecordFile.h"
 
-#include "LockWait.h"
-#include "Record.h"
-#include "ShownAddress.h"
+#include "storage/LockWait.h"
+#include "storage/Record.h"
+#include "storage/ShownAddress.h"
 
 #include <QElapsedTimer>
 #include <QtEndian>

@@ -1,6 +1,6 @@
-#include "ProgramFiles.h"
+#include "storage/ProgramFiles.h"
 
-#include "Schema.h"
+#include "storage/Schema.h"
 
 #include <QDir>
 

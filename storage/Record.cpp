@@ -1,7 +1,7 @@
-#include "Record.h"
+#include "storage/Record.h"
 
-#include "Cp1251.h"
-#include "PackedDecimal.h"
+#include "storage/Cp1251.h"
+#include "storage/PackedDecimal.h"
 
 #include <QtEndian>
 

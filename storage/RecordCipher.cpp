@@ -1,4 +1,4 @@
-#include "RecordCipher.h"
+#include "storage/RecordCipher.h"
 
 #include <QtEndian>
 

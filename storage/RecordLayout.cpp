@@ -1,4 +1,4 @@
-#include "RecordLayout.h"
+#include "storage/RecordLayout.h"
 
 const Field* RecordLayout::field(std::string_view name) const {
     for (const Field* f : fields)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Field.h"
+#include "storage/Field.h"
 
 #include <QString>
 

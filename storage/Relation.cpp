@@ -1,4 +1,4 @@
-#include "Relation.h"
+#include "storage/Relation.h"
 
 void Relation::addChild(Relation& child, const Field& parentField, int childKey) {
     m_children.push_back({&child, &parentField, childKey});

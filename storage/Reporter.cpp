@@ -1,4 +1,4 @@
-#include "Reporter.h"
+#include "storage/Reporter.h"
 
 bool Reporter::report(const Message& message) {
     switch (message.kind) {

@@ -1,6 +1,6 @@
-#include "Schema.h"
+#include "storage/Schema.h"
 
-#include "Record.h"
+#include "storage/Record.h"
 
 #include <array>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "ShownAddress.h"
+#include "storage/ShownAddress.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -1,7 +1,7 @@
-#include "SqliteRecordFile.h"
+#include "storage/SqliteRecordFile.h"
 
-#include "LockWait.h"
-#include "Record.h"
+#include "storage/LockWait.h"
+#include "storage/Record.h"
 
 #include <QDateTime>
 #include <QDir>

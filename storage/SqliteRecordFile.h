@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RecordFile.h"
-#include "RecordLayout.h"
-#include "StoredImage.h"
+#include "storage/RecordFile.h"
+#include "storage/RecordLayout.h"
+#include "storage/StoredImage.h"
 
 #include <map>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "StoreAddress.h"
+#include "storage/StoreAddress.h"
 
-#include "PgRecordFile.h"
+#include "storage/PgRecordFile.h"
 
 
 StoreAddress StoreAddress::folder(QString directory) {

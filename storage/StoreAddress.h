@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileAccess.h"
+#include "storage/FileAccess.h"
 
 #include <QString>
 

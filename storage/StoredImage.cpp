@@ -1,6 +1,6 @@
-#include "StoredImage.h"
+#include "storage/StoredImage.h"
 
-#include "Record.h"
+#include "storage/Record.h"
 
 #include <sodium.h>
 

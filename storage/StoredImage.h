@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RecordCipher.h"
-#include "RecordFile.h"
-#include "RecordLayout.h"
+#include "storage/RecordCipher.h"
+#include "storage/RecordFile.h"
+#include "storage/RecordLayout.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "ControlTable.h"
+#include "ui/ControlTable.h"
 
-#include "DecimalSpinBox.h"
-#include "DialogUnits.h"
-#include "Icons.h"
+#include "ui/DecimalSpinBox.h"
+#include "ui/DialogUnits.h"
+#include "ui/Icons.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

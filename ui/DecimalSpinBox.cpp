@@ -1,4 +1,4 @@
-#include "DecimalSpinBox.h"
+#include "ui/DecimalSpinBox.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
-#include "FieldBinding.h"
+#include "ui/FieldBinding.h"
 
-#include "ControlTable.h"
-#include "Cp1251.h"
-#include "DayNumber.h"
-#include "DecimalSpinBox.h"
+#include "ui/ControlTable.h"
+#include "storage/Cp1251.h"
+#include "storage/DayNumber.h"
+#include "ui/DecimalSpinBox.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

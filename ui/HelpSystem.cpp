@@ -1,6 +1,6 @@
-#include "HelpSystem.h"
+#include "ui/HelpSystem.h"
 
-#include "HelpWindow.h"
+#include "ui/HelpWindow.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
-#include "Icons.h"
+#include "ui/Icons.h"
 
-#include "Assets.h"
+#include "assets/Assets.h"
 
 namespace {
 QString resource(const QString& name) {

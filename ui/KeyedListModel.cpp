@@ -1,6 +1,6 @@
-#include "KeyedListModel.h"
+#include "ui/KeyedListModel.h"
 
-#include "Record.h"
+#include "storage/Record.h"
 
 KeyedListModel::KeyedListModel(FileAccess& file, int key, std::vector<ListColumn> columns,
                                QObject* parent)

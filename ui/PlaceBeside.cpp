@@ -1,4 +1,4 @@
-#include "PlaceBeside.h"
+#include "ui/PlaceBeside.h"
 
 #include <QLabel>
 #include <QMdiArea>

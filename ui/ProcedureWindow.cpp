@@ -1,6 +1,6 @@
-#include "ProcedureWindow.h"
+#include "ui/ProcedureWindow.h"
 
-#include "Context.h"
+#include "ui/context/Context.h"
 
 ProcedureWindow::ProcedureWindow(Context& context, QString section, bool resizable, QWidget* parent)
     : QWidget(parent), m_context(&context), m_section(std::move(section)), m_resizable(resizable) {}

@@ -1,8 +1,8 @@
-#include "RecordForm.h"
+#include "ui/RecordForm.h"
 
-#include "Context.h"
-#include "HelpSystem.h"
-#include "Relation.h"
+#include "ui/context/Context.h"
+#include "ui/HelpSystem.h"
+#include "storage/Relation.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FieldBinding.h"
-#include "ProcedureWindow.h"
-#include "ToolbarButtons.h"
+#include "ui/FieldBinding.h"
+#include "ui/ProcedureWindow.h"
+#include "ui/ToolbarButtons.h"
 
 #include <memory>
 #include <vector>

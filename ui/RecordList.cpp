@@ -1,9 +1,9 @@
-#include "RecordList.h"
+#include "ui/RecordList.h"
 
-#include "ControlTable.h"
-#include "DialogUnits.h"
-#include "Reporter.h"
-#include "ToolbarButtons.h"
+#include "ui/ControlTable.h"
+#include "ui/DialogUnits.h"
+#include "storage/Reporter.h"
+#include "ui/ToolbarButtons.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

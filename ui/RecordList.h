@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KeyedListModel.h"
+#include "ui/KeyedListModel.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "ToolbarButtons.h"
+#include "ui/ToolbarButtons.h"
 
 QEvent::Type ToolbarButtonEvent::eventType() {
     static const auto type = QEvent::Type(QEvent::registerEventType());

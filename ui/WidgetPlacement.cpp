@@ -1,7 +1,7 @@
-#include "WidgetPlacement.h"
+#include "ui/WidgetPlacement.h"
 
-#include "DialogUnits.h"
-#include "WindowPlacement.h"
+#include "ui/DialogUnits.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QWidget>
 

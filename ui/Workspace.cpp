@@ -1,11 +1,11 @@
-#include "Workspace.h"
+#include "ui/Workspace.h"
 
-#include "Context.h"
-#include "HelpSystem.h"
-#include "MessageBoxReporter.h"
-#include "PlaceBeside.h"
-#include "ProcedureWindow.h"
-#include "WidgetPlacement.h"
+#include "ui/context/Context.h"
+#include "ui/HelpSystem.h"
+#include "ui/MessageBoxReporter.h"
+#include "ui/PlaceBeside.h"
+#include "ui/ProcedureWindow.h"
+#include "ui/WidgetPlacement.h"
 
 #include <QEvent>
 #include <QMdiArea>

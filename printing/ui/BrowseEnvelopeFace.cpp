@@ -1,6 +1,6 @@
-#include "EnvelopeFace.h"
+#include "printing/ui/EnvelopeFace.h"
 
-#include "Schema.h"
+#include "storage/Schema.h"
 
 namespace envelopeface {
 

@@ -1,7 +1,7 @@
-#include "EnvelopeFace.h"
+#include "printing/ui/EnvelopeFace.h"
 
-#include "Schema.h"
-#include "StrokeDigits.h"
+#include "storage/Schema.h"
+#include "printing/StrokeDigits.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "EnvelopeFaceDisplay.h"
+#include "printing/ui/EnvelopeFaceDisplay.h"
 
 EnvelopeFaceDisplay::EnvelopeFaceDisplay(const Controls& controls, std::span<const ControlSpec> face) {
     for (const ControlSpec& c : face) {

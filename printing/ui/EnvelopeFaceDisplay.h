@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ControlTable.h"
-#include "FieldBinding.h"
+#include "ui/ControlTable.h"
+#include "ui/FieldBinding.h"
 
 #include <memory>
 #include <vector>

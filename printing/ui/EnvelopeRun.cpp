@@ -1,6 +1,6 @@
-#include "EnvelopeRun.h"
+#include "printing/ui/EnvelopeRun.h"
 
-#include "EnvelopeReport.h"
+#include "printing/EnvelopeReport.h"
 
 ReportRun* startEnvelopeRun(Context& context, QMdiArea& mdi, PlacementSettings& settings,
                             ReportRun::Done done) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportRun.h"
+#include "printing/ui/ReportRun.h"
 
 // KONV22_11: the envelope of the recipient named by ID1 and ID2, on the caller's context.
 // The caller stays blocked until `done` is called (the preview closed, or the run cancelled).

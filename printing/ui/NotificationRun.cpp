@@ -1,7 +1,7 @@
-#include "NotificationRun.h"
+#include "printing/ui/NotificationRun.h"
 
-#include "NotificationBack.h"
-#include "NotificationFront.h"
+#include "printing/NotificationBack.h"
+#include "printing/NotificationFront.h"
 
 NotificationRun::NotificationRun(std::unique_ptr<Context> context, ReportRun::Done done)
     : m_context(std::move(context)), m_done(std::move(done)) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportRun.h"
+#include "printing/ui/ReportRun.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "PageStrip.h"
+#include "printing/ui/PageStrip.h"
 
-#include "PageRenderer.h"
+#include "printing/PageRenderer.h"
 
 #include <QPaintEvent>
 #include <QPainter>

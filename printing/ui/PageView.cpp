@@ -1,6 +1,6 @@
-#include "PageView.h"
+#include "printing/ui/PageView.h"
 
-#include "PageRenderer.h"
+#include "printing/PageRenderer.h"
 
 #include <QPainter>
 

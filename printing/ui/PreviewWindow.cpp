@@ -1,12 +1,12 @@
-#include "PreviewWindow.h"
+#include "printing/ui/PreviewWindow.h"
 
-#include "Icons.h"
-#include "PageRenderer.h"
-#include "PageStrip.h"
-#include "PdfDocument.h"
-#include "PdfTarget.h"
-#include "PrinterDialogs.h"
-#include "Reporter.h"
+#include "ui/Icons.h"
+#include "printing/PageRenderer.h"
+#include "printing/ui/PageStrip.h"
+#include "printing/PdfDocument.h"
+#include "printing/PdfTarget.h"
+#include "printing/ui/PrinterDialogs.h"
+#include "storage/Reporter.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>

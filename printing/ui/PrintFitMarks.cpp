@@ -1,10 +1,10 @@
-#include "PrintFitMarks.h"
+#include "printing/ui/PrintFitMarks.h"
 
-#include "DataFiles.h"
-#include "EnvelopeReport.h"
-#include "NotificationBack.h"
-#include "NotificationFront.h"
-#include "TextFit.h"
+#include "storage/DataFiles.h"
+#include "printing/EnvelopeReport.h"
+#include "printing/NotificationBack.h"
+#include "printing/NotificationFront.h"
+#include "printing/TextFit.h"
 
 #include <QEvent>
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CurrentLayout.h"
+#include "printing/CurrentLayout.h"
 
 #include <QHash>
 #include <QPointer>

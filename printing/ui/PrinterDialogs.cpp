@@ -1,4 +1,4 @@
-#include "PrinterDialogs.h"
+#include "printing/ui/PrinterDialogs.h"
 
 #include <QPushButton>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "ProgressWindow.h"
+#include "printing/ui/ProgressWindow.h"
 
-#include "DialogUnits.h"
-#include "Icons.h"
+#include "ui/DialogUnits.h"
+#include "ui/Icons.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "ReportRun.h"
+#include "printing/ui/ReportRun.h"
 
-#include "BatchPrint.h"
-#include "Globals.h"
-#include "PdfTarget.h"
-#include "PreviewWindow.h"
-#include "ProgressWindow.h"
-#include "Schema.h"
-#include "WidgetPlacement.h"
+#include "printing/BatchPrint.h"
+#include "ui/context/Globals.h"
+#include "printing/PdfTarget.h"
+#include "printing/ui/PreviewWindow.h"
+#include "printing/ui/ProgressWindow.h"
+#include "storage/Schema.h"
+#include "ui/WidgetPlacement.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Context.h"
-#include "PageBuilder.h"
-#include "RecipientSelection.h"
+#include "ui/context/Context.h"
+#include "printing/PageBuilder.h"
+#include "printing/RecipientSelection.h"
 
 #include <QObject>
 #include <QPointer>

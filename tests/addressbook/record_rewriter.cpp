@@ -1,9 +1,9 @@
 // Another station: rewrites the recipient with the given KOM:ID, setting KOM:KOMU1.
 //   record_rewriter STORE ID TEXT   (STORE: a folder or a postgresql:// address)
 
-#include "DataFiles.h"
-#include "Schema.h"
-#include "ScriptedReporter.h"
+#include "storage/DataFiles.h"
+#include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,17 +1,17 @@
 // The sender and recipient forms, driven through their widgets.
 
-#include "Context.h"
-#include "DayNumber.h"
-#include "HelpSystem.h"
-#include "ProcedureWindow.h"
-#include "RecipientForm.h"
-#include "Schema.h"
-#include "ScriptedReporter.h"
-#include "SenderForm.h"
-#include "TypeText.h"
-#include "WindowBench.h"
-#include "WindowPlacement.h"
-#include "Workspace.h"
+#include "ui/context/Context.h"
+#include "storage/DayNumber.h"
+#include "ui/HelpSystem.h"
+#include "ui/ProcedureWindow.h"
+#include "addressbook/RecipientForm.h"
+#include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
+#include "addressbook/SenderForm.h"
+#include "support/TypeText.h"
+#include "support/WindowBench.h"
+#include "ui/context/WindowPlacement.h"
+#include "ui/Workspace.h"
 
 #include <QGroupBox>
 #include <QLabel>

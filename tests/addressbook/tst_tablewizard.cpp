@@ -3,18 +3,18 @@
 // sender of the last working browse, the checks, the load with its progress window, Cancel.
 // The frame's menu item that opens it is tested with the frame.
 
-#include "Context.h"
-#include "Cp1251.h"
-#include "Globals.h"
-#include "Schema.h"
-#include "ScriptedReporter.h"
-#include "SenderRecipientBrowse.h"
-#include "StoreHelpers.h"
-#include "TableWizard.h"
-#include "TypeText.h"
-#include "WindowBench.h"
-#include "Workspace.h"
-#include "XlsxFixture.h"
+#include "ui/context/Context.h"
+#include "storage/Cp1251.h"
+#include "ui/context/Globals.h"
+#include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
+#include "addressbook/SenderRecipientBrowse.h"
+#include "support/StoreHelpers.h"
+#include "addressbook/TableWizard.h"
+#include "support/TypeText.h"
+#include "support/WindowBench.h"
+#include "ui/Workspace.h"
+#include "support/XlsxFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,14 +2,14 @@
 // replacing, automatic numbers, refusal of bad input, and the usage texts. On the data files
 // and on a PostgreSQL server.
 
-#include "DataFiles.h"
-#include "DefaultLayout.h"
-#include "PrintedPdf.h"
-#include "Schema.h"
-#include "ScriptedReporter.h"
-#include "StoreHelpers.h"
-#include "TestStore.h"
-#include "ThrowawayServer.h"
+#include "storage/DataFiles.h"
+#include "storage/DefaultLayout.h"
+#include "support/PrintedPdf.h"
+#include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
+#include "support/StoreHelpers.h"
+#include "support/TestStore.h"
+#include "support/ThrowawayServer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -3,10 +3,10 @@
 // half-way, an export taken while a restore runs, a damaged record in the way of a backup,
 // and a book moved into the store and back. On the data files and on a PostgreSQL server.
 
-#include "StoreHelpers.h"
-#include "TarviProcess.h"
-#include "TestStore.h"
-#include "ThrowawayServer.h"
+#include "support/StoreHelpers.h"
+#include "support/TarviProcess.h"
+#include "support/TestStore.h"
+#include "support/ThrowawayServer.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>

@@ -2,12 +2,12 @@
 // that names the file and what is wrong in it, nothing is written, and no table, however it
 // was made, takes more than a little memory.
 
-#include "DataFiles.h"
-#include "ScriptedReporter.h"
-#include "StoreHelpers.h"
-#include "TarviProcess.h"
-#include "TestStore.h"
-#include "XlsxFixture.h"
+#include "storage/DataFiles.h"
+#include "support/ScriptedReporter.h"
+#include "support/StoreHelpers.h"
+#include "support/TarviProcess.h"
+#include "support/TestStore.h"
+#include "support/XlsxFixture.h"
 
 #include <QDir>
 #include <QTest>

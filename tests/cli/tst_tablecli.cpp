@@ -2,14 +2,14 @@
 // refused whole for a flagged row unless told to skip it, checked without writing, read from a
 // file, standard input or a workbook. On the data files and on a PostgreSQL server.
 
-#include "Cp1251.h"
-#include "DataFiles.h"
-#include "Schema.h"
-#include "ScriptedReporter.h"
-#include "StoreHelpers.h"
-#include "TarviProcess.h"
-#include "TestStore.h"
-#include "XlsxFixture.h"
+#include "storage/Cp1251.h"
+#include "storage/DataFiles.h"
+#include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
+#include "support/StoreHelpers.h"
+#include "support/TarviProcess.h"
+#include "support/TestStore.h"
+#include "support/XlsxFixture.h"
 
 #include <QDir>
 #include <QTest>

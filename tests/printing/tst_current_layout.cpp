@@ -1,11 +1,11 @@
 // The current layout: the first LAST record by LAS:K1, its positions in whole millimetres and
 // its font groups; the design when there is none; a failure when the layouts cannot be read.
 
-#include "CurrentLayout.h"
-#include "DataFiles.h"
-#include "DefaultLayout.h"
-#include "RawDatabase.h"
-#include "ScriptedReporter.h"
+#include "printing/CurrentLayout.h"
+#include "storage/DataFiles.h"
+#include "storage/DefaultLayout.h"
+#include "support/RawDatabase.h"
+#include "support/ScriptedReporter.h"
 
 #include <QTemporaryDir>
 #include <QTest>

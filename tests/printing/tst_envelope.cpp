@@ -1,14 +1,14 @@
 // The envelope page: placement by the layout, fonts, the sender block, the index text and the
 // digit cells, and the selection of recipients.
 
-#include "DataFiles.h"
-#include "DefaultLayout.h"
-#include "DigitRule.h"
-#include "EnvelopeReport.h"
-#include "FaceRule.h"
-#include "RecipientSelection.h"
-#include "Schema.h"
-#include "ScriptedReporter.h"
+#include "storage/DataFiles.h"
+#include "storage/DefaultLayout.h"
+#include "printing/DigitRule.h"
+#include "printing/EnvelopeReport.h"
+#include "printing/FaceRule.h"
+#include "printing/RecipientSelection.h"
+#include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,6 @@
 // Envelopes printed by the real executable into PDF files and read back with poppler's tools.
 
-#include "PrintedPdf.h"
+#include "support/PrintedPdf.h"
 
 #include <QTemporaryDir>
 #include <QTest>

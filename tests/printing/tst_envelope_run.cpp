@@ -1,23 +1,23 @@
 // The envelope run in the windows: progress window, preview, cancel and "No Records".
 
-#include "Context.h"
-#include "EnvelopeRun.h"
-#include "Globals.h"
-#include "Icons.h"
-#include "PreviewWindow.h"
-#include "ProgressWindow.h"
-#include "RawDatabase.h"
-#include "Schema.h"
-#include "ScriptedReporter.h"
-#include "StoreHelpers.h"
-#include "WindowPlacement.h"
+#include "ui/context/Context.h"
+#include "printing/ui/EnvelopeRun.h"
+#include "ui/context/Globals.h"
+#include "ui/Icons.h"
+#include "printing/ui/PreviewWindow.h"
+#include "printing/ui/ProgressWindow.h"
+#include "support/RawDatabase.h"
+#include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
+#include "support/StoreHelpers.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QAction>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include "PageStrip.h"
+#include "printing/ui/PageStrip.h"
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // The drawn envelope shared by the recipient form, the second browse and the layout form:
 // its controls at their places, its bindings, and the stencil's digit pictures.
 
-#include "ControlTable.h"
-#include "DialogUnits.h"
-#include "EnvelopeFace.h"
-#include "EnvelopeFaceDisplay.h"
-#include "Schema.h"
+#include "ui/ControlTable.h"
+#include "ui/DialogUnits.h"
+#include "printing/ui/EnvelopeFace.h"
+#include "printing/ui/EnvelopeFaceDisplay.h"
+#include "storage/Schema.h"
 
 #include <QLabel>
 #include <QLineEdit>

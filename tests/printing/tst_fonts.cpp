@@ -1,10 +1,10 @@
 // A stored font: the three font groups of a layout, the one conversion to and from QFont, and
 // the face rule.
 
-#include "FaceRule.h"
-#include "FontResolution.h"
-#include "Record.h"
-#include "Schema.h"
+#include "printing/FaceRule.h"
+#include "printing/FontResolution.h"
+#include "storage/Record.h"
+#include "storage/Schema.h"
 
 #include <QTest>
 

@@ -2,13 +2,13 @@
 // address, the addressee, the one-character index cells, the additional marks, and two runs
 // whose forms are built in turns.
 
-#include "DataFiles.h"
-#include "DefaultLayout.h"
-#include "NotificationBack.h"
-#include "NotificationFront.h"
-#include "RecipientSelection.h"
-#include "Schema.h"
-#include "ScriptedReporter.h"
+#include "storage/DataFiles.h"
+#include "storage/DefaultLayout.h"
+#include "printing/NotificationBack.h"
+#include "printing/NotificationFront.h"
+#include "printing/RecipientSelection.h"
+#include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
 
 #include <QTemporaryDir>
 #include <QTest>

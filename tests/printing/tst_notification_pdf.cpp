@@ -1,7 +1,7 @@
 // Both sides of form 119 printed by the real executable into PDF files and read back with
 // poppler's tools.
 
-#include "PrintedPdf.h"
+#include "support/PrintedPdf.h"
 
 #include <QTemporaryDir>
 #include <QTest>

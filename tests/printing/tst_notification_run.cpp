@@ -2,16 +2,16 @@
 // for two different recipients, the names and settings sections, "No Records", and the context
 // going with the run; "No Records" holding up its own run only.
 
-#include "Context.h"
-#include "EnvelopeRun.h"
-#include "MessageBoxReporter.h"
-#include "Globals.h"
-#include "NotificationRun.h"
-#include "PreviewWindow.h"
-#include "ProgressWindow.h"
-#include "Schema.h"
-#include "ScriptedReporter.h"
-#include "WindowPlacement.h"
+#include "ui/context/Context.h"
+#include "printing/ui/EnvelopeRun.h"
+#include "ui/MessageBoxReporter.h"
+#include "ui/context/Globals.h"
+#include "printing/ui/NotificationRun.h"
+#include "printing/ui/PreviewWindow.h"
+#include "printing/ui/ProgressWindow.h"
+#include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QMainWindow>
 #include <QMdiArea>

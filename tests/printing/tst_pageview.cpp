@@ -1,8 +1,8 @@
 // The page view: a page drawn scaled to fit a widget, by the printer's renderer; and the
 // renderer's cut of a line longer than its place.
 
-#include "PageRenderer.h"
-#include "PageView.h"
+#include "printing/PageRenderer.h"
+#include "printing/ui/PageView.h"
 
 #include <QPainter>
 

@@ -2,11 +2,11 @@
 // stands at the table's design position with the layout a new file starts with, and with no
 // layout at all.
 
-#include "DefaultLayout.h"
-#include "EnvelopeReport.h"
-#include "NotificationBack.h"
-#include "NotificationFront.h"
-#include "Schema.h"
+#include "storage/DefaultLayout.h"
+#include "printing/EnvelopeReport.h"
+#include "printing/NotificationBack.h"
+#include "printing/NotificationFront.h"
+#include "storage/Schema.h"
 
 #include <QTest>
 

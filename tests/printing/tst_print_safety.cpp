@@ -2,9 +2,9 @@
 // a letter: a PDF aimed at one of the program's own files, a record that cannot be read, and a
 // PDF that cannot be written to the end.
 
-#include "PrintedPdf.h"
-#include "RawDatabase.h"
-#include "StoreHelpers.h"
+#include "support/PrintedPdf.h"
+#include "support/RawDatabase.h"
+#include "support/StoreHelpers.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>

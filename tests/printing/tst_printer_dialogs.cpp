@@ -1,13 +1,13 @@
 // The printer set-up and the reports' print dialog: the set-up's choices reach every report,
 // and the dialog shows the paper the report prints on.
 
-#include "EnvelopeReport.h"
-#include "NotificationBack.h"
-#include "NotificationFront.h"
-#include "PdfDocument.h"
-#include "PreviewWindow.h"
-#include "PrinterDialogs.h"
-#include "ScriptedReporter.h"
+#include "printing/EnvelopeReport.h"
+#include "printing/NotificationBack.h"
+#include "printing/NotificationFront.h"
+#include "printing/PdfDocument.h"
+#include "printing/ui/PreviewWindow.h"
+#include "printing/ui/PrinterDialogs.h"
+#include "support/ScriptedReporter.h"
 
 #include <QPushButton>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // The stroke digits: each picture has ink on exactly the segments of its digit.
 
-#include "StrokeDigits.h"
+#include "printing/StrokeDigits.h"
 
 #include <QPainter>
 #include <QTest>

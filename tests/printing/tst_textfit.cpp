@@ -1,8 +1,8 @@
 // Lines too long for their printed place: measured at the place's width in its font, and
 // listed by "print … --check" without printing.
 
-#include "TarviProcess.h"
-#include "TextFit.h"
+#include "support/TarviProcess.h"
+#include "printing/TextFit.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>

@@ -2,19 +2,19 @@
 // no text is wider than its control, and no control covers another unless it is meant to lie
 // on it (a picture under the controls drawn over it, a control inside its group box).
 
-#include "BrowseTree.h"
-#include "Context.h"
-#include "EnvelopeBrowse.h"
-#include "LayoutBrowse.h"
-#include "LayoutForm.h"
-#include "MainFrame.h"
-#include "RecipientForm.h"
-#include "ScriptedReporter.h"
-#include "SenderForm.h"
-#include "SenderRecipientBrowse.h"
-#include "SplashWindow.h"
-#include "StoreHelpers.h"
-#include "WindowPlacement.h"
+#include "addressbook/BrowseTree.h"
+#include "ui/context/Context.h"
+#include "addressbook/EnvelopeBrowse.h"
+#include "layouts/LayoutBrowse.h"
+#include "layouts/LayoutForm.h"
+#include "shell/MainFrame.h"
+#include "addressbook/RecipientForm.h"
+#include "support/ScriptedReporter.h"
+#include "addressbook/SenderForm.h"
+#include "addressbook/SenderRecipientBrowse.h"
+#include "shell/SplashWindow.h"
+#include "support/StoreHelpers.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -2,16 +2,16 @@
 // as the clerk types, and Enter making the match the highlighted sender and recipient, and so
 // the print target, of that browse (or of a new one).
 
-#include "Context.h"
-#include "FindWindow.h"
-#include "Globals.h"
-#include "MainFrame.h"
-#include "ScriptedReporter.h"
-#include "SenderRecipientBrowse.h"
-#include "StoreHelpers.h"
-#include "TypeText.h"
-#include "WindowPlacement.h"
-#include "Workspace.h"
+#include "ui/context/Context.h"
+#include "addressbook/FindWindow.h"
+#include "ui/context/Globals.h"
+#include "shell/MainFrame.h"
+#include "support/ScriptedReporter.h"
+#include "addressbook/SenderRecipientBrowse.h"
+#include "support/StoreHelpers.h"
+#include "support/TypeText.h"
+#include "ui/context/WindowPlacement.h"
+#include "ui/Workspace.h"
 
 #include <QLabel>
 #include <QLineEdit>

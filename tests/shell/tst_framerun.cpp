@@ -1,9 +1,9 @@
 // Running the frame: closing it ends the run, and so does a fatal message, at start-up as later.
 
-#include "FrameRun.h"
-#include "MainFrame.h"
-#include "MessageBoxReporter.h"
-#include "WindowPlacement.h"
+#include "shell/FrameRun.h"
+#include "shell/MainFrame.h"
+#include "ui/MessageBoxReporter.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QApplication>

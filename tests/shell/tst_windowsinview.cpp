@@ -2,19 +2,19 @@
 // on a first start and after a restart with a frame made smaller, on the screen size the test
 // runs with (CTest runs it at 1024 × 768 and at 1920 × 1080).
 
-#include "Context.h"
-#include "EnvelopeBrowse.h"
-#include "HelpSystem.h"
-#include "LayoutBrowse.h"
-#include "LayoutForm.h"
-#include "MainFrame.h"
-#include "RecipientForm.h"
-#include "ScriptedReporter.h"
-#include "SenderForm.h"
-#include "SenderRecipientBrowse.h"
-#include "StoreHelpers.h"
-#include "WindowPlacement.h"
-#include "Workspace.h"
+#include "ui/context/Context.h"
+#include "addressbook/EnvelopeBrowse.h"
+#include "ui/HelpSystem.h"
+#include "layouts/LayoutBrowse.h"
+#include "layouts/LayoutForm.h"
+#include "shell/MainFrame.h"
+#include "addressbook/RecipientForm.h"
+#include "support/ScriptedReporter.h"
+#include "addressbook/SenderForm.h"
+#include "addressbook/SenderRecipientBrowse.h"
+#include "support/StoreHelpers.h"
+#include "ui/context/WindowPlacement.h"
+#include "ui/Workspace.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -2,20 +2,20 @@
 // PNG files of a folder, so that two builds can be compared picture by picture (ImageMagick's
 // `compare -metric AE`). Not a test: run by hand, see the README's developer section.
 
-#include "Context.h"
-#include "EnvelopeBrowse.h"
-#include "FindWindow.h"
-#include "LayoutBrowse.h"
-#include "LayoutForm.h"
-#include "MainFrame.h"
-#include "RecipientForm.h"
-#include "ScriptedReporter.h"
-#include "SenderForm.h"
-#include "SenderRecipientBrowse.h"
-#include "BrowseTree.h"
-#include "StoreHelpers.h"
-#include "TableWizard.h"
-#include "WindowPlacement.h"
+#include "ui/context/Context.h"
+#include "addressbook/EnvelopeBrowse.h"
+#include "addressbook/FindWindow.h"
+#include "layouts/LayoutBrowse.h"
+#include "layouts/LayoutForm.h"
+#include "shell/MainFrame.h"
+#include "addressbook/RecipientForm.h"
+#include "support/ScriptedReporter.h"
+#include "addressbook/SenderForm.h"
+#include "addressbook/SenderRecipientBrowse.h"
+#include "addressbook/BrowseTree.h"
+#include "support/StoreHelpers.h"
+#include "addressbook/TableWizard.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -2,11 +2,11 @@
 // hands out a damaged record or overwrites a file it cannot read. On the data files and, where
 // the damage can happen there, on a PostgreSQL server.
 
-#include "DataFiles.h"
-#include "Schema.h"
-#include "ScriptedReporter.h"
-#include "StoreHelpers.h"
-#include "TestStore.h"
+#include "storage/DataFiles.h"
+#include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
+#include "support/StoreHelpers.h"
+#include "support/TestStore.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // Writes, commits and key rebuilds that fail: the message the user sees, the answer that
 // retries or gives up, and a book that is whole afterwards.
 
-#include "DataFiles.h"
-#include "FailingRecordFile.h"
-#include "Schema.h"
-#include "ScriptedReporter.h"
-#include "StoreHelpers.h"
+#include "storage/DataFiles.h"
+#include "support/FailingRecordFile.h"
+#include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
+#include "support/StoreHelpers.h"
 
 #include <QTemporaryDir>
 #include <QTest>

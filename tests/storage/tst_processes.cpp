@@ -1,11 +1,11 @@
 // Several programs on one store: automatic numbers stay unique, and a program killed while
 // writing loses nothing it had finished and leaves no damaged record.
 
-#include "DataFiles.h"
-#include "Schema.h"
-#include "ScriptedReporter.h"
-#include "StoreHelpers.h"
-#include "TestStore.h"
+#include "storage/DataFiles.h"
+#include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
+#include "support/StoreHelpers.h"
+#include "support/TestStore.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>

@@ -1,10 +1,10 @@
 // Record images: layouts, packed decimals, text fields, dates and the Windows-1251 table.
 
-#include "Cp1251.h"
-#include "DayNumber.h"
-#include "PackedDecimal.h"
-#include "Record.h"
-#include "Schema.h"
+#include "storage/Cp1251.h"
+#include "storage/DayNumber.h"
+#include "storage/PackedDecimal.h"
+#include "storage/Record.h"
+#include "storage/Schema.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // Reaching a PostgreSQL server: what the messages show of its address (every host, no
 // password), and a server that takes the connection and never answers.
 
-#include "PgRecordFile.h"
-#include "Schema.h"
+#include "storage/PgRecordFile.h"
+#include "storage/Schema.h"
 
 #include <QTcpServer>
 #include <QTest>

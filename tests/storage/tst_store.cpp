@@ -2,15 +2,15 @@
 // key and position, relations, conflicts between contexts and the sealed files. The same body
 // runs on the data files and on a PostgreSQL server.
 
-#include "Cp1251.h"
-#include "DataFiles.h"
-#include "DefaultLayout.h"
-#include "LockWait.h"
-#include "Schema.h"
-#include "ScriptedReporter.h"
-#include "StoreHelpers.h"
-#include "TestStore.h"
-#include "ThrowawayServer.h"
+#include "storage/Cp1251.h"
+#include "storage/DataFiles.h"
+#include "storage/DefaultLayout.h"
+#include "storage/LockWait.h"
+#include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
+#include "support/StoreHelpers.h"
+#include "support/TestStore.h"
+#include "support/ThrowawayServer.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 // Where a benchmark keeps its book: the data files of its folder, or a fresh schema on the
 // throwaway PostgreSQL server.
 
-#include "StoreAddress.h"
-#include "ThrowawayServer.h"
+#include "storage/StoreAddress.h"
+#include "support/ThrowawayServer.h"
 
 #include <cstdio>
 #include <optional>

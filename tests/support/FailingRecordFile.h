@@ -4,8 +4,8 @@
 // held or a key cannot be rebuilt: every call goes to the real SQLite file except the ones a
 // test has armed to fail.
 
-#include "FileAccess.h"
-#include "SqliteRecordFile.h"
+#include "storage/FileAccess.h"
+#include "storage/SqliteRecordFile.h"
 
 #include <memory>
 

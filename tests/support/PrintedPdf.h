@@ -2,7 +2,7 @@
 
 // Running the real tarvi executable and reading back the words of the PDF it printed.
 
-#include "TarviProcess.h"
+#include "support/TarviProcess.h"
 
 #include <QList>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataFiles.h"
-#include "Schema.h"
+#include "storage/DataFiles.h"
+#include "storage/Schema.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "TestStore.h"
+#include "support/TestStore.h"
 
-#include "RawDatabase.h"
-#include "ThrowawayServer.h"
+#include "support/RawDatabase.h"
+#include "support/ThrowawayServer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataFiles.h"
-#include "StoreAddress.h"
+#include "storage/DataFiles.h"
+#include "storage/StoreAddress.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

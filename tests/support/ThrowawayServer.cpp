@@ -1,4 +1,4 @@
-#include "ThrowawayServer.h"
+#include "support/ThrowawayServer.h"
 
 #include <QDir>
 #include <QFile>

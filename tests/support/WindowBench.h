@@ -4,10 +4,10 @@
 // help and a workspace, on a temporary folder for the data files (or, when the tests run on
 // the server, a schema of their own there).
 
-#include "HelpSystem.h"
-#include "TestStore.h"
-#include "WindowPlacement.h"
-#include "Workspace.h"
+#include "ui/HelpSystem.h"
+#include "support/TestStore.h"
+#include "ui/context/WindowPlacement.h"
+#include "ui/Workspace.h"
 
 #include <QMainWindow>
 #include <QMdiArea>

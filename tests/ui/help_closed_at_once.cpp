@@ -2,7 +2,7 @@
 // once, so that the help engine starts reading its contents and index, and ends at once: what
 // a quick test or a script that opens and closes the program does.
 
-#include "HelpSystem.h"
+#include "ui/HelpSystem.h"
 
 #include <QApplication>
 #include <QMdiArea>

@@ -1,11 +1,11 @@
 // Windows built from control tables: names, look, dialog units, parents, bindings, the typed
 // lookup and proportional resizing.
 
-#include "ControlTable.h"
-#include "DecimalSpinBox.h"
-#include "DialogUnits.h"
-#include "FieldBinding.h"
-#include "Schema.h"
+#include "ui/ControlTable.h"
+#include "ui/DecimalSpinBox.h"
+#include "ui/DialogUnits.h"
+#include "ui/FieldBinding.h"
+#include "storage/Schema.h"
 
 #include <QButtonGroup>
 #include <QDoubleSpinBox>

@@ -1,7 +1,7 @@
 // The help: named topics, the start page, F1 as F12, the index and the full-text search.
 
-#include "HelpSystem.h"
-#include "HelpWindow.h"
+#include "ui/HelpSystem.h"
+#include "ui/HelpWindow.h"
 
 #include <QFile>
 #include <QHelpEngine>

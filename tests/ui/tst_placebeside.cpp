@@ -1,7 +1,7 @@
 // Where a window goes beside another: beside it where there is room, else over the part of it
 // that hides the fewest of its controls.
 
-#include "PlaceBeside.h"
+#include "ui/PlaceBeside.h"
 
 #include <QTest>
 #include <vector>

@@ -2,12 +2,12 @@
 // list's own behaviour (highlight, re-reading, locator, keys, menu, message 9) on a plain
 // window, without a browse around it.
 
-#include "DataFiles.h"
-#include "RecordList.h"
-#include "Schema.h"
-#include "ScriptedReporter.h"
-#include "StoreHelpers.h"
-#include "ToolbarButtons.h"
+#include "storage/DataFiles.h"
+#include "ui/RecordList.h"
+#include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
+#include "support/StoreHelpers.h"
+#include "ui/ToolbarButtons.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

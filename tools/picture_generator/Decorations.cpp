@@ -1,7 +1,7 @@
 #include "Decorations.h"
 
 #include "Canvas.h"
-#include "StrokeDigits.h"
+#include "printing/StrokeDigits.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "Context.h"
+#include "ui/context/Context.h"
 
 Context::Context(const QString& dataDirectory, std::unique_ptr<Reporter> reporter,
                  FileAccess::FileFactory factory)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataFiles.h"
-#include "Reporter.h"
+#include "storage/DataFiles.h"
+#include "storage/Reporter.h"
 
 #include <cstdint>
 #include <map>

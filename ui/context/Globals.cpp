@@ -1,4 +1,4 @@
-#include "Globals.h"
+#include "ui/context/Globals.h"
 
 Globals& globals() {
     static Globals instance;

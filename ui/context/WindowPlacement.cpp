@@ -1,4 +1,4 @@
-#include "WindowPlacement.h"
+#include "ui/context/WindowPlacement.h"
 
 namespace {
 const QString kYes = QStringLiteral("Yes");

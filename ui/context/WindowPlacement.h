@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProgramFiles.h"
+#include "storage/ProgramFiles.h"
 
 #include <QPoint>
 #include <QSettings>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Reporter.h"
+#include "storage/Reporter.h"
 
 #include <cstdio>
 

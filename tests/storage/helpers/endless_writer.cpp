@@ -1,9 +1,9 @@
 // endless_writer STORE: adds senders one transaction at a time until it is stopped, printing
 // "NUMBER" on standard output as soon as the sender with that number is written for good.
 
-#include "DataFiles.h"
+#include "storage/DataFiles.h"
 #include "HelperReporter.h"
-#include "Schema.h"
+#include "storage/Schema.h"
 
 #include <QDir>
 #include <QString>

@@ -2,9 +2,9 @@
 // folder or a postgresql:// address), each numbered automatically the way the sender form does it (prime, then insert).
 // Exits 0 when every one was written and nothing was reported.
 
-#include "DataFiles.h"
+#include "storage/DataFiles.h"
 #include "HelperReporter.h"
-#include "Schema.h"
+#include "storage/Schema.h"
 
 #include <QDir>
 #include <QString>

@@ -1,0 +1,49 @@
+#include "book/BookIndex.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
+
+BookIndex& BookIndex::of(const StoreAddress& store) {
+    static QHash<QString, QPointer<BookIndex>> indexes;
+    const QString key = store.onServer() ? store.url() : store.directory();
+    QPointer<BookIndex>& index = indexes[key];
+    if (!index)
+        index = new BookIndex(store, QCoreApplication::instance());
+    return *index;
+}
+
+BookIndex::BookIndex(const StoreAddress& store, QObject* parent)
+    : QObject(parent), m_index(std::make_unique<FindIndex>(store)) {}
+
+BookIndex::~BookIndex() {
+    m_cancel = true;
+    if (m_builder.joinable())
+        m_builder.join();
+}
+
+void BookIndex::prepare() {
+    if (m_ready || m_building)
+        return;
+    if (m_builder.joinable())
+        m_builder.join(); // a failed building before this one
+    m_building = true;
+    // What the builder tells is delivered on this object's thread; nothing is delivered once
+    // the object is gone (its destructor waits for the builder first).
+    m_builder = std::thread([this] {
+        QString error;
+        const bool built = m_index->build(
+            [this](std::int64_t done, std::int64_t total) {
+                QMetaObject::invokeMethod(this, [this, done, total] { emit progress(done, total); });
+            },
+            error, &m_cancel);
+        QMetaObject::invokeMethod(this, [this, built, error] {
+            m_building = false;
+            m_ready = built;
+            if (built)
+                emit ready();
+            else if (!m_cancel)
+                emit failed(error);
+        });
+    });
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "book/FindIndex.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+// The search index of one store, shared by every find window of the program: built in the
+// background on first use (typing goes on meanwhile), then kept current before each search.
+class BookIndex : public QObject {
+    Q_OBJECT
+public:
+    // The index of `store`, made on first asking; it lives as long as the application.
+    static BookIndex& of(const StoreAddress& store);
+    ~BookIndex() override;
+
+    // Starts the building unless it is done or under way.
+    void prepare();
+    bool isReady() const { return m_ready; }
+    // The index, once ready.
+    FindIndex& index() { return *m_index; }
+
+signals:
+    void progress(qint64 done, qint64 total);
+    void ready();
+    void failed(const QString& error);
+
+private:
+    explicit BookIndex(const StoreAddress& store, QObject* parent);
+
+    std::unique_ptr<FindIndex> m_index;
+    std::thread m_builder;
+    std::atomic_bool m_cancel{false};
+    bool m_building = false;
+    bool m_ready = false;
+};
