@@ -1,6 +1,7 @@
 #include "addressbook/BrowseTree.h"
 
 #include "addressbook/Calendar.h"
+#include "ui/ListFormCall.h"
 #include "ui/context/Context.h"
 #include "storage/DataFiles.h"
 #include "storage/DayNumber.h"
@@ -112,6 +113,7 @@ BrowseTree::BrowseTree(std::unique_ptr<Context> ctx, Workspace& workspace, QWidg
     setUpWindow(*this, QStringLiteral("icon.ico"), 8, kDesign, QStringLiteral("fon_nnnn.jpg"));
     context().takeRequest();
     m_filesOpen = context().files().otkogoRelation().open();
+    m_formCall = std::make_unique<ListFormCall>(*this, workspace, formSteps());
 
     m_view->setObjectName(QStringLiteral("?LIST"));
     m_view->setModel(m_rows);
@@ -393,94 +395,87 @@ void BrowseTree::navigate(int button) {
 }
 
 void BrowseTree::addRecord() {
+    m_formCall->start(Request::Insert);
+}
+
+void BrowseTree::changeRecord() {
+    m_formCall->start(Request::Change);
+}
+
+void BrowseTree::deleteRecord() {
+    m_formCall->start(Request::Delete);
+}
+
+FormCallSteps BrowseTree::formSteps() {
+    FormCallSteps steps;
+    steps.prepare = [this](Request action) -> Workspace::CalledFactory {
+        const std::optional<Form> form = prepareRecord(action);
+        if (!form)
+            return {};
+        m_calledForm = *form;
+        HelpSystem* help = &m_workspace.help();
+        if (*form == Form::Sender)
+            return [help](Context& c) { return new SenderForm(c, help); };
+        return [help](Context& c) { return new RecipientForm(c, help); };
+    };
+    steps.returned = [this](Request action, const FormResult& result) {
+        if (result.completed()) {
+            // The record added or changed is selected; after a delete the row noted last is
+            // looked for again.
+            if (action != Request::Delete)
+                m_noted = {m_calledForm == Form::Sender ? 1 : 2, result.savedPosition};
+            rebuild();
+        }
+        updatePrintTarget();
+        m_view->setFocus();
+    };
+    steps.move = [this](int button) {
+        if (button != toolbar::Insert) {
+            navigate(button);
+            return true;
+        }
+        // Another of the same kind: a sender from the root, a recipient from its sender.
+        const QModelIndex at = current();
+        if (m_calledForm == Form::Sender)
+            select(m_rows->rootIndex());
+        else if (m_rows->row(at).icon == TreeRow::Recipient)
+            select(at.parent());
+        return true;
+    };
+    return steps;
+}
+
+std::optional<BrowseTree::Form> BrowseTree::prepareRecord(Request action) {
     const QModelIndex at = current();
+    const TreeRow& row = m_rows->row(at);
     DataFiles& files = context().files();
-    if (m_rows->row(at).icon == TreeRow::Root) {
-        if (files.otkogo().primeRecord())
-            callForm(Form::Sender, Request::Insert);
-        return;
+    if (action != Request::Insert) {
+        if (row.icon == TreeRow::Root)
+            return {};
+        const Form form = row.icon == TreeRow::Sender ? Form::Sender : Form::Recipient;
+        FileAccess& file = form == Form::Sender ? files.otkogo() : files.komu();
+        if (file.fetchPosition(row.position) != FileStatus::Ok) {
+            rebuild();
+            return {};
+        }
+        return form;
     }
-    const QModelIndex sender = m_rows->row(at).icon == TreeRow::Sender ? at : at.parent();
+    if (row.icon == TreeRow::Root) {
+        if (!files.otkogo().primeRecord())
+            return {};
+        return Form::Sender;
+    }
+    const QModelIndex sender = row.icon == TreeRow::Sender ? at : at.parent();
     if (files.otkogo().fetchPosition(m_rows->row(sender).position) != FileStatus::Ok) {
         rebuild();
-        return;
+        return {};
     }
     FileAccess& komu = files.komu();
     komu.buffer().clear();
     komu.buffer().setNumber(kom::IDOTKOGO, files.otkogo().buffer().number(otk::ID));
-    if (komu.primeRecord(true))
-        callForm(Form::Recipient, Request::Insert);
-}
-
-void BrowseTree::changeRecord() {
-    openHighlighted(Request::Change);
-}
-
-void BrowseTree::deleteRecord() {
-    openHighlighted(Request::Delete);
-}
-
-void BrowseTree::openHighlighted(Request request) {
-    const TreeRow& row = m_rows->row(current());
-    if (row.icon == TreeRow::Root)
-        return;
-    const Form form = row.icon == TreeRow::Sender ? Form::Sender : Form::Recipient;
-    FileAccess& file = form == Form::Sender ? context().files().otkogo() : context().files().komu();
-    if (file.fetchPosition(row.position) != FileStatus::Ok) {
-        rebuild();
-        return;
-    }
-    callForm(form, request);
-}
-
-void BrowseTree::callForm(Form form, Request request) {
-    context().vcrRequest = 0;
-    FileAccess& file = form == Form::Sender ? context().files().otkogo() : context().files().komu();
-    const std::int64_t position = file.current().position;
-    HelpSystem* help = &m_workspace.help();
-    m_workspace.call(
-        *this, int(request),
-        [form, help](Context& c) -> ProcedureWindow* {
-            if (form == Form::Sender)
-                return new SenderForm(c, help);
-            return new RecipientForm(c, help);
-        },
-        [this, form, request, position](int response) {
-            formReturned(form, request, response, position);
-        });
-}
-
-void BrowseTree::formReturned(Form form, Request request, int response, std::int64_t position) {
-    if (response == int(Response::Completed)) {
-        // The record added or changed is selected; after a delete the row noted last is
-        // looked for again.
-        if (request != Request::Delete)
-            m_noted = {form == Form::Sender ? 1 : 2, position};
-        rebuild();
-    }
-    updatePrintTarget();
-    m_view->setFocus();
-    const int vcr = context().vcrRequest;
-    context().vcrRequest = 0;
-    if (vcr == 0)
-        return;
-    if (vcr == toolbar::Insert) {
-        // Another of the same kind: a sender from the root, a recipient from its sender.
-        const QModelIndex at = current();
-        if (form == Form::Sender)
-            select(m_rows->rootIndex());
-        else if (m_rows->row(at).icon == TreeRow::Recipient)
-            select(at.parent());
-        addRecord();
-        return;
-    }
-    navigate(vcr);
-    if (request == Request::Insert)
-        addRecord();
-    else if (request == Request::Change)
-        changeRecord();
-    else
-        deleteRecord();
+    if (!komu.primeRecord(true))
+        return {};
+    return Form::Recipient;
 }
 
 void BrowseTree::rowTouched() {

@@ -6,6 +6,8 @@
 #include "addressbook/TreeRows.h"
 #include "book/TreeReader.h"
 
+class ListFormCall;
+struct FormCallSteps;
 class QLineEdit;
 class QTreeView;
 class Workspace;
@@ -64,10 +66,11 @@ class BrowseTree : public ProcedureWindow, public ToolbarClient {
     Noted noteOf(const QModelIndex& index) const;
     // Searches forward or backward for the next row of `level`, expanding shallower rows.
     void search(int level, bool forward);
-    void callForm(Form form, Request request);
-    // Opens the highlighted sender or recipient in its form with `request`; the root has none.
-    void openHighlighted(Request request);
-    void formReturned(Form form, Request request, int response, std::int64_t position);
+    // How the tree calls the form of the highlighted row, and the record it puts in hand
+    // first: for an insert a blank sender under the root or a blank recipient of the
+    // highlighted sender; otherwise the highlighted sender or recipient (the root has none).
+    FormCallSteps formSteps();
+    std::optional<Form> prepareRecord(Request action);
     void rowTouched();
     void updatePrintTarget();
     void applySharedFont();
@@ -85,6 +88,8 @@ class BrowseTree : public ProcedureWindow, public ToolbarClient {
     QLineEdit* m_date;
     ExpandedSet m_expanded;
     Noted m_noted;
+    std::unique_ptr<ListFormCall> m_formCall;
+    Form m_calledForm = Form::Sender;
     bool m_showingExpansion = false;
     bool m_shownOnce = false;
     bool m_opening = false;

@@ -12,6 +12,7 @@
 #include "ui/context/Globals.h"
 #include "ui/HelpSystem.h"
 #include "ui/ListFont.h"
+#include "ui/ListFormCall.h"
 #include "ui/MessageBoxReporter.h"
 #include "printing/ui/NotificationRun.h"
 #include "printing/ui/ProgressWindow.h"
@@ -67,6 +68,8 @@ WorkingBrowse::WorkingBrowse(std::unique_ptr<Context> ctx, Workspace& workspace,
     m_senderModel = m_senderList->model();
     m_recipientModel = m_recipientList->model();
     m_lastList = m_senders;
+    m_senderCall = std::make_unique<ListFormCall>(*this, workspace, formSteps(m_senders));
+    m_recipientCall = std::make_unique<ListFormCall>(*this, workspace, formSteps(m_recipients));
     for (RecordList* list : {m_senderList, m_recipientList}) {
         QTableView* view = list->view();
         connect(list, &RecordList::insertRequested, this, [this, view] { addRecord(view); });
@@ -283,85 +286,62 @@ bool WorkingBrowse::rereadHighlighted() {
 }
 
 void WorkingBrowse::addRecord(QTableView* list) {
-    if (!rereadHighlighted())
-        return;
     m_lastList = list;
-    DataFiles& files = context().files();
-    if (list == m_senders) {
-        if (!files.otkogo().primeRecord())
-            return;
-        callForm(List::Senders, int(Request::Insert));
-    } else {
-        // A recipient belongs to a sender: saved without one it would be in no list.
-        if (!m_senderList->highlightedRow()) {
-            context().reporter().report(kNoSender);
-            return;
-        }
-        const std::int64_t sender = files.otkogo().buffer().number(otk::ID);
-        if (!files.komu().primeRecord())
-            return;
-        files.komu().buffer().setNumber(kom::IDOTKOGO, sender);
-        callForm(List::Recipients, int(Request::Insert));
-    }
+    formCallOf(list).start(Request::Insert);
 }
 
 void WorkingBrowse::changeRecord(QTableView* list) {
     m_lastList = list;
-    if (listOf(list)->isEmpty() || !rereadHighlighted())
-        return;
-    callForm(list == m_senders ? List::Senders : List::Recipients, int(Request::Change));
+    formCallOf(list).start(Request::Change);
 }
 
 void WorkingBrowse::deleteRecord(QTableView* list) {
     m_lastList = list;
-    if (listOf(list)->isEmpty() || !rereadHighlighted())
-        return;
-    callForm(list == m_senders ? List::Senders : List::Recipients, int(Request::Delete));
+    formCallOf(list).start(Request::Delete);
 }
 
-void WorkingBrowse::callForm(List list, int request) {
-    context().vcrRequest = 0;
-    FileAccess& file =
-        list == List::Senders ? context().files().otkogo() : context().files().komu();
-    const std::int64_t position = file.current().position;
-    HelpSystem* help = &m_workspace.help();
-    m_workspace.call(
-        *this, request,
-        [list, help](Context& c) -> ProcedureWindow* {
-            if (list == List::Senders)
-                return new SenderForm(c, help);
-            return new RecipientForm(c, help);
-        },
-        [this, list, request, position](int response) {
-            formReturned(list, request, response, position);
-        });
+FormCallSteps WorkingBrowse::formSteps(QTableView* view) {
+    FormCallSteps steps;
+    steps.prepare = [this, view](Request action) -> Workspace::CalledFactory {
+        if (!prepareRecord(view, action))
+            return {};
+        HelpSystem* help = &m_workspace.help();
+        if (view == m_senders)
+            return [help](Context& c) { return new SenderForm(c, help); };
+        return [help](Context& c) { return new RecipientForm(c, help); };
+    };
+    steps.returned = [this, view](Request, const FormResult& result) {
+        listOf(view)->reload(result.savedPosition); // the record just saved is highlighted
+        view->setFocus();
+    };
+    steps.move = [this, view](int button) {
+        return button == toolbar::Insert || listOf(view)->move(button);
+    };
+    return steps;
 }
 
-void WorkingBrowse::formReturned(List list, int request, int response, std::int64_t position) {
-    QTableView* view = list == List::Senders ? m_senders : m_recipients;
-    const bool completed = response == int(Response::Completed);
-    if (completed && request != int(Request::Delete))
-        listOf(view)->reload(position); // the record just saved is highlighted
-    else
-        listOf(view)->reload();
-    view->setFocus();
-    const int vcr = context().vcrRequest;
-    context().vcrRequest = 0;
-    if (vcr == 0)
-        return;
-    // The form was left through a toolbar button: move, then call the form again.
-    if (vcr == toolbar::Insert) {
-        addRecord(view);
-        return;
+bool WorkingBrowse::prepareRecord(QTableView* list, Request action) {
+    if (action != Request::Insert)
+        return !listOf(list)->isEmpty() && rereadHighlighted();
+    if (!rereadHighlighted())
+        return false;
+    DataFiles& files = context().files();
+    if (list == m_senders)
+        return files.otkogo().primeRecord();
+    // A recipient belongs to a sender: saved without one it would be in no list.
+    if (!m_senderList->highlightedRow()) {
+        context().reporter().report(kNoSender);
+        return false;
     }
-    if (!move(view, vcr) || !rereadHighlighted())
-        return;
-    // An add goes on with a new, blank and numbered record, as the first add did: the record
-    // moved to is another one's.
-    if (request == int(Request::Insert))
-        addRecord(view);
-    else
-        callForm(list, request);
+    const std::int64_t sender = files.otkogo().buffer().number(otk::ID);
+    if (!files.komu().primeRecord())
+        return false;
+    files.komu().buffer().setNumber(kom::IDOTKOGO, sender);
+    return true;
+}
+
+ListFormCall& WorkingBrowse::formCallOf(QTableView* view) {
+    return view == m_senders ? *m_senderCall : *m_recipientCall;
 }
 
 bool WorkingBrowse::move(QTableView* list, int button) {

@@ -5,6 +5,8 @@
 #include "storage/Schema.h"
 #include "ui/ToolbarButtons.h"
 
+class ListFormCall;
+struct FormCallSteps;
 class QLineEdit;
 class QScrollBar;
 class QTableView;
@@ -82,7 +84,6 @@ class WorkingBrowse : public ProcedureWindow, public ToolbarClient {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    enum class List { Senders, Recipients };
     void senderHighlighted();
     void recipientHighlighted();
     void updatePrintTarget();
@@ -91,8 +92,10 @@ class WorkingBrowse : public ProcedureWindow, public ToolbarClient {
     void updateSenderThumb();
     void senderThumbAction(int action);
     bool rereadHighlighted();
-    void callForm(List list, int request);
-    void formReturned(List list, int request, int response, std::int64_t addedPosition);
+    // How either list calls its form, and the record it puts in hand first.
+    FormCallSteps formSteps(QTableView* view);
+    bool prepareRecord(QTableView* list, Request action);
+    ListFormCall& formCallOf(QTableView* view);
     bool move(QTableView* list, int button);
     void applyListFont(const StoredFont& font);
     void applyStoredListFont();
@@ -110,6 +113,8 @@ class WorkingBrowse : public ProcedureWindow, public ToolbarClient {
     QTableView* m_senders;
     QTableView* m_recipients;
     QTableView* m_lastList;
+    std::unique_ptr<ListFormCall> m_senderCall;
+    std::unique_ptr<ListFormCall> m_recipientCall;
     QLineEdit* m_tecData = nullptr;
     QScrollBar* m_senderThumb = nullptr;
     std::int64_t m_recipientsOf = -1; // the sender whose recipients the list shows

@@ -1,5 +1,6 @@
 #include "layouts/LayoutBrowse.h"
 
+#include "ui/ListFormCall.h"
 #include "ui/context/Context.h"
 #include "ui/DialogUnits.h"
 #include "ui/HelpSystem.h"
@@ -57,6 +58,7 @@ LayoutBrowse::LayoutBrowse(std::unique_ptr<Context> ctx, Workspace& workspace, Q
     m_fileOpen = context().files().lastRelation().open();
 
     m_list = new RecordList(*this, context().files().last(), layoutList());
+    m_formCall = std::make_unique<ListFormCall>(*this, workspace, formSteps());
     controls().insert(m_list->view()->objectName(), m_list->view());
     build(browseControls());
     connect(m_list, &RecordList::changeRequested, this, &LayoutBrowse::changeLayout);
@@ -84,33 +86,33 @@ void LayoutBrowse::updateButtons() {
 }
 
 void LayoutBrowse::changeLayout() {
-    if (control(QStringLiteral("?CHANGE"))->isEnabled() && m_list->rereadHighlighted(context().reporter()))
-        callForm(int(Request::Change));
+    m_formCall->start(Request::Change);
 }
 
 void LayoutBrowse::deleteLayout() {
-    if (control(QStringLiteral("?DELETE"))->isEnabled() && m_list->rereadHighlighted(context().reporter()))
-        callForm(int(Request::Delete));
+    m_formCall->start(Request::Delete);
 }
 
-void LayoutBrowse::callForm(int request) {
-    context().vcrRequest = 0;
-    const std::int64_t position = context().files().last().current().position;
-    HelpSystem* help = &m_workspace.help();
-    m_workspace.call(
-        *this, request, [help](Context& c) -> ProcedureWindow* { return new LayoutForm(c, help); },
-        [this, request, position](int response) {
-            if (response == int(Response::Completed))
-                m_list->reload(request == int(Request::Delete) ? 0 : position);
-            updateButtons();
-            m_list->view()->setFocus();
-            const int vcr = context().vcrRequest;
-            context().vcrRequest = 0;
-            // The form was left through a movement button: move, then change the next one.
-            if (vcr != 0 && vcr != toolbar::Insert && m_list->move(vcr) &&
-                m_list->rereadHighlighted(context().reporter()))
-                callForm(int(Request::Change));
-        });
+FormCallSteps LayoutBrowse::formSteps() {
+    FormCallSteps steps;
+    steps.prepare = [this](Request action) -> Workspace::CalledFactory {
+        const char* button = action == Request::Delete ? "?DELETE" : "?CHANGE";
+        if (action == Request::Insert || !control(QLatin1String(button))->isEnabled() ||
+            !m_list->rereadHighlighted(context().reporter()))
+            return {};
+        HelpSystem* help = &m_workspace.help();
+        return [help](Context& c) { return new LayoutForm(c, help); };
+    };
+    steps.returned = [this](Request, const FormResult& result) {
+        if (result.completed())
+            m_list->reload(result.savedPosition);
+        updateButtons();
+        m_list->view()->setFocus();
+    };
+    // No layout is added here; a movement goes on to change the layout moved to.
+    steps.move = [this](int button) { return button != toolbar::Insert && m_list->move(button); };
+    steps.repeated = [](Request) { return Request::Change; };
+    return steps;
 }
 
 bool LayoutBrowse::toolbarButtonEnabled(int button) const {

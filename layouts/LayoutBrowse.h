@@ -3,6 +3,8 @@
 #include "ui/ProcedureWindow.h"
 #include "ui/ToolbarButtons.h"
 
+class ListFormCall;
+struct FormCallSteps;
 class QPushButton;
 class QTableView;
 class RecordList;
@@ -29,11 +31,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void callForm(int request);
+    // How the list calls the layout form: on the highlighted layout read again.
+    FormCallSteps formSteps();
     void updateButtons();
 
     Workspace& m_workspace;
     RecordList* m_list = nullptr;
+    std::unique_ptr<ListFormCall> m_formCall;
     bool m_fileOpen = false;
     bool m_shownOnce = false;
 };

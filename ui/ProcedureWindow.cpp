@@ -21,6 +21,12 @@ ProcedureWindow::~ProcedureWindow() {
     qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly));
 }
 
+void ProcedureWindow::finish(const FormResult& result) {
+    m_result = result;
+    context().globalResponse = result.response;
+    emit finished(result);
+}
+
 void ProcedureWindow::addDependent(QWidget* frame) { m_dependents.append(frame); }
 
 bool ProcedureWindow::closeDependents() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/ControlTable.h"
+#include "ui/FormCall.h"
 
 #include <QList>
 #include <QPointer>
@@ -31,6 +32,8 @@ public:
 
     // True when the procedure ended before its window was shown (a form given a delete).
     virtual bool finishedBeforeShown() const { return false; }
+    // How the procedure ended, for the window that called it; cancelled until it says.
+    const FormResult& result() const { return m_result; }
 
     // The control named `name`, or nullptr.
     QWidget* control(const QString& name) const { return m_controls.find(name); }
@@ -43,6 +46,8 @@ public:
 signals:
     // What this window answers to the frame's record toolbar has changed.
     void toolbarStateChanged();
+    // The procedure has ended as `result` says; its window closes next.
+    void finished(const FormResult& result);
 
 public:
     // A window called on this window's context: it closes before this one and never outlives
@@ -52,12 +57,16 @@ public:
     bool closeDependents();
 
 protected:
+    // Ends the procedure: its response goes to the context's GlobalResponse and, whole, to the
+    // caller.
+    void finish(const FormResult& result);
     // Builds the controls of a table onto this window.
     void build(std::span<const ControlSpec> table) { buildControls(*this, table, m_controls); }
     Controls& controls() { return m_controls; }
 
 private:
     Controls m_controls;
+    FormResult m_result;
     QList<QPointer<QWidget>> m_dependents;
     std::unique_ptr<Context> m_ownContext;
     Context* m_context;

@@ -78,7 +78,7 @@ void RecordForm::begin() {
     m_atOpening = buffer().image();
     if (m_request == Request::Delete) {
         const bool deleted = m_opened && m_relation.remove(true) == Relation::DeleteResult::Deleted;
-        end(int(deleted ? Response::Completed : Response::Cancelled));
+        end(deleted ? Response::Completed : Response::Cancelled);
         return;
     }
     setWindowTitle(m_request == Request::Insert ? QStringLiteral("Добавить")
@@ -142,7 +142,9 @@ void RecordForm::showRequired(QWidget& entry) {
         frame->statusBar()->showMessage(text, kRequiredMessageMs);
 }
 
-bool RecordForm::save() {
+bool RecordForm::save() { return saveLeaving(0); }
+
+bool RecordForm::saveLeaving(int movement) {
     if (m_finished || !storeAll())
         return false;
     if (QWidget* empty = firstEmptyRequired()) {
@@ -162,7 +164,7 @@ bool RecordForm::save() {
     }
     if (!saved)
         return false;
-    end(int(Response::Completed));
+    end(Response::Completed, movement);
     return true;
 }
 
@@ -179,13 +181,14 @@ bool RecordForm::cancel() {
     }
     if (m_request == Request::Insert)
         m_relation.file().cancelAutoNumber();
-    end(int(Response::Cancelled));
+    end(Response::Cancelled);
     return true;
 }
 
-void RecordForm::end(int response) {
+void RecordForm::end(Response response, int movement) {
     m_finished = true;
-    context().globalResponse = Response(response);
+    const bool kept = response == Response::Completed && m_request != Request::Delete;
+    finish({response, kept ? m_relation.file().current().position : 0, movement});
     if (QWidget* frame = parentWidget())
         QTimer::singleShot(0, frame, &QWidget::close);
 }
@@ -247,8 +250,7 @@ bool RecordForm::event(QEvent* event) {
         break;
     default:
         // Insert and the movement buttons save first; the list then moves and calls again.
-        if (save())
-            context().vcrRequest = button;
+        saveLeaving(button);
         break;
     }
     return true;

@@ -67,7 +67,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void end(int response);
+    // Saves as ?OK does and leaves the form as the toolbar button `movement` says (0: none).
+    bool saveLeaving(int movement);
+    void end(Response response, int movement = 0);
     // Brings a required entry left empty into view, puts the cursor there and says why.
     void showRequired(QWidget& entry);
     bool storeAll();

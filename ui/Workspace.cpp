@@ -176,24 +176,30 @@ ProcedureWindow* Workspace::startOnNewContext(const Factory& create) {
     return window;
 }
 
-ProcedureWindow* Workspace::call(ProcedureWindow& caller, int request, const CalledFactory& create,
-                                 std::function<void(int)> done) {
+ProcedureWindow* Workspace::call(ProcedureWindow& caller, FormRequest request,
+                                 const CalledFactory& create,
+                                 std::function<void(const FormResult&)> done) {
     Context& context = caller.context();
-    context.globalRequest = Request(request);
+    context.globalRequest = request.action;
     QWidget* callerFrame = caller.parentWidget() ? caller.parentWidget() : &caller;
     callerFrame->setEnabled(false);
     ProcedureWindow* window = create(context);
     if (window->finishedBeforeShown()) {
+        const FormResult result = window->result();
         delete window;
         callerFrame->setEnabled(true);
         if (done)
-            done(int(context.globalResponse));
+            done(result);
         return nullptr;
     }
+    // The window is gone by the time its frame is: its result is kept as it is given.
+    auto result = std::make_shared<FormResult>();
+    QObject::connect(window, &ProcedureWindow::finished, &caller,
+                     [result](const FormResult& r) { *result = r; });
     QMdiSubWindow* frame = open(window);
     caller.addDependent(frame);
     QPointer<QWidget> guard(callerFrame);
-    QObject::connect(frame, &QObject::destroyed, &caller, [guard, &context, done] {
+    QObject::connect(frame, &QObject::destroyed, &caller, [guard, result, done] {
         if (guard) {
             guard->setEnabled(true);
             // The caller comes back to the front, active, however the called window ended:
@@ -204,7 +210,7 @@ ProcedureWindow* Workspace::call(ProcedureWindow& caller, int request, const Cal
             }
         }
         if (done)
-            done(int(context.globalResponse));
+            done(*result);
     });
     return window;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/StoreAddress.h"
+#include "ui/FormCall.h"
 
 #include <QString>
 #include <functional>
@@ -37,10 +38,10 @@ class Workspace {
     ProcedureWindow* startOnNewContext(const Factory& create);
 
     // Calls a procedure on the caller's context with a request. The caller is disabled while
-    // the called window is open; `done` receives GlobalResponse when it has closed.
+    // the called window is open; `done` receives how it ended when it has closed.
     using CalledFactory = std::function<ProcedureWindow*(Context&)>;
-    ProcedureWindow* call(ProcedureWindow& caller, int request, const CalledFactory& create,
-                          std::function<void(int response)> done);
+    ProcedureWindow* call(ProcedureWindow& caller, FormRequest request, const CalledFactory& create,
+                          std::function<void(const FormResult&)> done);
 
     // Arranges the open windows side by side, or as a cascade, each whole in view and never
     // smaller than its design.

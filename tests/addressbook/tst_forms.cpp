@@ -135,9 +135,9 @@ SenderForm* TestForms::openSender(Request request) {
     SenderForm* form = nullptr;
     // A delete request ends without a window: the call then returns nothing.
     ProcedureWindow* shown = m_bench->workspace->call(
-        *m_caller, int(request),
+        *m_caller, {request},
         [&](Context& c) { return form = new SenderForm(c, m_bench->help.get()); },
-        [this](int r) { m_responses << r; });
+        [this](const FormResult& r) { m_responses << int(r.response); });
     return shown ? form : nullptr;
 }
 
@@ -145,9 +145,9 @@ RecipientForm* TestForms::openRecipient(Request request) {
     RecipientForm* form = nullptr;
     // A delete request ends without a window: the call then returns nothing.
     ProcedureWindow* shown = m_bench->workspace->call(
-        *m_caller, int(request),
+        *m_caller, {request},
         [&](Context& c) { return form = new RecipientForm(c, m_bench->help.get()); },
-        [this](int r) { m_responses << r; });
+        [this](const FormResult& r) { m_responses << int(r.response); });
     return shown ? form : nullptr;
 }
 

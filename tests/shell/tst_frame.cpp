@@ -65,7 +65,7 @@ class CalledWindow : public ProcedureWindow {
 
   protected:
     void closeEvent(QCloseEvent* e) override {
-        context().globalResponse = m_response;
+        finish({m_response});
         ProcedureWindow::closeEvent(e);
     }
 
@@ -421,13 +421,13 @@ void TestFrame::calledWindowsCloseInAnyOrder() {
     CalledWindow* formA = nullptr;
     CalledWindow* formB = nullptr;
     ws.call(
-        *browseA, int(Request::Change),
+        *browseA, {Request::Change},
         [&](Context& c) { return formA = new CalledWindow(c, Response::Completed); },
-        [&](int r) { responses << 10 + r; });
+        [&](const FormResult& r) { responses << 10 + int(r.response); });
     ws.call(
-        *browseB, int(Request::Insert),
+        *browseB, {Request::Insert},
         [&](Context& c) { return formB = new CalledWindow(c, Response::Cancelled); },
-        [&](int r) { responses << 20 + r; });
+        [&](const FormResult& r) { responses << 20 + int(r.response); });
     QCOMPARE(formA->request, Request::Change);
     QCOMPARE(browseA->context().globalRequest, Request::None);
     QVERIFY(!browseA->parentWidget()->isEnabled());
@@ -448,9 +448,9 @@ void TestFrame::callerClosesItsCalledWindowsFirst() {
     QPointer<CalledWindow> form;
     int responses = 0;
     m_frame->workspace().call(
-        *browse, int(Request::Change),
+        *browse, {Request::Change},
         [&](Context& c) { return form = new CalledWindow(c, Response::Cancelled); },
-        [&](int) { ++responses; });
+        [&](const FormResult&) { ++responses; });
     // The frame closing everything: the form on the browse's context goes before the browse.
     m_frame->mdiArea()->closeAllSubWindows();
     QTRY_VERIFY(!browseFrame);
@@ -476,7 +476,7 @@ class StubbornWindow : public ProcedureWindow {
 void TestFrame::frameStaysWhileAFormStays() {
     RecordingWindow* browse = openChild();
     StubbornWindow* form = nullptr;
-    m_frame->workspace().call(*browse, int(Request::Change),
+    m_frame->workspace().call(*browse, {Request::Change},
                               [&](Context& c) {
                                   return form = new StubbornWindow(c, QStringLiteral("Updatekomu"),
                                                                    true);

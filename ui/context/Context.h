@@ -29,7 +29,6 @@ public:
 
     Request globalRequest = Request::None;
     Response globalResponse = Response::None;
-    std::int32_t vcrRequest = 0;
 
     // Takes the caller's request and clears both request and response, as every called
     // procedure does when it opens.
