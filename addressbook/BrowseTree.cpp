@@ -110,10 +110,12 @@ BrowseTree::BrowseTree(std::unique_ptr<Context> ctx, Workspace& workspace, QWidg
       m_rows(new TreeRows(this)), m_view(new QTreeView(this)) {
     setObjectName(QStringLiteral("BROWSETREE"));
     helpTopic = QStringLiteral("BrowseTree");
-    setUpWindow(*this, QStringLiteral("icon.ico"), 8, kDesign, QStringLiteral("fon_nnnn.jpg"));
+    setDesign(QStringLiteral("icon.ico"), 8, kDesign, QStringLiteral("fon_nnnn.jpg"));
+    openAlwaysAt({5, 5});
     context().takeRequest();
     m_filesOpen = context().files().otkogoRelation().open();
     m_formCall = std::make_unique<ListFormCall>(*this, workspace, formSteps());
+    answerToolbar(toolbarRows());
 
     m_view->setObjectName(QStringLiteral("?LIST"));
     m_view->setModel(m_rows);
@@ -545,46 +547,23 @@ void BrowseTree::applySharedFont() {
     listfont::apply(*m_view, {g.typefaceOld, g.fontSize, g.fontStyle, g.charset, g.fontColor});
 }
 
-bool BrowseTree::toolbarButtonEnabled(int button) const {
-    switch (button) {
-    case toolbar::Insert:
-    case toolbar::Change:
-    case toolbar::Delete:
-    case toolbar::History:
-        return false;
-    default:
-        return true;
-    }
-}
-
-QString BrowseTree::toolbarButtonTooltip(int button) const {
-    switch (button) {
-    case toolbar::Next:
-        return QStringLiteral("Go to next record");
-    case toolbar::Previous:
-        return QStringLiteral("Go to previous record");
-    case toolbar::NextPage:
-        return QStringLiteral("Go to next similar record");
-    case toolbar::PreviousPage:
-        return QStringLiteral("Go to previous similar record");
-    case toolbar::Last:
-        return QStringLiteral("Go to next parent record");
-    case toolbar::First:
-        return QStringLiteral("Go to parent record");
-    default:
-        return {};
-    }
-}
-
-bool BrowseTree::event(QEvent* event) {
-    if (event->type() != ToolbarButtonEvent::eventType())
-        return ProcedureWindow::event(event);
-    const int button = static_cast<ToolbarButtonEvent*>(event)->button();
-    if (button == toolbar::Help)
-        m_workspace.help().showCurrent();
-    else if (toolbarButtonEnabled(button))
-        navigate(button);
-    return true;
+std::vector<ToolbarRow> BrowseTree::toolbarRows() {
+    struct Movement {
+        int button;
+        const char* tooltip;
+    };
+    static constexpr Movement kMovements[] = {
+        {toolbar::Next, "Go to next record"},
+        {toolbar::Previous, "Go to previous record"},
+        {toolbar::NextPage, "Go to next similar record"},
+        {toolbar::PreviousPage, "Go to previous similar record"},
+        {toolbar::Last, "Go to next parent record"},
+        {toolbar::First, "Go to parent record"},
+    };
+    std::vector<ToolbarRow> table{{toolbar::Help, [this](int) { m_workspace.help().showCurrent(); }}};
+    for (const Movement& m : kMovements)
+        table.push_back({m.button, [this](int b) { navigate(b); }, {}, QLatin1String(m.tooltip)});
+    return table;
 }
 
 bool BrowseTree::eventFilter(QObject* watched, QEvent* event) {
@@ -604,19 +583,15 @@ bool BrowseTree::eventFilter(QObject* watched, QEvent* event) {
     return ProcedureWindow::eventFilter(watched, event);
 }
 
-void BrowseTree::showEvent(QShowEvent* event) {
-    ProcedureWindow::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
+void BrowseTree::firstShowing() {
     // Activated as it opens: the tree has just been read.
     m_opening = true;
     QTimer::singleShot(0, this, [this] { m_opening = false; });
-    // Always at 5, 5 of the frame, whatever the settings file held.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        frame->move(dlu::toPx(QPoint(5, 5)));
+}
+
+void BrowseTree::firstShown() {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         connect(frame, &QMdiSubWindow::aboutToActivate, this, &BrowseTree::activated);
-    }
     if (globals().tr == 1)
         expandAll();
     applySharedFont();
@@ -634,9 +609,4 @@ void BrowseTree::activated() {
     }
     // The recipient last read here prints again, whatever another window touched meanwhile.
     updatePrintTarget();
-}
-
-void BrowseTree::resizeEvent(QResizeEvent* event) {
-    ProcedureWindow::resizeEvent(event);
-    ProportionalResizer(*this, kDesign).apply();
 }

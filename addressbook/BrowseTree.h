@@ -17,7 +17,7 @@ class Workspace;
 // their forms, senders expanded and contracted, and the tree walked with the frame's movement
 // buttons. The tree is read again after every change made here and whenever the window is
 // activated, keeping expanded what was expanded and selecting the row worked on.
-class BrowseTree : public ProcedureWindow, public ToolbarClient {
+class BrowseTree : public ProcedureWindow {
     Q_OBJECT
   public:
     BrowseTree(std::unique_ptr<Context> context, Workspace& workspace, QWidget* parent = nullptr);
@@ -27,8 +27,6 @@ class BrowseTree : public ProcedureWindow, public ToolbarClient {
     TreeRows* rows() const { return m_rows; }
     const ExpandedSet& expandedSet() const { return m_expanded; }
 
-    bool toolbarButtonEnabled(int button) const override;
-    QString toolbarButtonTooltip(int button) const override;
 
     // The actions of the buttons, the menu and the keys, as the tests reach them.
     void addRecord();
@@ -46,9 +44,8 @@ class BrowseTree : public ProcedureWindow, public ToolbarClient {
     void chooseFont();
 
   protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void firstShowing() override;
+    void firstShown() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -66,6 +63,8 @@ class BrowseTree : public ProcedureWindow, public ToolbarClient {
     Noted noteOf(const QModelIndex& index) const;
     // Searches forward or backward for the next row of `level`, expanding shallower rows.
     void search(int level, bool forward);
+    // Help, and the movement buttons as the tree's own moves.
+    std::vector<ToolbarRow> toolbarRows();
     // How the tree calls the form of the highlighted row, and the record it puts in hand
     // first: for an insert a blank sender under the root or a blank recipient of the
     // highlighted sender; otherwise the highlighted sender or recipient (the root has none).
@@ -91,7 +90,6 @@ class BrowseTree : public ProcedureWindow, public ToolbarClient {
     std::unique_ptr<ListFormCall> m_formCall;
     Form m_calledForm = Form::Sender;
     bool m_showingExpansion = false;
-    bool m_shownOnce = false;
     bool m_opening = false;
     bool m_filesOpen = false;
 };

@@ -178,7 +178,7 @@ RecipientForm::RecipientForm(Context& context, HelpSystem* help, QWidget* parent
                  QStringLiteral("Updatekomu"), help) {
     setParent(parent);
     setObjectName(QStringLiteral("UPDATEKOMU"));
-    setUpWindow(*this, QStringLiteral("icon.ico"), 9, kDesign);
+    setDesign(QStringLiteral("icon.ico"), 9, kDesign);
 
     const auto window = windowControls();
     build(window);
@@ -272,7 +272,6 @@ QWidget* RecipientForm::firstControl() const { return control(QStringLiteral("?K
 
 void RecipientForm::resizeEvent(QResizeEvent* event) {
     RecordForm::resizeEvent(event);
-    ProportionalResizer(*this, kDesign).apply();
     // The stencil's pictures are drawn again at their new size, showing what they showed.
     if (m_shownIndex)
         m_digits = envelopeface::showIndex(controls(), *m_shownIndex);

@@ -105,7 +105,7 @@ SenderForm::SenderForm(Context& context, HelpSystem* help, QWidget* parent)
                  QStringLiteral("Updateotkogo"), help) {
     setParent(parent);
     setObjectName(QStringLiteral("UPDATEOTKOGO"));
-    setUpWindow(*this, QStringLiteral("icon.ico"), 8, kDesign, QStringLiteral("fon_nnnn.jpg"));
+    setDesign(QStringLiteral("icon.ico"), 8, kDesign, QStringLiteral("fon_nnnn.jpg"));
     const auto table = senderControls();
     build(table);
     bindControls(table);
@@ -146,8 +146,3 @@ QWidget* SenderForm::firstEmptyRequired() const {
 }
 
 QWidget* SenderForm::firstControl() const { return control(QStringLiteral("?OTK:OTKOGO1")); }
-
-void SenderForm::resizeEvent(QResizeEvent* event) {
-    RecordForm::resizeEvent(event);
-    ProportionalResizer(*this, kDesign).apply();
-}

@@ -20,7 +20,6 @@ protected:
     QWidget* firstControl() const override;
     void afterRefresh() override;
     void edited(FieldBinding& binding) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void checkFit();

@@ -48,10 +48,11 @@ const Message kNoSender{0, Message::Kind::Notice, QStringLiteral("Добавит
 WorkingBrowse::WorkingBrowse(std::unique_ptr<Context> ctx, Workspace& workspace,
                              const WorkingBrowseDescription& description, QWidget* parent)
     : ProcedureWindow(std::move(ctx), description.section, true, parent), m_workspace(workspace),
-      m_design(description.design), m_fontBeforeMove(description.fontBeforeMove) {
+      m_fontBeforeMove(description.fontBeforeMove) {
     setObjectName(description.procedure);
     helpTopic = QStringLiteral("Browseotkogo");
-    setUpWindow(*this, QStringLiteral("icon.ico"), 8, m_design, QStringLiteral("fon_nnnn.jpg"));
+    setDesign(QStringLiteral("icon.ico"), 8, description.design, QStringLiteral("fon_nnnn.jpg"));
+    openAlwaysAt({5, 5});
 
     context().takeRequest();
     DataFiles& files = context().files();
@@ -68,6 +69,7 @@ WorkingBrowse::WorkingBrowse(std::unique_ptr<Context> ctx, Workspace& workspace,
     m_senderModel = m_senderList->model();
     m_recipientModel = m_recipientList->model();
     m_lastList = m_senders;
+    answerToolbar(toolbarRows());
     m_senderCall = std::make_unique<ListFormCall>(*this, workspace, formSteps(m_senders));
     m_recipientCall = std::make_unique<ListFormCall>(*this, workspace, formSteps(m_recipients));
     for (RecordList* list : {m_senderList, m_recipientList}) {
@@ -457,54 +459,25 @@ void WorkingBrowse::applyStoredListFont() {
     applyListFont({g.typefaceOld, g.fontSize, g.fontStyle, 0, g.fontColor});
 }
 
-bool WorkingBrowse::toolbarButtonEnabled(int button) const {
-    const bool rows = !listOf(m_lastList)->isEmpty();
-    switch (button) {
-    case toolbar::Insert:
-        return true;
-    case toolbar::History:
-        return false;
-    case toolbar::Help:
-        return true;
-    default:
-        return rows;
-    }
+std::vector<ToolbarRow> WorkingBrowse::toolbarRows() {
+    const auto rows = [this] { return !listOf(m_lastList)->isEmpty(); };
+    std::vector<ToolbarRow> table{
+        {toolbar::Insert, [this](int) { addRecord(m_lastList); }},
+        {toolbar::Change, [this](int) { changeRecord(m_lastList); }, rows},
+        {toolbar::Delete, [this](int) { deleteRecord(m_lastList); }, rows},
+        {toolbar::Help, [this](int) { m_workspace.help().showCurrent(); }},
+    };
+    for (int button : toolbar::Movements)
+        table.push_back({button, [this](int b) { move(m_lastList, b); }, rows});
+    return table;
 }
 
-bool WorkingBrowse::event(QEvent* event) {
-    if (event->type() != ToolbarButtonEvent::eventType())
-        return ProcedureWindow::event(event);
-    const int button = static_cast<ToolbarButtonEvent*>(event)->button();
-    switch (button) {
-    case toolbar::Insert:
-        addRecord(m_lastList);
-        break;
-    case toolbar::Change:
-        changeRecord(m_lastList);
-        break;
-    case toolbar::Delete:
-        deleteRecord(m_lastList);
-        break;
-    case toolbar::Help:
-        m_workspace.help().showCurrent();
-        break;
-    default:
-        move(m_lastList, button);
-        break;
-    }
-    return true;
-}
-
-void WorkingBrowse::showEvent(QShowEvent* event) {
-    ProcedureWindow::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
+void WorkingBrowse::firstShowing() {
     if (m_fontBeforeMove)
         applyStoredListFont();
-    // Always at 5, 5 of the frame, whatever the settings file held.
-    if (QWidget* frame = parentWidget())
-        frame->move(dlu::toPx(QPoint(5, 5)));
+}
+
+void WorkingBrowse::firstShown() {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         connect(frame, &QMdiSubWindow::aboutToActivate, this, &WorkingBrowse::activated);
     if (!m_fontBeforeMove)
@@ -521,9 +494,4 @@ void WorkingBrowse::activated() {
     m_senderList->reload();
     m_recipientList->reload(recipientPosition);
     updatePrintTarget();
-}
-
-void WorkingBrowse::resizeEvent(QResizeEvent* event) {
-    ProcedureWindow::resizeEvent(event);
-    ProportionalResizer(*this, m_design).apply();
 }

@@ -31,7 +31,7 @@ struct WorkingBrowseDescription {
 // recipients beside them; from here records are added, changed and deleted through the forms,
 // envelopes and both sides of form 119 are printed for the highlighted recipient, the lists'
 // font is chosen and a date picked.
-class WorkingBrowse : public ProcedureWindow, public ToolbarClient {
+class WorkingBrowse : public ProcedureWindow {
     Q_OBJECT
   public:
     ~WorkingBrowse() override;
@@ -43,8 +43,6 @@ class WorkingBrowse : public ProcedureWindow, public ToolbarClient {
     // between the lowest and the highest.
     QScrollBar* senderThumb() const { return m_senderThumb; }
     KeyedListModel* recipientModel() const { return m_recipientModel; }
-
-    bool toolbarButtonEnabled(int button) const override;
 
     // The number of the highlighted sender; 0 when the list is empty.
     std::int64_t highlightedSender() const;
@@ -79,9 +77,8 @@ class WorkingBrowse : public ProcedureWindow, public ToolbarClient {
     // ID1 and ID2 have just been set from the recipient list.
     virtual void printTargetSet() {}
 
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void firstShowing() override;
+    void firstShown() override;
 
   private:
     void senderHighlighted();
@@ -92,6 +89,8 @@ class WorkingBrowse : public ProcedureWindow, public ToolbarClient {
     void updateSenderThumb();
     void senderThumbAction(int action);
     bool rereadHighlighted();
+    // The record toolbar acts on the list touched last.
+    std::vector<ToolbarRow> toolbarRows();
     // How either list calls its form, and the record it puts in hand first.
     FormCallSteps formSteps(QTableView* view);
     bool prepareRecord(QTableView* list, Request action);
@@ -104,7 +103,6 @@ class WorkingBrowse : public ProcedureWindow, public ToolbarClient {
     RecordList* listOf(QTableView* view) const;
 
     Workspace& m_workspace;
-    QSize m_design;
     bool m_fontBeforeMove;
     RecordList* m_senderList;
     RecordList* m_recipientList;
@@ -118,6 +116,5 @@ class WorkingBrowse : public ProcedureWindow, public ToolbarClient {
     QLineEdit* m_tecData = nullptr;
     QScrollBar* m_senderThumb = nullptr;
     std::int64_t m_recipientsOf = -1; // the sender whose recipients the list shows
-    bool m_shownOnce = false;
     bool m_filesOpen = false;
 };

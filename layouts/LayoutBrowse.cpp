@@ -53,12 +53,14 @@ LayoutBrowse::LayoutBrowse(std::unique_ptr<Context> ctx, Workspace& workspace, Q
     : ProcedureWindow(std::move(ctx), QStringLiteral("BrowseLast"), true, parent), m_workspace(workspace) {
     setObjectName(QStringLiteral("BROWSELAST"));
     setWindowTitle(QStringLiteral("Настройка печати 210х110"));
-    setUpWindow(*this, QStringLiteral("icon.ico"), 8, kDesign, QStringLiteral("fon_nnnn.jpg"));
+    setDesign(QStringLiteral("icon.ico"), 8, kDesign, QStringLiteral("fon_nnnn.jpg"));
+    openAlwaysAt({435, 5});
     context().takeRequest();
     m_fileOpen = context().files().lastRelation().open();
 
     m_list = new RecordList(*this, context().files().last(), layoutList());
     m_formCall = std::make_unique<ListFormCall>(*this, workspace, formSteps());
+    answerToolbar(toolbarRows());
     controls().insert(m_list->view()->objectName(), m_list->view());
     build(browseControls());
     connect(m_list, &RecordList::changeRequested, this, &LayoutBrowse::changeLayout);
@@ -115,57 +117,18 @@ FormCallSteps LayoutBrowse::formSteps() {
     return steps;
 }
 
-bool LayoutBrowse::toolbarButtonEnabled(int button) const {
-    const bool rows = !m_list->isEmpty();
-    switch (button) {
-    case toolbar::Insert:
-        return false;
-    case toolbar::Change:
-    case toolbar::Delete:
-        return rows;
-    case toolbar::History:
-        return false;
-    case toolbar::Help:
-        return true;
-    default:
-        return rows;
-    }
+std::vector<ToolbarRow> LayoutBrowse::toolbarRows() {
+    const auto rows = [this] { return !m_list->isEmpty(); };
+    std::vector<ToolbarRow> table{
+        {toolbar::Change, [this](int) { changeLayout(); }, rows},
+        {toolbar::Delete, [this](int) { deleteLayout(); }, rows},
+        {toolbar::Help, [this](int) { m_workspace.help().showCurrent(); }},
+    };
+    for (int button : toolbar::Movements)
+        table.push_back({button, [this](int b) { m_list->move(b); }, rows});
+    return table;
 }
 
-bool LayoutBrowse::event(QEvent* event) {
-    if (event->type() != ToolbarButtonEvent::eventType())
-        return ProcedureWindow::event(event);
-    switch (const int button = static_cast<ToolbarButtonEvent*>(event)->button()) {
-    case toolbar::Insert:
-        break;
-    case toolbar::Change:
-        changeLayout();
-        break;
-    case toolbar::Delete:
-        deleteLayout();
-        break;
-    case toolbar::Help:
-        m_workspace.help().showCurrent();
-        break;
-    default:
-        m_list->move(button);
-        break;
-    }
-    return true;
-}
-
-void LayoutBrowse::showEvent(QShowEvent* event) {
-    ProcedureWindow::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    // Always at 435, 5 of the frame, whatever the settings file held.
-    if (QWidget* frame = parentWidget())
-        frame->move(dlu::toPx(QPoint(435, 5)));
+void LayoutBrowse::firstShown() {
     m_list->view()->setFocus();
-}
-
-void LayoutBrowse::resizeEvent(QResizeEvent* event) {
-    ProcedureWindow::resizeEvent(event);
-    ProportionalResizer(*this, kDesign).apply();
 }

@@ -13,7 +13,7 @@ class Workspace;
 // BROWSELAST: the print layouts in the order they stand in the file, to be changed or deleted
 // in the layout form. No layout is added here: the first in number order is the one every
 // window and report prints with, and a clerk makes another current by renumbering it.
-class LayoutBrowse : public ProcedureWindow, public ToolbarClient {
+class LayoutBrowse : public ProcedureWindow {
     Q_OBJECT
 public:
     LayoutBrowse(std::unique_ptr<Context> context, Workspace& workspace, QWidget* parent = nullptr);
@@ -23,14 +23,11 @@ public:
     void changeLayout();
     void deleteLayout();
 
-    bool toolbarButtonEnabled(int button) const override;
-
 protected:
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void firstShown() override;
 
 private:
+    std::vector<ToolbarRow> toolbarRows();
     // How the list calls the layout form: on the highlighted layout read again.
     FormCallSteps formSteps();
     void updateButtons();
@@ -39,5 +36,4 @@ private:
     RecordList* m_list = nullptr;
     std::unique_ptr<ListFormCall> m_formCall;
     bool m_fileOpen = false;
-    bool m_shownOnce = false;
 };

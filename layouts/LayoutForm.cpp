@@ -29,7 +29,7 @@ LayoutForm::LayoutForm(Context& context, HelpSystem* help, QWidget* parent)
                  QStringLiteral("Updatekomu"), help) {
     setParent(parent);
     setObjectName(QStringLiteral("UPDATELAST"));
-    setUpWindow(*this, QStringLiteral("icon.ico"), 9, kDesign);
+    setDesign(QStringLiteral("icon.ico"), 9, kDesign);
     const auto table = layoutmap::controls();
     build(table);
     bindControls(table);
@@ -170,9 +170,4 @@ PreviewWindow* LayoutForm::printProof() {
         preview->show();
     }
     return preview;
-}
-
-void LayoutForm::resizeEvent(QResizeEvent* event) {
-    RecordForm::resizeEvent(event);
-    ProportionalResizer(*this, kDesign).apply();
 }

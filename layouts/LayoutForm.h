@@ -40,7 +40,6 @@ protected:
     void edited(FieldBinding& binding) override;
     QWidget* firstEmptyRequired() const override { return nullptr; }
     QWidget* firstControl() const override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     const SampleAddress& sample();

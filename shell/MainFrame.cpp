@@ -340,11 +340,11 @@ void MainFrame::postToActive(int button) {
 
 void MainFrame::updateToolbar() {
     QMdiSubWindow* active = m_mdi->activeSubWindow();
-    const auto* client = active ? dynamic_cast<ToolbarClient*>(active->widget()) : nullptr;
+    auto* client = active ? qobject_cast<ProcedureWindow*>(active->widget()) : nullptr;
     // The active window says when its answers change (the last record deleted, another list
     // chosen), so the buttons follow at once and not only on the next activation.
-    if (auto* window = active ? qobject_cast<ProcedureWindow*>(active->widget()) : nullptr)
-        connect(window, &ProcedureWindow::toolbarStateChanged, this, &MainFrame::updateToolbar,
+    if (client)
+        connect(client, &ProcedureWindow::toolbarStateChanged, this, &MainFrame::updateToolbar,
                 Qt::UniqueConnection);
     for (QAction* a : m_recordActions) {
         const int button = a->data().toInt();

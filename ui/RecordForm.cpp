@@ -24,6 +24,7 @@ RecordForm::RecordForm(Context& context, Relation& relation, QString section, QS
     : ProcedureWindow(context, std::move(section), true), m_relation(relation), m_help(help),
       m_request(context.takeRequest()) {
     this->helpTopic = std::move(helpTopic);
+    answerToolbar(toolbarRows());
     auto* history = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
     history->setContext(Qt::WidgetWithChildrenShortcut);
     connect(history, &QShortcut::activated, this,
@@ -230,30 +231,16 @@ void RecordForm::showHelp() {
     m_help->showTopic(HelpSystem::kRulesTopic);
 }
 
-bool RecordForm::toolbarButtonEnabled(int button) const {
-    return button != toolbar::Change && button != toolbar::Delete;
-}
-
-bool RecordForm::event(QEvent* event) {
-    if (event->type() != ToolbarButtonEvent::eventType())
-        return ProcedureWindow::event(event);
-    const int button = static_cast<ToolbarButtonEvent*>(event)->button();
-    switch (button) {
-    case toolbar::History:
-        restoreFromHistory(QApplication::focusWidget());
-        break;
-    case toolbar::Help:
-        showHelp();
-        break;
-    case toolbar::Change:
-    case toolbar::Delete:
-        break;
-    default:
+std::vector<ToolbarRow> RecordForm::toolbarRows() {
+    std::vector<ToolbarRow> table{
+        {toolbar::History, [this](int) { restoreFromHistory(QApplication::focusWidget()); }},
+        {toolbar::Help, [this](int) { showHelp(); }},
         // Insert and the movement buttons save first; the list then moves and calls again.
-        saveLeaving(button);
-        break;
-    }
-    return true;
+        {toolbar::Insert, [this](int b) { saveLeaving(b); }},
+    };
+    for (int button : toolbar::Movements)
+        table.push_back({button, [this](int b) { saveLeaving(b); }});
+    return table;
 }
 
 void RecordForm::closeEvent(QCloseEvent* event) {

@@ -16,7 +16,7 @@ enum class Request : std::uint8_t;
 // showing the window), the title "Добавить" or "Изменить", saving with required entries,
 // cancelling with message 10 when something changed, the history key (Ctrl+H), and the
 // frame's record toolbar (movement buttons save and leave their number for the list).
-class RecordForm : public ProcedureWindow, public ToolbarClient {
+class RecordForm : public ProcedureWindow {
     Q_OBJECT
 public:
     RecordForm(Context& context, Relation& relation, QString section, QString helpTopic,
@@ -33,8 +33,6 @@ public:
     // Puts the history copy's value of the field bound to `control` back.
     void restoreFromHistory(QWidget* control);
     void showHelp();
-
-    bool toolbarButtonEnabled(int button) const override;
 
 protected:
     // Takes the request and opens the file; carries out a delete at once. Concrete forms call
@@ -62,11 +60,11 @@ protected:
 
     Record& buffer() const;
 
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    std::vector<ToolbarRow> toolbarRows();
     // Saves as ?OK does and leaves the form as the toolbar button `movement` says (0: none).
     bool saveLeaving(int movement);
     void end(Response response, int movement = 0);

@@ -35,23 +35,20 @@
 namespace {
 
 // A child window that answers the record toolbar and logs what reached it.
-class RecordingWindow : public ProcedureWindow, public ToolbarClient {
+class RecordingWindow : public ProcedureWindow {
   public:
-    using ProcedureWindow::ProcedureWindow;
-    bool toolbarButtonEnabled(int button) const override {
-        return button != toolbar::Delete || deletable;
+    RecordingWindow(std::unique_ptr<Context> context, QString section)
+        : ProcedureWindow(std::move(context), std::move(section), true) {
+        std::vector<ToolbarRow> rows;
+        for (int button : {toolbar::Insert, toolbar::Change, toolbar::Delete, toolbar::History,
+                           toolbar::Help, toolbar::First, toolbar::PreviousPage, toolbar::Previous,
+                           toolbar::Next, toolbar::NextPage, toolbar::Last})
+            rows.push_back({button, [this](int b) { received << b; },
+                            [this, button] { return button != toolbar::Delete || deletable; }});
+        answerToolbar(std::move(rows));
     }
     QList<int> received;
     bool deletable = false;
-
-  protected:
-    bool event(QEvent* e) override {
-        if (e->type() == ToolbarButtonEvent::eventType()) {
-            received << static_cast<ToolbarButtonEvent*>(e)->button();
-            return true;
-        }
-        return ProcedureWindow::event(e);
-    }
 };
 
 // A called window that takes its request and leaves a response when it closes.
@@ -153,7 +150,7 @@ std::unique_ptr<MainFrame> TestFrame::makeFrame() {
 RecordingWindow* TestFrame::openChild() {
     auto* w = static_cast<RecordingWindow*>(
         m_frame->workspace().startOnNewContext([](std::unique_ptr<Context> c, Workspace&) {
-            return new RecordingWindow(std::move(c), QStringLiteral("Browseotkogo1"), true);
+            return new RecordingWindow(std::move(c), QStringLiteral("Browseotkogo1"));
         }));
     m_frame->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
     return w;
