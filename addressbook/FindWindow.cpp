@@ -36,7 +36,7 @@ QString indexText(std::int64_t index) {
 FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace,
                        WorkingBrowse* caller, QWidget* parent)
     : ProcedureWindow(std::move(context), QStringLiteral("Find"), true, parent),
-      m_workspace(workspace), m_caller(caller), m_index(BookIndex::of(workspace.store())) {
+      m_workspace(workspace), m_caller(caller), m_index(workspace.bookIndex()) {
     setObjectName(QStringLiteral("FIND"));
     setWindowTitle(QStringLiteral("Найти"));
     setMinimumSize(620, 360);

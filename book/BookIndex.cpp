@@ -1,20 +1,8 @@
 #include "book/BookIndex.h"
 
-#include <QCoreApplication>
-#include <QHash>
-#include <QPointer>
 
-BookIndex& BookIndex::of(const StoreAddress& store) {
-    static QHash<QString, QPointer<BookIndex>> indexes;
-    const QString key = store.onServer() ? store.url() : store.directory();
-    QPointer<BookIndex>& index = indexes[key];
-    if (!index)
-        index = new BookIndex(store, QCoreApplication::instance());
-    return *index;
-}
-
-BookIndex::BookIndex(const StoreAddress& store, QObject* parent)
-    : QObject(parent), m_index(std::make_unique<FindIndex>(store)) {}
+BookIndex::BookIndex(const StoreAddress& store, std::size_t parallelFrom, QObject* parent)
+    : QObject(parent), m_index(std::make_unique<FindIndex>(store, parallelFrom)) {}
 
 BookIndex::~BookIndex() {
     m_cancel = true;

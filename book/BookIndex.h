@@ -9,13 +9,14 @@
 #include <memory>
 #include <thread>
 
-// The search index of one store, shared by every find window of the program: built in the
-// background on first use (typing goes on meanwhile), then kept current before each search.
+// The search index of one store, shared by every find window of whoever opened the store:
+// built in the background on first use (typing goes on meanwhile), then kept current before
+// each search.
 class BookIndex : public QObject {
     Q_OBJECT
 public:
-    // The index of `store`, made on first asking; it lives as long as the application.
-    static BookIndex& of(const StoreAddress& store);
+    explicit BookIndex(const StoreAddress& store, std::size_t parallelFrom = FindIndex::kParallelFrom,
+                       QObject* parent = nullptr);
     ~BookIndex() override;
 
     // Starts the building unless it is done or under way.
@@ -30,8 +31,6 @@ signals:
     void failed(const QString& error);
 
 private:
-    explicit BookIndex(const StoreAddress& store, QObject* parent);
-
     std::unique_ptr<FindIndex> m_index;
     std::thread m_builder;
     std::atomic_bool m_cancel{false};

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string.h>
 #include <thread>
 
@@ -17,8 +19,6 @@ constexpr char kEntryStart = '\x1E';
 constexpr char kFieldEnd = '\x1F';
 constexpr int kPage = 1000;
 constexpr int kVersionPage = 20000;
-// Below this many records one thread reads and searches: a second one would not pay.
-constexpr std::size_t kParallelFrom = 20000;
 
 // The searched fields in the order of their weight: a match in a name ranks above one in the
 // index, an address line or a telephone.
@@ -87,8 +87,8 @@ struct FindIndex::FileState {
     std::vector<Slot> kept;
 };
 
-FindIndex::FindIndex(StoreAddress store)
-    : m_store(std::move(store)), m_senders(std::make_unique<FileState>()),
+FindIndex::FindIndex(StoreAddress store, std::size_t parallelFrom)
+    : m_store(std::move(store)), m_parallelFrom(parallelFrom), m_senders(std::make_unique<FileState>()),
       m_recipients(std::make_unique<FileState>()) {}
 
 FindIndex::~FindIndex() = default;
@@ -190,7 +190,7 @@ bool FindIndex::readFile(bool recipients, const Progress& progress, QString& err
     own.file().count(total);
 
     // Two readers on connections of their own, each on half of the positions.
-    const std::int64_t split = std::size_t(total) >= kParallelFrom ? total / 2 : INT64_MAX;
+    const std::int64_t split = std::size_t(total) >= m_parallelFrom ? total / 2 : INT64_MAX;
     std::atomic<std::int64_t> done{0};
     struct Reader {
         Part part;
@@ -230,20 +230,27 @@ bool FindIndex::readFile(bool recipients, const Progress& progress, QString& err
                 return;
         }
     };
-    std::atomic<int> running{split != INT64_MAX ? 2 : 1};
+    int running = split != INT64_MAX ? 2 : 1;
+    std::mutex runningMutex;
+    std::condition_variable finished;
     const auto reader = [&](Reader& r, std::int64_t after, std::int64_t upTo) {
         read(r, after, upTo);
+        const std::lock_guard lock(runningMutex);
         --running;
+        finished.notify_one();
     };
     std::thread first(reader, std::ref(low), std::int64_t(0), split);
     std::thread second;
     if (split != INT64_MAX)
         second = std::thread(reader, std::ref(high), split, INT64_MAX);
-    // Progress is told from this thread, so that the caller hears from one thread only.
-    while (running > 0) {
+    // Progress is told from this thread, so that the caller hears from one thread only: now
+    // and then while the readers read, and at once when they are done.
+    for (std::unique_lock lock(runningMutex);
+         !finished.wait_for(lock, std::chrono::milliseconds(40), [&] { return running == 0; });) {
+        lock.unlock();
         if (progress)
             progress(done, total);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        lock.lock();
     }
     first.join();
     if (second.joinable())
@@ -514,7 +521,7 @@ FindIndex::Result FindIndex::find(const QString& text, std::size_t limit) {
         narrow(m_lastMatches[0], low);
     } else {
         const std::size_t count = m_entries.size();
-        const std::size_t half = count >= kParallelFrom ? count / 2 : count;
+        const std::size_t half = count >= m_parallelFrom ? count / 2 : count;
         if (half < count)
             second = std::thread(scan, half, count, std::ref(high));
         scan(0, half, low);

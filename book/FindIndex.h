@@ -33,7 +33,11 @@ struct FoundRecord {
 // Not for use from two threads at once.
 class FindIndex {
   public:
-    explicit FindIndex(StoreAddress store);
+    // Below this many records one thread reads and searches: a second one would not pay.
+    static constexpr std::size_t kParallelFrom = 20000;
+
+    // `parallelFrom`: the number of records from which reading and searching take two threads.
+    explicit FindIndex(StoreAddress store, std::size_t parallelFrom = kParallelFrom);
     ~FindIndex();
     FindIndex(const FindIndex&) = delete;
     FindIndex& operator=(const FindIndex&) = delete;
@@ -77,6 +81,7 @@ class FindIndex {
     int rankOf(const Entry& entry, std::size_t hit) const;
 
     StoreAddress m_store;
+    std::size_t m_parallelFrom;
     std::unique_ptr<Reporter> m_reporter;
     std::unique_ptr<DataFiles> m_files; // the index's own connections, for the change checks
     std::string m_text;

@@ -1,3 +1,4 @@
+#include "book/BookIndex.h"
 #include "ui/Workspace.h"
 
 #include "ui/context/Context.h"
@@ -167,6 +168,14 @@ void Workspace::cascade() {
     }
     if (active)
         m_mdi.setActiveSubWindow(active);
+}
+
+Workspace::~Workspace() = default;
+
+BookIndex& Workspace::bookIndex() {
+    if (!m_bookIndex)
+        m_bookIndex = std::make_unique<BookIndex>(m_store);
+    return *m_bookIndex;
 }
 
 ProcedureWindow* Workspace::startOnNewContext(const Factory& create) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class BookIndex;
 class Context;
 class HelpSystem;
 class PlacementSettings;
@@ -21,12 +22,15 @@ class QPoint;
 class Workspace {
   public:
     Workspace(QMdiArea& mdi, PlacementSettings& settings, HelpSystem& help, StoreAddress store);
+    ~Workspace();
 
     QMdiArea& mdi() const { return m_mdi; }
     PlacementSettings& settings() const { return m_settings; }
     HelpSystem& help() const { return m_help; }
     // Where every context started here keeps its files.
     const StoreAddress& store() const { return m_store; }
+    // The search index of the store, made on first asking, shared by every find window.
+    BookIndex& bookIndex();
 
     // Opens a window as a child of the frame: placement restored from its section (saved
     // again when it closes), F1 and F12 showing help.
@@ -61,4 +65,5 @@ class Workspace {
     PlacementSettings& m_settings;
     HelpSystem& m_help;
     StoreAddress m_store;
+    std::unique_ptr<BookIndex> m_bookIndex;
 };

@@ -88,29 +88,41 @@ void FindIndexTest::init() {
 void FindIndexTest::matches_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("part of a surname, another case")
-        << "иВаНоВ" << QStringList{QStringLiteral("r1")};
-    QTest::newRow("е typed for ё") << "семенов" << QStringList{QStringLiteral("r2")};
-    QTest::newRow("ё typed for е") << "СЕМЁНОВ" << QStringList{QStringLiteral("r2")};
-    QTest::newRow("a sender, е for Ё") << "Елкин" << QStringList{QStringLiteral("s2")};
-    QTest::newRow("index prefix") << "1010" << QStringList{QStringLiteral("r1")};
-    QTest::newRow("street in the fourth address line")
-        << "лесная" << QStringList{QStringLiteral("r2")};
-    QTest::newRow("telephone") << "555-12" << QStringList{QStringLiteral("r3")};
-    // A name that starts with it ranks above one where a word inside starts with it.
-    QTest::newRow("across two senders, best first")
-        << "петр" << QStringList{QStringLiteral("r3"), QStringLiteral("r1")};
-    QTest::newRow("a name's start above a word inside it")
-        << "ива" << QStringList{QStringLiteral("r1"), QStringLiteral("r3")};
-    QTest::newRow("nothing") << "Сидоров" << QStringList{};
-    QTest::newRow("nothing typed") << "" << QStringList{};
-    QTest::newRow("a character no record can hold") << "日本" << QStringList{};
+    QTest::addColumn<std::size_t>("parallelFrom");
+    struct Case {
+        const char* name;
+        QString typed;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"part of a surname, another case", QStringLiteral("иВаНоВ"), {QStringLiteral("r1")}},
+        {"е typed for ё", QStringLiteral("семенов"), {QStringLiteral("r2")}},
+        {"ё typed for е", QStringLiteral("СЕМЁНОВ"), {QStringLiteral("r2")}},
+        {"a sender, е for Ё", QStringLiteral("Елкин"), {QStringLiteral("s2")}},
+        {"index prefix", QStringLiteral("1010"), {QStringLiteral("r1")}},
+        {"street in the fourth address line", QStringLiteral("лесная"), {QStringLiteral("r2")}},
+        {"telephone", QStringLiteral("555-12"), {QStringLiteral("r3")}},
+        // A name that starts with it ranks above one where a word inside starts with it.
+        {"across two senders, best first", QStringLiteral("петр"),
+         {QStringLiteral("r3"), QStringLiteral("r1")}},
+        {"a name's start above a word inside it", QStringLiteral("ива"),
+         {QStringLiteral("r1"), QStringLiteral("r3")}},
+        {"nothing", QStringLiteral("Сидоров"), {}},
+        {"nothing typed", QString(), {}},
+        {"a character no record can hold", QStringLiteral("日本"), {}},
+    };
+    // The small book is read and searched on one thread, and on two as a large one is.
+    for (const std::size_t parallelFrom : {FindIndex::kParallelFrom, std::size_t(1)})
+        for (const Case& c : cases)
+            QTest::addRow("%s, %s", c.name, parallelFrom == 1 ? "two threads" : "one thread")
+                << c.typed << c.found << parallelFrom;
 }
 
 void FindIndexTest::matches() {
     QFETCH(QString, typed);
     QFETCH(QStringList, found);
-    FindIndex index(m_store->address());
+    QFETCH(std::size_t, parallelFrom);
+    FindIndex index(m_store->address(), parallelFrom);
     QString error;
     QVERIFY2(index.build({}, error), qPrintable(error));
     QCOMPARE(index.records(), std::size_t(5));
