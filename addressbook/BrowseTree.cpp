@@ -493,9 +493,7 @@ void BrowseTree::updatePrintTarget() {
     const FileAccess& komu = context().files().komu();
     if (komu.current().position == 0)
         return;
-    const Record& r = komu.buffer();
-    globals().id1 = r.number(kom::IDOTKOGO);
-    globals().id2 = r.number(kom::ID);
+    globals().printTarget.takeRecipient(komu.buffer());
 }
 
 void BrowseTree::showMenu(const QPoint& at) {

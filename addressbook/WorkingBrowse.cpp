@@ -263,9 +263,10 @@ void WorkingBrowse::showFound(std::int64_t senderPosition, std::int64_t recipien
 
 void WorkingBrowse::updatePrintTarget() {
     const bool any = m_recipientList->highlightedRow() != nullptr;
-    const Record& r = context().files().komu().buffer();
-    globals().id1 = any ? r.number(kom::IDOTKOGO) : 0;
-    globals().id2 = any ? r.number(kom::ID) : 0;
+    if (any)
+        globals().printTarget.takeRecipient(context().files().komu().buffer());
+    else
+        globals().printTarget.take(0, 0);
     printTargetSet();
 }
 
@@ -414,9 +415,8 @@ void WorkingBrowse::chooseDate() {
 }
 
 void WorkingBrowse::readStoredListFont() {
-    // The list font of the current layout; none stored, or none readable, leaves it blank.
-    const StoredFont font =
-        readCurrentLayout(context().files()).layout.font(las::FontGroup::SP).value_or(StoredFont{});
+    // None stored, or none readable, leaves it blank.
+    const StoredFont font = readListFont(context().files());
     Globals& g = globals();
     g.typeface = font.face;
     g.fontSize = font.size;
@@ -431,17 +431,7 @@ void WorkingBrowse::chooseListFont() {
         Globals& g = globals();
         g.typefaceOld = g.typeface.left(20);
         applyListFont({g.typeface, g.fontSize, g.fontStyle, 0, g.fontColor});
-        FileAccess& last = context().files().last();
-        if (last.current().position > 0) {
-            // The layout read with the font is rewritten; its character set stays as it was.
-            StoredFont stored = las::font(last.buffer(), las::FontGroup::SP);
-            stored.face = g.typeface;
-            stored.size = g.fontSize;
-            stored.style = g.fontStyle;
-            stored.color = g.fontColor;
-            las::setFont(last.buffer(), las::FontGroup::SP, stored);
-            last.update(false);
-        }
+        writeListFont(context().files(), {g.typeface, g.fontSize, g.fontStyle, 0, g.fontColor});
         g.typefaceOld = faceRule(g.typefaceOld, 20);
         applyListFont({g.typefaceOld, g.fontSize, g.fontStyle, 0, g.fontColor});
     });

@@ -32,9 +32,10 @@ SampleAddress madeUp() {
 
 SampleAddress SampleAddress::current(DataFiles& files) {
     const Globals& g = globals();
-    if (g.id1 == 0 || g.id2 == 0 || !files.komuRelation().open())
+    const PrintTarget& target = g.printTarget;
+    if (target.sender() == 0 || target.recipient() == 0 || !files.komuRelation().open())
         return madeUp();
-    RecipientSelection selection = RecipientSelection::pair(files, g.id1, g.id2);
+    RecipientSelection selection = RecipientSelection::pair(files, target.sender(), target.recipient());
     SampleAddress found = madeUp();
     if (selection.next())
         found = {files.komu().buffer(), files.otkogo().buffer(), false};

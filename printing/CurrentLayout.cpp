@@ -45,3 +45,20 @@ CurrentLayout readCurrentLayout(DataFiles& files, bool quiet) {
         return {PrintLayout(), true};
     }
 }
+
+StoredFont readListFont(DataFiles& files) {
+    return readCurrentLayout(files).layout.font(las::FontGroup::SP).value_or(StoredFont{});
+}
+
+void writeListFont(DataFiles& files, const StoredFont& font) {
+    FileAccess& last = files.last();
+    if (last.current().position == 0)
+        return;
+    StoredFont stored = las::font(last.buffer(), las::FontGroup::SP);
+    stored.face = font.face;
+    stored.size = font.size;
+    stored.style = font.style;
+    stored.color = font.color;
+    las::setFont(last.buffer(), las::FontGroup::SP, stored);
+    last.update(false);
+}

@@ -42,3 +42,9 @@ struct CurrentLayout {
 
 // `quiet`: a layout that cannot be read is not shown as message 1 (for hints, not printing).
 CurrentLayout readCurrentLayout(DataFiles& files, bool quiet = false);
+
+// The lists' font of the current layout; blank when none is stored or none can be read.
+StoredFont readListFont(DataFiles& files);
+// Stores the face, size, style and colour of `font` as the lists' font of the layout read
+// last (its character set stays as it was); nothing when no layout was read.
+void writeListFont(DataFiles& files, const StoredFont& font);

@@ -70,10 +70,11 @@ void ReportRun::tick() {
     if (!m_selection) {
         // ID1 and ID2 are read when the selection starts, not when the run was asked for.
         const Globals& g = globals();
-        m_selection.emplace(RecipientSelection::pair(files, g.id1, g.id2));
+        m_selection.emplace(
+            RecipientSelection::pair(files, g.printTarget.sender(), g.printTarget.recipient()));
         m_builder = m_definition.makeBuilder(files);
         m_expected = 1;
-        files.komu().file().countKey(keys::KOM_K2, g.id2, m_expected);
+        files.komu().file().countKey(keys::KOM_K2, g.printTarget.recipient(), m_expected);
     }
     for (int n = 0; n < kRecordsPerTick; ++n) {
         const bool selected = m_selection->next();

@@ -153,11 +153,11 @@ void TestBrowse::printTargetFollowsTheLists() {
     QCOMPARE(browse->parentWidget()->pos(), dlu::toPx(QPoint(5, 5)));
     QCOMPARE(browse->senderModel()->rowCount(), 2);
     QCOMPARE(browse->recipientModel()->rowCount(), 2);
-    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, r1));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r1));
     click(browse->recipientList(), 1);
-    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, r2));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r2));
     click(browse->senderList(), 1);
-    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(b, r3));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(b, r3));
     QCOMPARE(browse->recipientModel()->rowCount(), 1);
     QCOMPARE(browse->recipientModel()->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(),
              QStringLiteral("Индекс"));
@@ -183,7 +183,7 @@ void TestBrowse::recipientKeptWhileTheSenderStays() {
     const auto r4 = addRecipient(b, QStringLiteral("Р4"));
     SenderRecipientBrowse* browse = open();
     click(browse->recipientList(), 2);
-    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, r3));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r3));
 
     if (action == QStringLiteral("calendar")) {
         browse->chooseDate();
@@ -209,12 +209,12 @@ void TestBrowse::recipientKeptWhileTheSenderStays() {
         QTRY_VERIFY(browse->parentWidget()->isEnabled());
     }
     QCOMPARE(browse->recipientList()->currentIndex().row(), 2);
-    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, r3));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r3));
 
     // Another sender starts its list at the first recipient.
     click(browse->senderList(), 1);
     QCOMPARE(browse->recipientList()->currentIndex().row(), 0);
-    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(b, r4));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(b, r4));
 }
 
 void TestBrowse::lastTouchedBrowsePrints() {
@@ -225,14 +225,14 @@ void TestBrowse::lastTouchedBrowsePrints() {
     click(first->recipientList(), 1);
     SenderRecipientBrowse* second = open();
     click(second->recipientList(), 0);
-    QTRY_COMPARE(globals().id2, r1);
+    QTRY_COMPARE(globals().printTarget.recipient(), r1);
     // A click on the row already highlighted in the first browse makes it the target again.
     click(first->recipientList(), 1);
-    QTRY_COMPARE(globals().id2, r2);
+    QTRY_COMPARE(globals().printTarget.recipient(), r2);
     // So does a key that does not move the highlight.
     second->recipientList()->setFocus();
     QTest::keyClick(second->recipientList(), Qt::Key_Up);
-    QTRY_COMPARE(globals().id2, r1);
+    QTRY_COMPARE(globals().printTarget.recipient(), r1);
 }
 
 void TestBrowse::activeBrowsePrintsItsOwnRecipient() {
@@ -242,26 +242,25 @@ void TestBrowse::activeBrowsePrintsItsOwnRecipient() {
     const auto kuznetsov = addRecipient(b, QStringLiteral("Кузнецову"));
     SenderRecipientBrowse* first = open();
     click(first->recipientList(), 0);
-    QTRY_COMPARE(std::pair(globals().id1, globals().id2), std::pair(a, petrov));
+    QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, petrov));
     SenderRecipientBrowse* second = open();
     click(second->senderList(), 1);
     click(second->recipientList(), 0);
-    QTRY_COMPARE(std::pair(globals().id1, globals().id2), std::pair(b, kuznetsov));
+    QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(b, kuznetsov));
     // Back to the first through the frame's window list: it prints what it shows.
     auto* firstFrame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
     m_bench->mdi->setActiveSubWindow(firstFrame);
-    QTRY_COMPARE(std::pair(globals().id1, globals().id2), std::pair(a, petrov));
+    QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, petrov));
     // And a print button re-asserts it even when the target moved without an activation.
-    globals().id1 = b;
-    globals().id2 = kuznetsov;
+    globals().printTarget.take(b, kuznetsov);
     QTest::mouseClick(first->findChild<QToolButton*>(QStringLiteral("?PRINT:2")), Qt::LeftButton);
-    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, petrov));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, petrov));
     // A recipient added in the other browse is there once this one is in front again.
     const auto added = addRecipient(a, QStringLiteral("Сидорову"));
     m_bench->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
     m_bench->mdi->setActiveSubWindow(firstFrame);
     QTRY_COMPARE(first->recipientList()->model()->rowCount(), 2);
-    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, petrov));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, petrov));
     Q_UNUSED(added);
 }
 
@@ -273,8 +272,8 @@ void TestBrowse::emptyRecipientListDisablesItsButtons() {
         QVERIFY2(!browse->control(QLatin1String(name))->isEnabled(), name);
     for (const char* name : {"?INSERT", "?INSERT:3", "?CHANGE:3", "?DELETE:3", "?PRINT:2"})
         QVERIFY2(browse->control(QLatin1String(name))->isEnabled(), name);
-    QCOMPARE(globals().id1, 0);
-    QCOMPARE(globals().id2, 0);
+    QCOMPARE(globals().printTarget.sender(), 0);
+    QCOMPARE(globals().printTarget.recipient(), 0);
 }
 
 void TestBrowse::newRecipientHighlightedAfterSave() {
@@ -297,7 +296,7 @@ void TestBrowse::newRecipientHighlightedAfterSave() {
     saved.setImage(browse->recipientModel()->row(row).image);
     QCOMPARE(saved.text(kom::KOMU1), QStringLiteral("Новому получателю"));
     QCOMPARE(saved.number(kom::IDOTKOGO), a);
-    QCOMPARE(globals().id2, saved.number(kom::ID));
+    QCOMPARE(globals().printTarget.recipient(), saved.number(kom::ID));
 }
 
 void TestBrowse::fontChoice_data() {
@@ -514,15 +513,15 @@ void TestBrowse::endKeyReachesTheLastRow() {
     list->setFocus();
     QTest::keyClick(list, Qt::Key_End);
     QVERIFY(browse->recipientModel()->atEnd());
-    QCOMPARE(globals().id2, 1000);
+    QCOMPARE(globals().printTarget.recipient(), 1000);
     QTest::keyClick(list, Qt::Key_Up);
-    QCOMPARE(globals().id2, 999);
+    QCOMPARE(globals().printTarget.recipient(), 999);
     // Scrolling up past what was read reads the rows before it.
     for (int i = 0; i < 100; ++i)
         QTest::keyClick(list, Qt::Key_Up);
-    QCOMPARE(globals().id2, 899);
+    QCOMPARE(globals().printTarget.recipient(), 899);
     QTest::keyClick(list, Qt::Key_Home);
-    QCOMPARE(globals().id2, 1);
+    QCOMPARE(globals().printTarget.recipient(), 1);
     QVERIFY(browse->recipientModel()->atStart());
 }
 
@@ -631,14 +630,14 @@ void TestBrowse::toolbarWorksOnTheLastList() {
     browse->recipientList()->setFocus();
     QTRY_VERIFY(browse->recipientList()->hasFocus());
     pressToolbarButton(browse, toolbar::Last);
-    QCOMPARE(globals().id2, 3);
+    QCOMPARE(globals().printTarget.recipient(), 3);
     pressToolbarButton(browse, toolbar::Previous);
-    QCOMPARE(globals().id2, 2);
+    QCOMPARE(globals().printTarget.recipient(), 2);
     browse->senderList()->setFocus();
     QTRY_VERIFY(browse->senderList()->hasFocus());
     pressToolbarButton(browse, toolbar::Next);
     QCOMPARE(browse->senderList()->currentIndex().row(), 1);
-    QCOMPARE(globals().id1, 0); // sender Б has no recipients
+    QCOMPARE(globals().printTarget.sender(), 0); // sender Б has no recipients
     // Insert on the toolbar acts as the list's own add button.
     pressToolbarButton(browse, toolbar::Insert);
     QTRY_VERIFY(window<SenderForm>());
@@ -689,7 +688,7 @@ void TestBrowse::formLeftByToolbarMovesAndCallsAgain() {
     QCOMPARE(second->windowTitle(), QStringLiteral("Изменить"));
     QCOMPARE(static_cast<QLineEdit*>(second->control(QStringLiteral("?KOM:KOMU1")))->text(),
              QStringLiteral("Р2"));
-    QCOMPARE(globals().id2, r2);
+    QCOMPARE(globals().printTarget.recipient(), r2);
     QVERIFY(second->cancel());
     QTRY_VERIFY(browse->parentWidget()->isEnabled());
     Record saved(komuLayout());

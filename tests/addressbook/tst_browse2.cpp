@@ -249,7 +249,7 @@ void TestBrowse2::stencilShowsTheHighlightedIndex() {
     EnvelopeBrowse* browse = open();
     QCOMPARE(visibleDigits(browse), (QList<int>{1, 0, 1, 0, 0, 0}));
     click(browse->recipientList(), 1);
-    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, r2));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r2));
     QCOMPARE(shown(browse, "?KOM:INDEX2"), entry);
     QCOMPARE(visibleDigits(browse), digits);
     // Grown, the window draws the same digits again at the pictures' new size.
@@ -299,13 +299,13 @@ void TestBrowse2::anotherSenderShowsAtOnce() {
         QCOMPARE(shown(browse, "?KOM:KUDA1"), QStringLiteral("ул. Садовая, 4"));
         QCOMPARE(shown(browse, "?KOM:INDEX2"), QStringLiteral("45"));
         QCOMPARE(visibleDigits(browse), (QList<int>{4, 5, -1, -1, -1, -1}));
-        QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(b, first));
+        QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(b, first));
     } else {
         for (const char* entry :
              {"?KOM:KOMU1", "?KOM:KOMU2", "?KOM:KUDA1", "?KOM:KUDA2", "?KOM:KUDA3", "?KOM:KUDA4", "?KOM:INDEX2"})
             QVERIFY2(shown(browse, entry).isEmpty(), entry);
         QCOMPARE(visibleDigits(browse), (QList<int>{-1, -1, -1, -1, -1, -1}));
-        QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(std::int64_t(0), std::int64_t(0)));
+        QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(std::int64_t(0), std::int64_t(0)));
         QVERIFY(!browse->control(QStringLiteral("?PRINT"))->isEnabled());
     }
 }
@@ -441,7 +441,7 @@ void TestBrowse2::notificationPrintsTheListUsedLast() {
     click(second->recipientList(), 1);
     if (firstBrowseLast)
         click(first->recipientList(), 2);
-    QTRY_COMPARE(globals().id2, firstBrowseLast ? 3 : 2);
+    QTRY_COMPARE(globals().printTarget.recipient(), firstBrowseLast ? 3 : 2);
     // The back of form 119 carries the recipient's name.
     pressButton(second, "?PRINT:3");
     QTRY_VERIFY(window<PreviewWindow>());

@@ -437,22 +437,22 @@ void TestTree::printTargetIsTheRecipientLastTouched() {
     addSender(QStringLiteral("Б"));
     globals().tr = 1;
     // The target another window set stays until a recipient is touched here.
-    globals().id1 = globals().id2 = 55;
+    globals().printTarget.take(55, 55);
     BrowseTree* tree = open();
     QTreeView* view = tree->tree();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(tree->rows()->senderIndex(0)).center());
     QTest::qWait(0);
-    QCOMPARE(std::pair(globals().id1, globals().id2),
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
              std::pair(std::int64_t(55), std::int64_t(55)));
     const QModelIndex recipient = tree->rows()->recipientIndex(0, 1);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(recipient).center());
-    QCOMPARE(std::pair(globals().id1, globals().id2), std::pair(a, r2));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r2));
     // Another window's target, then a sender clicked here: the recipient last touched here.
-    globals().id1 = globals().id2 = 77;
+    globals().printTarget.take(77, 77);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                       view->visualRect(tree->rows()->senderIndex(1)).center());
-    QTRY_COMPARE(std::pair(globals().id1, globals().id2), std::pair(a, r2));
+    QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r2));
 }
 
 void TestTree::activationShowsChangesFromElsewhere() {

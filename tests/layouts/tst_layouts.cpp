@@ -501,8 +501,7 @@ void TestLayouts::pieceBesideTheFormFollowsTheValues() {
 void TestLayouts::proofHasGridAndFrames() {
     addBook(QStringLiteral("Сидорову"));
     // The recipient that prints next is the one the proof shows.
-    globals().id1 = 1;
-    globals().id2 = 1;
+    globals().printTarget.take(1, 1);
     LayoutForm* form = openForm(openBrowse());
     QVERIFY(form);
     PreviewWindow* preview = form->printProof();

@@ -76,8 +76,7 @@ void TestEnvelopeRun::init() {
     m_frame->resize(900, 600);
     m_frame->show();
     resetGlobals();
-    globals().id1 = 1;
-    globals().id2 = 1;
+    globals().printTarget.take(1, 1);
     m_response.reset();
 }
 
@@ -149,7 +148,7 @@ void TestEnvelopeRun::cancelStopsWithNothingPrinted() {
 }
 
 void TestEnvelopeRun::noRecords() {
-    globals().id2 = 999;
+    globals().printTarget.take(globals().printTarget.sender(), 999);
     start();
     QTRY_VERIFY(m_response);
     QCOMPARE(*m_response, Response::Cancelled);
@@ -321,7 +320,7 @@ void TestEnvelopeRun::callerComesBackToTheFront() {
     other->show();
     m_mdi->setActiveSubWindow(caller);
     if (noRecords)
-        globals().id2 = 999;
+        globals().printTarget.take(globals().printTarget.sender(), 999);
     QPointer<ReportRun> run = start();
     if (!noRecords) {
         QTRY_VERIFY(run->previewWindow());

@@ -131,8 +131,7 @@ void TestNotificationRun::frontAndBackAtOnce() {
     bool frontGone = false, backGone = false;
     std::optional<Response> frontDone, backDone;
 
-    globals().id1 = 1;
-    globals().id2 = 1;
+    globals().printTarget.take(1, 1);
     QPointer<NotificationRun> front = NotificationRun::start(
         NotificationRun::Side::Front, newContext(frontLog, frontGone), *m_mdi, *m_settings,
         [&](Response r) { frontDone = r; });
@@ -143,7 +142,7 @@ void TestNotificationRun::frontAndBackAtOnce() {
     QPointer<QProgressBar> frontBar = front->reportRun()->progressWindow()->findChild<QProgressBar*>();
     QTRY_VERIFY(!frontBar || frontBar->value() > 0);
     QVERIFY(!front->reportRun()->previewWindow());
-    globals().id1 = 2;
+    globals().printTarget.take(2, globals().printTarget.recipient());
     QPointer<NotificationRun> back = NotificationRun::start(
         NotificationRun::Side::Back, newContext(backLog, backGone), *m_mdi, *m_settings,
         [&](Response r) { backDone = r; });
@@ -192,8 +191,7 @@ void TestNotificationRun::noRecords() {
     QList<Message> log;
     bool gone = false;
     std::optional<Response> done;
-    globals().id1 = 1;
-    globals().id2 = 999;
+    globals().printTarget.take(1, 999);
     QPointer<NotificationRun> run = NotificationRun::start(side, newContext(log, gone), *m_mdi, *m_settings,
                                                            [&](Response r) { done = r; });
     QTRY_VERIFY(!run);
@@ -218,8 +216,7 @@ void TestNotificationRun::noRecordsHoldsUpItsRunAlone() {
     auto* other = new QLineEdit;
     m_mdi->addSubWindow(other)->show();
 
-    globals().id1 = 1;
-    globals().id2 = 999;
+    globals().printTarget.take(1, 999);
     auto context = std::make_unique<Context>(m_dir->path(), std::make_unique<MessageBoxReporter>());
     std::optional<Response> done;
     const auto onDone = [&](Response r) { done = r; };

@@ -105,7 +105,7 @@ void TestFindWindow::enterHighlightsTheMatchInTheCaller() {
             return new SenderRecipientBrowse(std::move(c), w);
         }));
     QVERIFY(browse);
-    QCOMPARE(globals().id1, 1); // the first sender's first recipient prints
+    QCOMPARE(globals().printTarget.sender(), 1); // the first sender's first recipient prints
     FindWindow* find = pressFind(browse->senderList());
     QVERIFY(find);
     auto* entry = find->findChild<QLineEdit*>(QStringLiteral("?FIND"));
@@ -121,8 +121,8 @@ void TestFindWindow::enterHighlightsTheMatchInTheCaller() {
     QCOMPARE(files.otkogo().buffer().number(otk::ID), 2);
     QCOMPARE(files.komu().buffer().text(kom::KOMU1), QStringLiteral("Семёнову Алексею"));
     QCOMPARE(browse->recipientList()->currentIndex().row(), 0);
-    QCOMPARE(globals().id1, 2);
-    QCOMPARE(globals().id2, 31);
+    QCOMPARE(globals().printTarget.sender(), 2);
+    QCOMPARE(globals().printTarget.recipient(), 31);
 
     // A second Ctrl+F comes back to the same window, for the browse it is pressed in.
     // Its old text is selected, so that typing replaces it.
@@ -132,7 +132,7 @@ void TestFindWindow::enterHighlightsTheMatchInTheCaller() {
     typeText(entry, QStringLiteral("петру"));
     QCOMPARE(matchRows(find), QStringList{QStringLiteral("ИП Ёлкин/Иванову Петру")});
     QTest::keyClick(find->findChild<QTableWidget*>(QStringLiteral("?MATCHES")), Qt::Key_Return);
-    QCOMPARE(globals().id2, 32);
+    QCOMPARE(globals().printTarget.recipient(), 32);
     QCOMPARE(browse->recipientList()->currentIndex().row(), 1);
 }
 
@@ -152,8 +152,8 @@ void TestFindWindow::withoutABrowseEnterOpensOne() {
     QVERIFY(browse);
     QCOMPARE(browse->context().files().komu().buffer().text(kom::KOMU1),
              QStringLiteral("Получатель 2"));
-    QCOMPARE(globals().id1, 1);
-    QCOMPARE(globals().id2, 2);
+    QCOMPARE(globals().printTarget.sender(), 1);
+    QCOMPARE(globals().printTarget.recipient(), 2);
 }
 
 void TestFindWindow::escapeCloses() {

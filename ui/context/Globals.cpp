@@ -5,4 +5,15 @@ Globals& globals() {
     return instance;
 }
 
-void resetGlobals() { globals() = Globals{}; }
+void resetGlobals() {
+    Globals& g = globals();
+    g.printTarget.take(0, 0);
+    g.typeface.clear();
+    g.typefaceOld.clear();
+    g.fontSize = 0;
+    g.fontStyle = 0;
+    g.fontColor = 0;
+    g.charset = 0;
+    g.tecData = 0;
+    g.tr = 1;
+}

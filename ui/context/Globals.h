@@ -1,5 +1,7 @@
 #pragma once
 
+#include "book/PrintTarget.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -7,8 +9,7 @@
 // Values that every window reads and writes, one copy for the process. Touched only on the
 // GUI thread, so they need no locking.
 struct Globals {
-    std::int64_t id1 = 0; // KOM:IDOTKOGO of the recipient in hand
-    std::int64_t id2 = 0; // KOM:ID of the recipient in hand
+    PrintTarget printTarget; // ID1 and ID2
     QString typeface;     // 31 characters at most
     QString typefaceOld;  // 20 characters at most
     std::int32_t fontSize = 0;
@@ -20,5 +21,5 @@ struct Globals {
 };
 
 Globals& globals();
-// Blank texts, zero numbers, TR = 1: the state at process start.
+// No print target, blank texts, zero numbers, TR = 1: the state at process start.
 void resetGlobals();

@@ -1,0 +1,16 @@
+#include "book/PrintTarget.h"
+
+#include "storage/Record.h"
+#include "storage/Schema.h"
+
+void PrintTarget::take(std::int64_t sender, std::int64_t recipient) {
+    if (sender == m_sender && recipient == m_recipient)
+        return;
+    m_sender = sender;
+    m_recipient = recipient;
+    emit changed();
+}
+
+void PrintTarget::takeRecipient(const Record& recipient) {
+    take(recipient.number(kom::IDOTKOGO), recipient.number(kom::ID));
+}
