@@ -121,7 +121,7 @@ void RecipientRow::checkPrint(const Record& recipient, QStringList& problems) {
             if (const Field* field = recipientField(cut.element))
                 problems << QStringLiteral("«%1» не помещается %2: длиннее места на %3")
                                 .arg(fieldTitle(*field), where,
-                                     textfit::millimetres(cut.overrunMm));
+                                     textfit::millimetres(cut.overrun));
     };
     report(envelope::buildPage(recipient, *m_sender, *m_layout, m_cells),
            QStringLiteral("на конверте"));

@@ -286,7 +286,7 @@ int runFitCheck(const StoreAddress& store, const batchprint::Request& request) {
         for (const textfit::CutLine& line : r.lines)
             std::printf("%lld/%lld %s: %s \"%s\" is %.1f mm too long\n", static_cast<long long>(r.sender),
                         static_cast<long long>(r.recipient), qUtf8Printable(r.name),
-                        qUtf8Printable(line.element.mid(1)), qUtf8Printable(line.text), line.overrunMm);
+                        qUtf8Printable(line.element.mid(1)), qUtf8Printable(line.text), line.overrun.value);
     std::fprintf(stderr, "%d checked, %d with lines that would be cut\n", result.pages, int(cut.size()));
     return cut.empty() ? 0 : 3;
 }

@@ -13,16 +13,16 @@ namespace {
 // room its text needs.
 MmRect placeOf(const TextElement& e) {
     MmRect r = e.rect;
-    if (r.width.value > 0 && r.height.value > 0)
+    if (r.width > Mm(0) && r.height > Mm(0))
         return r;
     QImage device(1, 1, QImage::Format_Mono);
     device.setDotsPerMeterX(int(1200 / 0.0254));
     device.setDotsPerMeterY(int(1200 / 0.0254));
     const QFontMetricsF metrics(fonts::toQFont(e.font), &device);
-    if (r.width.value <= 0)
-        r.width = Mm(metrics.horizontalAdvance(e.text.isEmpty() ? QStringLiteral("0") : e.text) / 1200 * 25.4);
-    if (r.height.value <= 0)
-        r.height = Mm(metrics.height() / 1200 * 25.4);
+    if (r.width <= Mm(0))
+        r.width = Mm::fromDots(metrics.horizontalAdvance(e.text.isEmpty() ? QStringLiteral("0") : e.text), 1200);
+    if (r.height <= Mm(0))
+        r.height = Mm::fromDots(metrics.height(), 1200);
     return r;
 }
 
@@ -34,11 +34,11 @@ MmRect placeOf(const GuideElement& e) { return e.rect; }
 
 Page proof(Page page) {
     std::vector<PageElement> guides;
-    for (double x = 0; x <= page.width().value; x += kGridMm)
-        guides.emplace_back(GuideElement{QStringLiteral("?GRID"), {Mm(x), Mm(0), Mm(0), page.height()},
+    for (Mm x; x <= page.width(); x += kGrid)
+        guides.emplace_back(GuideElement{QStringLiteral("?GRID"), {x, Mm(0), Mm(0), page.height()},
                                          GuideElement::Kind::GridLine});
-    for (double y = 0; y <= page.height().value; y += kGridMm)
-        guides.emplace_back(GuideElement{QStringLiteral("?GRID"), {Mm(0), Mm(y), page.width(), Mm(0)},
+    for (Mm y; y <= page.height(); y += kGrid)
+        guides.emplace_back(GuideElement{QStringLiteral("?GRID"), {Mm(0), y, page.width(), Mm(0)},
                                          GuideElement::Kind::GridLine});
     for (const PageElement& e : page.elements) {
         const auto [name, rect] = std::visit(

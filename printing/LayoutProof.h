@@ -7,7 +7,7 @@
 // envelope or form against the light, it shows where each line lands.
 namespace layoutproof {
 
-inline constexpr double kGridMm = 10;
+inline constexpr Mm kGrid(10);
 
 Page proof(Page page);
 

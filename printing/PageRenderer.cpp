@@ -22,7 +22,7 @@ void draw(QPainter& painter, const Scale& s, const TextElement& e) {
     painter.setFont(fonts::toQFont(e.font));
     painter.setPen(fonts::toQColor(e.font.color));
     const QRectF r = s.rect(e.rect);
-    if (e.rect.width.value <= 0) {
+    if (e.rect.width <= Mm(0)) {
         const QFontMetricsF metrics(painter.font(), painter.device());
         painter.drawText(QPointF(r.x(), r.y() + metrics.ascent()), e.text);
         return;

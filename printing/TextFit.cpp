@@ -27,7 +27,7 @@ const QPaintDevice& printerLikeDevice() {
 }
 
 // Less than this is the rounding of the measure, not a cut a reader would see.
-constexpr double kToleranceMm = 0.1;
+constexpr Mm kTolerance(0.1);
 
 // Metrics of the fonts measured so far: a page uses a handful, and resolving a font anew for
 // every line makes checking a table of thousands of rows slow.
@@ -42,25 +42,25 @@ const QFontMetricsF& metricsOf(const StoredFont& font) {
 
 } // namespace
 
-double overrun(const TextElement& element) {
-    if (element.rect.width.value <= 0 || element.text.isEmpty())
-        return 0;
-    const double textMm = metricsOf(element.font).horizontalAdvance(element.text) / kDpi * 25.4;
-    const double over = textMm - element.rect.width.value;
-    return over > kToleranceMm ? over : 0;
+Mm overrun(const TextElement& element) {
+    if (element.rect.width <= Mm(0) || element.text.isEmpty())
+        return Mm(0);
+    const Mm text = Mm::fromDots(metricsOf(element.font).horizontalAdvance(element.text), kDpi);
+    const Mm over = text - element.rect.width;
+    return over > kTolerance ? over : Mm(0);
 }
 
 std::vector<CutLine> cutLines(const Page& page) {
     std::vector<CutLine> cut;
     for (const PageElement& e : page.elements)
         if (const auto* text = std::get_if<TextElement>(&e))
-            if (const double over = overrun(*text); over > 0)
+            if (const Mm over = overrun(*text); over > Mm(0))
                 cut.push_back({text->name, text->text, over});
     return cut;
 }
 
-QString millimetres(double mm) {
-    return QStringLiteral("%1 мм").arg(QLocale(QLocale::Russian).toString(mm, 'f', 1));
+QString millimetres(Mm length) {
+    return QStringLiteral("%1 мм").arg(QLocale(QLocale::Russian).toString(length.value, 'f', 1));
 }
 
 } // namespace textfit

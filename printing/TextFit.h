@@ -10,18 +10,18 @@ namespace textfit {
 
 // How much of the element's text does not fit in its place, in millimetres; 0 when it fits
 // or the place has no width of its own.
-double overrun(const TextElement& element);
+Mm overrun(const TextElement& element);
 
 struct CutLine {
     QString element; // "?KOM:KUDA1"
     QString text;
-    double overrunMm = 0;
+    Mm overrun;
 };
 
 // The lines of `page` that printing cuts, in page order.
 std::vector<CutLine> cutLines(const Page& page);
 
 // Millimetres as a clerk reads them: "4,2 мм".
-QString millimetres(double mm);
+QString millimetres(Mm length);
 
 } // namespace textfit

@@ -62,8 +62,8 @@ void PageStrip::setPages(std::vector<Page> pages) {
 
 QSize PageStrip::paperPixels(const Page& page) const {
     // The paper as it lies when printed, in the canvas's own pixels at real size.
-    return {int(std::lround(page.width().value * m_canvas->logicalDpiX() / 25.4)),
-            int(std::lround(page.height().value * m_canvas->logicalDpiY() / 25.4))};
+    return {int(std::lround(page.width().dots(m_canvas->logicalDpiX()))),
+            int(std::lround(page.height().dots(m_canvas->logicalDpiY())))};
 }
 
 void PageStrip::layOut() {

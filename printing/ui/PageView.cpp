@@ -16,7 +16,7 @@ void PageView::setPage(Page page) {
 
 QSizeF PageView::paperPixels() const {
     // The page as it lies when printed, in this widget's own pixels.
-    return {m_page.width().value * logicalDpiX() / 25.4, m_page.height().value * logicalDpiY() / 25.4};
+    return {m_page.width().dots(logicalDpiX()), m_page.height().dots(logicalDpiY())};
 }
 
 QRectF PageView::paperRect() const {

@@ -63,11 +63,11 @@ void PrintFitMarks::update(const Record& recipient, const Record& sender) {
         {QStringLiteral("уведомление, обратная сторона"), notification::buildBack(recipient, m_layout, back)},
     };
     // Per element: the largest overrun and the pieces it is cut on.
-    QMap<QString, std::pair<double, QStringList>> cut;
+    QMap<QString, std::pair<Mm, QStringList>> cut;
     for (const auto& [piece, page] : pieces) {
         for (const textfit::CutLine& line : textfit::cutLines(page)) {
             auto& [over, where] = cut[line.element];
-            over = std::max(over, line.overrunMm);
+            over = std::max(over, line.overrun);
             where << piece;
         }
     }

@@ -15,6 +15,7 @@
 #include "layouts/LayoutForm.h"
 #include "layouts/LayoutMap.h"
 #include "layouts/LayoutPreview.h"
+#include "printing/LayoutProof.h"
 #include "printing/NotificationBack.h"
 #include "printing/ui/PageView.h"
 #include "printing/ui/PreviewWindow.h"
@@ -475,14 +476,14 @@ void TestLayouts::pieceBesideTheFormFollowsTheValues() {
     QVERIFY(piece->caption().contains(QStringLiteral("образец")));
     const auto elementX = [&](const char* name) {
         const TextElement* e = piece->view()->page().find<TextElement>(QLatin1String(name));
-        return e ? e->rect.x.value : -1.0;
+        return e ? e->rect.x : Mm(-1);
     };
-    QCOMPARE(piece->view()->page().width().value, envelope::kPaperLength.value);
-    const double before = elementX("?OTK:OTKOGO1");
+    QCOMPARE(piece->view()->page().width(), envelope::kPaperLength);
+    const Mm before = elementX("?OTK:OTKOGO1");
     // A value changed in the form moves the line at once, before anything is saved.
     auto& spin = form->control<DecimalSpinBox>(QStringLiteral("?LAS:OTKOGO1_X"));
     spin.setValue(spin.value() + 10);
-    QCOMPARE(elementX("?OTK:OTKOGO1"), before + 10);
+    QCOMPARE(elementX("?OTK:OTKOGO1"), before + Mm(10));
     // On the second tab, a box of the back shows the back.
     form->control<QTabWidget>(layoutmap::kSheet).setCurrentIndex(1);
     QCOMPARE(form->currentPiece(), las::Report::Front);
@@ -490,7 +491,7 @@ void TestLayouts::pieceBesideTheFormFollowsTheValues() {
     QVERIFY(QTest::qWaitForWindowActive(m_bench->frame.get()));
     form->control(QStringLiteral("?LAS:UOTKOGO1_X"))->setFocus();
     QTRY_COMPARE(form->currentPiece(), las::Report::Back);
-    QTRY_COMPARE(piece->view()->page().paperLength.value, notification::kBackPaperLength.value);
+    QTRY_COMPARE(piece->view()->page().paperLength, notification::kBackPaperLength);
     // The change was never saved: cancelling asks, and the piece goes with the form.
     m_reporter->answers = {true};
     QVERIFY(form->cancel());
@@ -515,7 +516,7 @@ void TestLayouts::proofHasGridAndFrames() {
             else
                 ++elements;
         }
-        QCOMPARE(gridLines, int(page.width().value / 10) + 1 + int(page.height().value / 10) + 1);
+        QCOMPARE(gridLines, int(page.width() / layoutproof::kGrid) + 1 + int(page.height() / layoutproof::kGrid) + 1);
         QCOMPARE(frames, elements);
         QVERIFY(page.jobTitle.startsWith(QStringLiteral("Пробная печать")));
     }
@@ -524,8 +525,8 @@ void TestLayouts::proofHasGridAndFrames() {
     const GuideElement* frame = envelopePage.find<GuideElement>(QStringLiteral("?KOM:KOMU1"));
     const TextElement* line = envelopePage.find<TextElement>(QStringLiteral("?KOM:KOMU1"));
     QVERIFY(frame && line);
-    QCOMPARE(frame->rect.x.value, line->rect.x.value);
-    QCOMPARE(frame->rect.width.value, line->rect.width.value);
+    QCOMPARE(frame->rect.x, line->rect.x);
+    QCOMPARE(frame->rect.width, line->rect.width);
     // Printed, the proof is a PDF with the address on it.
     const QString pdf = m_bench->dir.filePath(QStringLiteral("proof.pdf"));
     QCOMPARE(preview->exportPdf(pdf), QString());

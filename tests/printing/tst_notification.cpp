@@ -6,6 +6,7 @@
 #include "storage/DefaultLayout.h"
 #include "printing/NotificationBack.h"
 #include "printing/NotificationFront.h"
+#include "printing/PageDump.h"
 #include "printing/RecipientSelection.h"
 #include "storage/Schema.h"
 #include "support/ScriptedReporter.h"
@@ -83,20 +84,6 @@ QString cells(const Page& page) {
     QString out;
     for (int n = 1; n <= 6; ++n)
         out += text(page, QStringLiteral("?I1_%1").arg(n)).text;
-    return out;
-}
-
-// Everything a page prints, element by element, for comparing two pages.
-QStringList printed(const Page& page) {
-    QStringList out;
-    for (const PageElement& e : page.elements) {
-        if (const auto* t = std::get_if<TextElement>(&e))
-            out << QStringLiteral("%1 %2,%3 %4").arg(t->name).arg(t->rect.x.value).arg(t->rect.y.value).arg(t->text);
-        else if (const auto* c = std::get_if<CheckElement>(&e))
-            out << QStringLiteral("%1 %2,%3 %4").arg(c->name).arg(c->rect.x.value).arg(c->rect.y.value).arg(c->checked);
-        else
-            out << QStringLiteral("digit picture");
-    }
     return out;
 }
 
@@ -281,7 +268,8 @@ void TestNotification::pechWithoutEffect() {
     FrontState a;
     FrontState b;
     const Page withPech = buildFront(hidden, senderRecord(), PrintLayout(layout), a);
-    QCOMPARE(printed(withPech), printed(buildFront(recipient(2, 1, 1), senderRecord(), PrintLayout(layout), b)));
+    QCOMPARE(pagedump::dump(withPech),
+             pagedump::dump(buildFront(recipient(2, 1, 1), senderRecord(), PrintLayout(layout), b)));
     QCOMPARE(text(withPech, QStringLiteral("?OTK:OTKOGO1")).text, QStringLiteral("ООО «Ромашка»"));
     QCOMPARE(cells(withPech), QStringLiteral("620014"));
 }

@@ -139,7 +139,7 @@ void TestPrinterDialogs::printDialogShowsTheReportsPaper() {
 
     QVERIFY2(shown.isEquivalentTo(pageLayoutOf(page).pageSize()), qPrintable(shownName));
     QCOMPARE(shownLandscape, landscape);
-    if (page.paperWidth.value == 148)
+    if (page.paperWidth == Mm(148))
         QCOMPARE(shown.id(), QPageSize::A5);
     dialog->reject();
 }

@@ -50,15 +50,15 @@ void TestTextFit::overrun_data() {
 void TestTextFit::overrun() {
     QFETCH(TextElement, element);
     QFETCH(bool, cut);
-    const double over = textfit::overrun(element);
-    QCOMPARE(over > 0, cut);
+    const Mm over = textfit::overrun(element);
+    QCOMPARE(over > Mm(0), cut);
     if (cut) {
         // The overrun is what the place lacks: that much more width makes the line fit.
         TextElement wider = element;
-        wider.rect.width = Mm(element.rect.width.value + over + 0.2);
-        QCOMPARE(textfit::overrun(wider), 0.0);
-        wider.rect.width = Mm(element.rect.width.value + over - 1);
-        QVERIFY(textfit::overrun(wider) > 0);
+        wider.rect.width = element.rect.width + over + Mm(0.2);
+        QCOMPARE(textfit::overrun(wider), Mm(0));
+        wider.rect.width = element.rect.width + over - Mm(1);
+        QVERIFY(textfit::overrun(wider) > Mm(0));
     }
 }
 
