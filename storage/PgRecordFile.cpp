@@ -1,6 +1,7 @@
 #include "storage/PgRecordFile.h"
 
 #include "storage/FileIdentity.h"
+#include "storage/FormatMigration.h"
 #include "storage/LockWait.h"
 #include "storage/Record.h"
 #include "storage/ShownAddress.h"
@@ -510,11 +511,11 @@ FileStatus PgRecordFile::open(Mode mode) {
         s = readIdentity(identity);
     if (s == FileStatus::Ok && mode == Mode::ReadWrite)
         s = checkWritable();
-    // Tables made before writers counted their changes get the counter now.
-    if (s == FileStatus::Ok && mode == Mode::ReadWrite && !identity.countsChanges())
-        s = runText("INSERT INTO " + m_sql.identityTable() +
-                        " VALUES ('changes', '0') ON CONFLICT (name) DO NOTHING",
-                    r);
+    // Tables of an older format are brought up to date once they may be written; until then
+    // they are read as they are.
+    if (s == FileStatus::Ok && mode == Mode::ReadWrite &&
+        identity.format() < formatmigration::kCurrentFormat)
+        s = migrate();
     if (s == FileStatus::AccessDenied && mode == Mode::ReadOnly)
         s = FileStatus::Failed; // cannot even be read
     if (s != FileStatus::Ok) {
@@ -531,6 +532,28 @@ FileStatus PgRecordFile::open(Mode mode) {
         close();
         m_error = error;
     }
+    return s;
+}
+
+// Brings tables of an older format up to the current one in one transaction. Other stations'
+// writers and migrations wait meanwhile (readers read on), and the identity is read again under
+// that lock: another station may have done it already.
+FileStatus PgRecordFile::migrate() {
+    Result r;
+    FileStatus s = runText("BEGIN", r);
+    if (s != FileStatus::Ok)
+        return s;
+    m_connection->transactionOpen = true;
+    s = runWaitingForLock("LOCK TABLE " + m_sql.identityTable() + " IN SHARE ROW EXCLUSIVE MODE",
+                          r);
+    FileIdentity identity;
+    if (s == FileStatus::Ok)
+        s = readIdentity(identity);
+    if (s == FileStatus::Ok && identity.format() < formatmigration::kCurrentFormat)
+        s = runText(formatmigration::statements(m_sql, identity), r);
+    if (s == FileStatus::Ok)
+        return endTransaction(true);
+    endTransaction(false);
     return s;
 }
 

@@ -98,6 +98,7 @@ class PgRecordFile final : public RecordFile {
     FileStatus failure(FileStatus status, const QString& text);
     FileStatus failure(const pg_result* result);
     FileStatus readIdentity(FileIdentity& identity);
+    FileStatus migrate();
     FileStatus checkKeyIndexes();
     FileStatus checkWritable();
     FileStatus lockForWriting();

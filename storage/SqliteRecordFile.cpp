@@ -1,6 +1,7 @@
 #include "storage/SqliteRecordFile.h"
 
 #include "storage/FileIdentity.h"
+#include "storage/FormatMigration.h"
 #include "storage/LockWait.h"
 #include "storage/Record.h"
 #include "storage/StoreErrors.h"
@@ -293,7 +294,7 @@ FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
     return status;
 }
 
-FileStatus SqliteRecordFile::readIdentity() {
+FileStatus SqliteRecordFile::readIdentity(FileIdentity& identity) {
     // The meta table identifies the file; reading it also proves it is a database at all.
     sqlite3_stmt* meta = nullptr;
     int rc = sqlite3_prepare_v2(m_db, m_sql.readIdentity().c_str(), -1, &meta, nullptr);
@@ -303,7 +304,7 @@ FileStatus SqliteRecordFile::readIdentity() {
         const FileStatus s = failure(rc);
         return s == FileStatus::AccessDenied || s == FileStatus::Corrupt ? FileStatus::Failed : s;
     }
-    FileIdentity identity;
+    identity = FileIdentity();
     while ((rc = sqlite3_step(meta)) == SQLITE_ROW) {
         // The values as written: text, or the salt's bytes.
         const auto* name = static_cast<const char*>(sqlite3_column_blob(meta, 0));
@@ -373,8 +374,13 @@ FileStatus SqliteRecordFile::open(Mode mode) {
     FileStatus s = bound(sqlite3_busy_handler(m_db, &waitForLock, m_connection.get()))
                        ? exec("PRAGMA synchronous=FULL")
                        : failure(sqlite3_errcode(m_db));
+    FileIdentity identity;
     if (s == FileStatus::Ok)
-        s = readIdentity();
+        s = readIdentity(identity);
+    // A file of an older format is brought up to date once it may be written; until then it is
+    // read as it is.
+    if (s == FileStatus::Ok && !m_readOnly && identity.format() < formatmigration::kCurrentFormat)
+        s = migrate();
     if (s != FileStatus::Ok) {
         close();
         return s;
@@ -421,12 +427,26 @@ FileStatus SqliteRecordFile::join(RecordFile& host) {
     connection->schemas.push_back(schema);
     m_readOnly = readOnly || sqlite3_db_readonly(m_db, schema.c_str()) == 1;
     // The file was closed for a moment: make sure the same file came back.
-    FileStatus s = readIdentity();
+    FileIdentity identity;
+    FileStatus s = readIdentity(identity);
     if (s == FileStatus::Ok)
         s = checkKeyIndexes();
     if (s != FileStatus::Ok)
         close();
     return s;
+}
+
+// Brings a file of an older format up to the current one in one write transaction. The
+// identity is read again under the write lock: another station may have done it meanwhile.
+FileStatus SqliteRecordFile::migrate() {
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    FileIdentity identity;
+    FileStatus s = readIdentity(identity);
+    if (s == FileStatus::Ok && identity.format() < formatmigration::kCurrentFormat)
+        s = exec(formatmigration::statements(m_sql, identity));
+    return s == FileStatus::Ok ? tx.commit() : s;
 }
 
 FileStatus SqliteRecordFile::rebuildKeys() {

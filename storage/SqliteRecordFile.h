@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+class FileIdentity;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -77,7 +78,8 @@ class SqliteRecordFile final : public RecordFile {
     FileStatus storeImage(std::int64_t position, const QByteArray& image, std::int64_t& version);
     FileStatus exec(const std::string& sql);
     void rollbackKeepingError();
-    FileStatus readIdentity();
+    FileStatus readIdentity(FileIdentity& identity);
+    FileStatus migrate();
     FileStatus checkKeyIndexes();
     void setSchema(const std::string& schema);
     void finalizeStatements();
