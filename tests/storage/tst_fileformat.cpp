@@ -1,6 +1,6 @@
 // The format version a file records: a file written by a newer program is refused and left as
-// it is; one of an older version is brought up to date when it is opened for writing. On the
-// data files and on a PostgreSQL server.
+// it is; one of an older version is brought up to date when it is opened for writing, and read
+// as it is when it cannot be written. On the data files and on a PostgreSQL server.
 
 #include "storage/DataFiles.h"
 #include "storage/FormatMigration.h"
@@ -10,6 +10,7 @@
 #include "support/TestStore.h"
 
 #include <QTest>
+#include <optional>
 
 using namespace testing;
 using Numbers = std::vector<std::int64_t>;
@@ -33,6 +34,7 @@ class FileFormatTest : public QObject {
     void newerFormatRefused();
     void olderFormatMigrated_data();
     void olderFormatMigrated();
+    void olderFormatReadOnlyReadAsItIs();
 
   private:
     // Senders 1, 2, 3 and a recipient of sender 1; the files closed again.
@@ -112,6 +114,29 @@ void FileFormatTest::olderFormatMigrated() {
     }
     QCOMPARE(addSender(files->otkogo(), 0, QStringLiteral("sender 4")), 4);
     QCOMPARE(m_reporter.log.size(), 0);
+}
+
+void FileFormatTest::olderFormatReadOnlyReadAsItIs() {
+    // A folder that cannot be written, or a role with read rights only on the server.
+    makeBook();
+    QVERIFY(m_store->setIdentityValue(kSenders, kFormat, QByteArray("1")));
+    QVERIFY(m_store->setIdentityValue(kSenders, kCounter, QByteArray()));
+    const QByteArray before = m_store->keptBytes(kSenders);
+    {
+        std::optional<ReadOnlyDirectory> readOnly;
+        if (!m_store->onServer()) {
+            readOnly.emplace(m_store->directory());
+            if (!readOnly->active())
+                QSKIP(qPrintable(readOnly->reason()));
+        }
+        DataFiles files(m_store->onServer() ? m_store->readerAddress() : m_store->address(),
+                        m_reporter);
+        QVERIFY(files.otkogoRelation().open());
+        QVERIFY(files.otkogo().isReadOnly());
+        QCOMPARE(m_reporter.numbers(), QList<int>{2});
+        QCOMPARE(numbersInKeyOrder(files.otkogo(), keys::OTK_K1, otk::ID), (Numbers{1, 2, 3}));
+    }
+    QCOMPARE(m_store->keptBytes(kSenders), before);
 }
 
 QTEST_GUILESS_MAIN(FileFormatTest)
