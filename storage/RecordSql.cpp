@@ -2,7 +2,7 @@
 
 namespace {
 
-// The column types of the records table.
+// The column types of the two tables.
 struct ColumnTypes {
     const char* integer;
     const char* bytes;
@@ -36,7 +36,7 @@ RecordSql RecordSql::postgres(const RecordLayout& layout) {
     sql.m_records = layout.label.toLower().toStdString();
     sql.m_identity = sql.m_records + "_meta";
     sql.m_indexedTable = sql.m_records;
-    // Indexes share their schema's names with the tables: each file's carry its own name.
+    // Indexes and tables share their schema's names: a file's indexes carry its table's name.
     sql.m_indexBase = sql.m_records + "_key";
     return sql;
 }
