@@ -1,8 +1,11 @@
 #include "storage/PgRecordFile.h"
 
+#include "storage/FileIdentity.h"
+#include "storage/FormatMigration.h"
 #include "storage/LockWait.h"
 #include "storage/Record.h"
 #include "storage/ShownAddress.h"
+#include "storage/StoreErrors.h"
 
 #include <QElapsedTimer>
 #include <QtEndian>
@@ -10,13 +13,11 @@
 #include <cerrno>
 #include <cstring>
 #include <libpq-fe.h>
-#include <limits>
 #include <map>
 #include <poll.h>
 
 namespace {
 
-constexpr int kFormatVersion = 1;
 // New records of a write transaction are sent in batches of this many.
 constexpr std::size_t kBatchRows = 4096;
 constexpr int kTextFormat = 0;
@@ -60,10 +61,6 @@ QString serverText(const char* message) {
     if (text.startsWith(QLatin1String("ERROR:")))
         text = text.mid(6).trimmed();
     return text.isEmpty() ? QStringLiteral("the server did not answer") : text;
-}
-
-std::string selectColumns(const std::string& table) {
-    return "SELECT pos, version, k1, k2, image FROM " + table;
 }
 
 void appendInt16(QByteArray& out, qint16 v) {
@@ -142,8 +139,7 @@ class PgRecordFile::Transaction {
         if (m_status != FileStatus::Ok)
             return;
         if (file.m_readOnly) {
-            m_status =
-                file.failure(FileStatus::AccessDenied, QStringLiteral("the file is read-only"));
+            m_status = file.failure(FileStatus::AccessDenied, storeerror::readOnly());
             return;
         }
         m_own = !file.m_connection->transactionOpen;
@@ -181,28 +177,16 @@ void PgRecordFile::ResultDeleter::operator()(pg_result* r) const {
 }
 
 PgRecordFile::PgRecordFile(const RecordLayout& layout, QString address)
-    : m_layout(layout), m_address(std::move(address)),
-      m_table(layout.label.toLower().toStdString()), m_meta(m_table + "_meta"), m_images(layout) {}
+    : m_layout(layout), m_address(std::move(address)), m_sql(RecordSql::postgres(layout)),
+      m_images(layout) {}
 
 PgRecordFile::~PgRecordFile() {
     close();
 }
 
 QString PgRecordFile::location() const {
-    return QStringLiteral("%1 on %2").arg(QString::fromStdString(m_table), shownAddress(m_address));
-}
-
-std::string PgRecordFile::keyColumn(int key) const {
-    return "k" + std::to_string(key + 1);
-}
-std::string PgRecordFile::keyIndex(int key) const {
-    return m_table + "_key" + std::to_string(key + 1);
-}
-
-std::string PgRecordFile::createKeyIndexSql(int key) const {
-    const std::string k = keyColumn(key);
-    return "CREATE INDEX " + keyIndex(key) + " ON " + m_table + "(" + k + ", pos) WHERE " + k +
-           " <> 0;";
+    return QStringLiteral("%1 on %2")
+        .arg(QString::fromStdString(m_sql.recordTable()), shownAddress(m_address));
 }
 
 FileStatus PgRecordFile::failure(FileStatus status, const QString& text) {
@@ -227,7 +211,7 @@ FileStatus PgRecordFile::failure(const pg_result* result) {
         return FileStatus::ConnectionLost;
     }
     if (isLockNotAvailable(state)) {
-        m_error = QStringLiteral("another station is writing and did not finish in time");
+        m_error = storeerror::anotherStationWriting();
         return FileStatus::Failed;
     }
     if (isPermissionRefusal(state))
@@ -324,7 +308,7 @@ FileStatus PgRecordFile::unusableSchema(const QString& searchPath, const QString
 // operation.
 FileStatus PgRecordFile::usable() {
     if (!m_connection)
-        return failure(FileStatus::Failed, QStringLiteral("file not open"));
+        return failure(FileStatus::Failed, storeerror::fileNotOpen());
     if (PQstatus(m_connection->conn) == CONNECTION_OK)
         return FileStatus::Ok;
     if (m_connection->transactionOpen)
@@ -448,73 +432,57 @@ FileStatus PgRecordFile::exists() {
     FileStatus s = usable();
     Result r;
     if (s == FileStatus::Ok)
-        s = runText("SELECT to_regclass('" + m_table + "') IS NOT NULL", r);
+        s = runText("SELECT to_regclass('" + m_sql.recordTable() + "') IS NOT NULL", r);
     if (s == FileStatus::Ok && std::strcmp(PQgetvalue(r.get(), 0, 0), "t") != 0)
-        s = failure(FileStatus::NotFound, QStringLiteral("file not found"));
+        s = failure(FileStatus::NotFound, storeerror::fileNotFound());
     if (!wasOpen)
         leaveConnection();
     return s;
 }
 
-FileStatus PgRecordFile::readIdentity() {
+FileStatus PgRecordFile::readIdentity(FileIdentity& identity) {
     Result r;
-    const FileStatus read = runText("SELECT name, value FROM " + m_meta, r);
+    const FileStatus read = runText(m_sql.readIdentity(), r);
     if (read == FileStatus::AccessDenied)
         return FileStatus::Failed; // the server's own words say which right is missing
     if (read != FileStatus::Ok)
         return failure(FileStatus::Failed,
-                       QStringLiteral("not a data file of this program: %1").arg(m_error));
-    QString label;
-    int recordSize = 0;
-    QByteArray salt;
-    m_counted = false;
+                       QStringLiteral("%1: %2").arg(storeerror::notADataFile(), m_error));
+    identity = FileIdentity();
     for (int row = 0; row < PQntuples(r.get()); ++row) {
-        const std::string name = PQgetvalue(r.get(), row, 0);
         // Text results show bytea in hex; the names' values are short.
         std::size_t length = 0;
         unsigned char* raw = PQunescapeBytea(
             reinterpret_cast<const unsigned char*>(PQgetvalue(r.get(), row, 1)), &length);
-        const QByteArray value(reinterpret_cast<const char*>(raw), qsizetype(length));
+        identity.take(QByteArray(PQgetvalue(r.get(), row, 0)),
+                      QByteArray(reinterpret_cast<const char*>(raw), qsizetype(length)));
         PQfreemem(raw);
-        if (name == "label")
-            label = QString::fromUtf8(value);
-        else if (name == "record_size")
-            recordSize = value.toInt();
-        else if (name == "salt")
-            salt = value;
-        else if (name == "changes")
-            m_counted = true;
     }
-    if (label != m_layout.label || recordSize != m_layout.size)
-        return failure(
-            FileStatus::Failed,
-            QStringLiteral("the table holds %1 records, not %2")
-                .arg(label.isEmpty() ? QStringLiteral("unknown") : label, m_layout.label));
-    if (!m_images.setSalt(salt))
-        return failure(FileStatus::Failed, QStringLiteral("the file's key cannot be derived"));
+    const QString mismatch = identity.mismatch(m_layout, SqlDialect::Postgres);
+    if (!mismatch.isEmpty())
+        return failure(FileStatus::Failed, mismatch);
+    if (!m_images.setSalt(identity.salt()))
+        return failure(FileStatus::Failed, storeerror::keyNotDerived());
     return FileStatus::Ok;
 }
 
 FileStatus PgRecordFile::checkKeyIndexes() {
-    std::string sql = "SELECT 0";
-    for (int k = 0; k < int(m_layout.keys.size()); ++k)
-        sql += " + (to_regclass('" + keyIndex(k) + "') IS NOT NULL)::int";
     Result r;
-    const FileStatus s = runText(sql, r);
+    const FileStatus s = runText(m_sql.countKeyIndexes(), r);
     if (s != FileStatus::Ok)
         return s;
     if (std::atoi(PQgetvalue(r.get(), 0, 0)) != int(m_layout.keys.size()))
-        return failure(FileStatus::InvalidKey, QStringLiteral("key index missing"));
+        return failure(FileStatus::InvalidKey, storeerror::keyIndexMissing());
     return FileStatus::Ok;
 }
 
 // Whether this station may write: the role's rights on both tables, and a server that takes
 // writes at all (a standby does not).
 FileStatus PgRecordFile::checkWritable() {
-    const std::string sql = "SELECT has_table_privilege('" + m_table +
+    const std::string sql = "SELECT has_table_privilege('" + m_sql.recordTable() +
                             "', 'INSERT, UPDATE, DELETE') AND "
                             "has_table_privilege('" +
-                            m_meta +
+                            m_sql.identityTable() +
                             "', 'UPDATE') AND "
                             "current_setting('transaction_read_only') = 'off'";
     Result r;
@@ -522,7 +490,7 @@ FileStatus PgRecordFile::checkWritable() {
     if (s != FileStatus::Ok)
         return s;
     if (std::strcmp(PQgetvalue(r.get(), 0, 0), "t") != 0)
-        return failure(FileStatus::AccessDenied, QStringLiteral("access denied"));
+        return failure(FileStatus::AccessDenied, storeerror::accessDenied());
     return FileStatus::Ok;
 }
 
@@ -532,20 +500,22 @@ FileStatus PgRecordFile::open(Mode mode) {
     if (s != FileStatus::Ok)
         return s;
     Result r;
-    s = runText("SELECT to_regclass('" + m_table + "') IS NOT NULL, to_regclass('" + m_meta +
-                    "') IS NOT NULL",
+    s = runText("SELECT to_regclass('" + m_sql.recordTable() + "') IS NOT NULL, to_regclass('" +
+                    m_sql.identityTable() + "') IS NOT NULL",
                 r);
     if (s == FileStatus::Ok && std::strcmp(PQgetvalue(r.get(), 0, 0), "f") == 0 &&
         std::strcmp(PQgetvalue(r.get(), 0, 1), "f") == 0)
-        s = failure(FileStatus::NotFound, QStringLiteral("file not found"));
+        s = failure(FileStatus::NotFound, storeerror::fileNotFound());
+    FileIdentity identity;
     if (s == FileStatus::Ok)
-        s = readIdentity();
+        s = readIdentity(identity);
     if (s == FileStatus::Ok && mode == Mode::ReadWrite)
         s = checkWritable();
-    // Tables made before writers counted their changes get the counter now.
-    if (s == FileStatus::Ok && mode == Mode::ReadWrite && !m_counted)
-        s = runText(
-            "INSERT INTO " + m_meta + " VALUES ('changes', '0') ON CONFLICT (name) DO NOTHING", r);
+    // Tables of an older format are brought up to date once they may be written; until then
+    // they are read as they are.
+    if (s == FileStatus::Ok && mode == Mode::ReadWrite &&
+        identity.format() < formatmigration::kCurrentFormat)
+        s = migrate();
     if (s == FileStatus::AccessDenied && mode == Mode::ReadOnly)
         s = FileStatus::Failed; // cannot even be read
     if (s != FileStatus::Ok) {
@@ -565,6 +535,28 @@ FileStatus PgRecordFile::open(Mode mode) {
     return s;
 }
 
+// Brings tables of an older format up to the current one in one transaction. Other stations'
+// writers and migrations wait meanwhile (readers read on), and the identity is read again under
+// that lock: another station may have done it already.
+FileStatus PgRecordFile::migrate() {
+    Result r;
+    FileStatus s = runText("BEGIN", r);
+    if (s != FileStatus::Ok)
+        return s;
+    m_connection->transactionOpen = true;
+    s = runWaitingForLock("LOCK TABLE " + m_sql.identityTable() + " IN SHARE ROW EXCLUSIVE MODE",
+                          r);
+    FileIdentity identity;
+    if (s == FileStatus::Ok)
+        s = readIdentity(identity);
+    if (s == FileStatus::Ok && identity.format() < formatmigration::kCurrentFormat)
+        s = runText(formatmigration::statements(m_sql, identity), r);
+    if (s == FileStatus::Ok)
+        return endTransaction(true);
+    endTransaction(false);
+    return s;
+}
+
 FileStatus PgRecordFile::create(const std::vector<QByteArray>& seed) {
     close();
     FileStatus s = connect();
@@ -572,37 +564,22 @@ FileStatus PgRecordFile::create(const std::vector<QByteArray>& seed) {
         return s;
     Result r;
     // One creation at a time per table: a second station waits, then finds the tables made.
-    s = runText("BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_schema() || '." + m_table +
-                    "')), to_regclass('" + m_table + "') IS NOT NULL",
+    const std::string& table = m_sql.recordTable();
+    s = runText("BEGIN; SELECT pg_advisory_xact_lock(hashtext(current_schema() || '." + table +
+                    "')), to_regclass('" + table + "') IS NOT NULL",
                 r);
     if (s == FileStatus::Ok)
         m_connection->transactionOpen = true;
     const bool madeMeanwhile =
         s == FileStatus::Ok && std::strcmp(PQgetvalue(r.get(), 0, 1), "t") == 0;
     if (s == FileStatus::Ok && !madeMeanwhile) {
-        std::string sql =
-            "CREATE TABLE " + m_meta +
-            "(name text PRIMARY KEY, value bytea NOT NULL);"
-            "CREATE TABLE " +
-            m_table +
-            "(pos bigint PRIMARY KEY, version bigint NOT NULL, "
-            "k1 bigint NOT NULL DEFAULT 0, k2 bigint NOT NULL DEFAULT 0, image bytea NOT NULL);";
-        for (int k = 0; k < int(m_layout.keys.size()); ++k)
-            sql += createKeyIndexSql(k);
-        s = runText(sql, r);
+        s = runText(m_sql.createTables(), r);
         const QByteArray salt = m_layout.encrypted ? RecordCipher::newSalt() : QByteArray();
-        const std::vector<std::pair<const char*, QByteArray>> identity{
-            {"label", m_layout.label.toUtf8()},
-            {"record_size", QByteArray::number(m_layout.size)},
-            {"format", QByteArray::number(kFormatVersion)},
-            {"changes", QByteArray("0")},
-            {"salt", salt}};
-        for (const auto& [name, value] : identity)
-            if (s == FileStatus::Ok && (std::strcmp(name, "salt") != 0 || m_layout.encrypted))
-                s = run("INSERT INTO " + m_meta + " VALUES($1, $2)",
-                        Params().bytes(QByteArray(name)).bytes(value), r);
+        for (const IdentityRow& row : FileIdentity::ofNewFile(m_layout, SqlDialect::Postgres, salt))
+            if (s == FileStatus::Ok)
+                s = run(m_sql.insertIdentity(), Params().bytes(row.name).bytes(row.value), r);
         if (s == FileStatus::Ok && !m_images.setSalt(salt))
-            s = failure(FileStatus::Failed, QStringLiteral("the file's key cannot be derived"));
+            s = failure(FileStatus::Failed, storeerror::keyNotDerived());
         if (s == FileStatus::Ok && !seed.empty()) {
             m_locked = true;
             m_lastPosition = 0;
@@ -630,7 +607,7 @@ FileStatus PgRecordFile::rebuildKeys() {
         return tx.status();
     std::string sql;
     for (int k = 0; k < int(m_layout.keys.size()); ++k)
-        sql += "DROP INDEX IF EXISTS " + keyIndex(k) + ";" + createKeyIndexSql(k);
+        sql += m_sql.dropKeyIndex(k) + ";" + m_sql.createKeyIndex(k) + ";";
     Result r;
     const FileStatus s = runText(sql, r);
     return s == FileStatus::Ok ? tx.commit() : s;
@@ -643,7 +620,7 @@ FileStatus PgRecordFile::lockForWriting() {
         return FileStatus::Ok;
     Result r;
     FileStatus s = runWaitingForLock(
-        "UPDATE " + m_meta +
+        "UPDATE " + m_sql.identityTable() +
             " SET value = convert_to((convert_from(value, 'UTF8')::bigint + 1)::text, "
             "'UTF8') WHERE name = 'changes'",
         r);
@@ -724,90 +701,88 @@ FileStatus PgRecordFile::readRows(const std::string& sql, const Params& params,
     return FileStatus::Ok;
 }
 
+// A keyset page's parameters: the most rows, and the place it starts after.
+PgRecordFile::Params PgRecordFile::keyPageParams(int limit, const std::optional<KeyPoint>& after) {
+    Params params;
+    params.int8(limit);
+    if (after)
+        params.int8(after->position).int8(after->value);
+    return params;
+}
+
 FileStatus PgRecordFile::readKey(int key, std::optional<KeyPoint> from, Direction direction,
                                  int limit, std::vector<StoredRecord>& out) {
-    const std::string k = keyColumn(key);
-    const bool forward = direction == Direction::Forward;
-    std::string sql = selectColumns(m_table) + " WHERE " + k + " <> 0";
-    Params params;
-    if (from) {
-        sql += " AND (" + k + ", pos) " + (forward ? ">" : "<") + " ($2, $3)";
-        params.int8(limit).int8(from->value).int8(from->position);
-    } else {
-        params.int8(limit);
+    const std::size_t before = out.size();
+    for (const std::string& sql :
+         m_sql.keyPage(key, KeyColumns::Records, from.has_value(), direction)) {
+        const int wanted = limit - int(out.size() - before);
+        if (wanted <= 0)
+            break;
+        const FileStatus s = readRows(sql, keyPageParams(wanted, from), out);
+        if (s != FileStatus::Ok)
+            return s;
     }
-    sql += " ORDER BY " + k + (forward ? "" : " DESC") + ", pos" + (forward ? "" : " DESC") +
-           " LIMIT $1";
-    return readRows(sql, params, out);
+    return FileStatus::Ok;
 }
 
 FileStatus PgRecordFile::readPositions(std::int64_t after, int limit,
                                        std::vector<StoredRecord>& out) {
-    return readRows(selectColumns(m_table) + " WHERE pos > $1 ORDER BY pos LIMIT $2",
-                    Params().int8(after).int8(limit), out);
+    return readRows(m_sql.readPositions(), Params().int8(after).int8(limit), out);
 }
 
 FileStatus PgRecordFile::readPosition(std::int64_t position, StoredRecord& out) {
     std::vector<StoredRecord> rows;
-    const FileStatus s =
-        readRows(selectColumns(m_table) + " WHERE pos = $1", Params().int8(position), rows);
+    const FileStatus s = readRows(m_sql.readPosition(), Params().int8(position), rows);
     if (s != FileStatus::Ok)
         return s;
     if (rows.empty())
-        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+        return failure(FileStatus::NotFound, storeerror::recordNotFound());
     out = std::move(rows.front());
     return FileStatus::Ok;
 }
 
 FileStatus PgRecordFile::nextPosition(std::int64_t after, std::int64_t& position) {
     Result r;
-    const FileStatus s = read("SELECT pos FROM " + m_table + " WHERE pos > $1 ORDER BY pos LIMIT 1",
-                              Params().int8(after), r);
+    const FileStatus s = read(m_sql.nextPosition(), Params().int8(after), r);
     if (s != FileStatus::Ok)
         return s;
     if (PQntuples(r.get()) == 0)
-        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+        return failure(FileStatus::NotFound, storeerror::recordNotFound());
     position = int8At(r.get(), 0, 0);
     return FileStatus::Ok;
 }
 
 FileStatus PgRecordFile::nextKeyPoint(int key, std::optional<KeyPoint> after, KeyPoint& point) {
-    const std::string k = keyColumn(key);
-    Result r;
-    const FileStatus s =
-        read("SELECT " + k + ", pos FROM " + m_table + " WHERE " + k + " <> 0 AND (" + k +
-                 ", pos) > ($1, $2) ORDER BY " + k + ", pos LIMIT 1",
-             Params()
-                 .int8(after ? after->value : std::numeric_limits<std::int64_t>::min())
-                 .int8(after ? after->position : 0),
-             r);
-    if (s != FileStatus::Ok)
-        return s;
-    if (PQntuples(r.get()) == 0)
-        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
-    point = {int8At(r.get(), 0, 0), int8At(r.get(), 0, 1)};
-    return FileStatus::Ok;
+    for (const std::string& sql :
+         m_sql.keyPage(key, KeyColumns::Places, after.has_value(), Direction::Forward)) {
+        Result r;
+        const FileStatus s = read(sql, keyPageParams(1, after), r);
+        if (s != FileStatus::Ok)
+            return s;
+        if (PQntuples(r.get()) > 0) {
+            point = {int8At(r.get(), 0, 0), int8At(r.get(), 0, 1)};
+            return FileStatus::Ok;
+        }
+    }
+    return failure(FileStatus::NotFound, storeerror::recordNotFound());
 }
 
 FileStatus PgRecordFile::fetch(int key, std::int64_t value, StoredRecord& out) {
     if (value == 0)
-        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
-    const std::string k = keyColumn(key);
+        return failure(FileStatus::NotFound, storeerror::recordNotFound());
     std::vector<StoredRecord> rows;
-    const FileStatus s = readRows(selectColumns(m_table) + " WHERE " + k + " <> 0 AND " + k +
-                                      " = $1 ORDER BY pos LIMIT 1",
-                                  Params().int8(value), rows);
+    const FileStatus s = readRows(m_sql.firstWithKey(key), Params().int8(value), rows);
     if (s != FileStatus::Ok)
         return s;
     if (rows.empty())
-        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+        return failure(FileStatus::NotFound, storeerror::recordNotFound());
     out = std::move(rows.front());
     return FileStatus::Ok;
 }
 
 FileStatus PgRecordFile::count(std::int64_t& count) {
     Result r;
-    const FileStatus s = read("SELECT count(*) FROM " + m_table, Params(), r);
+    const FileStatus s = read(m_sql.count(), Params(), r);
     if (s == FileStatus::Ok)
         count = int8At(r.get(), 0, 0);
     return s;
@@ -816,9 +791,7 @@ FileStatus PgRecordFile::count(std::int64_t& count) {
 FileStatus PgRecordFile::readVersions(std::int64_t after, int limit,
                                       std::vector<std::pair<std::int64_t, std::int64_t>>& out) {
     Result r;
-    const FileStatus s =
-        read("SELECT pos, version FROM " + m_table + " WHERE pos > $1 ORDER BY pos LIMIT $2",
-             Params().int8(after).int8(limit), r);
+    const FileStatus s = read(m_sql.readVersions(), Params().int8(after).int8(limit), r);
     if (s != FileStatus::Ok)
         return s;
     for (int row = 0; row < PQntuples(r.get()); ++row)
@@ -830,7 +803,7 @@ FileStatus PgRecordFile::changeCount(std::int64_t& count) {
     FileStatus s = usable();
     Result r;
     if (s == FileStatus::Ok)
-        s = run("SELECT convert_from(value, 'UTF8')::bigint FROM " + m_meta +
+        s = run("SELECT convert_from(value, 'UTF8')::bigint FROM " + m_sql.identityTable() +
                     " WHERE name = 'changes'",
                 Params(), r);
     if (s != FileStatus::Ok)
@@ -840,11 +813,8 @@ FileStatus PgRecordFile::changeCount(std::int64_t& count) {
 }
 
 FileStatus PgRecordFile::countKey(int key, std::int64_t value, std::int64_t& count) {
-    const std::string k = keyColumn(key);
     Result r;
-    const FileStatus s =
-        read("SELECT count(*) FROM " + m_table + " WHERE " + k + " <> 0 AND " + k + " = $1",
-             Params().int8(value), r);
+    const FileStatus s = read(m_sql.countKey(key), Params().int8(value), r);
     if (s == FileStatus::Ok)
         count = int8At(r.get(), 0, 0);
     return s;
@@ -858,12 +828,8 @@ FileStatus PgRecordFile::loadHighest(int key) {
     const FileStatus s = flush();
     if (s != FileStatus::Ok)
         return s;
-    const std::string k = keyColumn(key);
     Result r;
-    const FileStatus read =
-        run("SELECT (SELECT coalesce(max(pos), 0) FROM " + m_table + "), (SELECT coalesce(max(" +
-                k + "), 0) FROM " + m_table + " WHERE " + k + " <> 0)",
-            Params(), r);
+    const FileStatus read = run(m_sql.numbering(key), Params(), r);
     if (read != FileStatus::Ok)
         return read;
     m_lastPosition = int8At(r.get(), 0, 0);
@@ -875,10 +841,10 @@ FileStatus PgRecordFile::loadHighest(int key) {
 // write lock.
 FileStatus PgRecordFile::queue(const QByteArray& image, StoredRecord& out) {
     if (image.size() != m_layout.size)
-        return failure(FileStatus::Failed, QStringLiteral("wrong record size"));
+        return failure(FileStatus::Failed, storeerror::wrongRecordSize());
     if (!m_lastPosition) {
         Result r;
-        const FileStatus s = run("SELECT coalesce(max(pos), 0) FROM " + m_table, Params(), r);
+        const FileStatus s = run(m_sql.lastPosition(), Params(), r);
         if (s != FileStatus::Ok)
             return s;
         m_lastPosition = int8At(r.get(), 0, 0);
@@ -901,15 +867,14 @@ FileStatus PgRecordFile::flush() {
         return copyRows();
     const Row& row = m_pending.front();
     Result r;
-    const FileStatus s =
-        run("INSERT INTO " + m_table + "(pos, version, k1, k2, image) VALUES($1, $2, $3, $4, $5)",
-            Params()
-                .int8(row.position)
-                .int8(row.version)
-                .int8(row.keys[0])
-                .int8(row.keys[1])
-                .bytes(row.stored),
-            r);
+    const FileStatus s = run(m_sql.insertRecord(),
+                             Params()
+                                 .int8(row.position)
+                                 .int8(row.version)
+                                 .int8(row.keys[0])
+                                 .int8(row.keys[1])
+                                 .bytes(row.stored),
+                             r);
     m_pending.clear();
     return s;
 }
@@ -920,9 +885,7 @@ FileStatus PgRecordFile::copyRows() {
     rows.swap(m_pending);
     Result r;
     FileStatus s = FileStatus::Ok;
-    r.reset(PQexec(
-        m_connection->conn,
-        ("COPY " + m_table + "(pos, version, k1, k2, image) FROM STDIN (FORMAT binary)").c_str()));
+    r.reset(PQexec(m_connection->conn, m_sql.copyRecords().c_str()));
     if (!r || PQresultStatus(r.get()) != PGRES_COPY_IN)
         return failure(r.get());
     QByteArray data("PGCOPY\n\377\r\n\0", 11);
@@ -969,14 +932,14 @@ FileStatus PgRecordFile::addNumbered(int key, QByteArray image, StoredRecord& ou
     Record record(m_layout);
     record.setImage(image);
     if (!record.setNumber(*m_layout.keys[key].component, *m_highest[key] + 1))
-        return failure(FileStatus::Failed, QStringLiteral("no free number left"));
+        return failure(FileStatus::Failed, storeerror::noFreeNumber());
     s = queue(record.image(), out);
     return s == FileStatus::Ok ? tx.commit() : s;
 }
 
 FileStatus PgRecordFile::rewrite(StoredRecord& record) {
     if (record.image.size() != m_layout.size)
-        return failure(FileStatus::Failed, QStringLiteral("wrong record size"));
+        return failure(FileStatus::Failed, storeerror::wrongRecordSize());
     Transaction tx(*this);
     if (tx.status() != FileStatus::Ok)
         return tx.status();
@@ -987,9 +950,7 @@ FileStatus PgRecordFile::rewrite(StoredRecord& record) {
         keys[k] = m_images.keyValue(k, record.image);
     Result r;
     if (s == FileStatus::Ok)
-        s = run("UPDATE " + m_table +
-                    " SET version = $1, k1 = $2, k2 = $3, image = $4 "
-                    "WHERE pos = $5 AND version = $6",
+        s = run(m_sql.rewriteRecord(),
                 Params()
                     .int8(version)
                     .int8(keys[0])
@@ -1003,7 +964,7 @@ FileStatus PgRecordFile::rewrite(StoredRecord& record) {
     m_highest[0].reset();
     m_highest[1].reset();
     if (std::strcmp(PQcmdTuples(r.get()), "0") == 0)
-        return failure(FileStatus::Conflict, QStringLiteral("changed by another station"));
+        return failure(FileStatus::Conflict, storeerror::changedByAnotherStation());
     s = tx.commit();
     if (s == FileStatus::Ok)
         record.version = version;
@@ -1017,14 +978,13 @@ FileStatus PgRecordFile::remove(const StoredRecord& record) {
     FileStatus s = flush();
     Result r;
     if (s == FileStatus::Ok)
-        s = run("DELETE FROM " + m_table + " WHERE pos = $1 AND version = $2",
-                Params().int8(record.position).int8(record.version), r);
+        s = run(m_sql.removeRecord(), Params().int8(record.position).int8(record.version), r);
     if (s != FileStatus::Ok)
         return s;
     forgetWriteState();
     m_locked = true;
     if (std::strcmp(PQcmdTuples(r.get()), "0") == 0)
-        return failure(FileStatus::Conflict, QStringLiteral("changed by another station"));
+        return failure(FileStatus::Conflict, storeerror::changedByAnotherStation());
     return tx.commit();
 }
 
@@ -1033,15 +993,12 @@ FileStatus PgRecordFile::relink(int key, std::int64_t from, std::int64_t to, int
     Transaction tx(*this);
     if (tx.status() != FileStatus::Ok)
         return tx.status();
-    const std::string k = keyColumn(key);
     std::vector<StoredRecord> children;
-    FileStatus s =
-        readRows(selectColumns(m_table) + " WHERE " + k + " <> 0 AND " + k + " = $1 ORDER BY pos",
-                 Params().int8(from), children);
+    FileStatus s = readRows(m_sql.recordsWithKey(key), Params().int8(from), children);
     if (s != FileStatus::Ok)
         return s;
     if (!m_images.setKeyValue(children, key, to))
-        return failure(FileStatus::Failed, QStringLiteral("value does not fit"));
+        return failure(FileStatus::Failed, storeerror::valueDoesNotFit());
     for (StoredRecord& child : children) {
         s = rewrite(child);
         if (s != FileStatus::Ok)
@@ -1060,7 +1017,7 @@ FileStatus PgRecordFile::removeAll() {
         return tx.status();
     m_pending.clear();
     Result r;
-    const FileStatus s = runText("DELETE FROM " + m_table, r);
+    const FileStatus s = runText(m_sql.removeAll(), r);
     if (s != FileStatus::Ok)
         return s;
     forgetWriteState();
@@ -1071,18 +1028,19 @@ FileStatus PgRecordFile::removeAll() {
 FileStatus PgRecordFile::join(RecordFile& host) {
     auto* owner = dynamic_cast<PgRecordFile*>(&host);
     if (!owner || !owner->m_connection || !m_connection || owner->m_address != m_address)
-        return failure(FileStatus::Failed, QStringLiteral("the files cannot be written together"));
+        return failure(FileStatus::Failed, storeerror::cannotJoin());
     if (owner->m_connection == m_connection)
         return FileStatus::Ok;
     if (m_connection->transactionOpen || owner->m_connection->transactionOpen)
-        return failure(FileStatus::Failed, QStringLiteral("a transaction is open"));
+        return failure(FileStatus::Failed, storeerror::transactionOpen());
     leaveConnection();
     m_connection = owner->m_connection;
     m_connection->members.push_back(this);
     // The same table is read through another connection now: make sure it is still ours.
     FileStatus s = usable();
+    FileIdentity identity;
     if (s == FileStatus::Ok)
-        s = readIdentity();
+        s = readIdentity(identity);
     if (s == FileStatus::Ok)
         s = checkKeyIndexes();
     if (s != FileStatus::Ok) {
@@ -1098,7 +1056,7 @@ FileStatus PgRecordFile::begin(TransactionKind kind) {
     if (s != FileStatus::Ok)
         return s;
     if (m_connection->explicitTransaction)
-        return failure(FileStatus::Failed, QStringLiteral("transaction already open"));
+        return failure(FileStatus::Failed, storeerror::transactionAlreadyOpen());
     Result r;
     if (kind == TransactionKind::Read) {
         // One snapshot for every joined table, taken by the first statement.
@@ -1113,8 +1071,9 @@ FileStatus PgRecordFile::begin(TransactionKind kind) {
     // Every joined file's write lock at once, always in the same order, so that two stations
     // writing several files never wait for each other in a circle.
     std::vector<PgRecordFile*> members = m_connection->members;
-    std::sort(members.begin(), members.end(),
-              [](const PgRecordFile* a, const PgRecordFile* b) { return a->m_table < b->m_table; });
+    std::sort(members.begin(), members.end(), [](const PgRecordFile* a, const PgRecordFile* b) {
+        return a->m_sql.recordTable() < b->m_sql.recordTable();
+    });
     for (PgRecordFile* member : members) {
         if (s != FileStatus::Ok)
             break;
@@ -1131,7 +1090,7 @@ FileStatus PgRecordFile::begin(TransactionKind kind) {
 
 FileStatus PgRecordFile::commit() {
     if (!m_connection || !m_connection->explicitTransaction)
-        return failure(FileStatus::Failed, QStringLiteral("no transaction open"));
+        return failure(FileStatus::Failed, storeerror::noTransactionOpen());
     return endTransaction(true);
 }
 

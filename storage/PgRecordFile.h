@@ -2,6 +2,7 @@
 
 #include "storage/RecordFile.h"
 #include "storage/RecordLayout.h"
+#include "storage/RecordSql.h"
 #include "storage/StoredImage.h"
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class FileIdentity;
 struct pg_conn;
 struct pg_result;
 
@@ -95,7 +97,8 @@ class PgRecordFile final : public RecordFile {
     FileStatus read(const std::string& sql, const Params& params, Result& result);
     FileStatus failure(FileStatus status, const QString& text);
     FileStatus failure(const pg_result* result);
-    FileStatus readIdentity();
+    FileStatus readIdentity(FileIdentity& identity);
+    FileStatus migrate();
     FileStatus checkKeyIndexes();
     FileStatus checkWritable();
     FileStatus lockForWriting();
@@ -106,21 +109,17 @@ class PgRecordFile final : public RecordFile {
     FileStatus copyRows();
     FileStatus readRows(const std::string& sql, const Params& params,
                         std::vector<StoredRecord>& out);
+    static Params keyPageParams(int limit, const std::optional<KeyPoint>& after);
     FileStatus decodeRow(const pg_result* result, int row, StoredRecord& out);
     FileStatus endTransaction(bool commit);
     void forgetWriteState();
     void leaveConnection();
-    std::string keyColumn(int key) const;
-    std::string keyIndex(int key) const;
-    std::string createKeyIndexSql(int key) const;
 
     const RecordLayout& m_layout;
     QString m_address;
-    std::string m_table; // "otkogo"
-    std::string m_meta;  // "otkogo_meta"
+    RecordSql m_sql;
     std::shared_ptr<Connection> m_connection;
     bool m_readOnly = false;
-    bool m_counted = false; // the identifying table holds the change counter
     StoredImage m_images;
     QString m_error;
 

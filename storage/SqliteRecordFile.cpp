@@ -1,7 +1,10 @@
 #include "storage/SqliteRecordFile.h"
 
+#include "storage/FileIdentity.h"
+#include "storage/FormatMigration.h"
 #include "storage/LockWait.h"
 #include "storage/Record.h"
+#include "storage/StoreErrors.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -18,24 +21,10 @@
 
 namespace {
 
-constexpr int kFormatVersion = 1;
 constexpr int kBusyTimeoutMs = 10000;
 constexpr int kLockWaitStepMs = 50;
 // A file being created is written in milliseconds; one left this long is a killed creation's.
 constexpr qint64 kLeftoverAgeSeconds = 60;
-
-std::string keyColumn(int key) {
-    return "k" + std::to_string(key + 1);
-}
-std::string keyIndex(int key) {
-    return "key" + std::to_string(key + 1);
-}
-
-std::string createIndexSql(const std::string& schema, int key) {
-    const std::string k = keyColumn(key);
-    return "CREATE INDEX IF NOT EXISTS " + schema + "." + keyIndex(key) + " ON records(" + k +
-           ", pos) WHERE " + k + " <> 0";
-}
 
 bool bound(int rc) {
     return rc == SQLITE_OK;
@@ -111,14 +100,16 @@ class SqliteRecordFile::Transaction {
 };
 
 SqliteRecordFile::SqliteRecordFile(const RecordLayout& layout, QString path)
-    : m_layout(layout), m_path(std::move(path)), m_images(layout) {}
+    : m_layout(layout), m_path(std::move(path)), m_sql(RecordSql::sqlite(layout, "main")),
+      m_images(layout) {}
 
 SqliteRecordFile::~SqliteRecordFile() {
     close();
 }
 
-std::string SqliteRecordFile::table() const {
-    return m_schema + ".records";
+void SqliteRecordFile::setSchema(const std::string& schema) {
+    m_schema = schema;
+    m_sql = RecordSql::sqlite(m_layout, schema);
 }
 
 void SqliteRecordFile::finalizeStatements() {
@@ -141,7 +132,7 @@ void SqliteRecordFile::releaseConnection() {
     }
     m_connection.reset();
     m_db = nullptr;
-    m_schema = "main";
+    setSchema("main");
 }
 
 void SqliteRecordFile::close() {
@@ -166,8 +157,7 @@ FileStatus SqliteRecordFile::failure(int rc) {
     // A write refused by the system is nearly always a disk that is full or a file that may grow
     // no more (a quota, a size limit): say so, rather than leave the clerk with "I/O error".
     if ((rc & 0xFF) == SQLITE_BUSY)
-        m_error = QStringLiteral("another station is writing and did not finish in time (%1)")
-                      .arg(m_error);
+        m_error = QStringLiteral("%1 (%2)").arg(storeerror::anotherStationWriting(), m_error);
     if (m_db && sqlite3_extended_errcode(m_db) == SQLITE_IOERR_WRITE)
         m_error += QStringLiteral(": the disk is full, the file may grow no more, or the disk "
                                   "failed");
@@ -255,33 +245,26 @@ FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
         QFile::remove(temp);
         return s;
     }
-    std::string sql =
-        "PRAGMA page_size=4096;"
-        "BEGIN;"
-        "CREATE TABLE meta(name TEXT PRIMARY KEY, value) WITHOUT ROWID;"
-        "CREATE TABLE records(pos INTEGER PRIMARY KEY, version INTEGER NOT NULL, "
-        "k1 INTEGER NOT NULL DEFAULT 0, k2 INTEGER NOT NULL DEFAULT 0, image BLOB NOT NULL);";
-    for (int k = 0; k < int(m_layout.keys.size()); ++k)
-        sql += createIndexSql("main", k) + ";";
-    FileStatus status = exec(sql);
+    FileStatus status = exec("PRAGMA page_size=4096;BEGIN;" + m_sql.createTables());
     if (status == FileStatus::Ok) {
-        sqlite3_stmt* meta = statement("INSERT INTO meta VALUES(?1, ?2)");
-        const auto put = [&](const char* name, const QByteArray& value, bool blob) {
+        sqlite3_stmt* meta = statement(m_sql.insertIdentity());
+        const auto put = [&](const IdentityRow& row) {
             if (!meta)
                 return false;
             sqlite3_reset(meta);
-            const bool ok = bound(sqlite3_bind_text(meta, 1, name, -1, SQLITE_STATIC)) &&
-                            bound(blob ? sqlite3_bind_blob(meta, 2, value.constData(),
-                                                           int(value.size()), SQLITE_TRANSIENT)
-                                       : sqlite3_bind_text(meta, 2, value.constData(),
-                                                           int(value.size()), SQLITE_TRANSIENT));
+            const int size = int(row.value.size());
+            const bool ok = bound(sqlite3_bind_text(meta, 1, row.name.constData(),
+                                                    int(row.name.size()), SQLITE_TRANSIENT)) &&
+                            bound(row.binary ? sqlite3_bind_blob(meta, 2, row.value.constData(),
+                                                                 size, SQLITE_TRANSIENT)
+                                             : sqlite3_bind_text(meta, 2, row.value.constData(),
+                                                                 size, SQLITE_TRANSIENT));
             return ok && sqlite3_step(meta) == SQLITE_DONE;
         };
-        bool ok = put("label", m_layout.label.toUtf8(), false) &&
-                  put("record_size", QByteArray::number(m_layout.size), false) &&
-                  put("format", QByteArray::number(kFormatVersion), false);
-        if (ok && m_layout.encrypted)
-            ok = put("salt", RecordCipher::newSalt(), true);
+        const QByteArray salt = m_layout.encrypted ? RecordCipher::newSalt() : QByteArray();
+        bool ok = true;
+        for (const IdentityRow& row : FileIdentity::ofNewFile(m_layout, SqlDialect::Sqlite, salt))
+            ok = ok && put(row);
         status = ok ? exec("COMMIT") : failure(sqlite3_errcode(m_db));
         if (status != FileStatus::Ok)
             rollbackKeepingError();
@@ -311,30 +294,23 @@ FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
     return status;
 }
 
-FileStatus SqliteRecordFile::readIdentity() {
+FileStatus SqliteRecordFile::readIdentity(FileIdentity& identity) {
     // The meta table identifies the file; reading it also proves it is a database at all.
-    QString label;
-    int recordSize = 0;
-    QByteArray salt;
     sqlite3_stmt* meta = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, ("SELECT name, value FROM " + m_schema + ".meta").c_str(), -1,
-                                &meta, nullptr);
+    int rc = sqlite3_prepare_v2(m_db, m_sql.readIdentity().c_str(), -1, &meta, nullptr);
     if (rc != SQLITE_OK) {
         if ((rc & 0xFF) == SQLITE_ERROR)
-            return failure(FileStatus::Failed, QStringLiteral("not a data file of this program"));
+            return failure(FileStatus::Failed, storeerror::notADataFile());
         const FileStatus s = failure(rc);
         return s == FileStatus::AccessDenied || s == FileStatus::Corrupt ? FileStatus::Failed : s;
     }
+    identity = FileIdentity();
     while ((rc = sqlite3_step(meta)) == SQLITE_ROW) {
-        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(meta, 0));
-        const std::string key = name ? name : "";
-        if (key == "label")
-            label = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(meta, 1)));
-        else if (key == "record_size")
-            recordSize = sqlite3_column_int(meta, 1);
-        else if (key == "salt")
-            salt = QByteArray(static_cast<const char*>(sqlite3_column_blob(meta, 1)),
-                              sqlite3_column_bytes(meta, 1));
+        // The values as written: text, or the salt's bytes.
+        const auto* name = static_cast<const char*>(sqlite3_column_blob(meta, 0));
+        const QByteArray nameBytes(name, sqlite3_column_bytes(meta, 0));
+        const auto* value = static_cast<const char*>(sqlite3_column_blob(meta, 1));
+        identity.take(nameBytes, QByteArray(value, sqlite3_column_bytes(meta, 1)));
     }
     if (rc != SQLITE_DONE) {
         failure(rc);
@@ -342,23 +318,17 @@ FileStatus SqliteRecordFile::readIdentity() {
         return FileStatus::Failed;
     }
     sqlite3_finalize(meta);
-    if (label != m_layout.label || recordSize != m_layout.size)
-        return failure(
-            FileStatus::Failed,
-            QStringLiteral("the file holds %1 records, not %2")
-                .arg(label.isEmpty() ? QStringLiteral("unknown") : label, m_layout.label));
-    if (!m_images.setSalt(salt))
-        return failure(FileStatus::Failed, QStringLiteral("the file's key cannot be derived"));
+    const QString mismatch = identity.mismatch(m_layout, SqlDialect::Sqlite);
+    if (!mismatch.isEmpty())
+        return failure(FileStatus::Failed, mismatch);
+    if (!m_images.setSalt(identity.salt()))
+        return failure(FileStatus::Failed, storeerror::keyNotDerived());
     return FileStatus::Ok;
 }
 
 FileStatus SqliteRecordFile::checkKeyIndexes() {
     sqlite3_stmt* indexes = nullptr;
-    int rc = sqlite3_prepare_v2(m_db,
-                                ("SELECT count(*) FROM " + m_schema +
-                                 ".sqlite_master WHERE type='index' AND name LIKE 'key%'")
-                                    .c_str(),
-                                -1, &indexes, nullptr);
+    int rc = sqlite3_prepare_v2(m_db, m_sql.countKeyIndexes().c_str(), -1, &indexes, nullptr);
     if (rc != SQLITE_OK)
         return failure(rc);
     rc = sqlite3_step(indexes);
@@ -369,23 +339,22 @@ FileStatus SqliteRecordFile::checkKeyIndexes() {
         return s == FileStatus::Corrupt ? FileStatus::Failed : s;
     }
     if (found != int(m_layout.keys.size()))
-        return failure(FileStatus::InvalidKey, QStringLiteral("key index missing"));
+        return failure(FileStatus::InvalidKey, storeerror::keyIndexMissing());
     return FileStatus::Ok;
 }
 
 FileStatus SqliteRecordFile::exists() {
-    return QFileInfo::exists(m_path)
-               ? FileStatus::Ok
-               : failure(FileStatus::NotFound, QStringLiteral("file not found"));
+    return QFileInfo::exists(m_path) ? FileStatus::Ok
+                                     : failure(FileStatus::NotFound, storeerror::fileNotFound());
 }
 
 FileStatus SqliteRecordFile::open(Mode mode) {
     close();
     if (!QFileInfo::exists(m_path))
-        return failure(FileStatus::NotFound, QStringLiteral("file not found"));
+        return failure(FileStatus::NotFound, storeerror::fileNotFound());
     if (mode == Mode::ReadWrite &&
         (!writable(m_path) || !writable(QFileInfo(m_path).absolutePath())))
-        return failure(FileStatus::AccessDenied, QStringLiteral("access denied"));
+        return failure(FileStatus::AccessDenied, storeerror::accessDenied());
 
     const int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     sqlite3* db = nullptr;
@@ -400,13 +369,18 @@ FileStatus SqliteRecordFile::open(Mode mode) {
     m_readOnly = mode == Mode::ReadOnly || sqlite3_db_readonly(m_db, "main") == 1;
     if (mode == Mode::ReadWrite && m_readOnly) {
         close();
-        return failure(FileStatus::AccessDenied, QStringLiteral("access denied"));
+        return failure(FileStatus::AccessDenied, storeerror::accessDenied());
     }
     FileStatus s = bound(sqlite3_busy_handler(m_db, &waitForLock, m_connection.get()))
                        ? exec("PRAGMA synchronous=FULL")
                        : failure(sqlite3_errcode(m_db));
+    FileIdentity identity;
     if (s == FileStatus::Ok)
-        s = readIdentity();
+        s = readIdentity(identity);
+    // A file of an older format is brought up to date once it may be written; until then it is
+    // read as it is.
+    if (s == FileStatus::Ok && !m_readOnly && identity.format() < formatmigration::kCurrentFormat)
+        s = migrate();
     if (s != FileStatus::Ok) {
         close();
         return s;
@@ -421,11 +395,11 @@ FileStatus SqliteRecordFile::open(Mode mode) {
 FileStatus SqliteRecordFile::join(RecordFile& host) {
     auto* owner = dynamic_cast<SqliteRecordFile*>(&host);
     if (!owner || !owner->m_db || !m_db)
-        return failure(FileStatus::Failed, QStringLiteral("the files cannot be written together"));
+        return failure(FileStatus::Failed, storeerror::cannotJoin());
     if (owner->m_connection == m_connection)
         return FileStatus::Ok;
     if (sqlite3_get_autocommit(m_db) == 0 || sqlite3_get_autocommit(owner->m_db) == 0)
-        return failure(FileStatus::Failed, QStringLiteral("a transaction is open"));
+        return failure(FileStatus::Failed, storeerror::transactionOpen());
     const bool readOnly = m_readOnly;
     const std::shared_ptr<Connection> connection = owner->m_connection;
     const std::string schema = "joined" + std::to_string(++connection->attachments);
@@ -449,11 +423,12 @@ FileStatus SqliteRecordFile::join(RecordFile& host) {
         m_images.forget();
         return s;
     }
-    m_schema = schema;
+    setSchema(schema);
     connection->schemas.push_back(schema);
     m_readOnly = readOnly || sqlite3_db_readonly(m_db, schema.c_str()) == 1;
     // The file was closed for a moment: make sure the same file came back.
-    FileStatus s = readIdentity();
+    FileIdentity identity;
+    FileStatus s = readIdentity(identity);
     if (s == FileStatus::Ok)
         s = checkKeyIndexes();
     if (s != FileStatus::Ok)
@@ -461,16 +436,28 @@ FileStatus SqliteRecordFile::join(RecordFile& host) {
     return s;
 }
 
+// Brings a file of an older format up to the current one in one write transaction. The
+// identity is read again under the write lock: another station may have done it meanwhile.
+FileStatus SqliteRecordFile::migrate() {
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    FileIdentity identity;
+    FileStatus s = readIdentity(identity);
+    if (s == FileStatus::Ok && identity.format() < formatmigration::kCurrentFormat)
+        s = exec(formatmigration::statements(m_sql, identity));
+    return s == FileStatus::Ok ? tx.commit() : s;
+}
+
 FileStatus SqliteRecordFile::rebuildKeys() {
     if (!m_db)
-        return failure(FileStatus::Failed, QStringLiteral("file not open"));
+        return failure(FileStatus::Failed, storeerror::fileNotOpen());
     FileStatus s = exec("BEGIN IMMEDIATE");
     if (s != FileStatus::Ok)
         return s;
     std::string sql;
     for (int k = 0; k < int(m_layout.keys.size()); ++k)
-        sql += "DROP INDEX IF EXISTS " + m_schema + "." + keyIndex(k) + ";" +
-               createIndexSql(m_schema, k) + ";";
+        sql += m_sql.dropKeyIndex(k) + ";" + m_sql.createKeyIndex(k) + ";";
     s = exec(sql + "COMMIT;");
     if (s != FileStatus::Ok)
         rollbackKeepingError();
@@ -514,45 +501,28 @@ FileStatus SqliteRecordFile::readRows(sqlite3_stmt* stmt, int limit,
     return FileStatus::Ok;
 }
 
-std::string SqliteRecordFile::keyRangeSql(const std::string& columns, int key, KeyRange range,
-                                          bool forward) const {
-    const std::string k = keyColumn(key);
-    const char* beyond = forward ? " > " : " < ";
-    const char* order = forward ? "" : " DESC";
-    std::string sql = "SELECT " + columns + " FROM " + table() + " INDEXED BY " + keyIndex(key) +
-                      " WHERE " + k + " <> 0";
-    if (range == KeyRange::SameValue)
-        sql += " AND " + k + " = ?1 AND pos" + beyond + "?2";
-    else if (range == KeyRange::NextValues)
-        sql += " AND " + k + beyond + "?1";
-    return sql + " ORDER BY " + k + order + ", pos" + order + " LIMIT ?3";
+// Binds a keyset page's parameters: the most rows, and the place it starts after.
+void SqliteRecordFile::bindKeyPage(sqlite3_stmt* stmt, int limit,
+                                   const std::optional<KeyPoint>& after) {
+    sqlite3_bind_int(stmt, 1, limit);
+    if (after) {
+        sqlite3_bind_int64(stmt, 2, after->position);
+        sqlite3_bind_int64(stmt, 3, after->value);
+    }
 }
 
 FileStatus SqliteRecordFile::readKey(int key, std::optional<KeyPoint> from, Direction direction,
                                      int limit, std::vector<StoredRecord>& out) {
-    const bool forward = direction == Direction::Forward;
-    const std::string columns = "pos, version, k1, k2, image";
-    if (!from) {
-        sqlite3_stmt* stmt = statement(keyRangeSql(columns, key, KeyRange::All, forward));
-        if (!stmt)
-            return failure(sqlite3_errcode(m_db));
-        sqlite3_bind_int(stmt, 3, limit);
-        return readRows(stmt, limit, out);
-    }
-    // The rest of the value the page starts in, then the values beyond it: one row-value
-    // comparison would seek on the key alone and walk every record of a long run of one value
-    // (a sender's recipients) again for each page.
     const std::size_t before = out.size();
-    for (const KeyRange range : {KeyRange::SameValue, KeyRange::NextValues}) {
+    for (const std::string& sql :
+         m_sql.keyPage(key, KeyColumns::Records, from.has_value(), direction)) {
         const int wanted = limit - int(out.size() - before);
         if (wanted <= 0)
             break;
-        sqlite3_stmt* stmt = statement(keyRangeSql(columns, key, range, forward));
+        sqlite3_stmt* stmt = statement(sql);
         if (!stmt)
             return failure(sqlite3_errcode(m_db));
-        sqlite3_bind_int64(stmt, 1, from->value);
-        sqlite3_bind_int64(stmt, 2, from->position);
-        sqlite3_bind_int(stmt, 3, wanted);
+        bindKeyPage(stmt, wanted, from);
         const FileStatus s = readRows(stmt, wanted, out);
         if (s != FileStatus::Ok)
             return s;
@@ -562,8 +532,7 @@ FileStatus SqliteRecordFile::readKey(int key, std::optional<KeyPoint> from, Dire
 
 FileStatus SqliteRecordFile::readPositions(std::int64_t after, int limit,
                                            std::vector<StoredRecord>& out) {
-    sqlite3_stmt* stmt = statement("SELECT pos, version, k1, k2, image FROM " + table() +
-                                   " WHERE pos > ?1 ORDER BY pos LIMIT ?2");
+    sqlite3_stmt* stmt = statement(m_sql.readPositions());
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(stmt, 1, after);
@@ -572,8 +541,7 @@ FileStatus SqliteRecordFile::readPositions(std::int64_t after, int limit,
 }
 
 FileStatus SqliteRecordFile::readPosition(std::int64_t position, StoredRecord& out) {
-    sqlite3_stmt* stmt =
-        statement("SELECT pos, version, k1, k2, image FROM " + table() + " WHERE pos = ?1");
+    sqlite3_stmt* stmt = statement(m_sql.readPosition());
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(stmt, 1, position);
@@ -582,14 +550,13 @@ FileStatus SqliteRecordFile::readPosition(std::int64_t position, StoredRecord& o
     if (s != FileStatus::Ok)
         return s;
     if (rows.empty())
-        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+        return failure(FileStatus::NotFound, storeerror::recordNotFound());
     out = std::move(rows.front());
     return FileStatus::Ok;
 }
 
 FileStatus SqliteRecordFile::nextPosition(std::int64_t after, std::int64_t& position) {
-    sqlite3_stmt* stmt =
-        statement("SELECT pos FROM " + table() + " WHERE pos > ?1 ORDER BY pos LIMIT 1");
+    sqlite3_stmt* stmt = statement(m_sql.nextPosition());
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(stmt, 1, after);
@@ -598,23 +565,17 @@ FileStatus SqliteRecordFile::nextPosition(std::int64_t after, std::int64_t& posi
         position = sqlite3_column_int64(stmt, 0);
     sqlite3_reset(stmt);
     if (rc == SQLITE_DONE)
-        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+        return failure(FileStatus::NotFound, storeerror::recordNotFound());
     return rc == SQLITE_ROW ? FileStatus::Ok : failure(rc);
 }
 
 FileStatus SqliteRecordFile::nextKeyPoint(int key, std::optional<KeyPoint> after, KeyPoint& point) {
-    const std::string columns = keyColumn(key) + ", pos";
-    const std::vector<KeyRange> ranges =
-        after ? std::vector{KeyRange::SameValue, KeyRange::NextValues} : std::vector{KeyRange::All};
-    for (const KeyRange range : ranges) {
-        sqlite3_stmt* stmt = statement(keyRangeSql(columns, key, range, true));
+    for (const std::string& sql :
+         m_sql.keyPage(key, KeyColumns::Places, after.has_value(), Direction::Forward)) {
+        sqlite3_stmt* stmt = statement(sql);
         if (!stmt)
             return failure(sqlite3_errcode(m_db));
-        if (after) {
-            sqlite3_bind_int64(stmt, 1, after->value);
-            sqlite3_bind_int64(stmt, 2, after->position);
-        }
-        sqlite3_bind_int(stmt, 3, 1);
+        bindKeyPage(stmt, 1, after);
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW)
             point = {sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1)};
@@ -624,16 +585,13 @@ FileStatus SqliteRecordFile::nextKeyPoint(int key, std::optional<KeyPoint> after
         if (rc != SQLITE_DONE)
             return failure(rc);
     }
-    return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+    return failure(FileStatus::NotFound, storeerror::recordNotFound());
 }
 
 FileStatus SqliteRecordFile::fetch(int key, std::int64_t value, StoredRecord& out) {
     if (value == 0)
-        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
-    const std::string k = keyColumn(key);
-    sqlite3_stmt* stmt =
-        statement("SELECT pos, version, k1, k2, image FROM " + table() + " INDEXED BY " +
-                  keyIndex(key) + " WHERE " + k + " <> 0 AND " + k + " = ?1 ORDER BY pos LIMIT 1");
+        return failure(FileStatus::NotFound, storeerror::recordNotFound());
+    sqlite3_stmt* stmt = statement(m_sql.firstWithKey(key));
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(stmt, 1, value);
@@ -642,39 +600,36 @@ FileStatus SqliteRecordFile::fetch(int key, std::int64_t value, StoredRecord& ou
     if (s != FileStatus::Ok)
         return s;
     if (rows.empty())
-        return failure(FileStatus::NotFound, QStringLiteral("record not found"));
+        return failure(FileStatus::NotFound, storeerror::recordNotFound());
     out = std::move(rows.front());
     return FileStatus::Ok;
 }
 
-FileStatus SqliteRecordFile::countWith(sqlite3_stmt* stmt, std::int64_t& count) {
+FileStatus SqliteRecordFile::readInteger(sqlite3_stmt* stmt, std::int64_t& value) {
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     const int rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW)
         return failure(rc);
-    count = sqlite3_column_int64(stmt, 0);
+    value = sqlite3_column_int64(stmt, 0);
     sqlite3_reset(stmt);
     return FileStatus::Ok;
 }
 
 FileStatus SqliteRecordFile::count(std::int64_t& count) {
-    return countWith(statement("SELECT count(*) FROM " + table()), count);
+    return readInteger(statement(m_sql.count()), count);
 }
 
 FileStatus SqliteRecordFile::countKey(int key, std::int64_t value, std::int64_t& count) {
-    const std::string k = keyColumn(key);
-    sqlite3_stmt* stmt = statement("SELECT count(*) FROM " + table() + " INDEXED BY " +
-                                   keyIndex(key) + " WHERE " + k + " <> 0 AND " + k + " = ?1");
+    sqlite3_stmt* stmt = statement(m_sql.countKey(key));
     if (stmt)
         sqlite3_bind_int64(stmt, 1, value);
-    return countWith(stmt, count);
+    return readInteger(stmt, count);
 }
 
 FileStatus SqliteRecordFile::readVersions(std::int64_t after, int limit,
                                           std::vector<std::pair<std::int64_t, std::int64_t>>& out) {
-    sqlite3_stmt* stmt =
-        statement("SELECT pos, version FROM " + table() + " WHERE pos > ?1 ORDER BY pos LIMIT ?2");
+    sqlite3_stmt* stmt = statement(m_sql.readVersions());
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(stmt, 1, after);
@@ -690,7 +645,7 @@ FileStatus SqliteRecordFile::readVersions(std::int64_t after, int limit,
 FileStatus SqliteRecordFile::changeCount(std::int64_t& count) {
     // SQLite counts the commits of other connections; this connection's own are counted apart.
     std::int64_t others = 0;
-    const FileStatus s = countWith(statement("PRAGMA " + m_schema + ".data_version"), others);
+    const FileStatus s = readInteger(statement("PRAGMA " + m_schema + ".data_version"), others);
     if (s == FileStatus::Ok)
         count = (others << 32) ^ (sqlite3_total_changes64(m_db) & 0xffffffff);
     return s;
@@ -698,8 +653,7 @@ FileStatus SqliteRecordFile::changeCount(std::int64_t& count) {
 
 FileStatus SqliteRecordFile::storeImage(std::int64_t position, const QByteArray& image,
                                         std::int64_t& version) {
-    sqlite3_stmt* stmt = statement("INSERT INTO " + table() +
-                                   "(pos, version, k1, k2, image) VALUES(?1, ?2, ?3, ?4, ?5)");
+    sqlite3_stmt* stmt = statement(m_sql.insertRecord());
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     const QByteArray stored = m_images.seal(position, image);
@@ -719,20 +673,15 @@ FileStatus SqliteRecordFile::storeImage(std::int64_t position, const QByteArray&
 
 FileStatus SqliteRecordFile::insertAt(const QByteArray& image, StoredRecord& out) {
     if (image.size() != m_layout.size)
-        return failure(FileStatus::Failed, QStringLiteral("wrong record size"));
-    sqlite3_stmt* next = statement("SELECT coalesce(max(pos), 0) + 1 FROM " + table());
-    if (!next)
-        return failure(sqlite3_errcode(m_db));
-    const int rc = sqlite3_step(next);
-    if (rc != SQLITE_ROW)
-        return failure(rc);
-    const std::int64_t position = sqlite3_column_int64(next, 0);
-    sqlite3_reset(next);
+        return failure(FileStatus::Failed, storeerror::wrongRecordSize());
+    std::int64_t last = 0;
+    FileStatus s = readInteger(statement(m_sql.lastPosition()), last);
     std::int64_t version = 0;
-    const FileStatus s = storeImage(position, image, version);
+    if (s == FileStatus::Ok)
+        s = storeImage(last + 1, image, version);
     if (s != FileStatus::Ok)
         return s;
-    out = {position, version, image};
+    out = {last + 1, version, image};
     return FileStatus::Ok;
 }
 
@@ -748,34 +697,25 @@ FileStatus SqliteRecordFile::addNumbered(int key, QByteArray image, StoredRecord
     Transaction tx(*this);
     if (tx.status() != FileStatus::Ok)
         return tx.status();
-    const std::string k = keyColumn(key);
-    sqlite3_stmt* highest =
-        statement("SELECT " + k + " FROM " + table() + " INDEXED BY " + keyIndex(key) + " WHERE " +
-                  k + " <> 0 ORDER BY " + k + " DESC LIMIT 1");
-    if (!highest)
-        return failure(sqlite3_errcode(m_db));
-    const int rc = sqlite3_step(highest);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        return failure(rc);
-    const std::int64_t number = rc == SQLITE_ROW ? sqlite3_column_int64(highest, 0) + 1 : 1;
-    sqlite3_reset(highest);
+    std::int64_t highest = 0;
+    FileStatus s = readInteger(statement(m_sql.highestKey(key)), highest);
+    if (s != FileStatus::Ok)
+        return s;
     Record record(m_layout);
     record.setImage(image);
-    if (!record.setNumber(*m_layout.keys[key].component, number))
-        return failure(FileStatus::Failed, QStringLiteral("no free number left"));
-    const FileStatus s = insertAt(record.image(), out);
+    if (!record.setNumber(*m_layout.keys[key].component, highest + 1))
+        return failure(FileStatus::Failed, storeerror::noFreeNumber());
+    s = insertAt(record.image(), out);
     return s == FileStatus::Ok ? tx.commit() : s;
 }
 
 FileStatus SqliteRecordFile::rewrite(StoredRecord& record) {
     if (record.image.size() != m_layout.size)
-        return failure(FileStatus::Failed, QStringLiteral("wrong record size"));
+        return failure(FileStatus::Failed, storeerror::wrongRecordSize());
     Transaction tx(*this);
     if (tx.status() != FileStatus::Ok)
         return tx.status();
-    sqlite3_stmt* stmt = statement("UPDATE " + table() +
-                                   " SET version = ?1, k1 = ?2, k2 = ?3, image = ?4 "
-                                   "WHERE pos = ?5 AND version = ?6");
+    sqlite3_stmt* stmt = statement(m_sql.rewriteRecord());
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     const QByteArray stored = m_images.seal(record.position, record.image);
@@ -793,7 +733,7 @@ FileStatus SqliteRecordFile::rewrite(StoredRecord& record) {
     if (rc != SQLITE_DONE)
         return failure(rc);
     if (sqlite3_changes(m_db) == 0)
-        return failure(FileStatus::Conflict, QStringLiteral("changed by another station"));
+        return failure(FileStatus::Conflict, storeerror::changedByAnotherStation());
     const FileStatus s = tx.commit();
     if (s == FileStatus::Ok)
         record.version = version;
@@ -804,7 +744,7 @@ FileStatus SqliteRecordFile::remove(const StoredRecord& record) {
     Transaction tx(*this);
     if (tx.status() != FileStatus::Ok)
         return tx.status();
-    sqlite3_stmt* stmt = statement("DELETE FROM " + table() + " WHERE pos = ?1 AND version = ?2");
+    sqlite3_stmt* stmt = statement(m_sql.removeRecord());
     if (!stmt)
         return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(stmt, 1, record.position);
@@ -814,7 +754,7 @@ FileStatus SqliteRecordFile::remove(const StoredRecord& record) {
     if (rc != SQLITE_DONE)
         return failure(rc);
     if (sqlite3_changes(m_db) == 0)
-        return failure(FileStatus::Conflict, QStringLiteral("changed by another station"));
+        return failure(FileStatus::Conflict, storeerror::changedByAnotherStation());
     return tx.commit();
 }
 
@@ -823,10 +763,7 @@ FileStatus SqliteRecordFile::relink(int key, std::int64_t from, std::int64_t to,
     Transaction tx(*this);
     if (tx.status() != FileStatus::Ok)
         return tx.status();
-    const std::string k = keyColumn(key);
-    sqlite3_stmt* select =
-        statement("SELECT pos, version, k1, k2, image FROM " + table() + " INDEXED BY " +
-                  keyIndex(key) + " WHERE " + k + " <> 0 AND " + k + " = ?1 ORDER BY pos");
+    sqlite3_stmt* select = statement(m_sql.recordsWithKey(key));
     if (!select)
         return failure(sqlite3_errcode(m_db));
     sqlite3_bind_int64(select, 1, from);
@@ -835,7 +772,7 @@ FileStatus SqliteRecordFile::relink(int key, std::int64_t from, std::int64_t to,
     if (s != FileStatus::Ok)
         return s;
     if (!m_images.setKeyValue(children, key, to))
-        return failure(FileStatus::Failed, QStringLiteral("value does not fit"));
+        return failure(FileStatus::Failed, storeerror::valueDoesNotFit());
     for (StoredRecord& child : children) {
         s = rewrite(child);
         if (s != FileStatus::Ok)
@@ -852,15 +789,15 @@ FileStatus SqliteRecordFile::removeAll() {
     Transaction tx(*this);
     if (tx.status() != FileStatus::Ok)
         return tx.status();
-    const FileStatus s = exec("DELETE FROM " + table());
+    const FileStatus s = exec(m_sql.removeAll());
     return s == FileStatus::Ok ? tx.commit() : s;
 }
 
 FileStatus SqliteRecordFile::begin(TransactionKind kind) {
     if (!m_db)
-        return failure(FileStatus::Failed, QStringLiteral("file not open"));
+        return failure(FileStatus::Failed, storeerror::fileNotOpen());
     if (m_connection->explicitTransaction)
-        return failure(FileStatus::Failed, QStringLiteral("transaction already open"));
+        return failure(FileStatus::Failed, storeerror::transactionAlreadyOpen());
     if (kind == TransactionKind::Write) {
         // Takes the write lock of every joined file at once.
         const FileStatus s = exec("BEGIN IMMEDIATE");
@@ -881,7 +818,7 @@ FileStatus SqliteRecordFile::begin(TransactionKind kind) {
 
 FileStatus SqliteRecordFile::commit() {
     if (!m_db || !m_connection->explicitTransaction)
-        return failure(FileStatus::Failed, QStringLiteral("no transaction open"));
+        return failure(FileStatus::Failed, storeerror::noTransactionOpen());
     const FileStatus s = exec("COMMIT");
     if (s != FileStatus::Ok)
         rollbackKeepingError();

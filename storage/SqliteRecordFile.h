@@ -2,6 +2,7 @@
 
 #include "storage/RecordFile.h"
 #include "storage/RecordLayout.h"
+#include "storage/RecordSql.h"
 #include "storage/StoredImage.h"
 
 #include <map>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+class FileIdentity;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -59,12 +61,6 @@ class SqliteRecordFile final : public RecordFile {
     void rollback() override;
 
   private:
-    // Which records of a key a keyset page reads: all, the rest of the value it starts in
-    // (?1 the value, ?2 the position after or before which), or the values beyond ?1.
-    enum class KeyRange { All, SameValue, NextValues };
-    // The SELECT of `columns` over key `key` in key order, ?3 rows at most.
-    std::string keyRangeSql(const std::string& columns, int key, KeyRange range,
-                            bool forward) const;
     class Transaction;
     struct Connection;
 
@@ -73,16 +69,19 @@ class SqliteRecordFile final : public RecordFile {
     sqlite3_stmt* statement(const std::string& sql);
     FileStatus failure(int rc);
     FileStatus failure(FileStatus status, const QString& text);
-    FileStatus countWith(sqlite3_stmt* stmt, std::int64_t& count);
+    // The first column of a statement's one row.
+    FileStatus readInteger(sqlite3_stmt* stmt, std::int64_t& value);
+    static void bindKeyPage(sqlite3_stmt* stmt, int limit, const std::optional<KeyPoint>& after);
     FileStatus readRows(sqlite3_stmt* stmt, int limit, std::vector<StoredRecord>& out);
     FileStatus decodeRow(sqlite3_stmt* stmt, StoredRecord& out);
     FileStatus insertAt(const QByteArray& image, StoredRecord& out);
     FileStatus storeImage(std::int64_t position, const QByteArray& image, std::int64_t& version);
     FileStatus exec(const std::string& sql);
     void rollbackKeepingError();
-    FileStatus readIdentity();
+    FileStatus readIdentity(FileIdentity& identity);
+    FileStatus migrate();
     FileStatus checkKeyIndexes();
-    std::string table() const;
+    void setSchema(const std::string& schema);
     void finalizeStatements();
     void releaseConnection();
     void removeLeftovers() const;
@@ -92,6 +91,7 @@ class SqliteRecordFile final : public RecordFile {
     std::shared_ptr<Connection> m_connection;
     sqlite3* m_db = nullptr;       // m_connection's, while open
     std::string m_schema = "main"; // this file's name on the connection
+    RecordSql m_sql;               // its statements, in that schema
     bool m_readOnly = false;
     StoredImage m_images;
     QString m_error;

@@ -18,6 +18,17 @@ public:
     bool exec(const char* sql) {
         return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
+    // The first value of a query's first row as bytes; empty when there is none.
+    QByteArray value(const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
+        QByteArray bytes;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            bytes = QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, 0)),
+                               sqlite3_column_bytes(stmt, 0));
+        sqlite3_finalize(stmt);
+        return bytes;
+    }
     QByteArray image(std::int64_t position) {
         sqlite3_stmt* stmt = nullptr;
         sqlite3_prepare_v2(m_db, "SELECT image FROM records WHERE pos = ?1", -1, &stmt, nullptr);

@@ -48,6 +48,10 @@ QString TestStore::filePath(const QString& label) const {
 
 QString TestStore::table(const QString& label) const { return m_schema + QLatin1Char('.') + label.toLower(); }
 
+QString TestStore::metaTable(const QString& label) const {
+    return onServer() ? table(label) + QStringLiteral("_meta") : QStringLiteral("meta");
+}
+
 bool TestStore::exists(const QString& label) const {
     if (!onServer())
         return QFileInfo::exists(filePath(label));
@@ -90,6 +94,24 @@ bool TestStore::dropKeyIndex(const QString& label, int key) const {
     return ThrowawayServer::instance()
         .run(QStringLiteral("DROP INDEX %1_key%2").arg(table(label)).arg(key + 1))
         .isEmpty();
+}
+
+QByteArray TestStore::identityValue(const QString& label, const QString& name) const {
+    const QString sql = QStringLiteral("SELECT value FROM %1 WHERE name = '%2'").arg(metaTable(label), name);
+    if (!onServer())
+        return RawDatabase(filePath(label)).value(qPrintable(sql));
+    return ThrowawayServer::instance().value(sql);
+}
+
+bool TestStore::setIdentityValue(const QString& label, const QString& name, const QByteArray& value) const {
+    const QString meta = metaTable(label);
+    QString sql = QStringLiteral("DELETE FROM %1 WHERE name = '%2'").arg(meta, name);
+    if (!value.isNull())
+        sql += QStringLiteral("; INSERT INTO %1 VALUES ('%2', '%3')")
+                   .arg(meta, name, QString::fromLatin1(value));
+    if (!onServer())
+        return RawDatabase(filePath(label)).exec(qPrintable(sql));
+    return ThrowawayServer::instance().run(sql).isEmpty();
 }
 
 QString TestStore::runOnServer(const QString& sql) const {

@@ -43,6 +43,11 @@ public:
     bool setImage(const QString& label, std::int64_t position, const QByteArray& image) const;
     bool setKeyColumn(const QString& label, std::int64_t position, int key, std::int64_t value) const;
     bool dropKeyIndex(const QString& label, int key) const;
+    // The value a file's identifying table holds under `name` ("format", "changes" …); empty
+    // when it holds none.
+    QByteArray identityValue(const QString& label, const QString& name) const;
+    // Gives `name` that value, or with a null one removes it.
+    bool setIdentityValue(const QString& label, const QString& name, const QByteArray& value) const;
     // On the server: runs SQL in this store's schema; the server's message when it fails.
     QString runOnServer(const QString& sql) const;
     // Every byte the store keeps of a file.
@@ -56,6 +61,8 @@ public:
 private:
     QString filePath(const QString& label) const;
     QString table(const QString& label) const;
+    // The identifying table: "meta" in a file, "<table>_meta" on the server.
+    QString metaTable(const QString& label) const;
 
     QTemporaryDir m_dir;
     StoreAddress m_address;

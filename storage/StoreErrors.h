@@ -1,0 +1,33 @@
+#pragma once
+
+#include "storage/RecordSql.h"
+
+#include <QString>
+
+// The storage layer's texts for its failures, as errorText() gives them: the same words from
+// either store.
+namespace storeerror {
+
+QString recordNotFound();
+QString fileNotFound();
+QString fileNotOpen();
+QString accessDenied();
+QString readOnly();
+QString wrongRecordSize();
+QString noFreeNumber();
+QString valueDoesNotFit();
+QString changedByAnotherStation();
+QString anotherStationWriting();
+QString transactionAlreadyOpen();
+QString noTransactionOpen();
+QString transactionOpen();
+QString cannotJoin();
+QString keyIndexMissing();
+QString keyNotDerived();
+QString notADataFile();
+// A file (a table) of another label's records, or of another size.
+QString otherRecords(SqlDialect dialect, const QString& found, const QString& wanted);
+// A file (a table) written by a newer program.
+QString newerFormat(SqlDialect dialect, int found, int newestRead);
+
+} // namespace storeerror
