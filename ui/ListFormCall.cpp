@@ -19,7 +19,7 @@ void ListFormCall::returned(Request action, const FormResult& result) {
         return;
     // An insert goes on with a new, blank record, as the first one did: the record moved to
     // is another one's.
-    if (result.movement == toolbar::Insert || action == Request::Insert)
+    if (result.movement == toolbar::Insert)
         start(Request::Insert);
     else
         start(m_steps.repeated ? m_steps.repeated(action) : action);
