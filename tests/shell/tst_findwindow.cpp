@@ -9,7 +9,7 @@
 #include "support/ScriptedReporter.h"
 #include "addressbook/SenderRecipientBrowse.h"
 #include "support/StoreHelpers.h"
-#include "support/TypeText.h"
+#include "support/WindowTest.h"
 #include "ui/context/WindowPlacement.h"
 #include "ui/Workspace.h"
 
