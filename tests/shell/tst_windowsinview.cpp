@@ -13,13 +13,12 @@
 #include "addressbook/SenderForm.h"
 #include "addressbook/SenderRecipientBrowse.h"
 #include "support/StoreHelpers.h"
+#include "support/WindowTest.h"
 #include "ui/context/WindowPlacement.h"
 #include "ui/Workspace.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -80,9 +79,7 @@ void TestWindowsInView::formButtonsInView() {
     const QRect screen = frame.screen()->availableGeometry();
     QVERIFY(screen.contains(frame.frameGeometry()) || frame.isMaximized());
 
-    for (QAction* menu : frame.menuBar()->actions())
-        if (menu->text() == QStringLiteral("Работа с письмами"))
-            menu->menu()->actions().first()->trigger();
+    QVERIFY(testing::triggerMenuItem(frame, QStringLiteral("Отправитель-получатели")));
     SenderRecipientBrowse* browse = nullptr;
     QTRY_VERIFY((browse = frame.findChild<SenderRecipientBrowse*>()));
     QMdiArea& mdi = *frame.mdiArea();
@@ -149,10 +146,7 @@ void TestWindowsInView::browseWindowsWhole() {
     MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), StoreAddress::folder(dir.path()));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    for (QAction* menu : frame.menuBar()->actions())
-        for (QAction* item : menu->menu()->actions())
-            if (item->text() == menuItem)
-                item->trigger();
+    QVERIFY(testing::triggerMenuItem(frame, menuItem));
     QWidget* browse = nullptr;
     QTRY_VERIFY((browse = frame.findChild<QWidget*>(procedure)));
     QTest::qWait(50);
@@ -178,28 +172,16 @@ void TestWindowsInView::arrangingNeverShrinksBelowDesign() {
     MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), StoreAddress::folder(dir.path()));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    QMenu* letters = nullptr;
-    QMenu* windows = nullptr;
-    for (QAction* menu : frame.menuBar()->actions()) {
-        if (menu->text() == QStringLiteral("Работа с письмами"))
-            letters = menu->menu();
-        if (menu->text() == QStringLiteral("Окна"))
-            windows = menu->menu();
-    }
-    QVERIFY(letters && windows);
     // Four browses and a sender form: more than a small screen holds side by side, and a
     // cascade deeper than it holds.
     for (int n = 0; n < 4; ++n)
-        letters->actions().first()->trigger();
+        QVERIFY(testing::triggerMenuItem(frame, QStringLiteral("Отправитель-получатели")));
     QTRY_COMPARE(frame.findChildren<SenderRecipientBrowse*>().size(), 4);
     frame.findChildren<SenderRecipientBrowse*>().first()->addRecord(
         frame.findChildren<SenderRecipientBrowse*>().first()->senderList());
     QTRY_VERIFY(frame.findChild<SenderForm*>());
 
-    emit windows->aboutToShow();
-    for (QAction* item : windows->actions())
-        if (item->text() == arrangement)
-            item->trigger();
+    QVERIFY(testing::triggerMenuItem(frame, arrangement));
     QTest::qWait(50);
     for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) {
         QWidget* window = sub->widget();
@@ -224,9 +206,7 @@ void TestWindowsInView::maximisedWindowLeavesTheOthersAsDesigned() {
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QMdiArea& mdi = *frame.mdiArea();
-    for (QAction* menu : frame.menuBar()->actions())
-        if (menu->text() == QStringLiteral("Работа с письмами"))
-            menu->menu()->actions().first()->trigger();
+    QVERIFY(testing::triggerMenuItem(frame, QStringLiteral("Отправитель-получатели")));
     SenderRecipientBrowse* browse = nullptr;
     QTRY_VERIFY((browse = frame.findChild<SenderRecipientBrowse*>()));
     browse->parentWidget()->showMaximized();
