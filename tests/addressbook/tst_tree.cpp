@@ -405,7 +405,7 @@ void TestTree::printTargetIsTheRecipientLastTouched() {
     BrowseTree* tree = open();
     QTreeView* view = tree->tree();
     clickItem(view, tree->rows()->senderIndex(0));
-    QTest::qWait(0);
+    runPostedEvents();
     QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
              std::pair(std::int64_t(55), std::int64_t(55)));
     const QModelIndex recipient = tree->rows()->recipientIndex(0, 1);

@@ -334,7 +334,7 @@ void TestFrame::splashClosesOnMenuChoiceNotOnKey() {
     QVERIFY(splash);
     QTest::keyClick(splash, Qt::Key_Space);
     QTest::keyClick(splash, Qt::Key_Escape);
-    QTest::qWait(50);
+    runPostedEvents();
     QVERIFY(splash);
     QVERIFY(triggerMenuItem(*m_frame, QStringLiteral("По заголовку")));
     QTRY_VERIFY(!splash);
@@ -348,7 +348,7 @@ void TestFrame::aboutClosesOnClickOnly() {
     QVERIFY(qobject_cast<SplashWindow*>(about));
     // Later menu choices leave the about window alone.
     QVERIFY(triggerMenuItem(*m_frame, QStringLiteral("По заголовку")));
-    QTest::qWait(50);
+    runPostedEvents();
     QVERIFY(about);
     QTest::mouseClick(about, Qt::RightButton, {}, QPoint(20, 20));
     QTRY_VERIFY(!about);

@@ -88,9 +88,8 @@ void TestWindowsInView::formButtonsInView() {
         RecordForm* form = nullptr;
         QTRY_VERIFY((form = list == browse->senderList() ? static_cast<RecordForm*>(frame.findChild<SenderForm*>())
                                                          : frame.findChild<RecipientForm*>()));
-        QTest::qWait(50);
         for (const char* button : {"?OK", "?CANCEL", "?HELP"})
-            QVERIFY2(inView(mdi, *form->control(QLatin1String(button))),
+            QTRY_VERIFY2(inView(mdi, *form->control(QLatin1String(button))),
                      qPrintable(QStringLiteral("%1 of %2 in a %3×%4 area").arg(QLatin1String(button), form->objectName())
                                     .arg(mdi.viewport()->width()).arg(mdi.viewport()->height())));
         QVERIFY(form->cancel());
@@ -100,15 +99,13 @@ void TestWindowsInView::formButtonsInView() {
     frame.toolbarAction(3014)->trigger();
     LayoutBrowse* layouts = nullptr;
     QTRY_VERIFY((layouts = frame.findChild<LayoutBrowse*>()));
-    QTest::qWait(50);
-    QVERIFY2(inView(mdi, *layouts->control(QStringLiteral("?CHANGE"))),
+    QTRY_VERIFY2(inView(mdi, *layouts->control(QStringLiteral("?CHANGE"))),
              qPrintable(QStringLiteral("in a %1×%2 area").arg(mdi.viewport()->width()).arg(mdi.viewport()->height())));
     layouts->changeLayout();
     LayoutForm* layoutForm = nullptr;
     QTRY_VERIFY((layoutForm = frame.findChild<LayoutForm*>()));
-    QTest::qWait(50);
     for (const char* button : {"?OK", "?CANCEL", "?HELP", "?PAGEVIEW", "?TESTPAGE"})
-        QVERIFY2(inView(mdi, *layoutForm->control(QLatin1String(button))), button);
+        QTRY_VERIFY2(inView(mdi, *layoutForm->control(QLatin1String(button))), button);
     QVERIFY(layoutForm->cancel());
     frame.close();
 }
@@ -149,9 +146,8 @@ void TestWindowsInView::browseWindowsWhole() {
     QVERIFY(testing::triggerMenuItem(frame, menuItem));
     QWidget* browse = nullptr;
     QTRY_VERIFY((browse = frame.findChild<QWidget*>(procedure)));
-    QTest::qWait(50);
     QMdiArea& mdi = *frame.mdiArea();
-    QVERIFY2(inView(mdi, *browse), qPrintable(QStringLiteral("%1×%2 in a %3×%4 area")
+    QTRY_VERIFY2(inView(mdi, *browse), qPrintable(QStringLiteral("%1×%2 in a %3×%4 area")
                                                   .arg(browse->width()).arg(browse->height())
                                                   .arg(mdi.viewport()->width()).arg(mdi.viewport()->height())));
     QCOMPARE(browse->size(), browse->minimumSize());
@@ -182,16 +178,15 @@ void TestWindowsInView::arrangingNeverShrinksBelowDesign() {
     QTRY_VERIFY(frame.findChild<SenderForm*>());
 
     QVERIFY(testing::triggerMenuItem(frame, arrangement));
-    QTest::qWait(50);
     for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) {
         QWidget* window = sub->widget();
         const QString name = window->objectName();
         // The window keeps its design size, and its frame shows it whole.
-        QVERIFY2(window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight(),
-                 qPrintable(name));
-        QVERIFY2(sub->contentsRect().contains(window->geometry()), qPrintable(name));
+        QTRY_VERIFY2(window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight(),
+                     qPrintable(name));
+        QTRY_VERIFY2(sub->contentsRect().contains(window->geometry()), qPrintable(name));
         // And the frame lies whole in the area, its close button in view.
-        QVERIFY2(frame.mdiArea()->viewport()->rect().contains(sub->geometry()), qPrintable(name));
+        QTRY_VERIFY2(frame.mdiArea()->viewport()->rect().contains(sub->geometry()), qPrintable(name));
     }
     frame.findChild<SenderForm*>()->cancel();
     frame.close();
@@ -222,9 +217,8 @@ void TestWindowsInView::maximisedWindowLeavesTheOthersAsDesigned() {
     frame.toolbarAction(3014)->trigger();
     LayoutBrowse* layouts = nullptr;
     QTRY_VERIFY((layouts = frame.findChild<LayoutBrowse*>()));
-    QTest::qWait(50);
+    QTRY_VERIFY(inView(mdi, *layouts->parentWidget()));
     QVERIFY(!layouts->parentWidget()->isMaximized());
-    QVERIFY(inView(mdi, *layouts->parentWidget()));
     // Nor are they remembered as maximised.
     layouts->parentWidget()->close();
     settings.sync();
