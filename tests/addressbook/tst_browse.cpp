@@ -16,12 +16,11 @@
 #include "addressbook/SenderRecipientBrowse.h"
 #include "support/StoreHelpers.h"
 #include "ui/ToolbarButtons.h"
-#include "support/TypeText.h"
 #include "support/WindowBench.h"
+#include "support/WindowTest.h"
 #include "ui/context/WindowPlacement.h"
 #include "ui/Workspace.h"
 
-#include <QAbstractButton>
 #include <QCalendarWidget>
 #include <QColorDialog>
 #include <QComboBox>
@@ -41,17 +40,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 
-namespace {
-
-// A record button of the frame's toolbar reaching `window`.
-void pressToolbarButton(QObject* window, int button) {
-    ToolbarButtonEvent event(button);
-    QCoreApplication::sendEvent(window, &event);
-}
-
-} // namespace
+using namespace testing;
 
 class TestBrowse : public QObject {
     Q_OBJECT
@@ -89,74 +79,34 @@ class TestBrowse : public QObject {
     void locatorJumpsToTheNextMatch();
 
   private:
-    SenderRecipientBrowse* open();
-    std::int64_t addSender(const QString& name);
-    std::int64_t addRecipient(std::int64_t sender, const QString& name);
-    void click(QTableView* list, int row);
-    template <typename T> T* window() const {
-        for (QMdiSubWindow* w : m_bench->mdi->subWindowList())
-            if (auto* t = qobject_cast<T*>(w->widget()))
-                return t;
-        return nullptr;
-    }
+    SenderRecipientBrowse* open() { return m_bench->start<SenderRecipientBrowse>(&m_reporter); }
 
     std::unique_ptr<WindowBench> m_bench;
-    std::unique_ptr<Context> m_setup;
     ScriptedReporter* m_reporter = nullptr;
 };
 
 void TestBrowse::init() {
     m_bench = std::make_unique<WindowBench>(QSize(1300, 900));
-    m_setup = std::make_unique<Context>(m_bench->store(), std::make_unique<ScriptedReporter>());
-    m_setup->files().otkogoRelation().open();
-    m_setup->files().komuRelation().open();
-    resetGlobals();
 }
 
 void TestBrowse::cleanup() {
-    m_bench->closeWindows();
-    m_setup.reset();
     m_bench.reset();
 }
 
-SenderRecipientBrowse* TestBrowse::open() {
-    auto* browse = static_cast<SenderRecipientBrowse*>(
-        m_bench->workspace->startOnNewContext([this](std::unique_ptr<Context>, Workspace& ws) {
-            auto reporter = std::make_unique<ScriptedReporter>();
-            m_reporter = reporter.get();
-            return new SenderRecipientBrowse(
-                std::make_unique<Context>(m_bench->store(), std::move(reporter)), ws);
-        }));
-    return browse;
-}
-
-std::int64_t TestBrowse::addSender(const QString& name) {
-    return testing::addNumberedSender(m_setup->files().otkogo(), name);
-}
-
-std::int64_t TestBrowse::addRecipient(std::int64_t sender, const QString& name) {
-    return testing::addNumberedRecipient(m_setup->files().komu(), sender, name);
-}
-
-void TestBrowse::click(QTableView* list, int row) {
-    const QRect r = list->visualRect(list->model()->index(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-}
-
 void TestBrowse::printTargetFollowsTheLists() {
-    const auto a = addSender(QStringLiteral("Отправитель А"));
-    const auto r1 = addRecipient(a, QStringLiteral("Р1"));
-    const auto r2 = addRecipient(a, QStringLiteral("Р2"));
-    const auto b = addSender(QStringLiteral("Отправитель Б"));
-    const auto r3 = addRecipient(b, QStringLiteral("Р3"));
+    const auto a = m_bench->addSender(QStringLiteral("Отправитель А"));
+    const auto r1 = m_bench->addRecipient(a, QStringLiteral("Р1"));
+    const auto r2 = m_bench->addRecipient(a, QStringLiteral("Р2"));
+    const auto b = m_bench->addSender(QStringLiteral("Отправитель Б"));
+    const auto r3 = m_bench->addRecipient(b, QStringLiteral("Р3"));
     SenderRecipientBrowse* browse = open();
     QCOMPARE(browse->parentWidget()->pos(), dlu::toPx(QPoint(5, 5)));
     QCOMPARE(browse->senderModel()->rowCount(), 2);
     QCOMPARE(browse->recipientModel()->rowCount(), 2);
     QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r1));
-    click(browse->recipientList(), 1);
+    clickRow(browse->recipientList(), 1);
     QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r2));
-    click(browse->senderList(), 1);
+    clickRow(browse->senderList(), 1);
     QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(b, r3));
     QCOMPARE(browse->recipientModel()->rowCount(), 1);
     QCOMPARE(browse->recipientModel()->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -175,21 +125,21 @@ void TestBrowse::recipientKeptWhileTheSenderStays_data() {
 
 void TestBrowse::recipientKeptWhileTheSenderStays() {
     QFETCH(QString, action);
-    const auto a = addSender(QStringLiteral("Отправитель А"));
-    addRecipient(a, QStringLiteral("Р1"));
-    addRecipient(a, QStringLiteral("Р2"));
-    const auto r3 = addRecipient(a, QStringLiteral("Р3"));
-    const auto b = addSender(QStringLiteral("Отправитель Б"));
-    const auto r4 = addRecipient(b, QStringLiteral("Р4"));
+    const auto a = m_bench->addSender(QStringLiteral("Отправитель А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
+    m_bench->addRecipient(a, QStringLiteral("Р2"));
+    const auto r3 = m_bench->addRecipient(a, QStringLiteral("Р3"));
+    const auto b = m_bench->addSender(QStringLiteral("Отправитель Б"));
+    const auto r4 = m_bench->addRecipient(b, QStringLiteral("Р4"));
     SenderRecipientBrowse* browse = open();
-    click(browse->recipientList(), 2);
+    clickRow(browse->recipientList(), 2);
     QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r3));
 
     if (action == QStringLiteral("calendar")) {
         browse->chooseDate();
         browse->findChild<QDialog*>(QStringLiteral("?CALENDAR:DIALOG"))->close();
     } else if (action == QStringLiteral("message 9")) {
-        FileAccess& otkogo = m_setup->files().otkogo();
+        FileAccess& otkogo = m_bench->setup().files().otkogo();
         otkogo.buffer().setNumber(otk::ID, a);
         QCOMPARE(otkogo.fetch(keys::OTK_K1), FileStatus::Ok);
         otkogo.buffer().setText(otk::OTKOGO2, QStringLiteral("другая станция"));
@@ -198,7 +148,7 @@ void TestBrowse::recipientKeptWhileTheSenderStays() {
         QCOMPARE(m_reporter->numbers(), QList<int>{9});
     } else {
         browse->changeRecord(browse->senderList());
-        auto* form = window<SenderForm>();
+        auto* form = m_bench->window<SenderForm>();
         QVERIFY(form);
         if (action == QStringLiteral("save")) {
             typeText(form->control(QStringLiteral("?OTK:OTKOGO2")), QStringLiteral(" дополнено"));
@@ -212,22 +162,22 @@ void TestBrowse::recipientKeptWhileTheSenderStays() {
     QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r3));
 
     // Another sender starts its list at the first recipient.
-    click(browse->senderList(), 1);
+    clickRow(browse->senderList(), 1);
     QCOMPARE(browse->recipientList()->currentIndex().row(), 0);
     QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(b, r4));
 }
 
 void TestBrowse::lastTouchedBrowsePrints() {
-    const auto a = addSender(QStringLiteral("Отправитель А"));
-    const auto r1 = addRecipient(a, QStringLiteral("Р1"));
-    const auto r2 = addRecipient(a, QStringLiteral("Р2"));
+    const auto a = m_bench->addSender(QStringLiteral("Отправитель А"));
+    const auto r1 = m_bench->addRecipient(a, QStringLiteral("Р1"));
+    const auto r2 = m_bench->addRecipient(a, QStringLiteral("Р2"));
     SenderRecipientBrowse* first = open();
-    click(first->recipientList(), 1);
+    clickRow(first->recipientList(), 1);
     SenderRecipientBrowse* second = open();
-    click(second->recipientList(), 0);
+    clickRow(second->recipientList(), 0);
     QTRY_COMPARE(globals().printTarget.recipient(), r1);
     // A click on the row already highlighted in the first browse makes it the target again.
-    click(first->recipientList(), 1);
+    clickRow(first->recipientList(), 1);
     QTRY_COMPARE(globals().printTarget.recipient(), r2);
     // So does a key that does not move the highlight.
     second->recipientList()->setFocus();
@@ -236,16 +186,16 @@ void TestBrowse::lastTouchedBrowsePrints() {
 }
 
 void TestBrowse::activeBrowsePrintsItsOwnRecipient() {
-    const auto a = addSender(QStringLiteral("Отправитель А"));
-    const auto petrov = addRecipient(a, QStringLiteral("Петрову"));
-    const auto b = addSender(QStringLiteral("Отправитель Б"));
-    const auto kuznetsov = addRecipient(b, QStringLiteral("Кузнецову"));
+    const auto a = m_bench->addSender(QStringLiteral("Отправитель А"));
+    const auto petrov = m_bench->addRecipient(a, QStringLiteral("Петрову"));
+    const auto b = m_bench->addSender(QStringLiteral("Отправитель Б"));
+    const auto kuznetsov = m_bench->addRecipient(b, QStringLiteral("Кузнецову"));
     SenderRecipientBrowse* first = open();
-    click(first->recipientList(), 0);
+    clickRow(first->recipientList(), 0);
     QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, petrov));
     SenderRecipientBrowse* second = open();
-    click(second->senderList(), 1);
-    click(second->recipientList(), 0);
+    clickRow(second->senderList(), 1);
+    clickRow(second->recipientList(), 0);
     QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(b, kuznetsov));
     // Back to the first through the frame's window list: it prints what it shows.
     auto* firstFrame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
@@ -253,10 +203,10 @@ void TestBrowse::activeBrowsePrintsItsOwnRecipient() {
     QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, petrov));
     // And a print button re-asserts it even when the target moved without an activation.
     globals().printTarget.take(b, kuznetsov);
-    QTest::mouseClick(first->findChild<QToolButton*>(QStringLiteral("?PRINT:2")), Qt::LeftButton);
+    clickControl(first, "?PRINT:2");
     QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, petrov));
     // A recipient added in the other browse is there once this one is in front again.
-    const auto added = addRecipient(a, QStringLiteral("Сидорову"));
+    const auto added = m_bench->addRecipient(a, QStringLiteral("Сидорову"));
     m_bench->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
     m_bench->mdi->setActiveSubWindow(firstFrame);
     QTRY_COMPARE(first->recipientList()->model()->rowCount(), 2);
@@ -265,7 +215,7 @@ void TestBrowse::activeBrowsePrintsItsOwnRecipient() {
 }
 
 void TestBrowse::emptyRecipientListDisablesItsButtons() {
-    addSender(QStringLiteral("Без получателей"));
+    m_bench->addSender(QStringLiteral("Без получателей"));
     SenderRecipientBrowse* browse = open();
     QCOMPARE(browse->recipientModel()->rowCount(), 0);
     for (const char* name : {"?CHANGE", "?DELETE", "?PRINT"})
@@ -277,12 +227,12 @@ void TestBrowse::emptyRecipientListDisablesItsButtons() {
 }
 
 void TestBrowse::newRecipientHighlightedAfterSave() {
-    const auto a = addSender(QStringLiteral("Отправитель А"));
-    addRecipient(a, QStringLiteral("Р1"));
-    addRecipient(a, QStringLiteral("Р2"));
+    const auto a = m_bench->addSender(QStringLiteral("Отправитель А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
+    m_bench->addRecipient(a, QStringLiteral("Р2"));
     SenderRecipientBrowse* browse = open();
     browse->addRecord(browse->recipientList());
-    auto* form = window<RecipientForm>();
+    auto* form = m_bench->window<RecipientForm>();
     QVERIFY(form);
     QVERIFY(!browse->parentWidget()->isEnabled());
     typeText(form->control(QStringLiteral("?KOM:KOMU1")), QStringLiteral("Новому получателю"));
@@ -308,10 +258,10 @@ void TestBrowse::fontChoice_data() {
 
 void TestBrowse::fontChoice() {
     QFETCH(QString, answer);
-    addSender(QStringLiteral("Отправитель А"));
+    m_bench->addSender(QStringLiteral("Отправитель А"));
     SenderRecipientBrowse* browse = open();
-    FileAccess& last = m_setup->files().last();
-    m_setup->files().lastRelation().open();
+    FileAccess& last = m_bench->setup().files().last();
+    m_bench->setup().files().lastRelation().open();
     QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok);
     const std::int64_t versionBefore = last.current().version;
     // Translated, Qt's font box once took a plain font for "Bold Italic".
@@ -368,7 +318,7 @@ void TestBrowse::fontDialogEndsWholeOnEnterAndEsc_data() {
 void TestBrowse::fontDialogEndsWholeOnEnterAndEsc() {
     QFETCH(int, key);
     QFETCH(int, result);
-    addSender(QStringLiteral("Отправитель А"));
+    m_bench->addSender(QStringLiteral("Отправитель А"));
     SenderRecipientBrowse* browse = open();
     browse->chooseListFont();
     auto* dialog = browse->findChild<FontChoiceDialog*>();
@@ -411,15 +361,14 @@ void TestBrowse::fontDialogNamesStylesInRussian() {
     }
     QVERIFY(bold >= 0);
     // The chosen style shows in Russian above the list, and the font chosen is the bold one.
-    QTest::mouseClick(styles->viewport(), Qt::LeftButton, {},
-                      styles->visualRect(styles->model()->index(bold, 0)).center());
+    clickItem(styles, styles->model()->index(bold, 0));
     QCOMPARE(lines[1]->text(), QStringLiteral("Полужирный"));
     QCOMPARE(dialog->font().style & StoredFont::kWeightMask, StoredFont::kBold);
 }
 
 void TestBrowse::refusedDeleteOfSenderWithRecipients() {
-    const auto a = addSender(QStringLiteral("Отправитель А"));
-    addRecipient(a, QStringLiteral("Р1"));
+    const auto a = m_bench->addSender(QStringLiteral("Отправитель А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
     SenderRecipientBrowse* browse = open();
     browse->deleteRecord(browse->senderList());
     QCOMPARE(m_reporter->numbers(), (QList<int>{11, 33}));
@@ -429,7 +378,7 @@ void TestBrowse::refusedDeleteOfSenderWithRecipients() {
 }
 
 void TestBrowse::deletingTheLastSenderUpdatesTheToolbar() {
-    addSender(QStringLiteral("Единственный"));
+    m_bench->addSender(QStringLiteral("Единственный"));
     SenderRecipientBrowse* browse = open();
     browse->senderList()->setFocus();
     QVERIFY(browse->toolbarButtonEnabled(toolbar::Change));
@@ -450,18 +399,17 @@ void TestBrowse::enterChangesTheHighlightedSender_data() {
 
 void TestBrowse::enterChangesTheHighlightedSender() {
     QFETCH(bool, inRecipients);
-    const auto a = addSender(QStringLiteral("Отправитель А"));
-    addRecipient(a, QStringLiteral("Р1"));
+    const auto a = m_bench->addSender(QStringLiteral("Отправитель А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
     SenderRecipientBrowse* browse = open();
     QTableView* list = inRecipients ? browse->recipientList() : browse->senderList();
     // Keys reach shortcuts in the active window only.
-    m_bench->frame->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_bench->frame.get()));
+    QVERIFY(makeActive(m_bench->frame.get()));
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Return);
-    QTRY_VERIFY(window<SenderForm>());
-    QCOMPARE(window<SenderForm>()->request(), Request::Change);
-    QVERIFY(!window<RecipientForm>());
+    QTRY_VERIFY(m_bench->window<SenderForm>());
+    QCOMPARE(m_bench->window<SenderForm>()->request(), Request::Change);
+    QVERIFY(!m_bench->window<RecipientForm>());
 }
 
 void TestBrowse::noRecipientWithoutASender() {
@@ -469,17 +417,17 @@ void TestBrowse::noRecipientWithoutASender() {
     browse->addRecord(browse->recipientList());
     QCOMPARE(m_reporter->log.size(), 1);
     QVERIFY(m_reporter->log.front().text.contains(QStringLiteral("Сначала добавьте отправителя")));
-    QVERIFY(!window<RecipientForm>());
+    QVERIFY(!m_bench->window<RecipientForm>());
     std::int64_t recipients = -1;
-    QCOMPARE(m_setup->files().komu().file().count(recipients), FileStatus::Ok);
+    QCOMPARE(m_bench->setup().files().komu().file().count(recipients), FileStatus::Ok);
     QCOMPARE(recipients, 0);
 }
 
 void TestBrowse::changedMeanwhileShowsMessage9() {
-    const auto a = addSender(QStringLiteral("Отправитель А"));
-    addRecipient(a, QStringLiteral("Р1"));
+    const auto a = m_bench->addSender(QStringLiteral("Отправитель А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
     SenderRecipientBrowse* browse = open();
-    FileAccess& komu = m_setup->files().komu();
+    FileAccess& komu = m_bench->setup().files().komu();
     komu.buffer().setNumber(kom::IDOTKOGO, a);
     QCOMPARE(komu.fetch(keys::KOM_K1), FileStatus::Ok);
     komu.buffer().setText(kom::KOMU1, QStringLiteral("Изменён другим"));
@@ -487,7 +435,7 @@ void TestBrowse::changedMeanwhileShowsMessage9() {
     browse->changeRecord(browse->recipientList());
     QCOMPARE(m_reporter->numbers(), QList<int>{9});
     QVERIFY(m_reporter->log.front().text.contains(QStringLiteral("komu")));
-    QVERIFY(!window<RecipientForm>());
+    QVERIFY(!m_bench->window<RecipientForm>());
     // The list was read again and shows the other station's version.
     QCOMPARE(browse->recipientModel()
                  ->data(browse->recipientModel()->index(0, 0), Qt::DisplayRole)
@@ -496,8 +444,8 @@ void TestBrowse::changedMeanwhileShowsMessage9() {
 }
 
 void TestBrowse::endKeyReachesTheLastRow() {
-    const auto a = addSender(QStringLiteral("Отправитель А"));
-    FileAccess& komu = m_setup->files().komu();
+    const auto a = m_bench->addSender(QStringLiteral("Отправитель А"));
+    FileAccess& komu = m_bench->setup().files().komu();
     komu.file().begin();
     for (int i = 1; i <= 1000; ++i) {
         komu.buffer().clear();
@@ -528,18 +476,16 @@ void TestBrowse::endKeyReachesTheLastRow() {
 void TestBrowse::wholeRoadToTheEnvelope() {
     SenderRecipientBrowse* browse = open();
     QCOMPARE(browse->senderModel()->rowCount(), 0);
-    QTest::mouseClick(static_cast<QAbstractButton*>(browse->control(QStringLiteral("?INSERT:3"))),
-                      Qt::LeftButton);
-    auto* senderForm = window<SenderForm>();
+    clickControl(browse, "?INSERT:3");
+    auto* senderForm = m_bench->window<SenderForm>();
     QVERIFY(senderForm);
     typeText(senderForm->control(QStringLiteral("?OTK:OTKOGO1")), QStringLiteral("ООО Ромашка"));
     typeText(senderForm->control(QStringLiteral("?OTK:INDEX1")), QStringLiteral("620014"));
     QVERIFY(senderForm->save());
     QTRY_COMPARE(browse->senderModel()->rowCount(), 1);
 
-    QTest::mouseClick(static_cast<QAbstractButton*>(browse->control(QStringLiteral("?INSERT"))),
-                      Qt::LeftButton);
-    auto* recipientForm = window<RecipientForm>();
+    clickControl(browse, "?INSERT");
+    auto* recipientForm = m_bench->window<RecipientForm>();
     QVERIFY(recipientForm);
     typeText(recipientForm->control(QStringLiteral("?KOM:KOMU1")), QStringLiteral("Петрову Петру"));
     typeText(recipientForm->control(QStringLiteral("?KOM:INDEX2")), QStringLiteral("614000"));
@@ -547,11 +493,10 @@ void TestBrowse::wholeRoadToTheEnvelope() {
     QTRY_COMPARE(browse->recipientModel()->rowCount(), 1);
     QVERIFY(browse->control(QStringLiteral("?PRINT"))->isEnabled());
 
-    QTest::mouseClick(static_cast<QAbstractButton*>(browse->control(QStringLiteral("?PRINT"))),
-                      Qt::LeftButton);
+    clickControl(browse, "?PRINT");
     QVERIFY(!browse->parentWidget()->isEnabled()); // the envelope runs on the browse's context
-    QTRY_VERIFY(window<PreviewWindow>());
-    PreviewWindow* preview = window<PreviewWindow>();
+    QTRY_VERIFY(m_bench->window<PreviewWindow>());
+    PreviewWindow* preview = m_bench->window<PreviewWindow>();
     QCOMPARE(preview->pages().size(), std::size_t(1));
     const Page& page = preview->pages().front();
     QCOMPARE(page.find<TextElement>(QStringLiteral("?KOM:KOMU1"))->text,
@@ -564,7 +509,7 @@ void TestBrowse::wholeRoadToTheEnvelope() {
 }
 
 void TestBrowse::calendarSetsTheDate() {
-    addSender(QStringLiteral("Отправитель А"));
+    m_bench->addSender(QStringLiteral("Отправитель А"));
     SenderRecipientBrowse* browse = open();
     browse->chooseDate();
     auto* dialog = browse->findChild<QDialog*>(QStringLiteral("?CALENDAR:DIALOG"));
@@ -586,7 +531,7 @@ void TestBrowse::calendarSetsTheDate() {
 }
 
 void TestBrowse::callerActiveAfterChangesGiveUp() {
-    addSender(QStringLiteral("Отправитель А"));
+    m_bench->addSender(QStringLiteral("Отправитель А"));
     SenderRecipientBrowse* browse = open();
     auto* browseFrame = qobject_cast<QMdiSubWindow*>(browse->parentWidget());
     ScriptedReporter* reporter = m_reporter;
@@ -595,20 +540,20 @@ void TestBrowse::callerActiveAfterChangesGiveUp() {
     m_bench->mdi->setActiveSubWindow(browseFrame);
     browse->senderList()->setFocus();
     pressToolbarButton(browse, toolbar::Insert);
-    QTRY_VERIFY(window<SenderForm>());
-    SenderForm* form = window<SenderForm>();
+    QTRY_VERIFY(m_bench->window<SenderForm>());
+    SenderForm* form = m_bench->window<SenderForm>();
     typeText(form->control(QStringLiteral("?OTK:OTKOGO1")), QStringLiteral("Новый"));
     reporter->answers.push_back(true); // "Changes will be lost!" — yes
     QVERIFY(form->cancel());
-    QTRY_VERIFY(!window<SenderForm>());
+    QTRY_VERIFY(!m_bench->window<SenderForm>());
     QTRY_COMPARE(m_bench->mdi->activeSubWindow(), browseFrame);
     QVERIFY(browseFrame->isEnabled());
     Q_UNUSED(other);
 }
 
 void TestBrowse::tabLeavesTheListForTheNext() {
-    const auto a = addSender(QStringLiteral("Отправитель А"));
-    addRecipient(a, QStringLiteral("Р1"));
+    const auto a = m_bench->addSender(QStringLiteral("Отправитель А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
     SenderRecipientBrowse* browse = open();
     browse->senderList()->setFocus();
     QTRY_VERIFY(browse->senderList()->hasFocus());
@@ -621,10 +566,10 @@ void TestBrowse::tabLeavesTheListForTheNext() {
 }
 
 void TestBrowse::toolbarWorksOnTheLastList() {
-    const auto a = addSender(QStringLiteral("Отправитель А"));
+    const auto a = m_bench->addSender(QStringLiteral("Отправитель А"));
     for (int i = 1; i <= 3; ++i)
-        addRecipient(a, QStringLiteral("Р%1").arg(i));
-    addSender(QStringLiteral("Отправитель Б"));
+        m_bench->addRecipient(a, QStringLiteral("Р%1").arg(i));
+    m_bench->addSender(QStringLiteral("Отправитель Б"));
     SenderRecipientBrowse* browse = open();
     QVERIFY(browse->toolbarButtonEnabled(toolbar::Next));
     browse->recipientList()->setFocus();
@@ -640,12 +585,12 @@ void TestBrowse::toolbarWorksOnTheLastList() {
     QCOMPARE(globals().printTarget.sender(), 0); // sender Б has no recipients
     // Insert on the toolbar acts as the list's own add button.
     pressToolbarButton(browse, toolbar::Insert);
-    QTRY_VERIFY(window<SenderForm>());
-    QVERIFY(window<SenderForm>()->cancel());
+    QTRY_VERIFY(m_bench->window<SenderForm>());
+    QVERIFY(m_bench->window<SenderForm>()->cancel());
 }
 
 void TestBrowse::senderThumbFollowsTheNumber() {
-    FileAccess& otkogo = m_setup->files().otkogo();
+    FileAccess& otkogo = m_bench->setup().files().otkogo();
     for (int id : {1, 2, 10, 40}) {
         otkogo.buffer().clear();
         otkogo.buffer().setNumber(otk::ID, id);
@@ -657,7 +602,7 @@ void TestBrowse::senderThumbFollowsTheNumber() {
     QCOMPARE(thumb->minimum(), 1);
     QCOMPARE(thumb->maximum(), 40);
     QCOMPARE(thumb->value(), 1);
-    click(browse->senderList(), 2);
+    clickRow(browse->senderList(), 2);
     QCOMPARE(thumb->value(), 10);
     // Dragged to 25 and let go: the first sender numbered 25 or more.
     thumb->setSliderDown(true);
@@ -672,21 +617,21 @@ void TestBrowse::senderThumbFollowsTheNumber() {
 }
 
 void TestBrowse::formLeftByToolbarMovesAndCallsAgain() {
-    const auto a = addSender(QStringLiteral("Отправитель А"));
-    addRecipient(a, QStringLiteral("Р1"));
-    const auto r2 = addRecipient(a, QStringLiteral("Р2"));
+    const auto a = m_bench->addSender(QStringLiteral("Отправитель А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
+    const auto r2 = m_bench->addRecipient(a, QStringLiteral("Р2"));
     SenderRecipientBrowse* browse = open();
     browse->changeRecord(browse->recipientList());
-    QPointer<RecipientForm> first = window<RecipientForm>();
+    QPointer<RecipientForm> first = m_bench->window<RecipientForm>();
     QVERIFY(first);
     typeText(first->control(QStringLiteral("?KOM:KOMU2")), QStringLiteral("лично"));
     // "Следующая запись" on the frame's toolbar: save, move to the next recipient, open again.
     pressToolbarButton(first, toolbar::Next);
     QTRY_VERIFY(!first);
-    QTRY_VERIFY(window<RecipientForm>());
-    RecipientForm* second = window<RecipientForm>();
+    QTRY_VERIFY(m_bench->window<RecipientForm>());
+    RecipientForm* second = m_bench->window<RecipientForm>();
     QCOMPARE(second->windowTitle(), QStringLiteral("Изменить"));
-    QCOMPARE(static_cast<QLineEdit*>(second->control(QStringLiteral("?KOM:KOMU1")))->text(),
+    QCOMPARE(entry(second, "?KOM:KOMU1")->text(),
              QStringLiteral("Р2"));
     QCOMPARE(globals().printTarget.recipient(), r2);
     QVERIFY(second->cancel());
@@ -704,17 +649,17 @@ void TestBrowse::addRepeatedByToolbarStartsBlank_data() {
 
 void TestBrowse::addRepeatedByToolbarStartsBlank() {
     QFETCH(bool, recipients);
-    const auto a = addSender(QStringLiteral("Отправитель А"));
-    addRecipient(a, QStringLiteral("Р1"));
-    addRecipient(a, QStringLiteral("Р2"));
-    addSender(QStringLiteral("Отправитель Б"));
+    const auto a = m_bench->addSender(QStringLiteral("Отправитель А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
+    m_bench->addRecipient(a, QStringLiteral("Р2"));
+    m_bench->addSender(QStringLiteral("Отправитель Б"));
     SenderRecipientBrowse* browse = open();
     QTableView* list = recipients ? browse->recipientList() : browse->senderList();
     const char* name = recipients ? "?KOM:KOMU1" : "?OTK:OTKOGO1";
     const char* index = recipients ? "?KOM:INDEX2" : "?OTK:INDEX1";
     const auto form = [&]() -> RecordForm* {
-        return recipients ? static_cast<RecordForm*>(window<RecipientForm>())
-                          : window<SenderForm>();
+        return recipients ? static_cast<RecordForm*>(m_bench->window<RecipientForm>())
+                          : m_bench->window<SenderForm>();
     };
     browse->addRecord(list);
     QPointer<RecordForm> first = form();
@@ -727,13 +672,13 @@ void TestBrowse::addRepeatedByToolbarStartsBlank() {
     QTRY_VERIFY(form());
     RecordForm* second = form();
     QCOMPARE(second->windowTitle(), QStringLiteral("Добавить"));
-    QCOMPARE(static_cast<QLineEdit*>(second->control(QLatin1String(name)))->text(), QString());
+    QCOMPARE(entry(second, name)->text(), QString());
     typeText(second->control(QLatin1String(name)), QStringLiteral("Второй новый"));
     typeText(second->control(QLatin1String(index)), QStringLiteral("614000"));
     QVERIFY(second->save());
     QTRY_VERIFY(browse->parentWidget()->isEnabled());
     // Both new records are there, and nothing else was copied.
-    FileAccess& file = recipients ? m_setup->files().komu() : m_setup->files().otkogo();
+    FileAccess& file = recipients ? m_bench->setup().files().komu() : m_bench->setup().files().otkogo();
     const Field& text = recipients ? kom::KOMU1 : otk::OTKOGO1;
     QStringList names;
     file.setPositions();
@@ -748,7 +693,7 @@ void TestBrowse::addRepeatedByToolbarStartsBlank() {
 }
 
 void TestBrowse::locatorJumpsToTheNextMatch() {
-    FileAccess& otkogo = m_setup->files().otkogo();
+    FileAccess& otkogo = m_bench->setup().files().otkogo();
     for (int id : {3, 12, 15, 27}) {
         otkogo.buffer().clear();
         otkogo.buffer().setNumber(otk::ID, id);

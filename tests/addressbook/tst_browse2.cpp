@@ -14,12 +14,11 @@
 #include "storage/Schema.h"
 #include "support/ScriptedReporter.h"
 #include "addressbook/SenderRecipientBrowse.h"
-#include "support/TypeText.h"
 #include "ui/context/WindowPlacement.h"
 #include "support/WindowBench.h"
+#include "support/WindowTest.h"
 #include "ui/Workspace.h"
 
-#include <QAbstractButton>
 #include <QDialog>
 #include <QFontDialog>
 #include <QHeaderView>
@@ -33,6 +32,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace testing;
 
 class TestBrowse2 : public QObject {
     Q_OBJECT
@@ -55,53 +56,28 @@ private slots:
     void fontButtonChangesTheListsOnly();
 
 private:
-    template <typename T = EnvelopeBrowse>
-    T* open();
+    template <typename T = EnvelopeBrowse> T* open() { return m_bench->start<T>(&m_reporter); }
     std::int64_t addSender(const QString& name, const QString& street = {});
     std::int64_t addRecipient(std::int64_t sender, const QString& name, std::int64_t index,
                               const QString& street = {});
-    void click(QTableView* list, int row);
     QString shown(EnvelopeBrowse* browse, const char* entry) const;
     // The digits the stencil shows to the eye: -1 where a picture is empty or hidden.
     QList<int> visibleDigits(EnvelopeBrowse* browse) const;
-    template <typename T> T* window() const {
-        for (QMdiSubWindow* w : m_bench->mdi->subWindowList())
-            if (auto* t = qobject_cast<T*>(w->widget()))
-                return t;
-        return nullptr;
-    }
-    void pressButton(ProcedureWindow* browse, const char* name);
 
     std::unique_ptr<WindowBench> m_bench;
-    std::unique_ptr<Context> m_setup;
     ScriptedReporter* m_reporter = nullptr;
 };
 
 void TestBrowse2::init() {
     m_bench = std::make_unique<WindowBench>(QSize(1300, 900));
-    m_setup = std::make_unique<Context>(m_bench->dir.path(), std::make_unique<ScriptedReporter>());
-    m_setup->files().otkogoRelation().open();
-    m_setup->files().komuRelation().open();
-    resetGlobals();
 }
 
 void TestBrowse2::cleanup() {
-    m_bench->closeWindows();
-    m_setup.reset();
     m_bench.reset();
 }
 
-template <typename T>
-T* TestBrowse2::open() {
-    return static_cast<T*>(m_bench->workspace->startOnNewContext([this](std::unique_ptr<Context>, Workspace& ws) {
-        auto reporter = std::make_unique<ScriptedReporter>();
-        m_reporter = reporter.get();
-        return new T(std::make_unique<Context>(m_bench->dir.path(), std::move(reporter)), ws);
-    }));
-}
-
 std::int64_t TestBrowse2::addSender(const QString& name, const QString& street) {
-    FileAccess& otkogo = m_setup->files().otkogo();
+    FileAccess& otkogo = m_bench->setup().files().otkogo();
     otkogo.buffer().clear();
     otkogo.buffer().setText(otk::OTKOGO1, name);
     otkogo.buffer().setText(otk::OTKOGO2, QStringLiteral("бухгалтерия"));
@@ -117,7 +93,7 @@ std::int64_t TestBrowse2::addSender(const QString& name, const QString& street) 
 
 std::int64_t TestBrowse2::addRecipient(std::int64_t sender, const QString& name, std::int64_t index,
                                        const QString& street) {
-    FileAccess& komu = m_setup->files().komu();
+    FileAccess& komu = m_bench->setup().files().komu();
     komu.buffer().clear();
     komu.buffer().setNumber(kom::IDOTKOGO, sender);
     komu.buffer().setText(kom::KOMU1, name);
@@ -130,11 +106,6 @@ std::int64_t TestBrowse2::addRecipient(std::int64_t sender, const QString& name,
     komu.primeRecord(true);
     komu.insert();
     return komu.buffer().number(kom::ID);
-}
-
-void TestBrowse2::click(QTableView* list, int row) {
-    const QRect r = list->visualRect(list->model()->index(row, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 QString TestBrowse2::shown(EnvelopeBrowse* browse, const char* entry) const {
@@ -154,10 +125,6 @@ QList<int> TestBrowse2::visibleDigits(EnvelopeBrowse* browse) const {
             digits << (picture.isVisible() && digit >= 0 ? digit : -1);
     }
     return digits;
-}
-
-void TestBrowse2::pressButton(ProcedureWindow* browse, const char* name) {
-    QTest::mouseClick(&browse->control<QAbstractButton>(QLatin1String(name)), Qt::LeftButton);
 }
 
 void TestBrowse2::describedAsItsOwn() {
@@ -206,8 +173,8 @@ void TestBrowse2::fromAnEmptyBookToAnEnvelope() {
         QVERIFY2(!browse->control(QLatin1String(name))->isEnabled(), name);
 
     // What a form saves is on the envelope as soon as the form has closed.
-    pressButton(browse, "?INSERT:3");
-    auto* senderForm = window<SenderForm>();
+    clickControl(browse, "?INSERT:3");
+    auto* senderForm = m_bench->window<SenderForm>();
     QVERIFY(senderForm);
     typeText(senderForm->control(QStringLiteral("?OTK:OTKOGO1")), QStringLiteral("ООО Ромашка"));
     typeText(senderForm->control(QStringLiteral("?OTK:INDEX1")), QStringLiteral("620014"));
@@ -216,8 +183,8 @@ void TestBrowse2::fromAnEmptyBookToAnEnvelope() {
     QCOMPARE(shown(browse, "?OTK:INDEX1"), QStringLiteral("620014"));
     QVERIFY(shown(browse, "?KOM:KOMU1").isEmpty());
 
-    pressButton(browse, "?INSERT");
-    auto* recipientForm = window<RecipientForm>();
+    clickControl(browse, "?INSERT");
+    auto* recipientForm = m_bench->window<RecipientForm>();
     QVERIFY(recipientForm);
     typeText(recipientForm->control(QStringLiteral("?KOM:KOMU1")), QStringLiteral("Петрову Петру"));
     typeText(recipientForm->control(QStringLiteral("?KOM:INDEX2")), QStringLiteral("614000"));
@@ -248,7 +215,7 @@ void TestBrowse2::stencilShowsTheHighlightedIndex() {
     const auto r2 = addRecipient(a, QStringLiteral("Второй"), index);
     EnvelopeBrowse* browse = open();
     QCOMPARE(visibleDigits(browse), (QList<int>{1, 0, 1, 0, 0, 0}));
-    click(browse->recipientList(), 1);
+    clickRow(browse->recipientList(), 1);
     QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r2));
     QCOMPARE(shown(browse, "?KOM:INDEX2"), entry);
     QCOMPARE(visibleDigits(browse), digits);
@@ -286,7 +253,7 @@ void TestBrowse2::anotherSenderShowsAtOnce() {
     EnvelopeBrowse* browse = open();
     QCOMPARE(shown(browse, "?OTK:OTKOGO1"), QStringLiteral("Отправитель А"));
     QCOMPARE(shown(browse, "?KOM:KUDA1"), QStringLiteral("ул. Ленина, 2"));
-    click(browse->senderList(), 1);
+    clickRow(browse->senderList(), 1);
     // No waiting: the face and the stencil change with the click.
     QCOMPARE(shown(browse, "?OTK:OTKOGO1"), QStringLiteral("Отправитель Б"));
     QCOMPARE(shown(browse, "?OTK:OTKOGO2"), QStringLiteral("бухгалтерия"));
@@ -338,23 +305,23 @@ void TestBrowse2::faceShowsWhatIsStoredAfterAButton() {
     name.setText(QStringLiteral("не то"));
     sender.setText(QStringLiteral("не тот"));
     index.setText(QStringLiteral("999"));
-    QTest::mouseClick(&browse->control<QAbstractButton>(button), Qt::LeftButton);
+    clickControl(browse, qPrintable(button));
     QCOMPARE(name.text(), QStringLiteral("Получатель"));
     QCOMPARE(sender.text(), QStringLiteral("Отправитель А"));
     QCOMPARE(index.text(), QStringLiteral("614000"));
     QCOMPARE(visibleDigits(browse), (QList<int>{6, 1, 4, 0, 0, 0}));
     // Whatever the button opened is closed again, and nothing was written.
     if (button == QLatin1String("?PRINT")) {
-        QTRY_VERIFY(window<PreviewWindow>());
-        window<PreviewWindow>()->parentWidget()->close();
+        QTRY_VERIFY(m_bench->window<PreviewWindow>());
+        m_bench->window<PreviewWindow>()->parentWidget()->close();
     } else if (button == QLatin1String("?CALENDAR")) {
         browse->findChild<QDialog*>(QStringLiteral("?CALENDAR:DIALOG"))->close();
     } else {
-        QTRY_VERIFY(window<RecordForm>());
-        QVERIFY(window<RecordForm>()->cancel());
+        QTRY_VERIFY(m_bench->window<RecordForm>());
+        QVERIFY(m_bench->window<RecordForm>()->cancel());
     }
     QTRY_VERIFY(browse->parentWidget()->isEnabled());
-    FileAccess& komu = m_setup->files().komu();
+    FileAccess& komu = m_bench->setup().files().komu();
     komu.buffer().setNumber(kom::IDOTKOGO, a);
     QCOMPARE(komu.fetch(keys::KOM_K1), FileStatus::Ok);
     QCOMPARE(komu.buffer().text(kom::KOMU1), QStringLiteral("Получатель"));
@@ -366,9 +333,9 @@ void TestBrowse2::faceReadsAsThePrintedEnvelope() {
     const auto a = addSender(QStringLiteral("ООО Ромашка"), QStringLiteral("ул. Малышева, 36"));
     addRecipient(a, QStringLiteral("Петрову Петру"), 614000, QStringLiteral("ул. Ленина, 1"));
     EnvelopeBrowse* browse = open();
-    pressButton(browse, "?PRINT");
-    QTRY_VERIFY(window<PreviewWindow>());
-    PreviewWindow* preview = window<PreviewWindow>();
+    clickControl(browse, "?PRINT");
+    QTRY_VERIFY(m_bench->window<PreviewWindow>());
+    PreviewWindow* preview = m_bench->window<PreviewWindow>();
     QCOMPARE(preview->pages().size(), std::size_t(1));
     const Page& page = preview->pages().front();
     // Every line of the face is the line the envelope prints for that field, and the stencil
@@ -435,20 +402,20 @@ void TestBrowse2::notificationPrintsTheListUsedLast() {
     addRecipient(a, QStringLiteral("Р3"), 620014);
     auto* first = open<SenderRecipientBrowse>();
     EnvelopeBrowse* second = open();
-    click(second->recipientList(), 1);
+    clickRow(second->recipientList(), 1);
     // The first browse, beside it, highlights a recipient of its own.
-    click(first->recipientList(), 2);
-    click(second->recipientList(), 1);
+    clickRow(first->recipientList(), 2);
+    clickRow(second->recipientList(), 1);
     if (firstBrowseLast)
-        click(first->recipientList(), 2);
+        clickRow(first->recipientList(), 2);
     QTRY_COMPARE(globals().printTarget.recipient(), firstBrowseLast ? 3 : 2);
     // The back of form 119 carries the recipient's name.
-    pressButton(second, "?PRINT:3");
-    QTRY_VERIFY(window<PreviewWindow>());
-    const Page& page = window<PreviewWindow>()->pages().front();
+    clickControl(second, "?PRINT:3");
+    QTRY_VERIFY(m_bench->window<PreviewWindow>());
+    const Page& page = m_bench->window<PreviewWindow>()->pages().front();
     QCOMPARE(page.find<TextElement>(QStringLiteral("?KOM:KOMU1"))->text,
              firstBrowseLast ? QStringLiteral("Р3") : QStringLiteral("Р2"));
-    window<PreviewWindow>()->parentWidget()->close();
+    m_bench->window<PreviewWindow>()->parentWidget()->close();
     // Starting the notification changed neither window's highlight.
     QCOMPARE(second->recipientList()->currentIndex().row(), 1);
     QCOMPARE(first->recipientList()->currentIndex().row(), 2);
@@ -468,7 +435,7 @@ void TestBrowse2::fontButtonChangesTheListsOnly() {
     const QColor ink = browse->control(face[0])->palette().color(QPalette::Text);
     QCOMPARE(ink, QColor(82, 0, 164));
 
-    pressButton(browse, "?BUTTON11");
+    clickControl(browse, "?BUTTON11");
     auto* dialog = browse->findChild<FontChoiceDialog*>();
     QVERIFY(dialog);
     QFont chosen(QStringLiteral("DejaVu Sans"));

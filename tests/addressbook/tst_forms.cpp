@@ -8,8 +8,8 @@
 #include "storage/Schema.h"
 #include "support/ScriptedReporter.h"
 #include "addressbook/SenderForm.h"
-#include "support/TypeText.h"
 #include "support/WindowBench.h"
+#include "support/WindowTest.h"
 #include "ui/context/WindowPlacement.h"
 #include "ui/Workspace.h"
 
@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+using namespace testing;
 
 using Digits = std::array<int, 6>;
 Q_DECLARE_METATYPE(Digits)
@@ -68,10 +70,10 @@ class TestForms : public QObject {
     std::int64_t addRecipient(std::int64_t sender, const QString& name, std::int64_t index);
     // Reads the recipient numbered `id` into the context's buffer, as a list does before a call.
     bool holdRecipient(std::int64_t id);
-    SenderForm* openSender(Request request);
-    RecipientForm* openRecipient(Request request);
-    QLineEdit* entry(QWidget* form, const char* name);
-    template <typename Form> void ok(Form* form) { form->save(); }
+    // The form called from the caller with `request`; nullptr when it ended without a window.
+    template <typename Form> Form* openForm(Request request);
+    SenderForm* openSender(Request request) { return openForm<SenderForm>(request); }
+    RecipientForm* openRecipient(Request request) { return openForm<RecipientForm>(request); }
 
     std::unique_ptr<WindowBench> m_bench;
     std::unique_ptr<Context> m_context;
@@ -131,31 +133,13 @@ bool TestForms::holdRecipient(std::int64_t id) {
     return komu.fetch(keys::KOM_K2) == FileStatus::Ok;
 }
 
-SenderForm* TestForms::openSender(Request request) {
-    SenderForm* form = nullptr;
+template <typename Form> Form* TestForms::openForm(Request request) {
+    Form* form = nullptr;
     // A delete request ends without a window: the call then returns nothing.
     ProcedureWindow* shown = m_bench->workspace->call(
-        *m_caller, {request},
-        [&](Context& c) { return form = new SenderForm(c, m_bench->help.get()); },
+        *m_caller, {request}, [&](Context& c) { return form = new Form(c, m_bench->help.get()); },
         [this](const FormResult& r) { m_responses << int(r.response); });
     return shown ? form : nullptr;
-}
-
-RecipientForm* TestForms::openRecipient(Request request) {
-    RecipientForm* form = nullptr;
-    // A delete request ends without a window: the call then returns nothing.
-    ProcedureWindow* shown = m_bench->workspace->call(
-        *m_caller, {request},
-        [&](Context& c) { return form = new RecipientForm(c, m_bench->help.get()); },
-        [this](const FormResult& r) { m_responses << int(r.response); });
-    return shown ? form : nullptr;
-}
-
-QLineEdit* TestForms::entry(QWidget* form, const char* name) {
-    auto* e = form->findChild<QLineEdit*>(QLatin1String(name));
-    if (!e)
-        qFatal("no entry %s", name);
-    return e;
 }
 
 void TestForms::senderAddShowsNextNumber() {

@@ -11,8 +11,8 @@
 #include "addressbook/SenderRecipientBrowse.h"
 #include "support/StoreHelpers.h"
 #include "addressbook/TableWizard.h"
-#include "support/TypeText.h"
 #include "support/WindowBench.h"
+#include "support/WindowTest.h"
 #include "ui/Workspace.h"
 #include "support/XlsxFixture.h"
 
@@ -65,8 +65,8 @@ class TestTableWizard : public QObject {
     void opensWholeInAFrameOf1024x768();
 
   private:
-    TableWizard* openWizard();
-    SenderRecipientBrowse* openBrowse();
+    TableWizard* openWizard() { return m_bench->start<TableWizard>(); }
+    SenderRecipientBrowse* openBrowse() { return m_bench->start<SenderRecipientBrowse>(); }
     QString writeFile(const QString& name, const QByteArray& bytes);
     // Through the first page to the reading of the table.
     void chooseFile(TableWizard* wizard, const QString& path);
@@ -77,43 +77,17 @@ class TestTableWizard : public QObject {
     QStringList recipientsOf(std::int64_t sender);
 
     std::unique_ptr<WindowBench> m_bench;
-    std::unique_ptr<Context> m_setup;
 };
 
 void TestTableWizard::init() {
     m_bench = std::make_unique<WindowBench>(QSize(1024, 768));
-    m_setup = std::make_unique<Context>(m_bench->dir.path(), std::make_unique<ScriptedReporter>());
-    m_setup->files().otkogoRelation().open();
-    m_setup->files().komuRelation().open();
-    resetGlobals();
-    QCOMPARE(addNumberedSender(m_setup->files().otkogo(), QStringLiteral("Первый")), 1);
-    QCOMPARE(addNumberedSender(m_setup->files().otkogo(), QStringLiteral("Второй")), 2);
-    QCOMPARE(addNumberedRecipient(m_setup->files().komu(), 1, QStringLiteral("Был")), 1);
+    QCOMPARE(m_bench->addSender(QStringLiteral("Первый")), 1);
+    QCOMPARE(m_bench->addSender(QStringLiteral("Второй")), 2);
+    QCOMPARE(m_bench->addRecipient(1, QStringLiteral("Был")), 1);
 }
 
 void TestTableWizard::cleanup() {
-    m_bench->closeWindows();
-    m_setup.reset();
     m_bench.reset();
-}
-
-TableWizard* TestTableWizard::openWizard() {
-    return static_cast<TableWizard*>(
-        m_bench->workspace->startOnNewContext([this](std::unique_ptr<Context>, Workspace& ws) {
-            return new TableWizard(std::make_unique<Context>(m_bench->dir.path(),
-                                                             std::make_unique<ScriptedReporter>()),
-                                   ws);
-        }));
-}
-
-SenderRecipientBrowse* TestTableWizard::openBrowse() {
-    return static_cast<SenderRecipientBrowse*>(
-        m_bench->workspace->startOnNewContext([this](std::unique_ptr<Context>, Workspace& ws) {
-            return new SenderRecipientBrowse(
-                std::make_unique<Context>(m_bench->dir.path(),
-                                          std::make_unique<ScriptedReporter>()),
-                ws);
-        }));
 }
 
 QString TestTableWizard::writeFile(const QString& name, const QByteArray& bytes) {
@@ -138,8 +112,7 @@ void TestTableWizard::chooseFile(TableWizard* wizard, const QString& path) {
     QVERIFY(!wizard->wizard()->button(QWizard::NextButton)->isEnabled());
     // Typed where the focus is, key after key: the field keeps it, though the Next button comes
     // alive with the first key.
-    m_bench->frame->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_bench->frame.get()));
+    QVERIFY(makeActive(m_bench->frame.get()));
     file->setFocus();
     for (const QChar c : path) {
         QCOMPARE(QApplication::focusWidget(), file);
@@ -151,7 +124,7 @@ void TestTableWizard::chooseFile(TableWizard* wizard, const QString& path) {
 
 QStringList TestTableWizard::recipientsOf(std::int64_t sender) {
     QStringList names;
-    FileAccess& komu = m_setup->files().komu();
+    FileAccess& komu = m_bench->setup().files().komu();
     komu.setKey(keys::KOM_K2);
     while (komu.next() == FileStatus::Ok)
         if (komu.buffer().number(kom::IDOTKOGO) == sender)
@@ -446,7 +419,7 @@ void TestTableWizard::cancelledLoadWritesNothing() {
     QTRY_VERIFY(!wizard->progressWindow());
     QVERIFY(recipientsOf(2).isEmpty());
     // The numbers it took are free again.
-    QCOMPARE(addNumberedRecipient(m_setup->files().komu(), 2, QStringLiteral("После")), 2);
+    QCOMPARE(m_bench->addRecipient(2, QStringLiteral("После")), 2);
 }
 
 void TestTableWizard::opensWholeInAFrameOf1024x768() {

@@ -15,8 +15,8 @@
 #include "addressbook/SenderForm.h"
 #include "support/StoreHelpers.h"
 #include "ui/ToolbarButtons.h"
-#include "support/TypeText.h"
 #include "support/WindowBench.h"
+#include "support/WindowTest.h"
 #include "ui/context/WindowPlacement.h"
 #include "ui/Workspace.h"
 
@@ -38,14 +38,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
-namespace {
-
-void pressToolbarButton(QObject* window, int button) {
-    ToolbarButtonEvent event(button);
-    QCoreApplication::sendEvent(window, &event);
-}
-
-} // namespace
+using namespace testing;
 
 class TestTree : public QObject {
     Q_OBJECT
@@ -82,59 +75,30 @@ class TestTree : public QObject {
 
   private:
     BrowseTree* open();
-    std::int64_t addSender(const QString& name);
-    std::int64_t addRecipient(std::int64_t sender, const QString& name);
     // The texts of the rows in the order the list shows them.
     QStringList shown(const BrowseTree& tree) const;
     QString currentText(const BrowseTree& tree) const;
-    template <typename T> T* window() const {
-        for (QMdiSubWindow* w : m_bench->mdi->subWindowList())
-            if (auto* t = qobject_cast<T*>(w->widget()))
-                return t;
-        return nullptr;
-    }
 
     std::unique_ptr<WindowBench> m_bench;
-    std::unique_ptr<Context> m_setup;
     ScriptedReporter* m_reporter = nullptr;
     std::vector<std::unique_ptr<QAbstractItemModelTester>> m_testers;
 };
 
 void TestTree::init() {
     m_bench = std::make_unique<WindowBench>(QSize(1000, 800));
-    m_setup = std::make_unique<Context>(m_bench->dir.path(), std::make_unique<ScriptedReporter>());
-    m_setup->files().otkogoRelation().open();
-    m_setup->files().komuRelation().open();
-    resetGlobals();
     globals().tr = 0;
 }
 
 void TestTree::cleanup() {
     m_testers.clear();
-    m_bench->closeWindows();
-    m_setup.reset();
     m_bench.reset();
 }
 
 BrowseTree* TestTree::open() {
-    auto* tree = static_cast<BrowseTree*>(
-        m_bench->workspace->startOnNewContext([this](std::unique_ptr<Context>, Workspace& ws) {
-            auto reporter = std::make_unique<ScriptedReporter>();
-            m_reporter = reporter.get();
-            return new BrowseTree(
-                std::make_unique<Context>(m_bench->dir.path(), std::move(reporter)), ws);
-        }));
+    BrowseTree* tree = m_bench->start<BrowseTree>(&m_reporter);
     m_testers.push_back(std::make_unique<QAbstractItemModelTester>(
         tree->rows(), QAbstractItemModelTester::FailureReportingMode::QtTest));
     return tree;
-}
-
-std::int64_t TestTree::addSender(const QString& name) {
-    return testing::addNumberedSender(m_setup->files().otkogo(), name);
-}
-
-std::int64_t TestTree::addRecipient(std::int64_t sender, const QString& name) {
-    return testing::addNumberedRecipient(m_setup->files().komu(), sender, name);
 }
 
 QStringList TestTree::shown(const BrowseTree& tree) const {
@@ -157,8 +121,8 @@ void TestTree::emptyFilesShowTheRootOnly() {
     QCOMPARE(tree->parentWidget()->pos(), dlu::toPx(QPoint(5, 5)));
     QCOMPARE(shown(*tree), QStringList{QStringLiteral("Отправитель")});
     QCOMPARE(currentText(*tree), QStringLiteral("Отправитель"));
-    QTest::mouseClick(&tree->control<QToolButton>(QStringLiteral("?INSERT")), Qt::LeftButton);
-    auto* form = window<SenderForm>();
+    clickControl(tree, "?INSERT");
+    auto* form = m_bench->window<SenderForm>();
     QVERIFY(form);
     QCOMPARE(form->request(), Request::Insert);
     typeText(form->control(QStringLiteral("?OTK:OTKOGO1")), QStringLiteral("ООО Ромашка"));
@@ -171,11 +135,11 @@ void TestTree::emptyFilesShowTheRootOnly() {
 }
 
 void TestTree::rowsAsComposed() {
-    const auto a = addSender(QStringLiteral("Отправитель А  "));
-    addRecipient(a, QStringLiteral("Иванову"));
+    const auto a = m_bench->addSender(QStringLiteral("Отправитель А  "));
+    m_bench->addRecipient(a, QStringLiteral("Иванову"));
     // Names with what looks like a placeholder show as they stand.
-    addRecipient(a, QStringLiteral("Петрову %1"));
-    addSender(QStringLiteral("Без получателей %1"));
+    m_bench->addRecipient(a, QStringLiteral("Петрову %1"));
+    m_bench->addSender(QStringLiteral("Без получателей %1"));
     globals().tr = 1;
     BrowseTree* tree = open();
     QCOMPARE(shown(*tree),
@@ -196,8 +160,8 @@ void TestTree::rowsAsComposed() {
 
 void TestTree::longNameCutAtTheFiftiethCharacter() {
     const QString name48 = QString(48, QChar(u'Ж'));
-    const auto a = addSender(QStringLiteral("Отправитель"));
-    addRecipient(a, name48);
+    const auto a = m_bench->addSender(QStringLiteral("Отправитель"));
+    m_bench->addRecipient(a, name48);
     globals().tr = 1;
     BrowseTree* tree = open();
     const QModelIndex row = tree->rows()->recipientIndex(0, 0);
@@ -207,9 +171,9 @@ void TestTree::longNameCutAtTheFiftiethCharacter() {
 }
 
 void TestTree::senderWithoutRecipientsHasNoExpandMark() {
-    const auto a = addSender(QStringLiteral("С получателем"));
-    addRecipient(a, QStringLiteral("Получатель"));
-    addSender(QStringLiteral("Без получателей"));
+    const auto a = m_bench->addSender(QStringLiteral("С получателем"));
+    m_bench->addRecipient(a, QStringLiteral("Получатель"));
+    m_bench->addSender(QStringLiteral("Без получателей"));
     BrowseTree* tree = open();
     TreeRows& rows = *tree->rows();
     QVERIFY(rows.hasChildren(rows.senderIndex(0)));
@@ -230,8 +194,8 @@ void TestTree::openingFollowsTheCheckBox_data() {
 
 void TestTree::openingFollowsTheCheckBox() {
     QFETCH(int, tr);
-    const auto a = addSender(QStringLiteral("А"));
-    addRecipient(a, QStringLiteral("Р1"));
+    const auto a = m_bench->addSender(QStringLiteral("А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
     globals().tr = std::uint8_t(tr);
     BrowseTree* tree = open();
     QCOMPARE(tree->rows()->recipientCount(0), tr == 1 ? 1 : 0);
@@ -246,9 +210,9 @@ void TestTree::openingFollowsTheCheckBox() {
 }
 
 void TestTree::expandAndContractOneRow() {
-    const auto a = addSender(QStringLiteral("А"));
-    addRecipient(a, QStringLiteral("Р1"));
-    addRecipient(a, QStringLiteral("Р2"));
+    const auto a = m_bench->addSender(QStringLiteral("А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
+    m_bench->addRecipient(a, QStringLiteral("Р2"));
     BrowseTree* tree = open();
     TreeRows& rows = *tree->rows();
     QTreeView* view = tree->tree();
@@ -273,17 +237,17 @@ void TestTree::expandAndContractOneRow() {
 }
 
 void TestTree::newRecipientOfAnExpandedSenderSelected() {
-    const auto a = addSender(QStringLiteral("А"));
-    addRecipient(a, QStringLiteral("Р1"));
-    const auto b = addSender(QStringLiteral("Б"));
-    addRecipient(b, QStringLiteral("Р2"));
+    const auto a = m_bench->addSender(QStringLiteral("А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
+    const auto b = m_bench->addSender(QStringLiteral("Б"));
+    m_bench->addRecipient(b, QStringLiteral("Р2"));
     globals().tr = 1;
     BrowseTree* tree = open();
     tree->contractAll();
     tree->expandRow(tree->rows()->senderIndex(1));
     tree->tree()->setCurrentIndex(tree->rows()->senderIndex(1));
     tree->addRecord();
-    auto* form = window<RecipientForm>();
+    auto* form = m_bench->window<RecipientForm>();
     QVERIFY(form);
     typeText(form->control(QStringLiteral("?KOM:KOMU1")), QStringLiteral("Новый"));
     typeText(form->control(QStringLiteral("?KOM:INDEX2")), QStringLiteral("101000"));
@@ -296,13 +260,13 @@ void TestTree::newRecipientOfAnExpandedSenderSelected() {
 }
 
 void TestTree::recipientAddedToAContractedSender() {
-    const auto a = addSender(QStringLiteral("А"));
-    addRecipient(a, QStringLiteral("Р1"));
-    addSender(QStringLiteral("Б"));
+    const auto a = m_bench->addSender(QStringLiteral("А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
+    m_bench->addSender(QStringLiteral("Б"));
     BrowseTree* tree = open();
     tree->tree()->setCurrentIndex(tree->rows()->senderIndex(0));
     tree->addRecord();
-    auto* form = window<RecipientForm>();
+    auto* form = m_bench->window<RecipientForm>();
     QVERIFY(form);
     typeText(form->control(QStringLiteral("?KOM:KOMU1")), QStringLiteral("Новый"));
     typeText(form->control(QStringLiteral("?KOM:INDEX2")), QStringLiteral("101000"));
@@ -313,13 +277,13 @@ void TestTree::recipientAddedToAContractedSender() {
     QCOMPARE(tree->rows()->row(tree->rows()->senderIndex(0)).level, -1);
     QCOMPARE(currentText(*tree), QStringLiteral("А [1]"));
     std::int64_t count = 0;
-    QCOMPARE(m_setup->files().komu().file().countKey(keys::KOM_K1, a, count), FileStatus::Ok);
+    QCOMPARE(m_bench->setup().files().komu().file().countKey(keys::KOM_K1, a, count), FileStatus::Ok);
     QCOMPARE(count, 2);
 }
 
 void TestTree::refusedDeleteLeavesTheTree() {
-    const auto a = addSender(QStringLiteral("А"));
-    addRecipient(a, QStringLiteral("Р1"));
+    const auto a = m_bench->addSender(QStringLiteral("А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
     globals().tr = 1;
     BrowseTree* tree = open();
     tree->tree()->setCurrentIndex(tree->rows()->senderIndex(0));
@@ -332,9 +296,9 @@ void TestTree::refusedDeleteLeavesTheTree() {
 }
 
 void TestTree::deletedRecipientLeavesTheTree() {
-    const auto a = addSender(QStringLiteral("А"));
-    addRecipient(a, QStringLiteral("Р1"));
-    addRecipient(a, QStringLiteral("Р2"));
+    const auto a = m_bench->addSender(QStringLiteral("А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
+    m_bench->addRecipient(a, QStringLiteral("Р2"));
     globals().tr = 1;
     BrowseTree* tree = open();
     tree->tree()->setCurrentIndex(tree->rows()->recipientIndex(0, 0));
@@ -385,12 +349,12 @@ void TestTree::navigation() {
     QFETCH(int, button);
     QFETCH(QString, to);
     QFETCH(int, shownAfter);
-    const auto a = addSender(QStringLiteral("А"));
-    addRecipient(a, QStringLiteral("Р1"));
-    addRecipient(a, QStringLiteral("Р2"));
-    addSender(QStringLiteral("Б"));
-    const auto c = addSender(QStringLiteral("В"));
-    addRecipient(c, QStringLiteral("Р3"));
+    const auto a = m_bench->addSender(QStringLiteral("А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
+    m_bench->addRecipient(a, QStringLiteral("Р2"));
+    m_bench->addSender(QStringLiteral("Б"));
+    const auto c = m_bench->addSender(QStringLiteral("В"));
+    m_bench->addRecipient(c, QStringLiteral("Р3"));
     globals().tr = expanded ? 1 : 0;
     BrowseTree* tree = open();
     TreeRows& rows = *tree->rows();
@@ -427,48 +391,45 @@ void TestTree::toolbarWhileTheTreeIsActive() {
     QCOMPARE(tree->toolbarButtonTooltip(toolbar::Help), QString());
     // Disabled on the toolbar, the insert button does nothing either.
     pressToolbarButton(tree, toolbar::Insert);
-    QVERIFY(!window<SenderForm>());
+    QVERIFY(!m_bench->window<SenderForm>());
 }
 
 void TestTree::printTargetIsTheRecipientLastTouched() {
-    const auto a = addSender(QStringLiteral("А"));
-    addRecipient(a, QStringLiteral("Р1"));
-    const auto r2 = addRecipient(a, QStringLiteral("Р2"));
-    addSender(QStringLiteral("Б"));
+    const auto a = m_bench->addSender(QStringLiteral("А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
+    const auto r2 = m_bench->addRecipient(a, QStringLiteral("Р2"));
+    m_bench->addSender(QStringLiteral("Б"));
     globals().tr = 1;
     // The target another window set stays until a recipient is touched here.
     globals().printTarget.take(55, 55);
     BrowseTree* tree = open();
     QTreeView* view = tree->tree();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->visualRect(tree->rows()->senderIndex(0)).center());
-    QTest::qWait(0);
+    clickItem(view, tree->rows()->senderIndex(0));
+    runPostedEvents();
     QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
              std::pair(std::int64_t(55), std::int64_t(55)));
     const QModelIndex recipient = tree->rows()->recipientIndex(0, 1);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(recipient).center());
+    clickItem(view, recipient);
     QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r2));
     // Another window's target, then a sender clicked here: the recipient last touched here.
     globals().printTarget.take(77, 77);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->visualRect(tree->rows()->senderIndex(1)).center());
+    clickItem(view, tree->rows()->senderIndex(1));
     QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r2));
 }
 
 void TestTree::activationShowsChangesFromElsewhere() {
-    const auto a = addSender(QStringLiteral("А"));
-    addRecipient(a, QStringLiteral("Р1"));
+    const auto a = m_bench->addSender(QStringLiteral("А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
     globals().tr = 1;
     BrowseTree* first = open();
     first->tree()->setCurrentIndex(first->rows()->recipientIndex(0, 0));
     BrowseTree* second = open();
     QTRY_COMPARE(m_bench->mdi->activeSubWindow(), second->parentWidget());
-    addSender(QStringLiteral("Б"));
-    addRecipient(a, QStringLiteral("Р0"));
+    m_bench->addSender(QStringLiteral("Б"));
+    m_bench->addRecipient(a, QStringLiteral("Р0"));
     // A click into the first tree makes it the active window again.
     QTreeView* view = first->tree();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                      view->visualRect(first->rows()->recipientIndex(0, 0)).center());
+    clickItem(view, first->rows()->recipientIndex(0, 0));
     QTRY_COMPARE(m_bench->mdi->activeSubWindow(), first->parentWidget());
     QTRY_COMPARE(shown(*first),
                  (QStringList{QStringLiteral("Отправитель"), QStringLiteral("А [1]"),
@@ -478,8 +439,8 @@ void TestTree::activationShowsChangesFromElsewhere() {
 }
 
 void TestTree::activationReadsNothingWhenNothingChanged() {
-    const auto a = addSender(QStringLiteral("А"));
-    addRecipient(a, QStringLiteral("Р1"));
+    const auto a = m_bench->addSender(QStringLiteral("А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
     BrowseTree* tree = open();
     BrowseTree* other = open();
     QSignalSpy readAgain(tree->rows(), &QAbstractItemModel::modelReset);
@@ -492,7 +453,7 @@ void TestTree::activationReadsNothingWhenNothingChanged() {
     activate(tree);
     QCOMPARE(readAgain.count(), 0);
     activate(other);
-    addRecipient(a, QStringLiteral("Р2"));
+    m_bench->addRecipient(a, QStringLiteral("Р2"));
     activate(tree);
     QCOMPARE(readAgain.count(), 1);
     tree->expandRow(tree->rows()->senderIndex(0));
@@ -534,21 +495,21 @@ void TestTree::calendarMarksWeekendsAndHolidays() {
 }
 
 void TestTree::formLeftByToolbarRepeatsOnTheNextRow() {
-    const auto a = addSender(QStringLiteral("А"));
-    addRecipient(a, QStringLiteral("Р1"));
-    addRecipient(a, QStringLiteral("Р2"));
+    const auto a = m_bench->addSender(QStringLiteral("А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
+    m_bench->addRecipient(a, QStringLiteral("Р2"));
     globals().tr = 1;
     BrowseTree* tree = open();
     tree->tree()->setCurrentIndex(tree->rows()->recipientIndex(0, 0));
     tree->changeRecord();
-    QPointer<RecipientForm> first = window<RecipientForm>();
+    QPointer<RecipientForm> first = m_bench->window<RecipientForm>();
     QVERIFY(first);
     typeText(first->control(QStringLiteral("?KOM:KOMU1")), QStringLiteral("+"));
     pressToolbarButton(first, toolbar::Next);
     QTRY_VERIFY(!first);
-    QTRY_VERIFY(window<RecipientForm>());
-    auto* second = window<RecipientForm>();
-    QCOMPARE(static_cast<QLineEdit*>(second->control(QStringLiteral("?KOM:KOMU1")))->text(),
+    QTRY_VERIFY(m_bench->window<RecipientForm>());
+    auto* second = m_bench->window<RecipientForm>();
+    QCOMPARE(entry(second, "?KOM:KOMU1")->text(),
              QStringLiteral("Р2"));
     QVERIFY(second->cancel());
     QTRY_VERIFY(tree->parentWidget()->isEnabled());
@@ -564,8 +525,8 @@ void TestTree::insertAnotherFromTheForm_data() {
 
 void TestTree::insertAnotherFromTheForm() {
     QFETCH(bool, recipients);
-    const auto a = addSender(QStringLiteral("А"));
-    addRecipient(a, QStringLiteral("Р1"));
+    const auto a = m_bench->addSender(QStringLiteral("А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
     globals().tr = 1;
     BrowseTree* tree = open();
     TreeRows& rows = *tree->rows();
@@ -573,8 +534,8 @@ void TestTree::insertAnotherFromTheForm() {
     const char* name = recipients ? "?KOM:KOMU1" : "?OTK:OTKOGO1";
     const char* index = recipients ? "?KOM:INDEX2" : "?OTK:INDEX1";
     const auto form = [&]() -> RecordForm* {
-        return recipients ? static_cast<RecordForm*>(window<RecipientForm>())
-                          : window<SenderForm>();
+        return recipients ? static_cast<RecordForm*>(m_bench->window<RecipientForm>())
+                          : m_bench->window<SenderForm>();
     };
     tree->addRecord();
     QPointer<RecordForm> first = form();
@@ -616,8 +577,8 @@ void TestTree::changeOpensTheFormOfTheRow_data() {
 void TestTree::changeOpensTheFormOfTheRow() {
     QFETCH(QString, row);
     QFETCH(QString, form);
-    const auto a = addSender(QStringLiteral("А"));
-    addRecipient(a, QStringLiteral("Р1"));
+    const auto a = m_bench->addSender(QStringLiteral("А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
     globals().tr = 1;
     BrowseTree* tree = open();
     const QModelIndexList found = tree->rows()->match(
@@ -627,9 +588,9 @@ void TestTree::changeOpensTheFormOfTheRow() {
     const QPoint at = view->visualRect(found.front()).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-    RecordForm* opened = window<SenderForm>();
+    RecordForm* opened = m_bench->window<SenderForm>();
     if (!opened)
-        opened = window<RecipientForm>();
+        opened = m_bench->window<RecipientForm>();
     QCOMPARE(opened ? opened->objectName() : QString(), form);
     if (opened) {
         QCOMPARE(opened->request(), Request::Change);
@@ -638,10 +599,10 @@ void TestTree::changeOpensTheFormOfTheRow() {
 }
 
 void TestTree::fontChoiceIsNotStored() {
-    addSender(QStringLiteral("А"));
+    m_bench->addSender(QStringLiteral("А"));
     BrowseTree* tree = open();
-    m_setup->files().lastRelation().open();
-    FileAccess& last = m_setup->files().last();
+    m_bench->setup().files().lastRelation().open();
+    FileAccess& last = m_bench->setup().files().last();
     QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok);
     const QByteArray stored = last.buffer().image();
     tree->chooseFont();
@@ -660,8 +621,8 @@ void TestTree::fontChoiceIsNotStored() {
 }
 
 void TestTree::rightClickMenu() {
-    const auto a = addSender(QStringLiteral("А"));
-    addRecipient(a, QStringLiteral("Р1"));
+    const auto a = m_bench->addSender(QStringLiteral("А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
     BrowseTree* tree = open();
     QTreeView* view = tree->tree();
     const auto menu = [view]() -> QMenu* {
@@ -711,8 +672,8 @@ void TestTree::readErrorClosesTheWindow() {
     QFETCH(FailingCall, call);
     QFETCH(bool, onExpand);
     QFETCH(int, message);
-    const auto a = addSender(QStringLiteral("А"));
-    addRecipient(a, QStringLiteral("Р1"));
+    const auto a = m_bench->addSender(QStringLiteral("А"));
+    m_bench->addRecipient(a, QStringLiteral("Р1"));
     auto failures = std::make_shared<FailureSwitch>();
     const ArmedFailure failure{
         .label = label, .call = call, .fail = -1, .text = QStringLiteral("disk I/O error")};

@@ -25,6 +25,7 @@
 #include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
 #include "support/WindowBench.h"
+#include "support/WindowTest.h"
 #include "ui/context/WindowPlacement.h"
 #include "ui/Workspace.h"
 
@@ -73,7 +74,7 @@ class TestLayouts : public QObject {
     void addLayouts(std::initializer_list<std::pair<int, const char*>> layouts, int firstId = 1);
     // Sender 1 "ООО Ромашка" with its recipient 1, `recipient`.
     void addBook(const QString& recipient);
-    LayoutBrowse* openBrowse();
+    LayoutBrowse* openBrowse() { return m_bench->start<LayoutBrowse>(&m_reporter); }
     LayoutForm* openForm(LayoutBrowse* browse);
 
     std::unique_ptr<WindowBench> m_bench;
@@ -82,11 +83,9 @@ class TestLayouts : public QObject {
 
 void TestLayouts::init() {
     m_bench = std::make_unique<WindowBench>(QSize(1300, 800));
-    resetGlobals();
 }
 
 void TestLayouts::cleanup() {
-    m_bench->closeWindows();
     m_bench.reset();
 }
 
@@ -117,15 +116,6 @@ void TestLayouts::addBook(const QString& recipient) {
     QCOMPARE(addSender(files.otkogo(), 1, QStringLiteral("ООО Ромашка")), 1);
     QVERIFY(addRecipient(files.komu(), 1, 1, recipient));
     files.otkogoRelation().close();
-}
-
-LayoutBrowse* TestLayouts::openBrowse() {
-    auto reporter = std::make_unique<ScriptedReporter>();
-    m_reporter = reporter.get();
-    auto* browse = new LayoutBrowse(
-        std::make_unique<Context>(m_bench->dir.path(), std::move(reporter)), *m_bench->workspace);
-    m_bench->workspace->open(browse);
-    return browse;
 }
 
 LayoutForm* TestLayouts::openForm(LayoutBrowse* browse) {
@@ -206,8 +196,7 @@ void TestLayouts::typedValueRefusedOnTheForm() {
     LayoutForm* form = openForm(openBrowse());
     QVERIFY(form);
     auto& x = form->control<DecimalSpinBox>(QStringLiteral("?LAS:OTKOGO1_X"));
-    m_bench->frame->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_bench->frame.get()));
+    QVERIFY(makeActive(m_bench->frame.get()));
     // The form opens with the focus on the first box.
     QTRY_VERIFY(x.hasFocus());
     const double before = x.value();
@@ -233,8 +222,7 @@ void TestLayouts::typedValueTakenByArrowAndSave() {
     LayoutForm* form = openForm(openBrowse());
     QVERIFY(form);
     auto& x = form->control<DecimalSpinBox>(QStringLiteral("?LAS:OTKOGO1_X"));
-    m_bench->frame->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_bench->frame.get()));
+    QVERIFY(makeActive(m_bench->frame.get()));
     QTRY_VERIFY(x.hasFocus());
     // An arrow after typing steps from the typed value.
     x.selectAll();
@@ -487,8 +475,7 @@ void TestLayouts::pieceBesideTheFormFollowsTheValues() {
     // On the second tab, a box of the back shows the back.
     form->control<QTabWidget>(layoutmap::kSheet).setCurrentIndex(1);
     QCOMPARE(form->currentPiece(), las::Report::Front);
-    m_bench->frame->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_bench->frame.get()));
+    QVERIFY(makeActive(m_bench->frame.get()));
     form->control(QStringLiteral("?LAS:UOTKOGO1_X"))->setFocus();
     QTRY_COMPARE(form->currentPiece(), las::Report::Back);
     QTRY_COMPARE(piece->view()->page().paperLength, notification::kBackPaperLength);

@@ -141,10 +141,10 @@ void TestEnvelopeRun::cancelStopsWithNothingPrinted() {
         QTest::mouseClick(progress->cancelButton(), Qt::LeftButton);
     QTRY_VERIFY(m_response);
     QCOMPARE(*m_response, Response::Cancelled);
-    QTest::qWait(250); // past the timer's next tick: nothing may appear
+    // Once the run is gone its timer ticks no more: nothing it left may be a preview.
+    QTRY_VERIFY(!run);
     for (QMdiSubWindow* w : m_mdi->subWindowList())
         QVERIFY(!qobject_cast<PreviewWindow*>(w->widget()));
-    QTRY_VERIFY(!run);
 }
 
 void TestEnvelopeRun::noRecords() {

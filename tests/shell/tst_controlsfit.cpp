@@ -14,6 +14,7 @@
 #include "addressbook/SenderRecipientBrowse.h"
 #include "shell/SplashWindow.h"
 #include "support/StoreHelpers.h"
+#include "support/WindowTest.h"
 #include "ui/context/WindowPlacement.h"
 
 #include <QAbstractButton>
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -178,9 +178,7 @@ void TestControlsFit::initTestCase() {
                                           StoreAddress::folder(m_dir->path()));
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
-    for (QAction* menu : m_frame->menuBar()->actions())
-        if (menu->text() == QStringLiteral("Работа с письмами"))
-            menu->menu()->actions().first()->trigger();
+    QVERIFY(testing::triggerMenuItem(*m_frame, QStringLiteral("Отправитель-получатели")));
     QTRY_VERIFY((m_browse = m_frame->findChild<SenderRecipientBrowse*>()));
 }
 
@@ -212,10 +210,7 @@ void TestControlsFit::nothingCutOrCovered() {
     QWidget* shown = nullptr;
     RecordForm* form = nullptr;
     if (window == QLatin1String("splash")) {
-        for (QAction* menu : m_frame->menuBar()->actions())
-            for (QAction* item : menu->menu()->actions())
-                if (item->text() == QStringLiteral("О программе"))
-                    item->trigger();
+        QVERIFY(testing::triggerMenuItem(*m_frame, QStringLiteral("О программе")));
         const auto visibleSplash = [this]() -> QWidget* {
             for (SplashWindow* splash : m_frame->findChildren<SplashWindow*>())
                 if (splash->isVisible())
@@ -239,16 +234,10 @@ void TestControlsFit::nothingCutOrCovered() {
             shown = form;
         }
     } else if (window == QLatin1String("tree")) {
-        for (QAction* menu : m_frame->menuBar()->actions())
-            for (QAction* item : menu->menu()->actions())
-                if (item->text() == QStringLiteral("Список корреспонденции"))
-                    item->trigger();
+        QVERIFY(testing::triggerMenuItem(*m_frame, QStringLiteral("Список корреспонденции")));
         QTRY_VERIFY((shown = m_frame->findChild<BrowseTree*>()));
     } else if (window == QLatin1String("browse2")) {
-        for (QAction* menu : m_frame->menuBar()->actions())
-            for (QAction* item : menu->menu()->actions())
-                if (item->text() == QStringLiteral("Быстрый просмотр"))
-                    item->trigger();
+        QVERIFY(testing::triggerMenuItem(*m_frame, QStringLiteral("Быстрый просмотр")));
         QTRY_VERIFY((shown = m_frame->findChild<EnvelopeBrowse*>()));
     } else {
         QTableView* list = window == QLatin1String("sender") ? m_browse->senderList() : m_browse->recipientList();

@@ -6,10 +6,11 @@
 #include "addressbook/FindWindow.h"
 #include "ui/context/Globals.h"
 #include "shell/MainFrame.h"
+#include "support/FrameBench.h"
 #include "support/ScriptedReporter.h"
 #include "addressbook/SenderRecipientBrowse.h"
 #include "support/StoreHelpers.h"
-#include "support/TypeText.h"
+#include "support/WindowTest.h"
 #include "ui/context/WindowPlacement.h"
 #include "ui/Workspace.h"
 
@@ -20,7 +21,6 @@
 #include <QProgressBar>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace testing;
@@ -40,17 +40,14 @@ class TestFindWindow : public QObject {
     FindWindow* pressFind(QWidget* where);
     QStringList matchRows(FindWindow* find) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<PlacementSettings> m_settings;
-    std::unique_ptr<Context> m_context;
-    std::unique_ptr<MainFrame> m_frame;
+    std::unique_ptr<FrameBench> m_bench;
 };
 
 void TestFindWindow::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
+    m_bench = std::make_unique<FrameBench>();
     {
         ScriptedReporter reporter;
-        DataFiles files(m_dir->path(), reporter);
+        DataFiles files(m_bench->dir.path(), reporter);
         QVERIFY(files.otkogoRelation().open());
         for (const char* sender : {"ООО Ромашка", "ИП Ёлкин"})
             addNumberedSender(files.otkogo(), QString::fromUtf8(sender));
@@ -60,29 +57,14 @@ void TestFindWindow::init() {
         addNumberedRecipient(files.komu(), 2, QStringLiteral("Иванову Петру"));
         QCOMPARE(reporter.log.size(), 0);
     }
-    m_settings =
-        std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
-    m_context = std::make_unique<Context>(m_dir->path(), std::make_unique<ScriptedReporter>());
-    m_frame = std::make_unique<MainFrame>(*m_context, *m_settings,
-                                          m_dir->filePath(QStringLiteral("none.qhc")),
-                                          StoreAddress::folder(m_dir->path()));
-    m_frame->resize(1280, 900);
-    m_frame->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    QVERIFY(m_bench->showFrame(QSize(1280, 900)));
 }
 
-void TestFindWindow::cleanup() {
-    if (m_frame)
-        m_frame->close();
-    m_frame.reset();
-    m_context.reset();
-    m_settings.reset();
-    m_dir.reset();
-}
+void TestFindWindow::cleanup() { m_bench.reset(); }
 
 FindWindow* TestFindWindow::pressFind(QWidget* where) {
     QTest::keyClick(where, Qt::Key_F, Qt::ControlModifier);
-    auto* find = qobject_cast<FindWindow*>(m_frame->mdiArea()->activeSubWindow()->widget());
+    auto* find = qobject_cast<FindWindow*>(m_bench->frame->mdiArea()->activeSubWindow()->widget());
     if (!find)
         return nullptr;
     auto* progress = find->findChild<QProgressBar*>(QStringLiteral("?PROGRESS"));
@@ -101,7 +83,7 @@ QStringList TestFindWindow::matchRows(FindWindow* find) const {
 
 void TestFindWindow::enterHighlightsTheMatchInTheCaller() {
     auto* browse = static_cast<SenderRecipientBrowse*>(
-        m_frame->workspace().startOnNewContext([](std::unique_ptr<Context> c, Workspace& w) {
+        m_bench->frame->workspace().startOnNewContext([](std::unique_ptr<Context> c, Workspace& w) {
             return new SenderRecipientBrowse(std::move(c), w);
         }));
     QVERIFY(browse);
@@ -116,7 +98,7 @@ void TestFindWindow::enterHighlightsTheMatchInTheCaller() {
              QStringLiteral("Найдено: 1"));
 
     QTest::keyClick(entry, Qt::Key_Return);
-    QCOMPARE(m_frame->mdiArea()->activeSubWindow()->widget(), browse);
+    QCOMPARE(m_bench->frame->mdiArea()->activeSubWindow()->widget(), browse);
     DataFiles& files = browse->context().files();
     QCOMPARE(files.otkogo().buffer().number(otk::ID), 2);
     QCOMPARE(files.komu().buffer().text(kom::KOMU1), QStringLiteral("Семёнову Алексею"));
@@ -137,7 +119,7 @@ void TestFindWindow::enterHighlightsTheMatchInTheCaller() {
 }
 
 void TestFindWindow::withoutABrowseEnterOpensOne() {
-    FindWindow* find = m_frame->openFind();
+    FindWindow* find = m_bench->frame->openFind();
     QVERIFY(find);
     QVERIFY(QTest::qWaitFor(
         [find] { return find->findChild<QProgressBar*>(QStringLiteral("?PROGRESS"))->isHidden(); },
@@ -148,7 +130,7 @@ void TestFindWindow::withoutABrowseEnterOpensOne() {
     QCOMPARE(matchRows(find).size(), 11);
     QTest::keyClick(entry, Qt::Key_Return);
     auto* browse =
-        qobject_cast<SenderRecipientBrowse*>(m_frame->mdiArea()->activeSubWindow()->widget());
+        qobject_cast<SenderRecipientBrowse*>(m_bench->frame->mdiArea()->activeSubWindow()->widget());
     QVERIFY(browse);
     QCOMPARE(browse->context().files().komu().buffer().text(kom::KOMU1),
              QStringLiteral("Получатель 2"));
@@ -157,7 +139,7 @@ void TestFindWindow::withoutABrowseEnterOpensOne() {
 }
 
 void TestFindWindow::escapeCloses() {
-    FindWindow* find = m_frame->openFind();
+    FindWindow* find = m_bench->frame->openFind();
     QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(find->parentWidget());
     QTest::keyClick(find->findChild<QLineEdit*>(QStringLiteral("?FIND")), Qt::Key_Escape);
     QTRY_VERIFY(!frame);

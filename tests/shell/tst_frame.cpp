@@ -2,6 +2,7 @@
 
 #include "addressbook/BrowseTree.h"
 #include "ui/context/Context.h"
+#include "support/FrameBench.h"
 #include "ui/HelpSystem.h"
 #include "ui/HelpWindow.h"
 #include "layouts/LayoutBrowse.h"
@@ -14,6 +15,7 @@
 #include "addressbook/SenderRecipientBrowse.h"
 #include "shell/SplashWindow.h"
 #include "support/StoreHelpers.h"
+#include "support/WindowTest.h"
 #include "addressbook/TableWizard.h"
 #include "ui/ToolbarButtons.h"
 #include "ui/context/WindowPlacement.h"
@@ -28,7 +30,6 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWizard>
 
@@ -78,14 +79,9 @@ QStringList texts(const QList<QAction*>& actions) {
     return out;
 }
 
-QMenu* menuNamed(QMenuBar* bar, const QString& title) {
-    for (QAction* a : bar->actions())
-        if (a->text() == title)
-            return a->menu();
-    return nullptr;
-}
-
 } // namespace
+
+using namespace testing;
 
 class TestFrame : public QObject {
     Q_OBJECT
@@ -111,40 +107,22 @@ class TestFrame : public QObject {
     void waitForAnotherStationShown();
 
   private:
-    std::unique_ptr<MainFrame> makeFrame();
     RecordingWindow* openChild();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<PlacementSettings> m_settings;
-    std::unique_ptr<Context> m_context;
-    std::unique_ptr<MainFrame> m_frame;
+    std::unique_ptr<FrameBench> m_bench;
+    // The bench's frame, while it is there.
+    MainFrame* m_frame = nullptr;
 };
 
 void TestFrame::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_settings =
-        std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
-    m_context = std::make_unique<Context>(m_dir->path(), std::make_unique<ScriptedReporter>());
-    m_frame = makeFrame();
+    m_bench = std::make_unique<FrameBench>();
+    QVERIFY(m_bench->showFrame());
+    m_frame = m_bench->frame.get();
 }
 
 void TestFrame::cleanup() {
-    if (m_frame)
-        m_frame->close();
-    m_frame.reset();
-    m_context.reset();
-    m_settings.reset();
-    m_dir.reset();
-}
-
-std::unique_ptr<MainFrame> TestFrame::makeFrame() {
-    auto frame = std::make_unique<MainFrame>(*m_context, *m_settings,
-                                             m_dir->filePath(QStringLiteral("none.qhc")),
-                                             StoreAddress::folder(m_dir->path()));
-    frame->show();
-    if (!QTest::qWaitForWindowExposed(frame.get()))
-        qWarning("frame not exposed");
-    return frame;
+    m_bench.reset();
+    m_frame = nullptr;
 }
 
 RecordingWindow* TestFrame::openChild() {
@@ -163,12 +141,12 @@ void TestFrame::menus() {
              (QStringList{QStringLiteral("&Файл"), QStringLiteral("Редактировать"),
                           QStringLiteral("Работа с письмами"), QStringLiteral("Окна"),
                           QStringLiteral("Помощь")}));
-    QMenu* file = menuNamed(bar, QStringLiteral("&Файл"));
+    QMenu* file = frameMenu(*m_frame, QStringLiteral("&Файл"));
     QCOMPARE(texts(file->actions()),
              (QStringList{QStringLiteral("Загрузить получателей из таблицы…"),
                           QStringLiteral("Настройка принтера..."), QStringLiteral("Выход")}));
     QCOMPARE(file->actions()[2]->statusTip(), QStringLiteral("Выйти из приложения"));
-    QMenu* edit = menuNamed(bar, QStringLiteral("Редактировать"));
+    QMenu* edit = frameMenu(*m_frame, QStringLiteral("Редактировать"));
     QCOMPARE(edit->menuAction()->statusTip(), QStringLiteral("Работа с фуфером обмена"));
     QCOMPARE(texts(edit->actions()),
              (QStringList{QStringLiteral("Вырезать"), QStringLiteral("Копировать"),
@@ -176,14 +154,14 @@ void TestFrame::menus() {
     QCOMPARE(edit->actions().last()->shortcut(), QKeySequence(QKeySequence::Find));
     QCOMPARE(edit->actions()[2]->statusTip(), QStringLiteral("Вставить из буфера обмена"));
     QCOMPARE(
-        texts(menuNamed(bar, QStringLiteral("Работа с письмами"))->actions()),
+        texts(frameMenu(*m_frame, QStringLiteral("Работа с письмами"))->actions()),
         (QStringList{QStringLiteral("Отправитель-получатели"), QStringLiteral("Быстрый просмотр"),
                      QStringLiteral("Список корреспонденции"),
                      QStringLiteral("Настройка печати 210х110")}));
-    QCOMPARE(texts(menuNamed(bar, QStringLiteral("Помощь"))->actions()),
+    QCOMPARE(texts(frameMenu(*m_frame, QStringLiteral("Помощь"))->actions()),
              (QStringList{QStringLiteral("Содержание"), QStringLiteral("Поиск.."),
                           QStringLiteral("Как использовать"), QStringLiteral("О программе")}));
-    QMenu* windows = menuNamed(bar, QStringLiteral("Окна"));
+    QMenu* windows = frameMenu(*m_frame, QStringLiteral("Окна"));
     emit windows->aboutToShow();
     QCOMPARE(texts(windows->actions()).mid(0, 3),
              (QStringList{QStringLiteral("По заголовку"), QStringLiteral("Каскадом"),
@@ -221,7 +199,7 @@ void TestFrame::toolbar() {
 
 void TestFrame::layoutBrowseFromMenuAndToolbar() {
     QAction* item =
-        menuNamed(m_frame->menuBar(), QStringLiteral("Работа с письмами"))->actions().last();
+        frameMenu(*m_frame, QStringLiteral("Работа с письмами"))->actions().last();
     QAction* button = m_frame->toolbarAction(3014);
     QVERIFY(item->isEnabled() && button->isEnabled());
     item->trigger();
@@ -265,8 +243,7 @@ void TestFrame::toolbarFollowsTheActiveWindowsState() {
 }
 
 void TestFrame::treeTakesOverTheMovementButtons() {
-    QMenu* letters = menuNamed(m_frame->menuBar(), QStringLiteral("Работа с письмами"));
-    letters->actions()[2]->trigger();
+    QVERIFY(triggerMenuItem(*m_frame, QStringLiteral("Список корреспонденции")));
     BrowseTree* tree = nullptr;
     QTRY_VERIFY((tree = m_frame->findChild<BrowseTree*>()));
     QTRY_COMPARE(m_frame->toolbarAction(toolbar::Next)->toolTip(),
@@ -278,7 +255,7 @@ void TestFrame::treeTakesOverTheMovementButtons() {
         QVERIFY2(!m_frame->toolbarAction(button)->isEnabled(), qPrintable(QString::number(button)));
     QVERIFY(m_frame->toolbarAction(toolbar::Help)->isEnabled());
     // Another window active: the frame's own tooltips again.
-    letters->actions().first()->trigger();
+    QVERIFY(triggerMenuItem(*m_frame, QStringLiteral("Отправитель-получатели")));
     QTRY_VERIFY(m_frame->findChild<SenderRecipientBrowse*>());
     QTRY_COMPARE(m_frame->toolbarAction(toolbar::Next)->toolTip(),
                  QStringLiteral("Следующая запись"));
@@ -286,7 +263,7 @@ void TestFrame::treeTakesOverTheMovementButtons() {
 }
 
 void TestFrame::tableWizardFromTheFileMenu() {
-    menuNamed(m_frame->menuBar(), QStringLiteral("&Файл"))->actions().first()->trigger();
+    QVERIFY(triggerMenuItem(*m_frame, QStringLiteral("Загрузить получателей из таблицы…")));
     TableWizard* wizard = nullptr;
     QTRY_VERIFY((wizard = m_frame->findChild<TableWizard*>()));
     QCOMPARE(m_frame->mdiArea()->activeSubWindow()->widget(), wizard);
@@ -295,13 +272,12 @@ void TestFrame::tableWizardFromTheFileMenu() {
 
 void TestFrame::helpKeysFromEveryWindow() {
     {
-        DataFiles& files = m_context->files();
+        DataFiles& files = m_bench->context->files();
         QVERIFY(files.otkogoRelation().open());
         QCOMPARE(testing::addSender(files.otkogo(), 1, QStringLiteral("Отправитель")), 1);
         files.otkogoRelation().close();
     }
-    m_frame->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    QVERIFY(makeActive(m_frame));
     HelpSystem& help = m_frame->workspace().help();
     const auto pressed = [&](QWidget* where, Qt::Key key) -> bool {
         if (HelpWindow* shown = help.window())
@@ -313,10 +289,9 @@ void TestFrame::helpKeysFromEveryWindow() {
         return help.window() && help.window()->isVisible();
     };
     // The bare frame.
-    QVERIFY(pressed(m_frame.get(), Qt::Key_F1));
+    QVERIFY(pressed(m_frame, Qt::Key_F1));
     // A browse, and a form called from it.
-    QMenu* letters = menuNamed(m_frame->menuBar(), QStringLiteral("Работа с письмами"));
-    letters->actions().first()->trigger();
+    QVERIFY(triggerMenuItem(*m_frame, QStringLiteral("Отправитель-получатели")));
     SenderRecipientBrowse* browse = nullptr;
     QTRY_VERIFY((browse = m_frame->findChild<SenderRecipientBrowse*>()));
     QVERIFY(pressed(browse->senderList(), Qt::Key_F12));
@@ -330,12 +305,11 @@ void TestFrame::helpKeysFromEveryWindow() {
 }
 
 void TestFrame::windowListNamesWhatOpenedAWindow() {
-    QMenu* letters = menuNamed(m_frame->menuBar(), QStringLiteral("Работа с письмами"));
-    letters->actions().first()->trigger();
-    letters->actions().first()->trigger();
+    QVERIFY(triggerMenuItem(*m_frame, QStringLiteral("Отправитель-получатели")));
+    QVERIFY(triggerMenuItem(*m_frame, QStringLiteral("Отправитель-получатели")));
     QTRY_COMPARE(m_frame->findChildren<SenderRecipientBrowse*>().size(), 2);
     // The browse has no title: the list names it by the menu item that opened it.
-    QMenu* windows = menuNamed(m_frame->menuBar(), QStringLiteral("Окна"));
+    QMenu* windows = frameMenu(*m_frame, QStringLiteral("Окна"));
     emit windows->aboutToShow();
     const QStringList listed = texts(windows->actions());
     QVERIFY2(listed.contains(QStringLiteral("&1 Отправитель-получатели")),
@@ -360,23 +334,21 @@ void TestFrame::splashClosesOnMenuChoiceNotOnKey() {
     QVERIFY(splash);
     QTest::keyClick(splash, Qt::Key_Space);
     QTest::keyClick(splash, Qt::Key_Escape);
-    QTest::qWait(50);
+    runPostedEvents();
     QVERIFY(splash);
-    QMenu* windows = menuNamed(m_frame->menuBar(), QStringLiteral("Окна"));
-    windows->actions().first()->trigger();
+    QVERIFY(triggerMenuItem(*m_frame, QStringLiteral("По заголовку")));
     QTRY_VERIFY(!splash);
 }
 
 void TestFrame::aboutClosesOnClickOnly() {
     m_frame->splash()->parentWidget()->close();
-    QMenu* help = menuNamed(m_frame->menuBar(), QStringLiteral("Помощь"));
-    help->actions().last()->trigger();
+    QVERIFY(triggerMenuItem(*m_frame, QStringLiteral("О программе")));
     QTRY_COMPARE(m_frame->mdiArea()->subWindowList().size(), 1);
     QPointer<QWidget> about = m_frame->mdiArea()->subWindowList().first()->widget();
     QVERIFY(qobject_cast<SplashWindow*>(about));
     // Later menu choices leave the about window alone.
-    menuNamed(m_frame->menuBar(), QStringLiteral("Окна"))->actions().first()->trigger();
-    QTest::qWait(50);
+    QVERIFY(triggerMenuItem(*m_frame, QStringLiteral("По заголовку")));
+    runPostedEvents();
     QVERIFY(about);
     QTest::mouseClick(about, Qt::RightButton, {}, QPoint(20, 20));
     QTRY_VERIFY(!about);
@@ -386,9 +358,9 @@ void TestFrame::placementWrittenAndRestored() {
     m_frame->showMaximized();
     QTRY_VERIFY(m_frame->isMaximized());
     m_frame->close();
-    m_settings->sync();
+    m_bench->settings->sync();
     {
-        QSettings ini(m_dir->filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat);
+        QSettings ini(m_bench->dir.filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("Main/Maximize")).toString(), QStringLiteral("Yes"));
         QCOMPARE(ini.value(QStringLiteral("Main/Minimize")).toString(), QStringLiteral("No"));
         QVERIFY(!ini.contains(QStringLiteral("Main/XPos")));
@@ -396,15 +368,15 @@ void TestFrame::placementWrittenAndRestored() {
         // Its children were closed with it and wrote their sections too.
         QVERIFY(ini.childGroups().contains(QStringLiteral("Zast")));
     }
-    m_frame.reset();
-    m_frame = makeFrame();
+    QVERIFY(m_bench->showFrame());
+    m_frame = m_bench->frame.get();
     QTRY_VERIFY(m_frame->isMaximized());
 
     m_frame->showNormal();
     m_frame->setGeometry(QRect(30, 40, 900, 600));
     m_frame->close();
-    m_settings->sync();
-    QSettings ini(m_dir->filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat);
+    m_bench->settings->sync();
+    QSettings ini(m_bench->dir.filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat);
     QCOMPARE(ini.value(QStringLiteral("Main/Maximize")).toString(), QStringLiteral("No"));
     QCOMPARE(ini.value(QStringLiteral("Main/Width")).toInt(), 600);
     QCOMPARE(ini.value(QStringLiteral("Main/Height")).toInt(), 369);
@@ -484,7 +456,7 @@ void TestFrame::frameStaysWhileAFormStays() {
     QVERIFY(browse->isVisible());
     form->mayClose = true;
     QVERIFY(m_frame->close());
-    m_frame.reset();
+    m_bench->frame.reset();
 }
 
 void TestFrame::waitForAnotherStationShown() {

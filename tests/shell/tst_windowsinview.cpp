@@ -13,13 +13,12 @@
 #include "addressbook/SenderForm.h"
 #include "addressbook/SenderRecipientBrowse.h"
 #include "support/StoreHelpers.h"
+#include "support/WindowTest.h"
 #include "ui/context/WindowPlacement.h"
 #include "ui/Workspace.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -80,9 +79,7 @@ void TestWindowsInView::formButtonsInView() {
     const QRect screen = frame.screen()->availableGeometry();
     QVERIFY(screen.contains(frame.frameGeometry()) || frame.isMaximized());
 
-    for (QAction* menu : frame.menuBar()->actions())
-        if (menu->text() == QStringLiteral("Работа с письмами"))
-            menu->menu()->actions().first()->trigger();
+    QVERIFY(testing::triggerMenuItem(frame, QStringLiteral("Отправитель-получатели")));
     SenderRecipientBrowse* browse = nullptr;
     QTRY_VERIFY((browse = frame.findChild<SenderRecipientBrowse*>()));
     QMdiArea& mdi = *frame.mdiArea();
@@ -91,9 +88,8 @@ void TestWindowsInView::formButtonsInView() {
         RecordForm* form = nullptr;
         QTRY_VERIFY((form = list == browse->senderList() ? static_cast<RecordForm*>(frame.findChild<SenderForm*>())
                                                          : frame.findChild<RecipientForm*>()));
-        QTest::qWait(50);
         for (const char* button : {"?OK", "?CANCEL", "?HELP"})
-            QVERIFY2(inView(mdi, *form->control(QLatin1String(button))),
+            QTRY_VERIFY2(inView(mdi, *form->control(QLatin1String(button))),
                      qPrintable(QStringLiteral("%1 of %2 in a %3×%4 area").arg(QLatin1String(button), form->objectName())
                                     .arg(mdi.viewport()->width()).arg(mdi.viewport()->height())));
         QVERIFY(form->cancel());
@@ -103,15 +99,13 @@ void TestWindowsInView::formButtonsInView() {
     frame.toolbarAction(3014)->trigger();
     LayoutBrowse* layouts = nullptr;
     QTRY_VERIFY((layouts = frame.findChild<LayoutBrowse*>()));
-    QTest::qWait(50);
-    QVERIFY2(inView(mdi, *layouts->control(QStringLiteral("?CHANGE"))),
+    QTRY_VERIFY2(inView(mdi, *layouts->control(QStringLiteral("?CHANGE"))),
              qPrintable(QStringLiteral("in a %1×%2 area").arg(mdi.viewport()->width()).arg(mdi.viewport()->height())));
     layouts->changeLayout();
     LayoutForm* layoutForm = nullptr;
     QTRY_VERIFY((layoutForm = frame.findChild<LayoutForm*>()));
-    QTest::qWait(50);
     for (const char* button : {"?OK", "?CANCEL", "?HELP", "?PAGEVIEW", "?TESTPAGE"})
-        QVERIFY2(inView(mdi, *layoutForm->control(QLatin1String(button))), button);
+        QTRY_VERIFY2(inView(mdi, *layoutForm->control(QLatin1String(button))), button);
     QVERIFY(layoutForm->cancel());
     frame.close();
 }
@@ -149,15 +143,11 @@ void TestWindowsInView::browseWindowsWhole() {
     MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), StoreAddress::folder(dir.path()));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    for (QAction* menu : frame.menuBar()->actions())
-        for (QAction* item : menu->menu()->actions())
-            if (item->text() == menuItem)
-                item->trigger();
+    QVERIFY(testing::triggerMenuItem(frame, menuItem));
     QWidget* browse = nullptr;
     QTRY_VERIFY((browse = frame.findChild<QWidget*>(procedure)));
-    QTest::qWait(50);
     QMdiArea& mdi = *frame.mdiArea();
-    QVERIFY2(inView(mdi, *browse), qPrintable(QStringLiteral("%1×%2 in a %3×%4 area")
+    QTRY_VERIFY2(inView(mdi, *browse), qPrintable(QStringLiteral("%1×%2 in a %3×%4 area")
                                                   .arg(browse->width()).arg(browse->height())
                                                   .arg(mdi.viewport()->width()).arg(mdi.viewport()->height())));
     QCOMPARE(browse->size(), browse->minimumSize());
@@ -178,38 +168,25 @@ void TestWindowsInView::arrangingNeverShrinksBelowDesign() {
     MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), StoreAddress::folder(dir.path()));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    QMenu* letters = nullptr;
-    QMenu* windows = nullptr;
-    for (QAction* menu : frame.menuBar()->actions()) {
-        if (menu->text() == QStringLiteral("Работа с письмами"))
-            letters = menu->menu();
-        if (menu->text() == QStringLiteral("Окна"))
-            windows = menu->menu();
-    }
-    QVERIFY(letters && windows);
     // Four browses and a sender form: more than a small screen holds side by side, and a
     // cascade deeper than it holds.
     for (int n = 0; n < 4; ++n)
-        letters->actions().first()->trigger();
+        QVERIFY(testing::triggerMenuItem(frame, QStringLiteral("Отправитель-получатели")));
     QTRY_COMPARE(frame.findChildren<SenderRecipientBrowse*>().size(), 4);
     frame.findChildren<SenderRecipientBrowse*>().first()->addRecord(
         frame.findChildren<SenderRecipientBrowse*>().first()->senderList());
     QTRY_VERIFY(frame.findChild<SenderForm*>());
 
-    emit windows->aboutToShow();
-    for (QAction* item : windows->actions())
-        if (item->text() == arrangement)
-            item->trigger();
-    QTest::qWait(50);
+    QVERIFY(testing::triggerMenuItem(frame, arrangement));
     for (QMdiSubWindow* sub : frame.mdiArea()->subWindowList()) {
         QWidget* window = sub->widget();
         const QString name = window->objectName();
         // The window keeps its design size, and its frame shows it whole.
-        QVERIFY2(window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight(),
-                 qPrintable(name));
-        QVERIFY2(sub->contentsRect().contains(window->geometry()), qPrintable(name));
+        QTRY_VERIFY2(window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight(),
+                     qPrintable(name));
+        QTRY_VERIFY2(sub->contentsRect().contains(window->geometry()), qPrintable(name));
         // And the frame lies whole in the area, its close button in view.
-        QVERIFY2(frame.mdiArea()->viewport()->rect().contains(sub->geometry()), qPrintable(name));
+        QTRY_VERIFY2(frame.mdiArea()->viewport()->rect().contains(sub->geometry()), qPrintable(name));
     }
     frame.findChild<SenderForm*>()->cancel();
     frame.close();
@@ -224,9 +201,7 @@ void TestWindowsInView::maximisedWindowLeavesTheOthersAsDesigned() {
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QMdiArea& mdi = *frame.mdiArea();
-    for (QAction* menu : frame.menuBar()->actions())
-        if (menu->text() == QStringLiteral("Работа с письмами"))
-            menu->menu()->actions().first()->trigger();
+    QVERIFY(testing::triggerMenuItem(frame, QStringLiteral("Отправитель-получатели")));
     SenderRecipientBrowse* browse = nullptr;
     QTRY_VERIFY((browse = frame.findChild<SenderRecipientBrowse*>()));
     browse->parentWidget()->showMaximized();
@@ -242,9 +217,8 @@ void TestWindowsInView::maximisedWindowLeavesTheOthersAsDesigned() {
     frame.toolbarAction(3014)->trigger();
     LayoutBrowse* layouts = nullptr;
     QTRY_VERIFY((layouts = frame.findChild<LayoutBrowse*>()));
-    QTest::qWait(50);
+    QTRY_VERIFY(inView(mdi, *layouts->parentWidget()));
     QVERIFY(!layouts->parentWidget()->isMaximized());
-    QVERIFY(inView(mdi, *layouts->parentWidget()));
     // Nor are they remembered as maximised.
     layouts->parentWidget()->close();
     settings.sync();
