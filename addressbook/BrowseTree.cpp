@@ -29,6 +29,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+namespace tarvi {
+
 namespace {
 
 using K = ControlKind;
@@ -608,3 +610,5 @@ void BrowseTree::activated() {
     // The recipient last read here prints again, whatever another window touched meanwhile.
     updatePrintTarget();
 }
+
+} // namespace tarvi

@@ -6,10 +6,13 @@
 #include "addressbook/TreeRows.h"
 #include "book/TreeReader.h"
 
-class ListFormCall;
-struct FormCallSteps;
 class QLineEdit;
 class QTreeView;
+
+namespace tarvi {
+
+class ListFormCall;
+struct FormCallSteps;
 class Workspace;
 
 // BROWSETREE: the whole address book as a tree (the root, the senders, under each expanded
@@ -93,3 +96,5 @@ class BrowseTree : public ProcedureWindow {
     bool m_opening = false;
     bool m_filesOpen = false;
 };
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 #include <QCalendarWidget>
 #include <QTextCharFormat>
 
+namespace tarvi {
+
 namespace calendars {
 
 QCalendarWidget* make(QWidget& parent, std::int32_t dayNumber) {
@@ -37,3 +39,5 @@ void markHolidays(QCalendarWidget& calendar) {
 }
 
 } // namespace calendars
+
+} // namespace tarvi

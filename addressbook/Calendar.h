@@ -7,6 +7,8 @@
 class QCalendarWidget;
 class QWidget;
 
+namespace tarvi {
+
 namespace calendars {
 
 // A month calendar at the day `dayNumber` (today when 0), Saturdays and Sundays in red.
@@ -18,3 +20,5 @@ void markHolidays(QCalendarWidget& calendar);
 bool isPublicHoliday(const QDate& date);
 
 } // namespace calendars
+
+} // namespace tarvi

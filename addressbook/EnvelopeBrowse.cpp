@@ -6,6 +6,8 @@
 #include "printing/ui/EnvelopeFaceDisplay.h"
 #include "storage/Schema.h"
 
+namespace tarvi {
+
 namespace {
 
 using K = ControlKind;
@@ -103,3 +105,5 @@ void EnvelopeBrowse::resizeEvent(QResizeEvent* event) {
     if (m_shownIndex)
         envelopeface::showIndex(controls(), *m_shownIndex);
 }
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 #include <array>
 #include <optional>
 
+namespace tarvi {
+
 class EnvelopeFaceDisplay;
 
 // BROWSEOTKOGO11: the working browse with its lists one above the other and, beside them, the
@@ -29,3 +31,5 @@ private:
     std::array<int, 6> m_digits{-1, -1, -1, -1, -1, -1};
     std::optional<std::int64_t> m_shownIndex; // the index the stencil shows, once shown
 };
+
+} // namespace tarvi

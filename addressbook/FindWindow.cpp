@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace tarvi {
+
 namespace {
 
 QString joined(const Record& r, std::initializer_list<const Field*> fields) {
@@ -230,3 +232,5 @@ bool FindWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     return ProcedureWindow::eventFilter(watched, event);
 }
+
+} // namespace tarvi

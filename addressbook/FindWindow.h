@@ -7,11 +7,14 @@
 #include <QPointer>
 #include <vector>
 
-class BookIndex;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QTableWidget;
+
+namespace tarvi {
+
+class BookIndex;
 class WorkingBrowse;
 class Workspace;
 
@@ -52,3 +55,5 @@ class FindWindow : public ProcedureWindow {
     QTableWidget* m_matches;
     std::vector<FoundRecord> m_found;
 };
+
+} // namespace tarvi

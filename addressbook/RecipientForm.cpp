@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+namespace tarvi {
+
 namespace {
 
 using K = ControlKind;
@@ -276,3 +278,5 @@ void RecipientForm::resizeEvent(QResizeEvent* event) {
     if (m_shownIndex)
         m_digits = envelopeface::showIndex(controls(), *m_shownIndex);
 }
+
+} // namespace tarvi

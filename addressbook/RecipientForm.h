@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvi {
+
 // UPDATEKOMU: adds, changes or deletes one recipient. The first tab is drawn like the face of
 // the envelope (the sender's block read from its record, the addressee's block, and the index
 // stencil with the destination index in stroke digits); the second like the two sides of
@@ -39,3 +41,5 @@ private:
     std::optional<std::int64_t> m_shownIndex; // the index the stencil shows, once shown
     std::unique_ptr<PrintFitMarks> m_fitMarks;
 };
+
+} // namespace tarvi

@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+namespace tarvi {
+
 namespace {
 
 using K = ControlKind;
@@ -146,3 +148,5 @@ QWidget* SenderForm::firstEmptyRequired() const {
 }
 
 QWidget* SenderForm::firstControl() const { return control(QStringLiteral("?OTK:OTKOGO1")); }
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace tarvi {
+
 // UPDATEOTKOGO: adds, changes or deletes one sender.
 class SenderForm : public RecordForm {
     Q_OBJECT
@@ -26,3 +28,5 @@ private:
 
     std::unique_ptr<PrintFitMarks> m_fitMarks;
 };
+
+} // namespace tarvi

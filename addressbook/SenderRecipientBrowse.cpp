@@ -4,6 +4,8 @@
 #include "storage/DataFiles.h"
 #include "storage/Schema.h"
 
+namespace tarvi {
+
 namespace {
 
 using K = ControlKind;
@@ -78,3 +80,5 @@ SenderRecipientBrowse::SenderRecipientBrowse(std::unique_ptr<Context> context, W
                     parent) {
     begin();
 }
+
+} // namespace tarvi

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <QWizard>
 
+namespace tarvi {
+
 namespace {
 
 constexpr int kRowsPerTick = 500;
@@ -146,3 +148,5 @@ void TableWizard::finishLoad(const QString& result) {
     m_wizard->setEnabled(true);
     m_loadPage->showResult(result);
 }
+
+} // namespace tarvi

@@ -11,6 +11,9 @@
 #include <memory>
 
 class QWizard;
+
+namespace tarvi {
+
 class TableLoadPage;
 class Workspace;
 
@@ -45,3 +48,5 @@ class TableWizard : public ProcedureWindow {
     QPointer<QProgressDialog> m_progress;
     QPointer<QMdiSubWindow> m_progressFrame;
 };
+
+} // namespace tarvi

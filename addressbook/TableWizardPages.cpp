@@ -19,6 +19,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+namespace tarvi {
+
 namespace {
 
 constexpr int kRowsPerTick = 200;
@@ -463,3 +465,5 @@ void TableLoadPage::showResult(const QString& text) {
     m_done = true;
     updateComplete();
 }
+
+} // namespace tarvi

@@ -8,13 +8,16 @@
 #include <functional>
 #include <memory>
 
-class DataFiles;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QTableWidget;
+
+namespace tarvi {
+
+class DataFiles;
 
 // The pages of the wizard that loads recipients from a table, in their order: the file, how
 // it is read, the mapping of its columns, the sender, the checks, the load.
@@ -130,3 +133,5 @@ class TableLoadPage : public TableWizardPage {
     QLabel* m_result;
     bool m_done = false;
 };
+
+} // namespace tarvi

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace tarvi {
+
 namespace {
 
 constexpr int kPreviewRows = 8;
@@ -73,3 +75,5 @@ QStringList TableWizardState::columnNames() const {
     }
     return names;
 }
+
+} // namespace tarvi

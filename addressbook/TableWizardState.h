@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace tarvi {
+
 // What the pages of the table wizard choose and hand on to each other.
 struct TableWizardState {
     QString path;
@@ -38,3 +40,5 @@ struct TableWizardState {
     QStringList columnNames() const;
     int columnCount() const;
 };
+
+} // namespace tarvi

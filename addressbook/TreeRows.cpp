@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace tarvi {
+
 TreeRows::TreeRows(QObject* parent)
     : QAbstractItemModel(parent), m_icons{icons::named(QStringLiteral("73.ico")),
                                           icons::named(QStringLiteral("adr1.ico")),
@@ -182,3 +184,5 @@ QVariant TreeRows::data(const QModelIndex& index, int role) const {
         return {};
     }
 }
+
+} // namespace tarvi

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tarvi {
+
 // The rows of the tree as one model: the root, under it the senders, under each expanded
 // sender its recipients. A contracted sender that has recipients holds none of them but says
 // it has children, so the view draws its expand mark. Rows are shown through a picture of
@@ -65,3 +67,5 @@ class TreeRows : public QAbstractItemModel {
     std::vector<SenderRows> m_senders;
     std::size_t m_rowsHeld = 0;
 };
+
+} // namespace tarvi

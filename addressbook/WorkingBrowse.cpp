@@ -34,6 +34,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+namespace tarvi {
+
 namespace {
 
 // The sender list's own scroll bar, along the right edge of the list's design rectangle.
@@ -485,3 +487,5 @@ void WorkingBrowse::activated() {
     m_recipientList->reload(recipientPosition);
     updatePrintTarget();
 }
+
+} // namespace tarvi

@@ -5,11 +5,14 @@
 #include "storage/Schema.h"
 #include "ui/ToolbarButtons.h"
 
-class ListFormCall;
-struct FormCallSteps;
 class QLineEdit;
 class QScrollBar;
 class QTableView;
+
+namespace tarvi {
+
+class ListFormCall;
+struct FormCallSteps;
 class Workspace;
 
 // What one working browse says about itself; everything else the two working browses share.
@@ -118,3 +121,5 @@ class WorkingBrowse : public ProcedureWindow {
     std::int64_t m_recipientsOf = -1; // the sender whose recipients the list shows
     bool m_filesOpen = false;
 };
+
+} // namespace tarvi

@@ -23,6 +23,8 @@
 
 #include <cstdio>
 
+using namespace tarvi;
+
 namespace {
 
 void prepare(const QString& dir, int recipients) {

@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <fstream>
 
+using namespace tarvi;
+
 namespace {
 
 long peakRssMb() {

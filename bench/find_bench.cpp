@@ -17,6 +17,8 @@
 
 #include <cstdio>
 
+using namespace tarvi;
+
 namespace {
 
 long peakRssMb() {

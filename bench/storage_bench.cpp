@@ -19,6 +19,8 @@
 
 #include <cstdio>
 
+using namespace tarvi;
+
 namespace {
 
 long peakRssMb() {

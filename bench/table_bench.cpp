@@ -22,6 +22,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using namespace tarvi;
+
 namespace {
 
 long residentMb() {

@@ -30,6 +30,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace tarvi;
+
 namespace {
 
 void prepare(const QString& dir, int senders, int perSender) {

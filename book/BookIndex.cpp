@@ -1,5 +1,6 @@
 #include "book/BookIndex.h"
 
+namespace tarvi {
 
 BookIndex::BookIndex(const StoreAddress& store, std::size_t parallelFrom, QObject* parent)
     : QObject(parent), m_index(std::make_unique<FindIndex>(store, parallelFrom)) {}
@@ -35,3 +36,5 @@ void BookIndex::prepare() {
         });
     });
 }
+
+} // namespace tarvi

@@ -9,6 +9,8 @@
 #include <memory>
 #include <thread>
 
+namespace tarvi {
+
 // The search index of one store, shared by every find window of whoever opened the store:
 // built in the background on first use (typing goes on meanwhile), then kept current before
 // each search.
@@ -37,3 +39,5 @@ private:
     bool m_building = false;
     bool m_ready = false;
 };
+
+} // namespace tarvi

@@ -2,6 +2,8 @@
 
 #include "book/TableLimits.h"
 
+namespace tarvi {
+
 namespace {
 
 struct MapEntry {
@@ -96,3 +98,5 @@ bool ColumnMapping::mapsAnything() const {
             return true;
     return false;
 }
+
+} // namespace tarvi

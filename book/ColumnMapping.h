@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace tarvi {
+
 // Which recipient target each column of a table fills, column by column.
 class ColumnMapping {
   public:
@@ -32,3 +34,5 @@ class ColumnMapping {
   private:
     std::vector<RecipientTarget> m_columns;
 };
+
+} // namespace tarvi

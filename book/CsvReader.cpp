@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace tarvi {
+
 namespace {
 
 constexpr qsizetype kChunk = 1 << 16;
@@ -210,3 +212,5 @@ bool CsvReader::next(TableRow& row) {
         return true;
     }
 }
+
+} // namespace tarvi

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <vector>
 
+namespace tarvi {
+
 // A CSV file read row by row: UTF-8 with or without a byte-order mark, or Windows-1251, and
 // semicolons, commas or tabs between the cells, each detected from the start of the file
 // unless given.
@@ -59,3 +61,5 @@ TableEncoding encoding(QByteArrayView sample);
 // than one); semicolon when none does.
 TableDelimiter delimiter(QByteArrayView sample, const TableLimits& limits = {});
 } // namespace csvdetect
+
+} // namespace tarvi

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <vector>
 
+namespace tarvi {
+
 // Splits CSV text into records as spreadsheets write it: a cell in double quotes may hold the
 // delimiter, line breaks and doubled quotes; rows end with LF or CR LF. Works on bytes: the
 // quote, the delimiters and the line breaks are ASCII, which neither UTF-8 nor Windows-1251
@@ -96,3 +98,5 @@ class Bytes {
 };
 
 } // namespace csvrecord
+
+} // namespace tarvi

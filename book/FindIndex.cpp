@@ -13,6 +13,8 @@
 #include <string.h>
 #include <thread>
 
+namespace tarvi {
+
 namespace {
 
 constexpr char kEntryStart = '\x1E';
@@ -539,3 +541,5 @@ FindIndex::Result FindIndex::find(const QString& text, std::size_t limit) {
     std::swap(m_lastMatches, m_nextMatches);
     return result;
 }
+
+} // namespace tarvi

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace tarvi {
+
 class DataFiles;
 class Record;
 class Reporter;
@@ -102,3 +104,5 @@ class FindIndex {
     std::array<std::vector<Match>, 2> m_lastMatches; // as the search's two halves found them
     std::array<std::vector<Match>, 2> m_nextMatches;
 };
+
+} // namespace tarvi

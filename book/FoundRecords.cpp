@@ -3,6 +3,8 @@
 #include "storage/DataFiles.h"
 #include "storage/Schema.h"
 
+namespace tarvi {
+
 FoundRecords::FoundRecords(DataFiles& files, QString text)
     : m_files(files), m_text(std::move(text)), m_sender(otkogoLayout()), m_recipient(komuLayout()) {
 }
@@ -51,3 +53,5 @@ FileStatus FoundRecords::read(const FoundRecord& found) {
         return FileStatus::NotFound;
     return FileStatus::Ok;
 }
+
+} // namespace tarvi

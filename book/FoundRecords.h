@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace tarvi {
+
 class DataFiles;
 
 // The records a search found, read from one picture of the book: the senders' and the
@@ -37,3 +39,5 @@ class FoundRecords {
     bool m_reading = false;
     QString m_error;
 };
+
+} // namespace tarvi

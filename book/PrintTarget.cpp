@@ -3,6 +3,8 @@
 #include "storage/Record.h"
 #include "storage/Schema.h"
 
+namespace tarvi {
+
 void PrintTarget::take(std::int64_t sender, std::int64_t recipient) {
     if (sender == m_sender && recipient == m_recipient)
         return;
@@ -14,3 +16,5 @@ void PrintTarget::take(std::int64_t sender, std::int64_t recipient) {
 void PrintTarget::takeRecipient(const Record& recipient) {
     take(recipient.number(kom::IDOTKOGO), recipient.number(kom::ID));
 }
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace tarvi {
+
 class Record;
 
 // The recipient the reports print (ID1 is its sender's number, ID2 its own): the one
@@ -28,3 +30,5 @@ class PrintTarget : public QObject {
     std::int64_t m_sender = 0;
     std::int64_t m_recipient = 0;
 };
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 #include "storage/Schema.h"
 #include "printing/TextFit.h"
 
+namespace tarvi {
+
 namespace {
 
 bool isIndexText(const QString& text) {
@@ -128,3 +130,5 @@ void RecipientRow::checkPrint(const Record& recipient, QStringList& problems) {
     report(notification::buildBack(recipient, *m_layout, m_back),
            QStringLiteral("на обороте уведомления"));
 }
+
+} // namespace tarvi

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+namespace tarvi {
+
 // Turns rows of a table into recipients and says what is wrong with each: an index that is
 // not 1 to 6 digits, text that Windows-1251 cannot hold, a line longer than its field, a line
 // that will not fit in print with the layout's fonts, no name.
@@ -35,3 +37,5 @@ class RecipientRow {
     DigitCells m_cells = kEmptyCells;
     notification::BackState m_back;
 };
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+namespace tarvi {
+
 namespace {
 
 // The headings, written as normalisedHeader() leaves them.
@@ -127,3 +129,5 @@ QString fieldTitle(const Field& field) {
                            : QStringLiteral("%1, строка %2").arg(info.title).arg(i + 1);
     return QString::fromLatin1(field.name.data(), qsizetype(field.name.size()));
 }
+
+} // namespace tarvi

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+namespace tarvi {
+
 // What a column of a table fills in a recipient. The name, the address, the comment and the
 // marks have several lines: the columns mapped to one of them fill its lines in column order.
 enum class RecipientTarget {
@@ -43,3 +45,5 @@ std::optional<RecipientTarget> targetOfHeader(const QString& header);
 QString normalisedHeader(const QString& header);
 // A field's name for the clerk: "Кому, строка 1", "Индекс".
 QString fieldTitle(const Field& field);
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+namespace tarvi {
+
 namespace searchfold {
 
 namespace {
@@ -65,3 +67,5 @@ std::optional<std::string> query(const QString& text) {
 }
 
 } // namespace searchfold
+
+} // namespace tarvi

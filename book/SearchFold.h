@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+namespace tarvi {
+
 // The form in which the search compares text: Windows-1251 bytes in lower case, with "ё"
 // written as "е", so that case and the two spellings of the letter never decide a match.
 namespace searchfold {
@@ -18,3 +20,5 @@ void appendField(const char* bytes, int width, std::string& out);
 std::optional<std::string> query(const QString& text);
 
 } // namespace searchfold
+
+} // namespace tarvi

@@ -3,6 +3,8 @@
 #include <QtGlobal>
 #include <cstdint>
 
+namespace tarvi {
+
 // Bounds on what a table may hold, far above any real mailing list, so that a damaged or
 // hostile file is refused with a message instead of taking all the memory or the afternoon.
 // Tests lower them to reach them with small files.
@@ -26,3 +28,5 @@ struct TableLimits {
     // Flagged rows listed with their problems; past these only counted.
     std::size_t flaggedListed = 1000;
 };
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace tarvi {
+
 namespace tableload {
 
 bool readSender(DataFiles& files, std::int64_t id, Record& sender, QString& error) {
@@ -208,3 +210,5 @@ void Write::cancel() {
 }
 
 } // namespace tableload
+
+} // namespace tarvi

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tarvi {
+
 class DataFiles;
 
 // Loading the recipients of a table under one sender: first every row is checked, then the
@@ -108,3 +110,5 @@ class Write {
 };
 
 } // namespace tableload
+
+} // namespace tarvi

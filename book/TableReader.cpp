@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+namespace tarvi {
+
 std::unique_ptr<TableReader> openTable(const QString& path, const QString& shownName,
                                        const TableOptions& options, QString& error) {
     QFile probe(path);
@@ -52,3 +54,5 @@ QString delimiterName(TableDelimiter delimiter) {
     }
     return QStringLiteral("определяется по файлу");
 }
+
+} // namespace tarvi

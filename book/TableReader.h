@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <memory>
 
+class QFileDevice;
+
+namespace tarvi {
+
 // One row of a table as a spreadsheet numbers it (the first row is 1), with its cells' text.
 struct TableRow {
     std::int64_t number = 0;
@@ -48,7 +52,6 @@ class TableReader {
     virtual TableDelimiter delimiter() const { return TableDelimiter::Auto; }
 };
 
-class QFileDevice;
 
 // Opens the file at `path`: an .xlsx workbook (known by its content, a zip archive) or a CSV
 // file; messages name it `shownName`. Returns nullptr and sets `error` when it cannot be read.
@@ -63,3 +66,5 @@ std::unique_ptr<TableReader> openTableCopy(const QFileDevice& copy, const QStrin
 // Names for the clerk: "UTF-8", "Windows-1251"; "точка с запятой", "запятая", "табуляция".
 QString encodingName(TableEncoding encoding);
 QString delimiterName(TableDelimiter delimiter);
+
+} // namespace tarvi

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace tarvi {
+
 namespace {
 constexpr int kPage = 500;
 constexpr int kFirstRecipientPage = 8;
@@ -120,3 +122,5 @@ std::optional<TreeReader::ChangeStamp> TreeReader::changeStamp() {
         return std::nullopt;
     return stamp;
 }
+
+} // namespace tarvi

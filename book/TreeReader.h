@@ -7,6 +7,8 @@
 #include <set>
 #include <utility>
 
+namespace tarvi {
+
 class FileAccess;
 class Record;
 
@@ -44,3 +46,5 @@ class TreeReader {
     FileAccess& m_otkogo;
     FileAccess& m_komu;
 };
+
+} // namespace tarvi

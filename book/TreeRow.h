@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tarvi {
+
 // One row of the sender–recipient tree: what it shows and where its record is.
 struct TreeRow {
     enum Icon : std::int16_t { Root = 1, Sender = 2, Recipient = 3 };
@@ -24,3 +26,5 @@ struct SenderRows {
     TreeRow row;
     std::vector<TreeRow> recipients;
 };
+
+} // namespace tarvi

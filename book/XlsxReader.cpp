@@ -4,6 +4,8 @@
 #include <cmath>
 #include <quazip.h>
 
+namespace tarvi {
+
 namespace {
 
 enum class Reference { Column, NotAReference, PastLastColumn };
@@ -268,3 +270,5 @@ bool XlsxReader::next(TableRow& row) {
         fail(m_xml->error());
     return false;
 }
+
+} // namespace tarvi

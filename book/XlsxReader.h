@@ -8,6 +8,8 @@
 
 class QuaZip;
 
+namespace tarvi {
+
 // The values of the first sheet of an Excel workbook (.xlsx), row by row: shared and inline
 // strings, numbers as written (a whole number without its ".0" or exponent), true and false.
 // Formulas give their last computed value; formatting is ignored. Anything the reader cannot
@@ -48,3 +50,5 @@ class XlsxReader final : public TableReader {
     std::int64_t m_lastRow = 0;
     QString m_error;
 };
+
+} // namespace tarvi

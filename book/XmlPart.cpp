@@ -1,5 +1,7 @@
 #include "book/XmlPart.h"
 
+namespace tarvi {
+
 namespace {
 constexpr qint64 kFeed = 1 << 16;
 }
@@ -109,3 +111,5 @@ bool XmlPart::elementText(QString& text, qsizetype maxCharacters) {
     }
     return false;
 }
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 
 #include <QXmlStreamReader>
 
+namespace tarvi {
+
 // The XML of one part of a workbook, read token by token with the reader fed a piece at a
 // time, so that no single token (a text, a tag, a run of blanks) may grow past the limit:
 // a cell of gigabytes is refused after a megabyte rather than read into memory. Entities other
@@ -39,3 +41,5 @@ class XmlPart {
     bool m_ended = false;
     QString m_error;
 };
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 #include <quazipfile.h>
 #include <unzip.h>
 
+namespace tarvi {
+
 ZipPart::ZipPart(QuaZip& zip, const TableLimits& limits) : m_zip(zip), m_limits(limits) {}
 
 ZipPart::~ZipPart() = default;
@@ -73,3 +75,5 @@ qint64 ZipPart::read(char* data, qint64 max) {
                         .arg(m_limits.inflationRatio));
     return n;
 }
+
+} // namespace tarvi

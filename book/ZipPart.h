@@ -8,6 +8,8 @@
 class QuaZip;
 class QuaZipFile;
 
+namespace tarvi {
+
 // One member of a zip archive read in order, inflated within the limits on its size and its
 // ratio to the compressed size, and checked against its CRC when read to its end: a damaged
 // or hostile part ends reading with an error that names it, never with a silent short read.
@@ -41,3 +43,5 @@ class ZipPart {
     bool m_atEnd = false;
     QString m_error;
 };
+
+} // namespace tarvi

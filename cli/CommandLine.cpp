@@ -18,6 +18,8 @@
 #include <cstring>
 #include <utility>
 
+namespace tarvi {
+
 namespace {
 
 const char kUsage[] =
@@ -379,3 +381,5 @@ std::optional<int> runCommandLine(const QStringList& args) {
         return runPrint(args);
     return usageError(QStringLiteral("unknown verb %1").arg(verb));
 }
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace tarvi {
+
 // The verbs of the tarvi executable. Returns the exit status, or nullopt when the arguments
 // name no verb and the windows should start.
 std::optional<int> runCommandLine(const QStringList& arguments);
@@ -13,3 +15,5 @@ bool isCommandLineVerb(int argc, char** argv);
 // Whether the verb draws pages or measures printed text (and so needs fonts and a GUI
 // application object).
 bool verbNeedsFonts(int argc, char** argv);
+
+} // namespace tarvi

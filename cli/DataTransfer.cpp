@@ -15,6 +15,8 @@
 #include <optional>
 #include <utility>
 
+namespace tarvi {
+
 namespace {
 
 constexpr int kExportBatch = 1000;
@@ -312,3 +314,5 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
 }
 
 } // namespace datatransfer
+
+} // namespace tarvi

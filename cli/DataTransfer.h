@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tarvi {
+
 // Backup, restore and bulk loading of the three files as JSON Lines.
 namespace datatransfer {
 
@@ -26,3 +28,5 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
                   QString& errors);
 
 } // namespace datatransfer
+
+} // namespace tarvi

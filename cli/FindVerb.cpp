@@ -10,6 +10,8 @@
 #include <limits>
 #include <optional>
 
+namespace tarvi {
+
 namespace findverb {
 
 int findRecords(const StoreAddress& store, const QString& text, QIODevice& out, QString& error) {
@@ -55,3 +57,5 @@ int findRecords(const StoreAddress& store, const QString& text, QIODevice& out, 
 }
 
 } // namespace findverb
+
+} // namespace tarvi

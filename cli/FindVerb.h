@@ -5,6 +5,8 @@
 #include <QIODevice>
 #include <QString>
 
+namespace tarvi {
+
 namespace findverb {
 
 // Writes every sender and recipient holding `text` (any part of a name, an address line, a
@@ -13,3 +15,5 @@ namespace findverb {
 int findRecords(const StoreAddress& store, const QString& text, QIODevice& out, QString& error);
 
 } // namespace findverb
+
+} // namespace tarvi

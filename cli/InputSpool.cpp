@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace tarvi {
+
 namespace {
 
 constexpr int kSpoolChunk = 1 << 16;
@@ -59,3 +61,5 @@ QString spoolInput(const QString& path, QTemporaryFile& spool, bool dropByteOrde
             QStringLiteral("cannot make a temporary copy of %1: %2").arg(name, spool.errorString());
     return error;
 }
+
+} // namespace tarvi

@@ -8,6 +8,8 @@
 #include <QJsonValue>
 #include <cmath>
 
+namespace tarvi {
+
 namespace {
 
 void appendString(QByteArray& out, const QString& text) {
@@ -198,3 +200,5 @@ Parsed fromJson(const QByteArray& line) {
 }
 
 } // namespace jsonrecord
+
+} // namespace tarvi

@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+namespace tarvi {
+
 // The JSON Lines form of records used by export and import: one object per record with
 // "file" and every field under its name.
 namespace jsonrecord {
@@ -39,3 +41,5 @@ struct Parsed {
 Parsed fromJson(const QByteArray& line);
 
 } // namespace jsonrecord
+
+} // namespace tarvi

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace tarvi {
+
 namespace {
 void print(const Message& m, const QString& suffix = {}) {
     QString text = m.text;
@@ -19,3 +21,5 @@ bool StderrReporter::question(const Message& message) {
 }
 
 void StderrReporter::fatal(const Message& message) { print(message); }
+
+} // namespace tarvi

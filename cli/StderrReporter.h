@@ -2,6 +2,8 @@
 
 #include "storage/Reporter.h"
 
+namespace tarvi {
+
 // Messages of a command-line run: written to standard error; questions are answered No,
 // since nobody is there to answer them.
 class StderrReporter final : public Reporter {
@@ -10,3 +12,5 @@ public:
     bool question(const Message& message) override;
     void fatal(const Message& message) override;
 };
+
+} // namespace tarvi

@@ -11,6 +11,8 @@
 #include <QTemporaryFile>
 #include <cstdio>
 
+namespace tarvi {
+
 namespace tableloadcommand {
 
 namespace {
@@ -121,3 +123,5 @@ int run(const Request& request, QString& errors) {
 }
 
 } // namespace tableloadcommand
+
+} // namespace tarvi

@@ -6,6 +6,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace tarvi {
+
 // `tarvi data load-table`: recipients from a CSV file or an Excel workbook, checked row by row
 // and written under one sender all or nothing.
 namespace tableloadcommand {
@@ -32,3 +34,5 @@ inline constexpr int kWrongMap = 64; // --map names no field or no column: the c
 int run(const Request& request, QString& errors);
 
 } // namespace tableloadcommand
+
+} // namespace tarvi

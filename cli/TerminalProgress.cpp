@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace tarvi {
+
 TerminalProgress::TerminalProgress(QString what, std::int64_t total)
     : m_what(std::move(what)), m_total(total), m_enabled(::isatty(STDERR_FILENO) == 1) {}
 
@@ -21,3 +23,5 @@ void TerminalProgress::update(std::int64_t done) {
     std::fprintf(stderr, "\r%s: %d %%", qUtf8Printable(m_what), percent);
     std::fflush(stderr);
 }
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace tarvi {
+
 // A percentage on standard error, shown only when standard error is a terminal.
 class TerminalProgress {
 public:
@@ -17,3 +19,5 @@ private:
     int m_shown = -1;
     bool m_enabled;
 };
+
+} // namespace tarvi

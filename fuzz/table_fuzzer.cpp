@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <vector>
 
+using namespace tarvi;
+
 namespace {
 
 bool writePart(QuaZip& zip, const char* name, const QByteArray& bytes) {

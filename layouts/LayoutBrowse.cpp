@@ -13,6 +13,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+namespace tarvi {
+
 namespace {
 
 using K = ControlKind;
@@ -132,3 +134,5 @@ std::vector<ToolbarRow> LayoutBrowse::toolbarRows() {
 void LayoutBrowse::firstShown() {
     m_list->view()->setFocus();
 }
+
+} // namespace tarvi

@@ -3,10 +3,13 @@
 #include "ui/ProcedureWindow.h"
 #include "ui/ToolbarButtons.h"
 
-class ListFormCall;
-struct FormCallSteps;
 class QPushButton;
 class QTableView;
+
+namespace tarvi {
+
+class ListFormCall;
+struct FormCallSteps;
 class RecordList;
 class Workspace;
 
@@ -37,3 +40,5 @@ private:
     std::unique_ptr<ListFormCall> m_formCall;
     bool m_fileOpen = false;
 };
+
+} // namespace tarvi

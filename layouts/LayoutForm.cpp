@@ -19,6 +19,8 @@
 #include <QMdiSubWindow>
 #include <QTabWidget>
 
+namespace tarvi {
+
 namespace {
 constexpr QSize kDesign(535, 293);
 const QString kFontTitle = QStringLiteral("Выбрать шрифт для печати");
@@ -171,3 +173,5 @@ PreviewWindow* LayoutForm::printProof() {
     }
     return preview;
 }
+
+} // namespace tarvi

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace tarvi {
+
 class FontChoiceDialog;
 class LayoutPreview;
 class PreviewWindow;
@@ -49,3 +51,5 @@ private:
     QPointer<LayoutPreview> m_piece;
     las::Report m_lastNotificationSide = las::Report::Front;
 };
+
+} // namespace tarvi

@@ -2,6 +2,8 @@
 
 #include "storage/Schema.h"
 
+namespace tarvi {
+
 namespace layoutmap {
 
 namespace {
@@ -285,3 +287,5 @@ std::vector<ControlSpec> controls() {
 }
 
 } // namespace layoutmap
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace tarvi {
+
 // The layout form's controls: a sheet whose first tab is a map of the envelope and whose
 // second is a map of both sides of form 119, each position's X and Y spin boxes standing where
 // the element prints, and the form's buttons under the sheet.
@@ -21,3 +23,5 @@ QString xName(las::Pos pos);
 QString yName(las::Pos pos);
 
 } // namespace layoutmap
+
+} // namespace tarvi

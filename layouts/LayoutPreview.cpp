@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace tarvi {
+
 LayoutPreview::LayoutPreview(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("?LAYOUTPREVIEW"));
     setWindowTitle(QStringLiteral("Как ляжет печать"));
@@ -26,3 +28,5 @@ void LayoutPreview::showPage(const Page& page, const QString& piece, bool sample
 }
 
 QString LayoutPreview::caption() const { return m_caption->text(); }
+
+} // namespace tarvi

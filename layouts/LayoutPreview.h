@@ -4,8 +4,11 @@
 
 #include <QWidget>
 
-class PageView;
 class QLabel;
+
+namespace tarvi {
+
+class PageView;
 
 // The printed piece beside the layout form, drawn with the values as they stand in the form
 // before they are saved: the clerk sees where a line lands while moving it.
@@ -23,3 +26,5 @@ private:
     PageView* m_view;
     QLabel* m_caption;
 };
+
+} // namespace tarvi

@@ -9,6 +9,8 @@
 #include "printing/RecipientSelection.h"
 #include "storage/Schema.h"
 
+namespace tarvi {
+
 namespace {
 
 SampleAddress madeUp() {
@@ -52,3 +54,5 @@ std::vector<Page> piecesFor(const Record& layoutRecord, const SampleAddress& add
             notification::buildFront(address.recipient, address.sender, layout, front),
             notification::buildBack(address.recipient, layout, back)};
 }
+
+} // namespace tarvi

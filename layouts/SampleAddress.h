@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace tarvi {
+
 class DataFiles;
 
 // What a layout is shown with before it is saved: the recipient that prints next (ID1 and
@@ -20,3 +22,5 @@ struct SampleAddress {
 // The envelope, the front and the back of form 119 as the layout held in `layoutRecord` would
 // print them for `address`.
 std::vector<Page> piecesFor(const Record& layoutRecord, const SampleAddress& address);
+
+} // namespace tarvi

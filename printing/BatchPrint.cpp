@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace tarvi {
+
 namespace batchprint {
 
 namespace {
@@ -119,3 +121,5 @@ Result checkFit(DataFiles& files, const Request& request, std::vector<CutRecipie
 }
 
 } // namespace batchprint
+
+} // namespace tarvi

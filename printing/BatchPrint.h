@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+namespace tarvi {
+
 class DataFiles;
 
 // Printing a report straight into a PDF file, without windows: one recipient pair, or every
@@ -54,3 +56,5 @@ Result checkFit(DataFiles& files, const Request& request, std::vector<CutRecipie
                 const std::function<void(std::int64_t, std::int64_t)>& progress = {});
 
 } // namespace batchprint
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace tarvi {
+
 namespace {
 
 constexpr las::FontGroup kGroups[] = {las::FontGroup::SP, las::FontGroup::OT, las::FontGroup::KM};
@@ -62,3 +64,5 @@ void writeListFont(DataFiles& files, const StoredFont& font) {
     las::setFont(last.buffer(), las::FontGroup::SP, stored);
     last.update(false);
 }
+
+} // namespace tarvi

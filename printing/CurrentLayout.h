@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+namespace tarvi {
+
 class DataFiles;
 class Record;
 
@@ -48,3 +50,5 @@ StoredFont readListFont(DataFiles& files);
 // Stores the face, size, style and colour of `font` as the lists' font of the layout read
 // last (its character set stays as it was); nothing when no layout was read.
 void writeListFont(DataFiles& files, const StoredFont& font);
+
+} // namespace tarvi

@@ -1,5 +1,7 @@
 #include "printing/DigitRule.h"
 
+namespace tarvi {
+
 void applyDigitRule(std::int64_t index, DigitCells& cells) {
     const QString text = QString::number(index);
     for (int n = 0; n < 6; ++n) {
@@ -24,3 +26,5 @@ std::array<QChar, 6> indexCharacters(std::int64_t index) {
 QString indexText(std::int64_t index) {
     return index == 0 ? QString() : QString::number(index).rightJustified(6, QLatin1Char(' '));
 }
+
+} // namespace tarvi

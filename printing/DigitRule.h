@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace tarvi {
+
 // The six index cells: a digit 0 … 9 each, or -1 for an empty cell.
 using DigitCells = std::array<int, 6>;
 
@@ -23,3 +25,5 @@ std::array<QChar, 6> indexCharacters(std::int64_t index);
 
 // The index as the reports print it as text: six positions with leading spaces, empty for 0.
 QString indexText(std::int64_t index);
+
+} // namespace tarvi

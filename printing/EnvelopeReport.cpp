@@ -4,6 +4,8 @@
 #include "storage/Record.h"
 #include "storage/Schema.h"
 
+namespace tarvi {
+
 namespace {
 
 const QString kBandFace = QStringLiteral("Arial CYR");
@@ -105,3 +107,5 @@ Page buildPage(const Record& recipient, const Record& sender, const PrintLayout&
 Page EnvelopeReport::build(const Record& recipient, const Record& sender, const PrintLayout& layout) {
     return envelope::buildPage(recipient, sender, layout, m_cells);
 }
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 #include "printing/PageBuilder.h"
 #include "printing/PageModel.h"
 
+namespace tarvi {
+
 class Record;
 
 // The envelope: the face of a long envelope with the return address, the addressee and the
@@ -31,3 +33,5 @@ private:
 
     DigitCells m_cells = kEmptyCells;
 };
+
+} // namespace tarvi

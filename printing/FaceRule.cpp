@@ -1,5 +1,7 @@
 #include "printing/FaceRule.h"
 
+namespace tarvi {
+
 QString faceRule(const QString& face, int width) {
     QString name = face;
     while (name.endsWith(QLatin1Char(' ')))
@@ -8,3 +10,5 @@ QString faceRule(const QString& face, int width) {
         name += QStringLiteral(" Cyr");
     return name.left(width);
 }
+
+} // namespace tarvi

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace tarvi {
+
 namespace {
 
 struct Known {
@@ -76,3 +78,5 @@ void installSubstitutions() {
 }
 
 } // namespace fonts
+
+} // namespace tarvi

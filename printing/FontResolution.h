@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QFont>
 
+namespace tarvi {
+
 // The one conversion between stored fonts and Qt's. Windows faces and their " Cyr" forms
 // become installed fonts with Cyrillic letters: Liberation Sans, Liberation Serif, Liberation
 // Mono or DejaVu Sans.
@@ -24,3 +26,5 @@ QColor toQColor(std::int32_t stored);
 void installSubstitutions();
 
 } // namespace fonts
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+namespace tarvi {
+
 namespace layoutproof {
 
 namespace {
@@ -53,3 +55,5 @@ Page proof(Page page) {
 }
 
 } // namespace layoutproof
+
+} // namespace tarvi

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tarvi {
+
 // A print distance in millimetres; every position on paper is one, never a bare number.
 // `value` is read only where the number leaves for something that knows no Mm: a page size
 // handed to Qt, a text.
@@ -49,3 +51,5 @@ struct MmRect {
     Mm x, y, width, height;
     constexpr bool operator==(const MmRect&) const = default;
 };
+
+} // namespace tarvi

@@ -3,6 +3,8 @@
 #include "printing/DigitRule.h"
 #include "storage/Record.h"
 
+namespace tarvi {
+
 namespace notification {
 
 namespace {
@@ -45,3 +47,5 @@ Page buildBack(const Record& recipient, const PrintLayout& layout, BackState& st
 Page NotificationBack::build(const Record& recipient, const Record&, const PrintLayout& layout) {
     return notification::buildBack(recipient, layout, m_state);
 }
+
+} // namespace tarvi

@@ -3,6 +3,8 @@
 #include "printing/NotificationForm.h"
 #include "printing/PageBuilder.h"
 
+namespace tarvi {
+
 class Record;
 
 // UVEDOM_2: the back of the delivery-notification form 119. Ticks the kind and the category of
@@ -41,3 +43,5 @@ private:
 
     notification::BackState m_state;
 };
+
+} // namespace tarvi

@@ -1,5 +1,7 @@
 #include "printing/NotificationForm.h"
 
+namespace tarvi {
+
 namespace notification {
 
 namespace {
@@ -41,3 +43,5 @@ void addIndexCells(Page& page, const IndexCells& cells, const PrintLayout& layou
 }
 
 } // namespace notification
+
+} // namespace tarvi

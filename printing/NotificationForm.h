@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+namespace tarvi {
+
 // What the two sides of form 119 share: the report's default font, the check marks that the
 // layout moves onto the pre-printed box of the field's value, and the six one-character index
 // cells.
@@ -50,3 +52,5 @@ void addIndexCells(Page& page, const IndexCells& cells, const PrintLayout& layou
                    las::Pos firstPair);
 
 } // namespace notification
+
+} // namespace tarvi

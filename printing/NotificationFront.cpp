@@ -3,6 +3,8 @@
 #include "printing/DigitRule.h"
 #include "storage/Record.h"
 
+namespace tarvi {
+
 namespace notification {
 
 namespace {
@@ -59,3 +61,5 @@ Page buildFront(const Record& recipient, const Record& sender, const PrintLayout
 Page NotificationFront::build(const Record& recipient, const Record& sender, const PrintLayout& layout) {
     return notification::buildFront(recipient, sender, layout, m_state);
 }
+
+} // namespace tarvi

@@ -3,6 +3,8 @@
 #include "printing/NotificationForm.h"
 #include "printing/PageBuilder.h"
 
+namespace tarvi {
+
 class Record;
 
 // UVEDOM: the front of the delivery-notification form 119. Ticks the kind of notification, the
@@ -43,3 +45,5 @@ private:
 
     notification::FrontState m_state;
 };
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace tarvi {
+
 class DataFiles;
 class Record;
 
@@ -28,3 +30,5 @@ protected:
 private:
     DataFiles& m_files;
 };
+
+} // namespace tarvi

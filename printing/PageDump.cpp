@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace tarvi {
+
 namespace pagedump {
 
 namespace {
@@ -96,3 +98,5 @@ QString dump(const Page& page) {
 }
 
 } // namespace pagedump
+
+} // namespace tarvi

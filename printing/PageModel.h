@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+namespace tarvi {
+
 enum class Align { Left, Center };
 
 struct TextElement {
@@ -66,3 +68,5 @@ struct Page {
         return nullptr;
     }
 };
+
+} // namespace tarvi

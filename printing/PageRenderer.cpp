@@ -7,6 +7,8 @@
 #include <QPaintDevice>
 #include <QPainter>
 
+namespace tarvi {
+
 namespace {
 
 struct Scale {
@@ -86,3 +88,5 @@ void renderPage(const Page& page, QPainter& painter) {
     for (const PageElement& element : page.elements)
         std::visit([&](const auto& e) { draw(painter, scale, e); }, element);
 }
+
+} // namespace tarvi

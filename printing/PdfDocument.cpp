@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace tarvi {
+
 QPageLayout pageLayoutOf(const Page& page) {
     const QPageSize size(QSizeF(page.paperWidth.value, page.paperLength.value),
                          QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
@@ -126,3 +128,5 @@ bool PdfDocument::finish() {
     }
     return true;
 }
+
+} // namespace tarvi

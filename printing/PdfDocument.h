@@ -10,6 +10,8 @@ class QPageLayout;
 class QPainter;
 class QPdfWriter;
 
+namespace tarvi {
+
 // The paper, orientation and (zero) margins of a page, for a printer or a PDF writer.
 QPageLayout pageLayoutOf(const Page& page);
 
@@ -35,3 +37,5 @@ private:
     int m_pages = 0;
     QString m_error;
 };
+
+} // namespace tarvi

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <sys/stat.h>
 
+namespace tarvi {
+
 namespace {
 
 // Where `path` really is: links and "." or ".." resolved, also for a file not yet there.
@@ -77,3 +79,5 @@ QString pdfTargetRefusal(const QString& path, const QStringList& protectedFiles)
 QStringList filesProtectedFromPdf(const QString& dataDirectory) {
     return programFiles(dataDirectory) + programFiles(QDir::currentPath());
 }
+
+} // namespace tarvi

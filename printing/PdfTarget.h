@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tarvi {
+
 // Why a PDF must not be written to `path`, or an empty text when it may: `path` is one of
 // `protectedFiles` however it is reached (a link, another spelling of the folder, a second
 // name of the same file), a data file or journal of any folder (known by its content, or as
@@ -14,3 +16,5 @@ QString pdfTargetRefusal(const QString& path, const QStringList& protectedFiles)
 // The program's files a PDF must never replace: those of the data directory and of the
 // working directory.
 QStringList filesProtectedFromPdf(const QString& dataDirectory);
+
+} // namespace tarvi

@@ -2,6 +2,8 @@
 
 #include "storage/Schema.h"
 
+namespace tarvi {
+
 namespace {
 constexpr int kBatch = 256;
 }
@@ -126,3 +128,5 @@ bool RecipientSelection::next() {
         return true;
     }
 }
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tarvi {
+
 // The recipients a report prints, in the order of KOM:K1, each read together with its sender:
 // the recipients with KOM:IDOTKOGO = id1 and KOM:ID = id2, or every recipient of sender id1.
 class RecipientSelection {
@@ -43,3 +45,5 @@ class RecipientSelection {
     QString m_error;
     std::int64_t m_senderInBuffer = -1;
 };
+
+} // namespace tarvi

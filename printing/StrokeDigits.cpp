@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace tarvi {
+
 namespace {
 
 // The nine segments on a cell of width 1 and height 2 (two unit squares).
@@ -124,3 +126,5 @@ QImage stencilPicture(QSize size) {
 }
 
 } // namespace strokedigits
+
+} // namespace tarvi

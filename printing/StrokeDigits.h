@@ -8,6 +8,8 @@
 
 class QPainter;
 
+namespace tarvi {
+
 // The stroke digits of the postal-index stencil. A cell is two squares stacked; a digit is
 // drawn with thick straight strokes along some of the cell's nine segments. Everything here
 // is drawn from one segment table, as vectors, so it is crisp at any resolution.
@@ -27,3 +29,5 @@ QImage stencilPicture(QSize size = QSize(372, 103));
 std::array<QRectF, 6> stencilCells();
 
 } // namespace strokedigits
+
+} // namespace tarvi

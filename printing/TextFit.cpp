@@ -8,6 +8,8 @@
 
 #include <deque>
 
+namespace tarvi {
+
 namespace textfit {
 
 namespace {
@@ -64,3 +66,5 @@ QString millimetres(Mm length) {
 }
 
 } // namespace textfit
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace tarvi {
+
 // Whether the printed lines fit their places: a line longer than its place is cut at the
 // place's right edge when printed.
 namespace textfit {
@@ -25,3 +27,5 @@ std::vector<CutLine> cutLines(const Page& page);
 QString millimetres(Mm length);
 
 } // namespace textfit
+
+} // namespace tarvi

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+namespace tarvi {
+
 int runFrame(const StoreAddress& store, PlacementSettings& settings,
              const QString& helpCollection) {
     auto reporter = std::make_unique<MessageBoxReporter>();
@@ -27,3 +29,5 @@ int runFrame(const StoreAddress& store, PlacementSettings& settings,
     settings.sync();
     return status;
 }
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace tarvi {
+
 class PlacementSettings;
 
 // Runs the frame on the store's files until it is closed or a fatal message
@@ -11,3 +13,5 @@ class PlacementSettings;
 // returns the program's exit status.
 int runFrame(const StoreAddress& store, PlacementSettings& settings,
              const QString& helpCollection);
+
+} // namespace tarvi

@@ -8,6 +8,8 @@
 #include "shell/SplashWindow.h"
 #include "addressbook/TableWizard.h"
 
+namespace tarvi {
+
 namespace {
 ProcedureWindow* makeSplash(std::unique_ptr<Context> context, Workspace&) {
     return new SplashWindow(std::move(context));
@@ -66,3 +68,5 @@ const Procedure& splashWindow() {
 }
 
 } // namespace procedures
+
+} // namespace tarvi

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace tarvi {
+
 // The procedures the frame starts, each on a context of its own. The stack size is the one
 // the procedure was designed with; contexts have no stack of their own, so it is kept as a
 // record only.
@@ -24,3 +26,5 @@ const Procedure& loadTable(); // recipients from a spreadsheet
 const Procedure& aboutWindow();  // ZAST from the menu
 const Procedure& splashWindow(); // ZAST at start
 } // namespace procedures
+
+} // namespace tarvi

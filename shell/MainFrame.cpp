@@ -27,6 +27,8 @@
 #include <QToolBar>
 #include <QToolTip>
 
+namespace tarvi {
+
 namespace {
 // The menu item a window was opened by.
 const char kMenuTitle[] = "tarviMenuTitle";
@@ -395,3 +397,5 @@ void MainFrame::closeEvent(QCloseEvent* event) {
     }
     event->accept();
 }
+
+} // namespace tarvi

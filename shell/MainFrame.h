@@ -6,12 +6,15 @@
 #include <QPointer>
 #include <memory>
 
+class QMdiArea;
+
+namespace tarvi {
+
 class Context;
 class FindWindow;
 class HelpSystem;
 class PlacementSettings;
 class ProcedureWindow;
-class QMdiArea;
 struct Procedure;
 class Workspace;
 
@@ -66,3 +69,5 @@ class MainFrame : public QMainWindow {
     bool m_closed = false;
     bool m_lockWaitShown = false;
 };
+
+} // namespace tarvi

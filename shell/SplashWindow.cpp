@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QTimer>
 
+namespace tarvi {
+
 namespace {
 
 const QColor kGrey128(128, 128, 128);
@@ -126,3 +128,5 @@ void SplashWindow::closeEvent(QCloseEvent* event) {
     context().globalResponse = Response::Completed;
     event->accept();
 }
+
+} // namespace tarvi

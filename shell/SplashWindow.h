@@ -2,6 +2,8 @@
 
 #include "ui/ProcedureWindow.h"
 
+namespace tarvi {
+
 // ZAST: the product's name and picture, used as the splash at start and as the about window.
 // It closes at a left or right click, a double click, or when another window is activated;
 // a key press does not close it.
@@ -24,3 +26,5 @@ private:
     bool m_closing = false;
     bool m_watching = false;
 };
+
+} // namespace tarvi

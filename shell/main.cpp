@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace tarvi;
+
 namespace {
 
 // The server named by Url in the Store section of the settings file, or the working

@@ -3,6 +3,8 @@
 #include <array>
 #include <unordered_map>
 
+namespace tarvi {
+
 namespace {
 
 // Bytes 0x80..0xBF; 0x98 is unassigned (0 here). 0xC0..0xFF are U+0410..U+044F.
@@ -76,3 +78,5 @@ QString decode(const char* bytes, int size) {
 QString decode(const QByteArray& bytes) { return decode(bytes.constData(), int(bytes.size())); }
 
 } // namespace cp1251
+
+} // namespace tarvi

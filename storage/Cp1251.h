@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace tarvi {
+
 // The one place where text crosses between Qt's UTF-16 and the Windows-1251 bytes on disk.
 namespace cp1251 {
 
@@ -18,3 +20,5 @@ QString decode(const QByteArray& bytes);
 QString decode(const char* bytes, int size);
 
 } // namespace cp1251
+
+} // namespace tarvi

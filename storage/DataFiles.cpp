@@ -3,6 +3,8 @@
 #include "storage/DefaultLayout.h"
 #include "storage/Schema.h"
 
+namespace tarvi {
+
 DataFiles::DataFiles(const QString& dataDirectory, Reporter& reporter,
                      FileAccess::FileFactory factory)
     : m_directory(dataDirectory) {
@@ -26,3 +28,5 @@ DataFiles::~DataFiles() {
     m_last.reset();
     m_lastFile.reset();
 }
+
+} // namespace tarvi

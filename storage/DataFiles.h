@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace tarvi {
+
 // The three files of one context with their relations: senders to recipients (cascade on a
 // changed number, restrict on delete), recipients back to senders, and the print layouts.
 class DataFiles {
@@ -43,3 +45,5 @@ inline constexpr int KOM_K1 = 0;
 inline constexpr int KOM_K2 = 1;
 inline constexpr int LAS_K1 = 0;
 } // namespace keys
+
+} // namespace tarvi

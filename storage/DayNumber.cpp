@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+namespace tarvi {
+
 namespace {
 const QDate kEpoch(1800, 12, 28);
 // A two-digit year below this is of this century, from it of the last: 24 is 2024, 74 is 1974.
@@ -42,3 +44,5 @@ std::optional<std::int32_t> parse(const QString& text) {
 }
 
 } // namespace daynumber
+
+} // namespace tarvi

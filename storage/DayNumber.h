@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace tarvi {
+
 // Dates as stored: days counted from 28 December 1800; 0 means no date.
 namespace daynumber {
 
@@ -20,3 +22,5 @@ QString format(std::int32_t days);
 std::optional<std::int32_t> parse(const QString& text);
 
 } // namespace daynumber
+
+} // namespace tarvi

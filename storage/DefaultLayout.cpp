@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace tarvi {
+
 namespace {
 
 struct Line {
@@ -43,3 +45,5 @@ Record defaultLayout() {
         r.setNumber(las::y(line.pos), line.y * 10);
     return r;
 }
+
+} // namespace tarvi

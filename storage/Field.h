@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace tarvi {
+
 enum class FieldType { Decimal, Text, Long, Byte, Date };
 
 // One field of a stored record: where it lies in the record image and how it is encoded.
@@ -32,3 +34,5 @@ constexpr Field byteField(std::string_view name, int offset) {
 constexpr Field dateField(std::string_view name, int offset) {
     return {name, offset, FieldType::Date, 4};
 }
+
+} // namespace tarvi

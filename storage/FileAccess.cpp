@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+namespace tarvi {
+
 namespace {
 constexpr int kNumberingAttempts = 3;
 }
@@ -325,3 +327,5 @@ FileStatus FileAccess::removeAll() {
         return FileStatus::Failed;
     return m_file->removeAll();
 }
+
+} // namespace tarvi

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+namespace tarvi {
+
 // One file as one context sees it: its record buffer, deferred and physical opening, reading
 // by key and by position, writing, automatic numbering, and the messages of failed operations.
 class FileAccess {
@@ -119,3 +121,5 @@ class FileAccess {
     std::optional<KeyPoint> m_cursorPoint;
     std::int64_t m_cursorPosition = 0;
 };
+
+} // namespace tarvi

@@ -2,6 +2,8 @@
 
 #include "storage/StoreErrors.h"
 
+namespace tarvi {
+
 std::vector<IdentityRow> FileIdentity::ofNewFile(const RecordLayout& layout, SqlDialect dialect,
                                                  const QByteArray& salt) {
     std::vector<IdentityRow> rows{
@@ -43,3 +45,5 @@ QString FileIdentity::mismatch(const RecordLayout& layout, SqlDialect dialect) c
         return storeerror::newerFormat(dialect, m_format, formatmigration::kCurrentFormat);
     return {};
 }
+
+} // namespace tarvi

@@ -8,6 +8,8 @@
 #include <QString>
 #include <vector>
 
+namespace tarvi {
+
 // One row of a file's identifying table.
 struct IdentityRow {
     QByteArray name;
@@ -46,3 +48,5 @@ class FileIdentity {
     bool m_formatRecorded = false;
     bool m_counted = false;
 };
+
+} // namespace tarvi

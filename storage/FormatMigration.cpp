@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+namespace tarvi {
+
 namespace formatmigration {
 
 namespace {
@@ -37,3 +39,5 @@ std::string statements(const RecordSql& sql, const FileIdentity& identity) {
 }
 
 } // namespace formatmigration
+
+} // namespace tarvi

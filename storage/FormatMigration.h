@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tarvi {
+
 class FileIdentity;
 
 // The format versions of the data files, and how a file of an older version is brought up to
@@ -22,3 +24,5 @@ constexpr int kCurrentFormat = 2;
 std::string statements(const RecordSql& sql, const FileIdentity& identity);
 
 } // namespace formatmigration
+
+} // namespace tarvi

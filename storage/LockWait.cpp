@@ -3,6 +3,8 @@
 #include <mutex>
 #include <thread>
 
+namespace tarvi {
+
 namespace lockwait {
 
 namespace {
@@ -41,3 +43,5 @@ void waiting(const QString& place) {
 }
 
 } // namespace lockwait
+
+} // namespace tarvi

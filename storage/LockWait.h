@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+namespace tarvi {
+
 // While a write waits for a lock another station holds, the program would stand still without
 // a word: the stores tell whoever shows the program's state, several times a second, that they
 // wait and on which file. The observer is set on the thread of the windows; a wait on another
@@ -17,3 +19,5 @@ void setObserver(Observer observer);
 void waiting(const QString& place);
 
 } // namespace lockwait
+
+} // namespace tarvi

@@ -2,6 +2,8 @@
 
 #include <map>
 
+namespace tarvi {
+
 namespace {
 
 struct Entry {
@@ -52,3 +54,5 @@ Message numberedMessage(int number, const MessageArgs& args) {
         .replace(QLatin1Char('|'), QLatin1Char('\n'));
     return {number, e.kind, QString::fromUtf16(e.title), text};
 }
+
+} // namespace tarvi

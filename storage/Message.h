@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace tarvi {
+
 // A message of the record-handling layer, ready to show.
 struct Message {
     enum class Kind { Notice, Question, Fatal };
@@ -23,3 +25,5 @@ Message numberedMessage(int number, const MessageArgs& args = {});
 
 // Text that the fatal kind appends when shown.
 inline const QString kFatalSuffix = QStringLiteral("  Press OK to end this application");
+
+} // namespace tarvi

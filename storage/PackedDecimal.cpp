@@ -1,5 +1,7 @@
 #include "storage/PackedDecimal.h"
 
+namespace tarvi {
+
 namespace packed {
 
 std::int64_t maxMagnitude(int digits) {
@@ -38,3 +40,5 @@ std::int64_t decode(const char* src, int width) {
 }
 
 } // namespace packed
+
+} // namespace tarvi

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace tarvi {
+
 // Signed packed decimals: a sign nibble (0 positive, 0xD negative) followed by the digits,
 // two per byte, most significant first. Values are scaled integers (18.9 with one place is 189).
 namespace packed {
@@ -16,3 +18,5 @@ bool encode(std::int64_t scaled, int digits, int width, char* dst);
 std::int64_t decode(const char* src, int width);
 
 } // namespace packed
+
+} // namespace tarvi

@@ -16,6 +16,8 @@
 #include <map>
 #include <poll.h>
 
+namespace tarvi {
+
 namespace {
 
 // New records of a write transaction are sent in batches of this many.
@@ -1098,3 +1100,5 @@ void PgRecordFile::rollback() {
     if (m_connection && m_connection->explicitTransaction)
         endTransaction(false);
 }
+
+} // namespace tarvi

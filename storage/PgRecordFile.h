@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
-class FileIdentity;
 struct pg_conn;
 struct pg_result;
+
+namespace tarvi {
+
+class FileIdentity;
 
 // A data file as two tables of a PostgreSQL database, reached through libpq: the records
 // (position, version, key columns, the image sealed as in the files) with a partial index per
@@ -129,3 +132,5 @@ class PgRecordFile final : public RecordFile {
     std::optional<std::int64_t> m_highest[2];
     std::vector<Row> m_pending;
 };
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+namespace tarvi {
+
 QStringList programFiles(const QString& directory) {
     const QDir dir(directory);
     QStringList files;
@@ -14,3 +16,5 @@ QStringList programFiles(const QString& directory) {
     files << dir.filePath(kSettingsFileName);
     return files;
 }
+
+} // namespace tarvi

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace tarvi {
+
 Record::Record(const RecordLayout& layout) : m_layout(&layout), m_image(layout.size, '\0') {
     clear();
 }
@@ -102,3 +104,5 @@ bool Record::setNumber(const Field& field, std::int64_t scaled) {
 double Record::value(const Field& field) const {
     return double(number(field)) / std::pow(10.0, field.type == FieldType::Decimal ? field.places : 0);
 }
+
+} // namespace tarvi

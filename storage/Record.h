@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace tarvi {
+
 // One record image of a file, exactly as laid out on disk, with typed field access.
 class Record {
 public:
@@ -42,3 +44,5 @@ private:
 
 // Whether `scaled` fits the number field.
 bool fitsField(const Field& field, std::int64_t scaled);
+
+} // namespace tarvi

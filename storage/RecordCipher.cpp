@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+namespace tarvi {
+
 namespace {
 
 // The owner password of the two sealed files.
@@ -87,3 +89,5 @@ std::optional<QByteArray> RecordCipher::open(const QString& label, std::int64_t 
         return std::nullopt;
     return plain;
 }
+
+} // namespace tarvi

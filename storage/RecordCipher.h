@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace tarvi {
+
 // Seals record images of the encrypted files: XChaCha20-Poly1305 with a fresh nonce per write
 // and the file label and record position as associated data, so that an altered record or one
 // copied to another position fails to open.
@@ -27,3 +29,5 @@ public:
 private:
     std::array<unsigned char, 32> m_key{};
 };
+
+} // namespace tarvi

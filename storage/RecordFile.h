@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace tarvi {
+
 // A record as read from a file: its position (stable while the record exists), the version
 // it had when read (for the "changed by another station" check) and its image.
 struct StoredRecord {
@@ -118,3 +120,5 @@ public:
     // Undoes the open transaction; the error text of the failure that led here is kept.
     virtual void rollback() = 0;
 };
+
+} // namespace tarvi

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace tarvi {
+
 // A single-component key: ascending, duplicates allowed, zero values left out.
 struct KeyDef {
     QString name;        // "OTK:K1"
@@ -26,3 +28,5 @@ struct RecordLayout {
     const Field* field(std::string_view name) const;
     QString fileName() const { return label + QStringLiteral(".DAT"); }
 };
+
+} // namespace tarvi

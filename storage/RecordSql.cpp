@@ -1,5 +1,7 @@
 #include "storage/RecordSql.h"
 
+namespace tarvi {
+
 namespace {
 
 // The column types of the two tables.
@@ -209,3 +211,5 @@ std::string RecordSql::removeRecord() const {
 std::string RecordSql::removeAll() const {
     return "DELETE FROM " + m_records;
 }
+
+} // namespace tarvi

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tarvi {
+
 // The two SQL dialects a record file is kept in.
 enum class SqlDialect { Sqlite, Postgres };
 
@@ -103,3 +105,5 @@ class RecordSql {
     std::string m_indexedTable; // the records table as an index names it
     std::string m_indexBase;    // "key", "otkogo_key"
 };
+
+} // namespace tarvi

@@ -1,5 +1,7 @@
 #include "storage/Relation.h"
 
+namespace tarvi {
+
 void Relation::addChild(Relation& child, const Field& parentField, int childKey) {
     m_children.push_back({&child, &parentField, childKey});
 }
@@ -99,3 +101,5 @@ Relation::DeleteResult Relation::remove(bool confirm) {
             return DeleteResult::Refused;
     }
 }
+
+} // namespace tarvi

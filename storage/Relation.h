@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+namespace tarvi {
+
 // A file with its links to related files: which files open with it, what a changed or
 // deleted parent does to its children.
 class Relation {
@@ -44,3 +46,5 @@ private:
     std::vector<ChildLink> m_children;
     std::vector<Relation*> m_parents;
 };
+
+} // namespace tarvi

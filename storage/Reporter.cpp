@@ -1,5 +1,7 @@
 #include "storage/Reporter.h"
 
+namespace tarvi {
+
 bool Reporter::report(const Message& message) {
     switch (message.kind) {
     case Message::Kind::Question:
@@ -13,3 +15,5 @@ bool Reporter::report(const Message& message) {
     notice(message);
     return true;
 }
+
+} // namespace tarvi

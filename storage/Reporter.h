@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace tarvi {
+
 // Where every user-facing message goes: message boxes in the windows, scripted answers in
 // tests, standard error on the command line. Storage and report code never show a widget.
 class Reporter {
@@ -26,3 +28,5 @@ public:
     // Shows the message as its kind says; the answer of a question, otherwise true.
     bool report(const Message& message);
 };
+
+} // namespace tarvi

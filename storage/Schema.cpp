@@ -6,6 +6,8 @@
 #include <deque>
 #include <string>
 
+namespace tarvi {
+
 namespace {
 
 // Names of the position pairs: {stem, count, style} where style 0 gives STEMn_X, 1 gives
@@ -254,3 +256,5 @@ const RecordLayout& lastLayout() {
     }();
     return layout;
 }
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace tarvi {
+
 class Record;
 
 // A font as a layout stores it: one of its font groups.
@@ -156,3 +158,5 @@ StoredFont font(const Record& layout, FontGroup group);
 // cannot write leaves the stored face as it was.
 void setFont(Record& layout, FontGroup group, const StoredFont& font);
 } // namespace las
+
+} // namespace tarvi

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QUrl>
 
+namespace tarvi {
+
 namespace {
 
 // libpq's parameters that hold a secret: password, sslpassword.
@@ -39,3 +41,5 @@ QString shownAddress(const QString& address) {
         shown += QLatin1Char('?') + kept.join(QLatin1Char('&'));
     return shown;
 }
+
+} // namespace tarvi

@@ -2,7 +2,11 @@
 
 #include <QString>
 
+namespace tarvi {
+
 // A server's connection address (postgresql://…) as messages show it: every host, the
 // database and the parameters as written, without a password, whether it follows the user or
 // is given as a parameter (password, sslpassword).
 QString shownAddress(const QString& address);
+
+} // namespace tarvi

@@ -19,6 +19,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+namespace tarvi {
+
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
@@ -830,3 +832,5 @@ void SqliteRecordFile::rollback() {
     if (m_db && m_connection->explicitTransaction)
         rollbackKeepingError();
 }
+
+} // namespace tarvi

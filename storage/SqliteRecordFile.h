@@ -10,9 +10,12 @@
 #include <optional>
 #include <string>
 
-class FileIdentity;
 struct sqlite3;
 struct sqlite3_stmt;
+
+namespace tarvi {
+
+class FileIdentity;
 
 // A data file as one SQLite database: a table of records (position, version, key columns,
 // record image) with a partial index per key that leaves zero values out. Files joined to
@@ -97,3 +100,5 @@ class SqliteRecordFile final : public RecordFile {
     QString m_error;
     std::map<std::string, sqlite3_stmt*> m_statements;
 };
+
+} // namespace tarvi

@@ -2,6 +2,7 @@
 
 #include "storage/PgRecordFile.h"
 
+namespace tarvi {
 
 StoreAddress StoreAddress::folder(QString directory) {
     StoreAddress a;
@@ -31,3 +32,5 @@ FileAccess::FileFactory StoreAddress::fileFactory() const {
         return std::make_unique<PgRecordFile>(layout, url);
     };
 }
+
+} // namespace tarvi

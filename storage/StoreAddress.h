@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace tarvi {
+
 // Where a context's three files are kept: the data files of a folder (the default), or the
 // tables of a PostgreSQL database named by a connection address (postgresql://…).
 class StoreAddress {
@@ -25,3 +27,5 @@ private:
     QString m_directory;
     QString m_url;
 };
+
+} // namespace tarvi

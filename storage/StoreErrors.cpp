@@ -1,5 +1,7 @@
 #include "storage/StoreErrors.h"
 
+namespace tarvi {
+
 namespace storeerror {
 
 namespace {
@@ -77,3 +79,5 @@ QString newerFormat(SqlDialect dialect, int found, int newestRead) {
 }
 
 } // namespace storeerror
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace tarvi {
+
 // The storage layer's texts for its failures, as errorText() gives them: the same words from
 // either store.
 namespace storeerror {
@@ -31,3 +33,5 @@ QString otherRecords(SqlDialect dialect, const QString& found, const QString& wa
 QString newerFormat(SqlDialect dialect, int found, int newestRead);
 
 } // namespace storeerror
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 
 #include <sodium.h>
 
+namespace tarvi {
+
 bool StoredImage::setSalt(const QByteArray& salt) {
     if (!m_layout.encrypted)
         return true;
@@ -61,3 +63,5 @@ std::int64_t newRecordVersion() {
     randombytes_buf(&v, sizeof v);
     return v & 0x7FFFFFFFFFFFFFFF;
 }
+
+} // namespace tarvi

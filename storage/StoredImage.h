@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace tarvi {
+
 // A record image as a store keeps it: sealed for the encrypted files, with its key values
 // beside it in plain columns. Opening checks all of it, so that no store implementation can
 // hand out a record that was altered, moved or cut.
@@ -42,3 +44,5 @@ private:
 // A fresh version for a written record: random, so that a rewrite by another station can never
 // come back to the version a reader holds.
 std::int64_t newRecordVersion();
+
+} // namespace tarvi

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <functional>
 
+namespace tarvi {
 
 namespace {
 const char kDesignRect[] = "tarviDesignRect";
@@ -372,3 +373,5 @@ void ProportionalResizer::apply() {
             keepInsideGroup(*child);
     }
 }
+
+} // namespace tarvi

@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 
+namespace tarvi {
+
 struct Field;
 
 // A place in a window's design, in dialog units from the window's top left corner, also for a
@@ -136,3 +138,5 @@ private:
     QWidget& m_window;
     QSize m_design;
 };
+
+} // namespace tarvi

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <cmath>
 
+namespace tarvi {
+
 namespace {
 // Wider than any field, so that a stored value is never clamped on the way in.
 constexpr double kLimit = 1e7;
@@ -155,3 +157,5 @@ void DecimalSpinBox::keyPressEvent(QKeyEvent* event) {
     }
     QDoubleSpinBox::keyPressEvent(event);
 }
+
+} // namespace tarvi

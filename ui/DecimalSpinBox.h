@@ -3,6 +3,8 @@
 #include <QDoubleSpinBox>
 #include <optional>
 
+namespace tarvi {
+
 // A spin box for a decimal field: its arrows step within its range and stop at the ends; a
 // typed value is tested when the box is left, and one that is not a number for the box or lies
 // outside its range is refused with a beep, the previous value coming back and the box keeping
@@ -50,3 +52,5 @@ class DecimalSpinBox : public QDoubleSpinBox {
     bool m_blankZero = false;
     int m_maxTyped = 0;
 };
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+namespace tarvi {
+
 // Window geometry is designed in dialog units: 1 horizontal unit is 1.5 px and 1 vertical unit
 // 1.625 px at 96 dpi (Qt scales for high-dpi screens).
 namespace dlu {
@@ -22,3 +24,5 @@ inline QSize fromPx(QSize s) { return QSize(int(s.width() / kX + 0.5), int(s.hei
 inline QPoint fromPx(QPoint p) { return QPoint(int(p.x() / kX + 0.5), int(p.y() / kY + 0.5)); }
 
 } // namespace dlu
+
+} // namespace tarvi

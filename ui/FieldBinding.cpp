@@ -14,6 +14,8 @@
 #include <QToolTip>
 #include <cmath>
 
+namespace tarvi {
+
 namespace {
 
 // Refuses text with characters the data files cannot hold.
@@ -255,3 +257,5 @@ std::unique_ptr<FieldBinding> makeBinding(QWidget& widget, const FieldBind& bind
     }
     return nullptr;
 }
+
+} // namespace tarvi

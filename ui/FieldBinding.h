@@ -13,6 +13,9 @@ class QButtonGroup;
 class QDoubleSpinBox;
 class QLineEdit;
 class QWidget;
+
+namespace tarvi {
+
 struct FieldBind;
 
 // How one control shows one field of the record buffer and takes it back.
@@ -107,3 +110,5 @@ private:
 
 // The binding a control table describes for `widget`.
 std::unique_ptr<FieldBinding> makeBinding(QWidget& widget, const FieldBind& bind);
+
+} // namespace tarvi

@@ -20,6 +20,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+namespace tarvi {
+
 namespace {
 
 // The Windows character sets a font may be asked for, by their numbers.
@@ -223,3 +225,5 @@ FontChoiceDialog* chooseHandedOverFont(QWidget& parent, const QString& title,
     dialog->open();
     return dialog;
 }
+
+} // namespace tarvi

@@ -10,6 +10,8 @@ class QComboBox;
 class QFontDialog;
 class QPushButton;
 
+namespace tarvi {
+
 // The font dialog of the lists and the print layouts: Qt's font choice (face, size, weight,
 // italic, underline, strike-out) with the colour and the character set beside it, under the
 // title its caller gives. Opened, not run: read font() once it is accepted.
@@ -47,3 +49,5 @@ class FontChoiceDialog : public QDialog {
 // into them, and `then` runs once the dialog has closed, whatever the answer.
 FontChoiceDialog* chooseHandedOverFont(QWidget& parent, const QString& title,
                                        std::function<void()> then);
+
+} // namespace tarvi

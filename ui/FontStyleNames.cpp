@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+namespace tarvi {
+
 namespace {
 
 struct Word {
@@ -59,3 +61,5 @@ QString russianStyleName(const QString& style) {
         name[0] = name[0].toUpper();
     return name;
 }
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace tarvi {
+
 // What a list asks of the form it calls: the action, on the record in hand.
 struct FormRequest {
     Request action = Request::Change; // Insert, Change, Delete or View
@@ -20,3 +22,5 @@ struct FormResult {
 
     bool completed() const { return response == Response::Completed; }
 };
+
+} // namespace tarvi

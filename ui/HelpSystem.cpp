@@ -13,6 +13,8 @@
 #include <QShortcut>
 #include <QThread>
 
+namespace tarvi {
+
 namespace {
 const QString kStartPage = QStringLiteral("index.html");
 // How long closing waits for the full-text indexing to stop.
@@ -144,3 +146,5 @@ void HelpSystem::showSearch() {
         w.show(topicUrl(kStartPage));
     w.showSearchTab();
 }
+
+} // namespace tarvi

@@ -5,10 +5,13 @@
 #include <QString>
 #include <QUrl>
 
-class HelpWindow;
 class QHelpEngine;
 class QMdiArea;
 class QWidget;
+
+namespace tarvi {
+
+class HelpWindow;
 
 // The application's help on Qt Help: one current topic shared by all windows; F1 and F12 in
 // every window show it, or the table of topics while none has been named.
@@ -57,3 +60,5 @@ class HelpSystem : public QObject {
     bool m_indexing = false;
     QPointer<HelpWindow> m_window;
 };
+
+} // namespace tarvi

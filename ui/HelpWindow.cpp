@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace tarvi {
+
 HelpBrowser::HelpBrowser(QHelpEngine& engine, QWidget* parent)
     : QTextBrowser(parent), m_engine(engine) {}
 
@@ -88,3 +90,5 @@ void HelpWindow::search(const QString& words) {
     engine->queryWidget()->setSearchInput(words);
     engine->search(words);
 }
+
+} // namespace tarvi

@@ -6,6 +6,8 @@
 class QHelpEngine;
 class QTabWidget;
 
+namespace tarvi {
+
 // Shows pages of the help collection.
 class HelpBrowser : public QTextBrowser {
     Q_OBJECT
@@ -36,3 +38,5 @@ private:
     HelpBrowser* m_browser;
     QTabWidget* m_tabs;
 };
+
+} // namespace tarvi

@@ -2,6 +2,8 @@
 
 #include "assets/Assets.h"
 
+namespace tarvi {
+
 namespace {
 QString resource(const QString& name) {
     static const bool ready = (initAssets(), true);
@@ -17,3 +19,5 @@ QIcon named(const QString& name) { return QIcon(resource(name)); }
 QPixmap picture(const QString& name) { return QPixmap(resource(name)); }
 
 } // namespace icons
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QString>
 
+namespace tarvi {
+
 // The icons and pictures the windows name ("WACANCEL.ICO", "krep.gif" …), built into the
 // program.
 namespace icons {
@@ -12,3 +14,5 @@ QIcon named(const QString& name);
 QPixmap picture(const QString& name);
 
 } // namespace icons
+
+} // namespace tarvi

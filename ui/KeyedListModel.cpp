@@ -2,6 +2,8 @@
 
 #include "storage/Record.h"
 
+namespace tarvi {
+
 KeyedListModel::KeyedListModel(FileAccess& file, int key, std::vector<ListColumn> columns,
                                QObject* parent)
     : QAbstractTableModel(parent), m_file(file), m_key(key), m_columns(std::move(columns)) {}
@@ -228,3 +230,5 @@ void KeyedListModel::fetchMore(const QModelIndex& parent) {
         return;
     insertRows(int(m_rows.size()), rows, false);
 }
+
+} // namespace tarvi

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+namespace tarvi {
+
 // One column of a list: the field it shows and how.
 struct ListColumn {
     const Field* field;
@@ -91,3 +93,5 @@ private:
     // asks for more then would get the same rows twice.
     bool m_changing = false;
 };
+
+} // namespace tarvi

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace tarvi {
+
 namespace listfont {
 
 QFont adapted(const QFont& base, const StoredFont& stored) {
@@ -37,3 +39,5 @@ void choose(QWidget& parent, std::function<void()> then) {
 }
 
 } // namespace listfont
+
+} // namespace tarvi

@@ -9,6 +9,8 @@
 class QAbstractItemView;
 class QWidget;
 
+namespace tarvi {
+
 namespace listfont {
 
 // `base` with a stored face, size and style; a blank face, a zero size or a zero style keep
@@ -21,3 +23,5 @@ void apply(QAbstractItemView& list, const StoredFont& font);
 void choose(QWidget& parent, std::function<void()> then);
 
 } // namespace listfont
+
+} // namespace tarvi

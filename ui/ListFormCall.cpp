@@ -2,6 +2,8 @@
 
 #include "ui/ToolbarButtons.h"
 
+namespace tarvi {
+
 ListFormCall::ListFormCall(ProcedureWindow& caller, Workspace& workspace, FormCallSteps steps)
     : m_caller(caller), m_workspace(workspace), m_steps(std::move(steps)) {}
 
@@ -24,3 +26,5 @@ void ListFormCall::returned(Request action, const FormResult& result) {
     else
         start(m_steps.repeated ? m_steps.repeated(action) : action);
 }
+
+} // namespace tarvi

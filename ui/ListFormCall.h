@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace tarvi {
+
 class ProcedureWindow;
 
 // How a list calls the form of its records and follows what the clerk does there: the caller
@@ -39,3 +41,5 @@ class ListFormCall {
     Workspace& m_workspace;
     FormCallSteps m_steps;
 };
+
+} // namespace tarvi

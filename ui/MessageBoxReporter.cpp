@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+namespace tarvi {
+
 void MessageBoxReporter::notice(const Message& message) {
     QMessageBox::information(QApplication::activeWindow(), message.title, message.text);
 }
@@ -33,3 +35,5 @@ void MessageBoxReporter::fatal(const Message& message) {
     if (QThread::currentThread()->loopLevel() > 0)
         QApplication::exit(kFatalExitStatus);
 }
+
+} // namespace tarvi

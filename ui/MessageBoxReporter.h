@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace tarvi {
+
 // Messages as message boxes over the application's windows. After a fatal message the
 // program ends through the application's normal shutdown, so files are closed in order.
 class MessageBoxReporter final : public Reporter {
@@ -24,3 +26,5 @@ public:
 private:
     bool m_fatalShown = false;
 };
+
+} // namespace tarvi

@@ -9,6 +9,8 @@
 #include <tuple>
 #include <vector>
 
+namespace tarvi {
+
 namespace {
 
 constexpr int kStep = 8; // pixels between the places tried over the owner
@@ -116,3 +118,5 @@ QRect placeBeside(const QMdiSubWindow& owner, QSize size) {
     }
     return placeBeside(area->rect(), owner.geometry(), size, busy);
 }
+
+} // namespace tarvi

@@ -6,6 +6,8 @@
 
 class QMdiSubWindow;
 
+namespace tarvi {
+
 // Where a window of `size` goes beside the window `owner` within `area` (all in the area's
 // coordinates): to its right, left, below or above where there is room, shrunk to no less than
 // 60 % of its size if need be; where there is not, over the part of the owner that hides the
@@ -20,3 +22,5 @@ QRect keptWithin(QRect r, const QRect& area);
 // The same for a window beside the workspace window `owner`, within the workspace's view: the
 // owner's controls are its title bar, entries, lists, buttons and captions.
 QRect placeBeside(const QMdiSubWindow& owner, QSize size);
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 
 #include <QResizeEvent>
 
+namespace tarvi {
+
 ProcedureWindow::ProcedureWindow(Context& context, QString section, bool resizable, QWidget* parent)
     : QWidget(parent), m_context(&context), m_section(std::move(section)), m_resizable(resizable) {}
 
@@ -88,3 +90,5 @@ void ProcedureWindow::resizeEvent(QResizeEvent* event) {
     if (m_design.isValid())
         ProportionalResizer(*this, m_design).apply();
 }
+
+} // namespace tarvi

@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+namespace tarvi {
+
 class Context;
 
 // A window that is a procedure: it works on a context (its own, or its caller's), keeps its
@@ -110,3 +112,5 @@ private:
     QString m_section;
     bool m_resizable;
 };
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace tarvi {
+
 bool installQtTranslations() {
     // The program speaks Russian whatever the system's language: its calendars and numbers too.
     const QLocale russian(QLocale::Russian, QLocale::Russia);
@@ -23,3 +25,5 @@ bool installQtTranslations() {
     }
     return all;
 }
+
+} // namespace tarvi

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+namespace tarvi {
+
 namespace {
 const Message kConfirmCancel{10, Message::Kind::Question, QStringLiteral("Changes will be lost!"),
                              QStringLiteral("Are you sure you want to cancel?")};
@@ -250,3 +252,5 @@ void RecordForm::closeEvent(QCloseEvent* event) {
     }
     event->accept();
 }
+
+} // namespace tarvi

@@ -7,8 +7,11 @@
 #include <memory>
 #include <vector>
 
-class HelpSystem;
 class QAbstractButton;
+
+namespace tarvi {
+
+class HelpSystem;
 class Relation;
 enum class Request : std::uint8_t;
 
@@ -83,3 +86,5 @@ private:
     bool m_loading = false;
     bool m_shown = false;
 };
+
+} // namespace tarvi

@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <algorithm>
 
+namespace tarvi {
+
 namespace {
 
 Message changedMeanwhile(const FileAccess& file, FileStatus status) {
@@ -245,3 +247,5 @@ bool RecordList::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     return handleKey(key->key(), key->modifiers(), key->text());
 }
+
+} // namespace tarvi

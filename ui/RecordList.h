@@ -8,6 +8,9 @@
 
 class QMenu;
 class QTableView;
+
+namespace tarvi {
+
 class Reporter;
 
 // What a browse says about one of its lists.
@@ -82,3 +85,5 @@ private:
     KeyedListModel* m_model;
     QTableView* m_view;
 };
+
+} // namespace tarvi

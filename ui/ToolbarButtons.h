@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace tarvi {
+
 // The frame's record toolbar reaches the active child window as a posted event carrying the
 // button's number (3001 insert … 3013 help).
 class ToolbarButtonEvent : public QEvent {
@@ -43,3 +45,5 @@ struct ToolbarRow {
     std::function<bool()> enabled = {}; // empty: always
     QString tooltip = {};               // empty: the frame's own
 };
+
+} // namespace tarvi

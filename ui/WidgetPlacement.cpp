@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+namespace tarvi {
+
 namespace widgetplacement {
 
 bool restore(QWidget& window, PlacementSettings& settings, const QString& section, bool resizable) {
@@ -40,3 +42,5 @@ void save(const QWidget& window, PlacementSettings& settings, const QString& sec
 }
 
 } // namespace widgetplacement
+
+} // namespace tarvi

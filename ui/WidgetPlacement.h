@@ -2,8 +2,11 @@
 
 #include <QString>
 
-class PlacementSettings;
 class QWidget;
+
+namespace tarvi {
+
+class PlacementSettings;
 
 // Restores and saves where a window was, under its section of the settings file. `window` is
 // the top-level widget or the MDI subwindow that frames the window.
@@ -14,3 +17,5 @@ bool restore(QWidget& window, PlacementSettings& settings, const QString& sectio
 void save(const QWidget& window, PlacementSettings& settings, const QString& section, bool resizable);
 
 } // namespace widgetplacement
+
+} // namespace tarvi

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <vector>
 
+namespace tarvi {
+
 namespace {
 
 // Saves a subwindow's placement when it closes.
@@ -223,3 +225,5 @@ ProcedureWindow* Workspace::call(ProcedureWindow& caller, FormRequest request,
     });
     return window;
 }
+
+} // namespace tarvi

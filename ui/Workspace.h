@@ -8,14 +8,17 @@
 #include <memory>
 #include <vector>
 
+class QMdiArea;
+class QMdiSubWindow;
+class QPoint;
+
+namespace tarvi {
+
 class BookIndex;
 class Context;
 class HelpSystem;
 class PlacementSettings;
 class ProcedureWindow;
-class QMdiArea;
-class QMdiSubWindow;
-class QPoint;
 
 // Where windows open and what they share: the frame's MDI area, the settings file, the help
 // and the data directory. One per application (tests make their own).
@@ -67,3 +70,5 @@ class Workspace {
     StoreAddress m_store;
     std::unique_ptr<BookIndex> m_bookIndex;
 };
+
+} // namespace tarvi

@@ -2,6 +2,8 @@
 
 #include "storage/Schema.h"
 
+namespace tarvi {
+
 namespace envelopeface {
 
 namespace {
@@ -82,3 +84,5 @@ std::vector<ControlSpec> browseControls() {
 }
 
 } // namespace envelopeface
+
+} // namespace tarvi

@@ -5,6 +5,8 @@
 
 #include <QLabel>
 
+namespace tarvi {
+
 namespace envelopeface {
 
 namespace {
@@ -138,3 +140,5 @@ std::array<int, 6> showIndex(const Controls& controls, std::int64_t index) {
 }
 
 } // namespace envelopeface
+
+} // namespace tarvi

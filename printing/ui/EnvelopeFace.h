@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tarvi {
+
 // The face of the envelope as the windows draw it: the sender's block (bound to the related
 // sender record, never written), the addressee's block (bound to the recipient record), the
 // rules under the address lines and the index stencil whose six pictures show the destination
@@ -34,3 +36,5 @@ std::array<int, 6> digitsOf(std::int64_t index);
 std::array<int, 6> showIndex(const Controls& controls, std::int64_t index);
 
 } // namespace envelopeface
+
+} // namespace tarvi

@@ -1,5 +1,7 @@
 #include "printing/ui/EnvelopeFaceDisplay.h"
 
+namespace tarvi {
+
 EnvelopeFaceDisplay::EnvelopeFaceDisplay(const Controls& controls, std::span<const ControlSpec> face) {
     for (const ControlSpec& c : face) {
         if (c.bind.as == FieldBind::As::None)
@@ -14,3 +16,5 @@ void EnvelopeFaceDisplay::show(const Record& sender, const Record& recipient) co
     for (const auto& b : m_recipient)
         b->load(recipient);
 }
+
+} // namespace tarvi

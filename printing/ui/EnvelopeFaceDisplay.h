@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace tarvi {
+
 // Shows a sender and a recipient in the controls of an envelope face built from `face`: the
 // controls bound to the related record show the sender, the others the recipient. For a window
 // that shows records and never takes them back.
@@ -19,3 +21,5 @@ private:
     std::vector<std::unique_ptr<FieldBinding>> m_sender;
     std::vector<std::unique_ptr<FieldBinding>> m_recipient;
 };
+
+} // namespace tarvi

@@ -2,6 +2,8 @@
 
 #include "printing/EnvelopeReport.h"
 
+namespace tarvi {
+
 ReportRun* startEnvelopeRun(Context& context, QMdiArea& mdi, PlacementSettings& settings,
                             ReportRun::Done done) {
     auto* run =
@@ -13,3 +15,5 @@ ReportRun* startEnvelopeRun(Context& context, QMdiArea& mdi, PlacementSettings& 
     run->start();
     return run;
 }
+
+} // namespace tarvi

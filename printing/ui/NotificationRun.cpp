@@ -3,6 +3,8 @@
 #include "printing/NotificationBack.h"
 #include "printing/NotificationFront.h"
 
+namespace tarvi {
+
 NotificationRun::NotificationRun(std::unique_ptr<Context> context, ReportRun::Done done)
     : m_context(std::move(context)), m_done(std::move(done)) {}
 
@@ -43,3 +45,5 @@ void NotificationRun::finished(Response response) {
         m_done(response);
     deleteLater();
 }
+
+} // namespace tarvi

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace tarvi {
+
 // UVEDOM and UVEDOM_2: the front or the back of form 119 for the recipient named by ID1 and
 // ID2, run on a context of its own (its own files, record buffers and reporter) so that the
 // browse that starts it stays usable and further runs may start meanwhile. The run owns its
@@ -37,3 +39,5 @@ private:
     ReportRun::Done m_done;
     QPointer<ReportRun> m_run;
 };
+
+} // namespace tarvi

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tarvi {
+
 namespace {
 constexpr int kGap = 16; // around and between the pages
 constexpr double kZoomStep = 1.25;
@@ -135,3 +137,5 @@ void PageStrip::setCurrentPage(int page) {
     m_askedAt = verticalScrollBar()->value();
     emit currentPageChanged();
 }
+
+} // namespace tarvi

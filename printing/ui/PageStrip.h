@@ -5,6 +5,8 @@
 #include <QScrollArea>
 #include <vector>
 
+namespace tarvi {
+
 // The pages of a run one under another, each on paper of its own size and orientation (an
 // envelope, then the two sides of a form), drawn by the printer's renderer at a zoom where
 // 1.0 is the paper's real size. Only the pages in view are drawn.
@@ -48,3 +50,5 @@ class PageStrip : public QScrollArea {
     int m_askedAt = -1;
     Canvas* m_canvas;
 };
+
+} // namespace tarvi

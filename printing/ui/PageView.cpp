@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace tarvi {
+
 PageView::PageView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("?PAGEVIEW"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -42,3 +44,5 @@ void PageView::paintEvent(QPaintEvent*) {
     painter.scale(scale, scale);
     renderPage(m_page, painter);
 }
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+namespace tarvi {
+
 // A page of a report drawn in a window, scaled to fit the widget and centred on white paper,
 // by the same renderer as the printer: a live picture of what will print, beside a form or in
 // a check.
@@ -25,3 +27,5 @@ private:
 
     Page m_page;
 };
+
+} // namespace tarvi

@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+namespace tarvi {
+
 namespace {
 
 // A magnifying glass with a minus or a plus: what every program's zoom buttons show.
@@ -204,3 +206,5 @@ void PreviewWindow::closeEvent(QCloseEvent* event) {
     emit closed();
     event->accept();
 }
+
+} // namespace tarvi

@@ -8,9 +8,12 @@
 #include <vector>
 
 class QLabel;
+class QPrinter;
+
+namespace tarvi {
+
 class Reporter;
 class PageStrip;
-class QPrinter;
 
 // The print preview: the pages of a run as they will print, with zoom, page navigation,
 // printing through the system's print dialog and export to PDF.
@@ -57,3 +60,5 @@ class PreviewWindow : public QWidget {
     QLabel* m_pageLabel;
     QString m_proposedName;
 };
+
+} // namespace tarvi

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QWidget>
 
+namespace tarvi {
+
 namespace {
 
 const char kOwnTip[] = "tarviOwnToolTip";
@@ -108,3 +110,5 @@ void PrintFitMarks::mark(QWidget& entry, const QString& warning) {
         (new CutLineMark(entry))->show();
     entry.setToolTip(own.isEmpty() ? warning : own + QLatin1Char('\n') + warning);
 }
+
+} // namespace tarvi

@@ -8,8 +8,11 @@
 
 #include <memory>
 
-class DataFiles;
 class QWidget;
+
+namespace tarvi {
+
+class DataFiles;
 class Record;
 
 // Marks the entries of a form whose lines printing would cut with the current layout: a red
@@ -36,3 +39,5 @@ private:
     PrintLayout m_layout;
     QHash<QWidget*, QString> m_warnings;
 };
+
+} // namespace tarvi

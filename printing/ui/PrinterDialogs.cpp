@@ -8,6 +8,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+namespace tarvi {
+
 namespace {
 
 // Qt's page set-up lists only the named sizes for some printers (PDF among them), so a
@@ -95,3 +97,5 @@ QPrintDialog* openReportPrintDialog(QPrinter& printer, const QPageLayout& paper,
     dialog->open();
     return dialog;
 }
+
+} // namespace tarvi

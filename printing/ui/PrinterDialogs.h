@@ -5,6 +5,8 @@ class QPrintDialog;
 class QPrinter;
 class QWidget;
 
+namespace tarvi {
+
 // The printer chosen in the frame's printer set-up, with every setting made there.
 QPrinter& chosenPrinter();
 
@@ -19,3 +21,5 @@ QPrintDialog* openPrinterSetup(QWidget* parent);
 // The print dialog of a report whose pages are on `paper`: its printer properties show
 // that paper even when the system's list of sizes has no such entry.
 QPrintDialog* openReportPrintDialog(QPrinter& printer, const QPageLayout& paper, QWidget* parent);
+
+} // namespace tarvi

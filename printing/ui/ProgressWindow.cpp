@@ -8,6 +8,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+namespace tarvi {
+
 ProgressWindow::ProgressWindow(const QString& title, QWidget* parent)
     : QWidget(parent), m_bar(new QProgressBar(this)), m_userText(new QLabel(this)),
       m_percentText(new QLabel(this)), m_cancel(new QPushButton(this)) {
@@ -51,3 +53,5 @@ void ProgressWindow::closeEvent(QCloseEvent* event) {
     emit cancelRequested();
     event->accept();
 }
+
+} // namespace tarvi

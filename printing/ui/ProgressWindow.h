@@ -6,6 +6,8 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
+namespace tarvi {
+
 // The small window a report shows while it selects and prints: a bar, the percentage reached
 // and a Cancel button. Cancel, or closing the window, asks the run to stop.
 class ProgressWindow : public QWidget {
@@ -28,3 +30,5 @@ private:
     QLabel* m_percentText;
     QPushButton* m_cancel;
 };
+
+} // namespace tarvi

@@ -11,6 +11,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+namespace tarvi {
+
 namespace {
 constexpr int kTickMs = 100;
 constexpr int kRecordsPerTick = 25;
@@ -179,3 +181,5 @@ void ReportRun::finish(Response response) {
         m_done(response);
     deleteLater();
 }
+
+} // namespace tarvi

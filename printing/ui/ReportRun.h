@@ -11,11 +11,14 @@
 #include <memory>
 #include <optional>
 
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace tarvi {
+
 class PlacementSettings;
 class PreviewWindow;
 class ProgressWindow;
-class QMdiArea;
-class QMdiSubWindow;
 
 // What distinguishes one report from another in a run.
 struct ReportDefinition {
@@ -69,3 +72,5 @@ class ReportRun : public QObject {
     bool m_filesOpen = false;
     bool m_finished = false;
 };
+
+} // namespace tarvi

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+using namespace tarvi;
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();

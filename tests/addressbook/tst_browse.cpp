@@ -41,6 +41,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace tarvi;
+
 using namespace testing;
 
 class TestBrowse : public QObject {

@@ -33,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace tarvi;
+
 using namespace testing;
 
 class TestBrowse2 : public QObject {

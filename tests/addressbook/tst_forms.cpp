@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace tarvi;
+
 using namespace testing;
 
 using Digits = std::array<int, 6>;

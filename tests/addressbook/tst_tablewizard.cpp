@@ -34,6 +34,8 @@
 #include <QTest>
 #include <QWizard>
 
+using namespace tarvi;
+
 using namespace testing;
 
 namespace {

@@ -38,6 +38,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+using namespace tarvi;
+
 using namespace testing;
 
 class TestTree : public QObject {

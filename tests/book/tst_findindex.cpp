@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTest>
 
+using namespace tarvi;
+
 using namespace testing;
 
 namespace {

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace tarvi;
+
 using namespace testing;
 using T = RecipientTarget;
 using Targets = std::vector<RecipientTarget>;

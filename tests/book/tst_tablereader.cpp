@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace tarvi;
+
 using namespace testing;
 
 Q_DECLARE_METATYPE(TableEncoding)

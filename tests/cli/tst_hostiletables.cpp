@@ -13,6 +13,8 @@
 #include <QTest>
 #include <sys/resource.h>
 
+using namespace tarvi;
+
 using namespace testing;
 
 namespace {

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QTest>
 
+using namespace tarvi;
+
 using namespace testing;
 
 namespace {

@@ -45,6 +45,8 @@
 #include <QAbstractSpinBox>
 #include <QTest>
 
+using namespace tarvi;
+
 using namespace testing;
 
 class TestLayouts : public QObject {

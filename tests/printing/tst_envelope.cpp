@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace tarvi;
+
 Q_DECLARE_METATYPE(DigitCells)
 
 namespace {

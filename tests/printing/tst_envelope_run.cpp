@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace tarvi;
+
 class TestEnvelopeRun : public QObject {
     Q_OBJECT
   private slots:

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace tarvi;
+
 class TestEnvelopeFace : public QObject {
     Q_OBJECT
 private slots:

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+using namespace tarvi;
+
 Q_DECLARE_METATYPE(las::FontGroup)
 Q_DECLARE_METATYPE(StoredFont)
 

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace tarvi;
+
 using namespace notification;
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace tarvi;
+
 namespace {
 
 // The words printed with their top left corner within half a millimetre of x, y.

@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace tarvi;
+
 namespace {
 
 // Logs like the scripted reporter and tells when its context has gone.

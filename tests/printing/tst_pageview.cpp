@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTest>
 
+using namespace tarvi;
+
 namespace {
 
 // An envelope with one stroke digit in a 20 × 30 mm cell at 40, 50 mm.

@@ -23,6 +23,8 @@
 #include <QTest>
 #include <cmath>
 
+using namespace tarvi;
+
 namespace {
 
 Record sender() {

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <cmath>
 
+using namespace tarvi;
+
 Q_DECLARE_METATYPE(Mm)
 
 class TestPrintMm : public QObject {

@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+using namespace tarvi;
+
 Q_DECLARE_METATYPE(las::Pos)
 Q_DECLARE_METATYPE(las::Report)
 

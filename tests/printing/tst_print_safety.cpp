@@ -15,6 +15,8 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+using namespace tarvi;
+
 using namespace testing;
 
 namespace {

@@ -22,6 +22,8 @@
 
 #include <functional>
 
+using namespace tarvi;
+
 namespace {
 
 // Waits inside a dialog's own loop for a window holding `childName`, hands it to `look` and

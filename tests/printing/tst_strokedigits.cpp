@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTest>
 
+using namespace tarvi;
+
 namespace {
 
 // Midpoints of the nine segments on a cell of width 1 and height 2.

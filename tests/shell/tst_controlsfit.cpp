@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace tarvi;
+
 namespace {
 
 // Controls the window builder made from a table carry their design rectangle.

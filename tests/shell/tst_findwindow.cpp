@@ -23,6 +23,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+using namespace tarvi;
+
 using namespace testing;
 
 class TestFindWindow : public QObject {

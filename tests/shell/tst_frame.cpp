@@ -33,6 +33,8 @@
 #include <QTest>
 #include <QWizard>
 
+using namespace tarvi;
+
 namespace {
 
 // A child window that answers the record toolbar and logs what reached it.

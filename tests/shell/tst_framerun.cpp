@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace tarvi;
+
 namespace {
 
 // Stands in for the user while the frame runs: presses OK on every message box, and once the

@@ -25,6 +25,8 @@
 #include <QSettings>
 #include <QTest>
 
+using namespace tarvi;
+
 class TestWindowsInView : public QObject {
     Q_OBJECT
 private slots:

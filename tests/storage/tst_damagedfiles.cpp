@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace tarvi;
+
 using namespace testing;
 using Numbers = std::vector<std::int64_t>;
 

@@ -14,6 +14,8 @@
 
 #include <sys/resource.h>
 
+using namespace tarvi;
+
 using namespace testing;
 using Numbers = std::vector<std::int64_t>;
 

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <optional>
 
+using namespace tarvi;
+
 using namespace testing;
 using Numbers = std::vector<std::int64_t>;
 

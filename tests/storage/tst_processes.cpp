@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <numeric>
 
+using namespace tarvi;
+
 using namespace testing;
 using Numbers = std::vector<std::int64_t>;
 

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+using namespace tarvi;
+
 Q_DECLARE_METATYPE(const RecordLayout*)
 
 class RecordsTest : public QObject {

@@ -11,6 +11,8 @@
 #include <future>
 #include <thread>
 
+using namespace tarvi;
+
 class ServerConnectionTest : public QObject {
     Q_OBJECT
 

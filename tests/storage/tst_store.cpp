@@ -20,6 +20,8 @@
 #include <future>
 #include <thread>
 
+using namespace tarvi;
+
 using namespace testing;
 using Numbers = std::vector<std::int64_t>;
 

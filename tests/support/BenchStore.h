@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <optional>
 
+namespace tarvi {
+
 inline std::optional<StoreAddress> benchStore(const QString& dir, bool onServer) {
     if (!onServer)
         return StoreAddress::folder(dir);
@@ -19,3 +21,5 @@ inline std::optional<StoreAddress> benchStore(const QString& dir, bool onServer)
     }
     return StoreAddress::server(url, dir);
 }
+
+} // namespace tarvi

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace tarvi {
+
 enum class FailingCall { Open, RebuildKeys, Read, Write, Commit };
 
 // What the next calls of one kind on one file do: `succeed` of them go through, then `fail`
@@ -156,3 +158,5 @@ private:
     std::shared_ptr<FailureSwitch> m_failures;
     QString m_error;
 };
+
+} // namespace tarvi

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace tarvi {
+
 struct FrameBench {
     // The frame closes before the context it runs on.
     ~FrameBench() { closeFrame(); }
@@ -44,3 +46,5 @@ struct FrameBench {
     std::unique_ptr<Context> context;
     std::unique_ptr<MainFrame> frame;
 };
+
+} // namespace tarvi

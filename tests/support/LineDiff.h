@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace tarvi {
+
 inline QString lineDiff(const QString& expected, const QString& actual) {
     const QStringList a = expected.split(QLatin1Char('\n'));
     const QStringList b = actual.split(QLatin1Char('\n'));
@@ -63,3 +65,5 @@ inline QString lineDiff(const QString& expected, const QString& actual) {
     }
     return out;
 }
+
+} // namespace tarvi

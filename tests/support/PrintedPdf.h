@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace tarvi {
+
 // Standard output of another program (pdfinfo, pdftotext).
 inline QString programOutput(const QString& program, const QStringList& args) {
     QProcess p;
@@ -44,3 +46,5 @@ inline QList<PrintedWord> printedWords(const QString& pdf) {
     }
     return out;
 }
+
+} // namespace tarvi

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+namespace tarvi {
+
 // Direct access to a data file, past the store, to damage it.
 class RawDatabase {
 public:
@@ -54,3 +56,5 @@ public:
 private:
     sqlite3* m_db = nullptr;
 };
+
+} // namespace tarvi

@@ -6,6 +6,8 @@
 
 #include <deque>
 
+namespace tarvi {
+
 // A reporter for tests: logs every message and answers questions from a script
 // (Yes when the script is empty).
 class ScriptedReporter final : public Reporter {
@@ -32,3 +34,5 @@ public:
     QList<Message> log;
     std::deque<bool> answers;
 };
+
+} // namespace tarvi

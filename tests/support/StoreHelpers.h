@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+namespace tarvi {
+
 // Small helpers shared by the storage and command-line tests.
 namespace testing {
 
@@ -183,6 +185,8 @@ private:
 };
 
 } // namespace testing
+
+} // namespace tarvi
 
 // Readable failures when two lists of numbers differ.
 template <>

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace tarvi {
+
 struct TarviRun {
     int status = -1; // -1: crashed, killed or never started
     QByteArray out;
@@ -42,3 +44,5 @@ inline TarviRun runTarvi(const QStringList& args, const QByteArray& input = {},
     r.err = p.readAllStandardError();
     return r;
 }
+
+} // namespace tarvi

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace tarvi {
+
 namespace testing {
 
 StoreKind storeKindUnderTest() {
@@ -145,3 +147,5 @@ StoreAddress TestStore::outsiderAddress() const {
 }
 
 } // namespace testing
+
+} // namespace tarvi

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace tarvi {
+
 namespace testing {
 
 enum class StoreKind { Files, Server };
@@ -71,3 +73,5 @@ private:
 };
 
 } // namespace testing
+
+} // namespace tarvi

@@ -10,6 +10,8 @@
 #include <memory>
 #include <unistd.h>
 
+namespace tarvi {
+
 namespace {
 
 QString shellQuoted(const QString& s) {
@@ -183,3 +185,5 @@ QString ThrowawayServer::newSchema(QString* name) {
         *name = schema;
     return address(schema);
 }
+
+} // namespace tarvi

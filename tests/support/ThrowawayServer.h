@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace tarvi {
+
 // A PostgreSQL cluster of this process's own, for the tests and benchmarks: made by initdb in
 // a temporary folder, listening only on a Unix socket there, run as the `postgres` user when
 // the process runs as root. It is stopped and removed when the process ends; a watcher does it
@@ -38,3 +40,5 @@ private:
     QString m_error;
     int m_schemas = 0;
 };
+
+} // namespace tarvi

@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace tarvi {
+
 struct WindowBench {
     explicit WindowBench(QSize frameSize) {
         frame = std::make_unique<QMainWindow>();
@@ -98,3 +100,5 @@ struct WindowBench {
 private:
     std::unique_ptr<Context> m_setup;
 };
+
+} // namespace tarvi

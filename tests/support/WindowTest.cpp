@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QTest>
 
+namespace tarvi {
+
 namespace testing {
 
 void typeText(QWidget* widget, const QString& text) {
@@ -75,3 +77,5 @@ void runPostedEvents() {
 }
 
 } // namespace testing
+
+} // namespace tarvi

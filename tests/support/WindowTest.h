@@ -5,7 +5,6 @@
 
 #include <QString>
 
-class ProcedureWindow;
 class QAbstractItemView;
 class QLineEdit;
 class QMainWindow;
@@ -13,6 +12,10 @@ class QMenu;
 class QModelIndex;
 class QObject;
 class QWidget;
+
+namespace tarvi {
+
+class ProcedureWindow;
 
 namespace testing {
 
@@ -50,3 +53,5 @@ bool makeActive(QWidget* window);
 void runPostedEvents();
 
 } // namespace testing
+
+} // namespace tarvi

@@ -7,6 +7,8 @@
 #include <quazipfile.h>
 #include <zlib.h>
 
+namespace tarvi {
+
 // Writes small Excel workbooks for the tests, part by part, as a spreadsheet program saves
 // them: the workbook naming its sheets, their relationships, shared strings and the sheet.
 namespace testing {
@@ -188,3 +190,5 @@ inline bool writeXlsx(const QString& path, const QList<SheetRow>& rows,
 }
 
 } // namespace testing
+
+} // namespace tarvi

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+namespace tarvi {
+
 struct delayed_start {
     void* (*routine)(void*);
     void* argument;
@@ -29,3 +31,5 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr,
     start->argument = argument;
     return real(thread, attr, start_late, start);
 }
+
+} // namespace tarvi

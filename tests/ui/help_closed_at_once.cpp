@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QMdiArea>
 
+using namespace tarvi;
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2)

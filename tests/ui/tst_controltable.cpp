@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 
+using namespace tarvi;
+
 class TestControlTable : public QObject {
     Q_OBJECT
 private slots:

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace tarvi;
+
 class TestHelp : public QObject {
     Q_OBJECT
   private slots:

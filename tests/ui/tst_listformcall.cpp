@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QTest>
 
+using namespace tarvi;
+
 namespace {
 
 // A form that ends when the test says so.

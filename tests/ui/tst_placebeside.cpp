@@ -6,6 +6,8 @@
 #include <QTest>
 #include <vector>
 
+using namespace tarvi;
+
 Q_DECLARE_METATYPE(std::vector<QRect>)
 
 class TestPlaceBeside : public QObject {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace tarvi {
+
 namespace canvas {
 
 QPen pen(const QColor& colour, double width) {
@@ -200,3 +202,5 @@ void airmailStripes(QPainter& painter, const QRectF& rect, double stripe) {
 }
 
 } // namespace canvas
+
+} // namespace tarvi

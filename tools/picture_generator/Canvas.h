@@ -8,6 +8,8 @@
 
 class QPainter;
 
+namespace tarvi {
+
 // Drawing pieces shared by the icons and the decorations. Every function works in the
 // painter's current coordinates, so the same piece serves a 16-pixel icon and a banner.
 namespace canvas {
@@ -40,3 +42,5 @@ void sailboat(QPainter& painter, QPointF keel, double size, const QColor& hull,
 void airmailStripes(QPainter& painter, const QRectF& rect, double stripe);
 
 } // namespace canvas
+
+} // namespace tarvi

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+namespace tarvi {
+
 namespace contactsheet {
 
 bool write(const QString& pictureDir, const QString& sheetPath) {
@@ -67,3 +69,5 @@ bool write(const QString& pictureDir, const QString& sheetPath) {
 }
 
 } // namespace contactsheet
+
+} // namespace tarvi

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace tarvi {
+
 namespace contactsheet {
 
 // Draws every picture of `pictureDir` on one sheet for a visual check: each icon as the
@@ -10,3 +12,5 @@ namespace contactsheet {
 bool write(const QString& pictureDir, const QString& sheetPath);
 
 } // namespace contactsheet
+
+} // namespace tarvi

@@ -13,6 +13,8 @@
 #include <array>
 #include <cmath>
 
+namespace tarvi {
+
 using canvas::pen;
 
 namespace {
@@ -392,3 +394,5 @@ QList<Picture> all() {
 }
 
 } // namespace decorations
+
+} // namespace tarvi

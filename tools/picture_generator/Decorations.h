@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace tarvi {
+
 namespace decorations {
 
 // A picture other than an icon. `format` is what the file holds: Qt writes no GIF, so the
@@ -20,3 +22,5 @@ struct Picture {
 QList<Picture> all();
 
 } // namespace decorations
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QtEndian>
 
+namespace tarvi {
+
 namespace {
 
 void put16(QByteArray& out, quint16 value) {
@@ -93,3 +95,5 @@ bool write(const QString& path, const QList<QImage>& images) {
 }
 
 } // namespace icofile
+
+} // namespace tarvi

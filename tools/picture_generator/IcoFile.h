@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+namespace tarvi {
+
 namespace icofile {
 
 // Writes a Windows icon file holding every image of `images` (one entry per size, 32 bits
@@ -12,3 +14,5 @@ namespace icofile {
 bool write(const QString& path, const QList<QImage>& images);
 
 } // namespace icofile
+
+} // namespace tarvi

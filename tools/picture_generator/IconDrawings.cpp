@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace tarvi {
+
 using canvas::pen;
 
 namespace {
@@ -542,3 +544,5 @@ QImage render(const Icon& icon, QSize size) {
 }
 
 } // namespace icondrawings
+
+} // namespace tarvi

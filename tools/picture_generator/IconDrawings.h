@@ -9,6 +9,8 @@
 
 class QPainter;
 
+namespace tarvi {
+
 namespace icondrawings {
 
 // An icon is drawn on a 16 × 16 grid (one unit is one pixel of the toolbar icon), so that
@@ -29,3 +31,5 @@ QList<QSize> sizes();
 QImage render(const Icon& icon, QSize size);
 
 } // namespace icondrawings
+
+} // namespace tarvi

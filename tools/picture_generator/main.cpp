@@ -18,6 +18,8 @@
 
 #include <cstdio>
 
+using namespace tarvi;
+
 namespace {
 
 void say(const QString& text) {

@@ -1,5 +1,7 @@
 #include "ui/context/Context.h"
 
+namespace tarvi {
+
 Context::Context(const QString& dataDirectory, std::unique_ptr<Reporter> reporter,
                  FileAccess::FileFactory factory)
     : m_reporter(std::move(reporter)),
@@ -24,3 +26,5 @@ Request Context::takeRequest() {
     globalResponse = Response::None;
     return r;
 }
+
+} // namespace tarvi

@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 
+namespace tarvi {
+
 // What GlobalRequest asks of the procedure called next.
 enum class Request : std::uint8_t { None = 0, Insert = 1, Change = 2, Delete = 3, Process = 5, View = 6 };
 // How the called procedure ended.
@@ -46,3 +48,5 @@ private:
     std::unique_ptr<DataFiles> m_files;
     std::map<QString, Record> m_history;
 };
+
+} // namespace tarvi

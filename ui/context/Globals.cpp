@@ -1,5 +1,7 @@
 #include "ui/context/Globals.h"
 
+namespace tarvi {
+
 Globals& globals() {
     static Globals instance;
     return instance;
@@ -17,3 +19,5 @@ void resetGlobals() {
     g.tecData = 0;
     g.tr = 1;
 }
+
+} // namespace tarvi

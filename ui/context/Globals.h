@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace tarvi {
+
 // Values that every window reads and writes, one copy for the process. Touched only on the
 // GUI thread, so they need no locking.
 struct Globals {
@@ -23,3 +25,5 @@ struct Globals {
 Globals& globals();
 // No print target, blank texts, zero numbers, TR = 1: the state at process start.
 void resetGlobals();
+
+} // namespace tarvi

@@ -1,5 +1,7 @@
 #include "ui/context/WindowPlacement.h"
 
+namespace tarvi {
+
 namespace {
 const QString kYes = QStringLiteral("Yes");
 const QString kNo = QStringLiteral("No");
@@ -59,3 +61,5 @@ void PlacementSettings::writeIndex() {
 }
 
 void PlacementSettings::sync() { m_settings->sync(); }
+
+} // namespace tarvi

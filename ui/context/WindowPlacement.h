@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace tarvi {
+
 // Where a window was: maximised or minimised, else its position and (for resizable windows)
 // its size, in dialog units.
 struct Placement {
@@ -38,3 +40,5 @@ public:
 private:
     std::unique_ptr<QSettings> m_settings;
 };
+
+} // namespace tarvi

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace tarvi {
+
 // Messages of a helper process go to standard error, where the test reads them; questions are
 // answered No so that nothing waits for a person.
 class HelperReporter final : public Reporter {
@@ -22,3 +24,5 @@ private:
         std::fprintf(stderr, "message %d: %s\n", m.number, qUtf8Printable(m.text));
     }
 };
+
+} // namespace tarvi

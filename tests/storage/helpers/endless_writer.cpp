@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+using namespace tarvi;
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: endless_writer STORE\n");
