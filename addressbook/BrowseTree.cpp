@@ -1,19 +1,19 @@
 #include "addressbook/BrowseTree.h"
 
 #include "addressbook/Calendar.h"
-#include "ui/ListFormCall.h"
-#include "ui/context/Context.h"
+#include "addressbook/RecipientForm.h"
+#include "addressbook/SenderForm.h"
+#include "printing/FaceRule.h"
 #include "storage/DataFiles.h"
 #include "storage/DayNumber.h"
+#include "storage/Schema.h"
 #include "ui/DialogUnits.h"
-#include "printing/FaceRule.h"
-#include "ui/context/Globals.h"
 #include "ui/HelpSystem.h"
 #include "ui/ListFont.h"
-#include "addressbook/RecipientForm.h"
-#include "storage/Schema.h"
-#include "addressbook/SenderForm.h"
+#include "ui/ListFormCall.h"
 #include "ui/Workspace.h"
+#include "ui/context/Context.h"
+#include "ui/context/Globals.h"
 
 #include <QCalendarWidget>
 #include <QDialog>
@@ -560,7 +560,8 @@ std::vector<ToolbarRow> BrowseTree::toolbarRows() {
         {toolbar::Last, "Go to next parent record"},
         {toolbar::First, "Go to parent record"},
     };
-    std::vector<ToolbarRow> table{{toolbar::Help, [this](int) { m_workspace.help().showCurrent(); }}};
+    std::vector<ToolbarRow> table{
+        {toolbar::Help, [this](int) { m_workspace.help().showCurrent(); }}};
     for (const Movement& m : kMovements)
         table.push_back({m.button, [this](int b) { navigate(b); }, {}, QLatin1String(m.tooltip)});
     return table;

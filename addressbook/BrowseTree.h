@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/context/Context.h"
-#include "ui/ProcedureWindow.h"
-#include "ui/ToolbarButtons.h"
 #include "addressbook/TreeRows.h"
 #include "book/TreeReader.h"
+#include "ui/ProcedureWindow.h"
+#include "ui/ToolbarButtons.h"
+#include "ui/context/Context.h"
 
 class QLineEdit;
 class QTreeView;
@@ -29,7 +29,6 @@ class BrowseTree : public ProcedureWindow {
     QTreeView* tree() const { return m_view; }
     TreeRows* rows() const { return m_rows; }
     const ExpandedSet& expandedSet() const { return m_expanded; }
-
 
     // The actions of the buttons, the menu and the keys, as the tests reach them.
     void addRecord();

@@ -1,10 +1,10 @@
 #include "addressbook/EnvelopeBrowse.h"
 
-#include "ui/context/Context.h"
-#include "storage/DataFiles.h"
 #include "printing/ui/EnvelopeFace.h"
 #include "printing/ui/EnvelopeFaceDisplay.h"
+#include "storage/DataFiles.h"
 #include "storage/Schema.h"
+#include "ui/context/Context.h"
 
 namespace tarvi {
 
@@ -27,9 +27,14 @@ std::vector<ListColumn> senderColumns() {
             {&otk::INDEX1, QStringLiteral("Индекс отправителя"), 80, kRight, kCentre}};
 }
 
-ControlSpec button(const char* name, int x, int y, const char* icon, const char16_t* tip, bool takesFocus = true) {
-    return {.name = QLatin1String(name), .kind = K::IconButton, .at = {x, y, 18, 14},
-            .tooltip = QString::fromUtf16(tip), .picture = QLatin1String(icon), .takesFocus = takesFocus};
+ControlSpec button(const char* name, int x, int y, const char* icon, const char16_t* tip,
+                   bool takesFocus = true) {
+    return {.name = QLatin1String(name),
+            .kind = K::IconButton,
+            .at = {x, y, 18, 14},
+            .tooltip = QString::fromUtf16(tip),
+            .picture = QLatin1String(icon),
+            .takesFocus = takesFocus};
 }
 
 std::vector<ControlSpec> windowControls() {
@@ -49,13 +54,30 @@ std::vector<ControlSpec> windowControls() {
         button("?PRINT", 117, 111, "printer.ico", u"Печатать конверт [220 х 110]"),
         button("?PRINT:2", 148, 111, "printer.ico", u"Печатать уведомления [лицевая сторона]"),
         button("?PRINT:3", 178, 111, "printer.ico", u"Печатать уведомления [обратная сторона]"),
-        {.name = QStringLiteral("?TECDATA"), .kind = K::Entry, .at = {191, 277, 12, 10}, .hidden = true},
-        {.name = QStringLiteral("?IMAGE9"), .kind = K::Picture, .at = {3, 277, 209, 25},
+        {.name = QStringLiteral("?TECDATA"),
+         .kind = K::Entry,
+         .at = {191, 277, 12, 10},
+         .hidden = true},
+        {.name = QStringLiteral("?IMAGE9"),
+         .kind = K::Picture,
+         .at = {3, 277, 209, 25},
          .picture = QStringLiteral("travel1_1.gif")},
-        {.name = QStringLiteral("?STRING1"), .kind = K::Prompt, .at = {512, 3}, .text = QStringLiteral("\"T a r v i\""),
-         .face = times, .points = 12, .weight = 700, .foreground = QColor(255, 128, 128)},
-        {.name = QStringLiteral("?STRING2"), .kind = K::Prompt, .at = {521, 9}, .text = QStringLiteral("Т а р в и"),
-         .face = times, .points = 9, .weight = 700, .foreground = QColor(87, 87, 87)},
+        {.name = QStringLiteral("?STRING1"),
+         .kind = K::Prompt,
+         .at = {512, 3},
+         .text = QStringLiteral("\"T a r v i\""),
+         .face = times,
+         .points = 12,
+         .weight = 700,
+         .foreground = QColor(255, 128, 128)},
+        {.name = QStringLiteral("?STRING2"),
+         .kind = K::Prompt,
+         .at = {521, 9},
+         .text = QStringLiteral("Т а р в и"),
+         .face = times,
+         .points = 9,
+         .weight = 700,
+         .foreground = QColor(87, 87, 87)},
     };
     const std::vector<ControlSpec> face = envelopeface::browseControls();
     table.insert(table.end(), face.begin(), face.end());
@@ -66,13 +88,21 @@ WorkingBrowseDescription description() {
     return {.procedure = QStringLiteral("BROWSEOTKOGO11"),
             .section = QStringLiteral("Browseotkogo11"),
             .design = {591, 302},
-            .senders = {.name = QStringLiteral("?BROWSE:1"), .rect = {3, 22, 201, 83}, .key = keys::OTK_K1,
-                        .columns = senderColumns(), .background = kListBack,
-                        .statusTip = QStringLiteral("Browsing the otkogo file"), .rowHeight = 12,
+            .senders = {.name = QStringLiteral("?BROWSE:1"),
+                        .rect = {3, 22, 201, 83},
+                        .key = keys::OTK_K1,
+                        .columns = senderColumns(),
+                        .background = kListBack,
+                        .statusTip = QStringLiteral("Browsing the otkogo file"),
+                        .rowHeight = 12,
                         .highlight = kListHighlight},
-            .recipients = {.name = QStringLiteral("?LIST"), .rect = {3, 127, 201, 149}, .key = keys::KOM_K1,
-                           .columns = WorkingBrowse::recipientColumns(), .background = kListBack,
-                           .statusTip = QStringLiteral("Browsing Records"), .rowHeight = 12,
+            .recipients = {.name = QStringLiteral("?LIST"),
+                           .rect = {3, 127, 201, 149},
+                           .key = keys::KOM_K1,
+                           .columns = WorkingBrowse::recipientColumns(),
+                           .background = kListBack,
+                           .statusTip = QStringLiteral("Browsing Records"),
+                           .rowHeight = 12,
                            .highlight = kListHighlight},
             .controls = windowControls(),
             .fontBeforeMove = true};
@@ -80,7 +110,8 @@ WorkingBrowseDescription description() {
 
 } // namespace
 
-EnvelopeBrowse::EnvelopeBrowse(std::unique_ptr<Context> context, Workspace& workspace, QWidget* parent)
+EnvelopeBrowse::EnvelopeBrowse(std::unique_ptr<Context> context, Workspace& workspace,
+                               QWidget* parent)
     : WorkingBrowse(std::move(context), workspace, description(), parent) {
     m_face = std::make_unique<EnvelopeFaceDisplay>(controls(), envelopeface::browseControls());
     begin();

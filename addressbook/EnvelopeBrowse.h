@@ -14,19 +14,20 @@ class EnvelopeFaceDisplay;
 // recipient as the destination, with the destination index in the stencil's stroke digits.
 class EnvelopeBrowse : public WorkingBrowse {
     Q_OBJECT
-public:
-    EnvelopeBrowse(std::unique_ptr<Context> context, Workspace& workspace, QWidget* parent = nullptr);
+  public:
+    EnvelopeBrowse(std::unique_ptr<Context> context, Workspace& workspace,
+                   QWidget* parent = nullptr);
     ~EnvelopeBrowse() override;
 
     // The digit each of the six stencil pictures shows (-1: none).
     std::array<int, 6> shownDigits() const { return m_digits; }
 
-protected:
+  protected:
     void redisplay() override;
     void printTargetSet() override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     std::unique_ptr<EnvelopeFaceDisplay> m_face;
     std::array<int, 6> m_digits{-1, -1, -1, -1, -1, -1};
     std::optional<std::int64_t> m_shownIndex; // the index the stencil shows, once shown

@@ -1,9 +1,9 @@
 #include "addressbook/FindWindow.h"
 
-#include "book/BookIndex.h"
-#include "ui/context/Context.h"
 #include "addressbook/SenderRecipientBrowse.h"
+#include "book/BookIndex.h"
 #include "ui/Workspace.h"
+#include "ui/context/Context.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,19 +1,19 @@
 #include "addressbook/RecipientForm.h"
 
-#include "ui/context/Context.h"
-#include "storage/DataFiles.h"
-#include "ui/DialogUnits.h"
-#include "printing/ui/EnvelopeFace.h"
-#include "ui/Icons.h"
-#include "storage/Schema.h"
 #include "printing/StrokeDigits.h"
+#include "printing/ui/EnvelopeFace.h"
+#include "storage/DataFiles.h"
+#include "storage/Schema.h"
+#include "ui/DialogUnits.h"
+#include "ui/Icons.h"
+#include "ui/context/Context.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QGroupBox>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -32,31 +32,55 @@ const QString kSheet = QStringLiteral("?SHEET1");
 const QString kEnvelopeTab = QStringLiteral("?TAB1");
 const QString kNotificationTab = QStringLiteral("?TAB2");
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s) {
+    return QString::fromUtf8(s);
+}
 
-ControlSpec text(const char* name, const char* t, int x, int y, const QString& parent, int points, int weight,
-                 std::optional<QColor> colour = {}) {
+ControlSpec text(const char* name, const char* t, int x, int y, const QString& parent, int points,
+                 int weight, std::optional<QColor> colour = {}) {
     return prompt(QLatin1String(name), q(t), x, y, parent, points, weight, colour);
 }
 
-FieldBind textOf(const Field& f) { return {.as = As::Text, .field = &f}; }
+FieldBind textOf(const Field& f) {
+    return {.as = As::Text, .field = &f};
+}
 
 ControlSpec service(const char* name, Dlu at, FieldBind bind, const char* tip = "") {
-    return {.name = QLatin1String(name), .kind = K::Entry, .at = at, .parent = kEnvelopeTab, .face = kArial,
-            .points = 8, .weight = 400, .background = kRecipientBack, .tooltip = q(tip), .bind = bind};
+    return {.name = QLatin1String(name),
+            .kind = K::Entry,
+            .at = at,
+            .parent = kEnvelopeTab,
+            .face = kArial,
+            .points = 8,
+            .weight = 400,
+            .background = kRecipientBack,
+            .tooltip = q(tip),
+            .bind = bind};
 }
 
 ControlSpec group(const char* name, Dlu at, const char* title, const QString& parent) {
-    return {.name = QLatin1String(name), .kind = K::Group, .at = at, .parent = parent, .text = q(title)};
+    return {.name = QLatin1String(name),
+            .kind = K::Group,
+            .at = at,
+            .parent = parent,
+            .text = q(title)};
 }
 
 // The rest of the first tab: what the recipient form keeps beside the envelope.
 std::vector<ControlSpec> envelopeTabExtras() {
     const QString& tab = kEnvelopeTab;
     const auto hidden = [&](const char* name, Dlu at, const Field& f) {
-        return ControlSpec{.name = QLatin1String(name), .kind = K::Entry, .at = at, .parent = tab, .face = kArial,
-                           .points = 8, .weight = 400, .background = kRecipientBack, .readOnly = true,
-                           .hidden = true, .bind = {.as = As::Number, .field = &f, .digits = 7}};
+        return ControlSpec{.name = QLatin1String(name),
+                           .kind = K::Entry,
+                           .at = at,
+                           .parent = tab,
+                           .face = kArial,
+                           .points = 8,
+                           .weight = 400,
+                           .background = kRecipientBack,
+                           .readOnly = true,
+                           .hidden = true,
+                           .bind = {.as = As::Number, .field = &f, .digits = 7}};
     };
     return {
         group("?GROUP3", {346, 46, 175, 59}, "Служебная информация [не печатается]", tab),
@@ -76,14 +100,26 @@ std::vector<ControlSpec> envelopeTabExtras() {
         text("?KOM:BUHTLF:PROMPT", "Телефон [бухгалтерия]", 30, 198, tab, 8, 400),
         service("?KOM:BUHTLF", {110, 198, 97, 10}, textOf(kom::BUHTLF)),
         text("?KOM:MAIL_ADR:PROMPT", "mail", 90, 214, tab, 8, 400),
-        service("?KOM:MAIL_ADR", {110, 213, 122, 10}, textOf(kom::MAIL_ADR), "Почта [электронная] "),
+        service("?KOM:MAIL_ADR", {110, 213, 122, 10}, textOf(kom::MAIL_ADR),
+                "Почта [электронная] "),
         hidden("?KOM:IDOTKOGO", {347, 22, 39, 10}, kom::IDOTKOGO),
         hidden("?KOM:ID", {427, 22, 41, 10}, kom::ID),
-        {.name = QStringLiteral("?STRING7"), .kind = K::Prompt, .at = {493, 24}, .parent = tab,
-         .text = QStringLiteral("Т а р в и"), .face = QStringLiteral("Times New Roman CYR"), .points = 8,
+        {.name = QStringLiteral("?STRING7"),
+         .kind = K::Prompt,
+         .at = {493, 24},
+         .parent = tab,
+         .text = QStringLiteral("Т а р в и"),
+         .face = QStringLiteral("Times New Roman CYR"),
+         .points = 8,
          .weight = 700},
-        {.name = QStringLiteral("?STRING8"), .kind = K::Prompt, .at = {484, 19}, .parent = tab,
-         .text = QStringLiteral("\"T a r v i\""), .face = kArial, .points = 12, .weight = 700,
+        {.name = QStringLiteral("?STRING8"),
+         .kind = K::Prompt,
+         .at = {484, 19},
+         .parent = tab,
+         .text = QStringLiteral("\"T a r v i\""),
+         .face = kArial,
+         .points = 12,
+         .weight = 700,
          .foreground = QColor(255, 128, 128)},
     };
 }
@@ -91,24 +127,41 @@ std::vector<ControlSpec> envelopeTabExtras() {
 // An option box of radio buttons named "<box>:RADIO1" …, standing for the values 1, 2 …
 void optionBox(std::vector<ControlSpec>& table, const char* name, const char* title, Dlu at,
                const std::vector<std::pair<const char*, QPoint>>& choices, const Field& field) {
-    table.push_back({.name = QLatin1String(name), .kind = K::RadioGroup, .at = at, .parent = kNotificationTab,
-                     .text = q(title), .points = 8, .bind = {.as = As::Option, .field = &field}});
+    table.push_back({.name = QLatin1String(name),
+                     .kind = K::RadioGroup,
+                     .at = at,
+                     .parent = kNotificationTab,
+                     .text = q(title),
+                     .points = 8,
+                     .bind = {.as = As::Option, .field = &field}});
     int value = 0;
     for (const auto& [choice, place] : choices) {
         ++value;
         table.push_back({.name = QStringLiteral("%1:RADIO%2").arg(QLatin1String(name)).arg(value),
-                         .kind = K::Radio, .at = {place.x(), place.y()}, .parent = QLatin1String(name),
-                         .text = q(choice), .value = value});
+                         .kind = K::Radio,
+                         .at = {place.x(), place.y()},
+                         .parent = QLatin1String(name),
+                         .text = q(choice),
+                         .value = value});
     }
 }
 
 std::vector<ControlSpec> notificationTab() {
     const QString& tab = kNotificationTab;
     const auto entry = [&](const char* name, Dlu at, FieldBind bind, const char* tip = "") {
-        return ControlSpec{.name = QLatin1String(name), .kind = K::Entry, .at = at, .parent = tab,
-                           .face = kArial, .points = 8, .weight = 400, .tooltip = q(tip), .bind = bind};
+        return ControlSpec{.name = QLatin1String(name),
+                           .kind = K::Entry,
+                           .at = at,
+                           .parent = tab,
+                           .face = kArial,
+                           .points = 8,
+                           .weight = 400,
+                           .tooltip = q(tip),
+                           .bind = bind};
     };
-    const auto related = [](const Field& f) { return FieldBind{.as = As::Text, .field = &f, .related = true}; };
+    const auto related = [](const Field& f) {
+        return FieldBind{.as = As::Text, .field = &f, .related = true};
+    };
     std::vector<ControlSpec> table{
         group("?GROUP5", {10, 21, 251, 236}, "Лицевая сторона ф. 119", tab),
         group("?GROUP6", {268, 21, 251, 236}, "ОБратная сторона ф. 119", tab),
@@ -140,32 +193,51 @@ std::vector<ControlSpec> notificationTab() {
         entry("?OTK:INDEX1:2", {461, 146, 37, 10},
               {.as = As::Number, .field = &otk::INDEX1, .digits = 6, .related = true}),
     };
-    const std::vector<std::pair<const char*, QPoint>> kinds = {
-        {"Письмо", {22, 64}}, {"Бандероли", {60, 64}}, {"Посылки", {110, 64}}, {"Отправления 1 класса", {151, 64}}};
+    const std::vector<std::pair<const char*, QPoint>> kinds = {{"Письмо", {22, 64}},
+                                                               {"Бандероли", {60, 64}},
+                                                               {"Посылки", {110, 64}},
+                                                               {"Отправления 1 класса", {151, 64}}};
     const std::vector<std::pair<const char*, QPoint>> categories = {
-        {"Заказного (ой)", {21, 85}}, {"С объявленной ценностью", {83, 85}}, {"Обыкновенной", {182, 85}}};
-    optionBox(table, "?KOM:TIP", "", {147, 30, 57, 26}, {{"Простое", {151, 35}}, {"Заказное", {151, 45}}}, kom::TIP);
+        {"Заказного (ой)", {21, 85}},
+        {"С объявленной ценностью", {83, 85}},
+        {"Обыкновенной", {182, 85}}};
+    optionBox(table, "?KOM:TIP", "", {147, 30, 57, 26},
+              {{"Простое", {151, 35}}, {"Заказное", {151, 45}}}, kom::TIP);
     optionBox(table, "?KOM:VID", "Вид отправления", {15, 56, 242, 21}, kinds, kom::VID);
     optionBox(table, "?KOM:KAKOE", "Какое", {15, 78, 242, 21}, categories, kom::KAKOE);
     optionBox(table, "?KOM:VID:2", "Вид отправления", {272, 56, 242, 21},
-              {{"Письмо", {280, 64}}, {"Бандероли", {317, 64}}, {"Посылки", {368, 64}},
+              {{"Письмо", {280, 64}},
+               {"Бандероли", {317, 64}},
+               {"Посылки", {368, 64}},
                {"Отправления 1 класса", {408, 64}}},
               kom::VID);
     optionBox(table, "?KOM:KAKOE:2", "Какое", {272, 78, 242, 21},
-              {{"Заказного (ой)", {279, 85}}, {"С объявленной ценностью", {340, 85}}, {"Обыкновенной", {440, 85}}},
+              {{"Заказного (ой)", {279, 85}},
+               {"С объявленной ценностью", {340, 85}},
+               {"Обыкновенной", {440, 85}}},
               kom::KAKOE);
     return table;
 }
 
 std::vector<ControlSpec> windowControls() {
     const auto button = [](const char* name, int x, const char* icon, const char* tip) {
-        return ControlSpec{.name = QLatin1String(name), .kind = K::IconButton, .at = {x, 293, 16, 14},
-                           .tooltip = q(tip), .picture = QLatin1String(icon)};
+        return ControlSpec{.name = QLatin1String(name),
+                           .kind = K::IconButton,
+                           .at = {x, 293, 16, 14},
+                           .tooltip = q(tip),
+                           .picture = QLatin1String(icon)};
     };
     return {
         {.name = kSheet, .kind = K::Sheet, .at = {2, 2, 531, 287}},
-        {.name = kEnvelopeTab, .kind = K::Tab, .at = {4, 16}, .parent = kSheet, .text = q("Адрес получателя")},
-        {.name = kNotificationTab, .kind = K::Tab, .at = {4, 16}, .parent = kSheet,
+        {.name = kEnvelopeTab,
+         .kind = K::Tab,
+         .at = {4, 16},
+         .parent = kSheet,
+         .text = q("Адрес получателя")},
+        {.name = kNotificationTab,
+         .kind = K::Tab,
+         .at = {4, 16},
+         .parent = kSheet,
          .text = q("Уведомление о вручении")},
         button("?OK", 7, "disk.ico", "Сохранить и выйти"),
         button("?CANCEL", 35, "arow.ico", "Выйти без сохранения"),
@@ -187,8 +259,9 @@ RecipientForm::RecipientForm(Context& context, HelpSystem* help, QWidget* parent
     // The notification tab's choices stand close together, as on the printed form: a smaller
     // mark and letter keep one choice from running into the next. Set before they are sized.
     auto& notification = control<QWidget>(kNotificationTab);
-    notification.setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; font-size: 7pt; }"
-                                              "QRadioButton::indicator { width: 10px; height: 10px; }"));
+    notification.setStyleSheet(
+        QStringLiteral("QRadioButton { spacing: 2px; font-size: 7pt; }"
+                       "QRadioButton::indicator { width: 10px; height: 10px; }"));
     std::vector<ControlSpec> table = envelopeface::controls(kEnvelopeTab);
     const auto extras = envelopeTabExtras();
     table.insert(table.end(), extras.begin(), extras.end());
@@ -270,7 +343,9 @@ QWidget* RecipientForm::firstEmptyRequired() const {
     return nullptr;
 }
 
-QWidget* RecipientForm::firstControl() const { return control(QStringLiteral("?KOM:PECH")); }
+QWidget* RecipientForm::firstControl() const {
+    return control(QStringLiteral("?KOM:PECH"));
+}
 
 void RecipientForm::resizeEvent(QResizeEvent* event) {
     RecordForm::resizeEvent(event);

@@ -16,7 +16,7 @@ namespace tarvi {
 // form 119.
 class RecipientForm : public RecordForm {
     Q_OBJECT
-public:
+  public:
     RecipientForm(Context& context, HelpSystem* help, QWidget* parent = nullptr);
 
     // The digit each of the six stencil images shows (-1: none).
@@ -24,7 +24,7 @@ public:
     // The marks of entries that printing would cut; null when the layouts cannot be read.
     const PrintFitMarks* fitMarks() const { return m_fitMarks.get(); }
 
-protected:
+  protected:
     QWidget* firstEmptyRequired() const override;
     QWidget* firstControl() const override;
     void beforeRefresh() override;
@@ -33,7 +33,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void refreshDigits();
     void checkFit();
 

@@ -1,10 +1,10 @@
 #include "addressbook/SenderForm.h"
 
-#include "ui/context/Context.h"
-#include "ui/DialogUnits.h"
-#include "ui/Icons.h"
 #include "storage/Record.h"
 #include "storage/Schema.h"
+#include "ui/DialogUnits.h"
+#include "ui/Icons.h"
+#include "ui/context/Context.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -24,7 +24,8 @@ const QColor kAddressBack(255, 255, 200);
 const QColor kPhoneBack(234, 242, 232);
 constexpr QSize kDesign(358, 263);
 
-ControlSpec entry(const char* name, Dlu at, const char16_t* tip, QColor back, FieldBind bind, int weight = 700) {
+ControlSpec entry(const char* name, Dlu at, const char16_t* tip, QColor back, FieldBind bind,
+                  int weight = 700) {
     return {.name = QLatin1String(name),
             .kind = K::Entry,
             .at = at,
@@ -37,7 +38,9 @@ ControlSpec entry(const char* name, Dlu at, const char16_t* tip, QColor back, Fi
             .bind = bind};
 }
 
-FieldBind text(const Field& f) { return {.as = As::Text, .field = &f}; }
+FieldBind text(const Field& f) {
+    return {.as = As::Text, .field = &f};
+}
 
 ControlSpec label(const char* name, const char16_t* text, int x, int y, int weight = 700) {
     return prompt(QLatin1String(name), QString::fromUtf16(text), x, y, kPage, 8, weight);
@@ -55,13 +58,25 @@ std::vector<ControlSpec> senderControls() {
     const QString times = QStringLiteral("Times New Roman CYR");
     return {
         {.name = QStringLiteral("?SHEET1"), .kind = K::Sheet, .at = {4, 4, 350, 199}},
-        {.name = kPage, .kind = K::Tab, .at = {6, 18}, .parent = QStringLiteral("?SHEET1"),
+        {.name = kPage,
+         .kind = K::Tab,
+         .at = {6, 18},
+         .parent = QStringLiteral("?SHEET1"),
          .text = QStringLiteral("Информация")},
         label("?OTK:ID:PROMPT", u"iD отправителя", 11, 20),
-        {.name = QStringLiteral("?OTK:ID"), .kind = K::Entry, .at = {100, 20, 42, 10}, .parent = kPage,
-         .face = kArial, .points = 9, .weight = 700, .background = QColor(Qt::transparent),
-         .tooltip = QStringLiteral("iD отпаравителя"), .readOnly = true, .takesFocus = false,
-         .frameless = true, .bind = {.as = As::Number, .field = &otk::ID, .digits = 6}},
+        {.name = QStringLiteral("?OTK:ID"),
+         .kind = K::Entry,
+         .at = {100, 20, 42, 10},
+         .parent = kPage,
+         .face = kArial,
+         .points = 9,
+         .weight = 700,
+         .background = QColor(Qt::transparent),
+         .tooltip = QStringLiteral("iD отпаравителя"),
+         .readOnly = true,
+         .takesFocus = false,
+         .frameless = true,
+         .bind = {.as = As::Number, .field = &otk::ID, .digits = 6}},
         label("?OTK:OTKOGO1:PROMPT", u"От кого", 11, 34),
         entry("?OTK:OTKOGO1", {91, 34, 250, 10}, u"От кого", kAddressBack, text(otk::OTKOGO1)),
         entry("?OTK:OTKOGO2", {91, 47, 250, 10}, u"От кого", kAddressBack, text(otk::OTKOGO2)),
@@ -71,31 +86,57 @@ std::vector<ControlSpec> senderControls() {
         entry("?OTK:OTKUDA3", {91, 87, 250, 10}, u"От куда 2", kAddressBack, text(otk::OTKUDA3)),
         entry("?OTK:OTKUDA4", {91, 100, 250, 10}, u"От куда 2", kAddressBack, text(otk::OTKUDA4)),
         label("?OTK:INDEX1:PROMPT", u"Индекс отправителя", 11, 117),
-        {.name = QStringLiteral("?OTK:INDEX1"), .kind = K::Entry, .at = {91, 117, 34, 10}, .parent = kPage,
-         .face = kArial, .points = 9, .weight = 700, .background = kAddressBack,
-         .tooltip = QStringLiteral("Индекс"), .alignment = Qt::AlignRight,
+        {.name = QStringLiteral("?OTK:INDEX1"),
+         .kind = K::Entry,
+         .at = {91, 117, 34, 10},
+         .parent = kPage,
+         .face = kArial,
+         .points = 9,
+         .weight = 700,
+         .background = kAddressBack,
+         .tooltip = QStringLiteral("Индекс"),
+         .alignment = Qt::AlignRight,
          .bind = {.as = As::Number, .field = &otk::INDEX1, .digits = 6}},
-        {.name = QStringLiteral("?GROUP1"), .kind = K::Group, .at = {9, 132, 338, 65}, .parent = kPage,
-         .text = QStringLiteral("Телефоны [дополнительно]"), .foreground = QColor(128, 64, 0)},
+        {.name = QStringLiteral("?GROUP1"),
+         .kind = K::Group,
+         .at = {9, 132, 338, 65},
+         .parent = kPage,
+         .text = QStringLiteral("Телефоны [дополнительно]"),
+         .foreground = QColor(128, 64, 0)},
         label("?OTK:SOTTLF:PROMPT", u"Сотовый", 39, 146, 400),
-        entry("?OTK:SOTTLF", {79, 146, 91, 10}, u"Телефон [сотовый]", kPhoneBack, text(otk::SOTTLF)),
+        entry("?OTK:SOTTLF", {79, 146, 91, 10}, u"Телефон [сотовый]", kPhoneBack,
+              text(otk::SOTTLF)),
         label("?OTK:RABTLF:PROMPT", u"Рабочий", 183, 146, 400),
-        entry("?OTK:RABTLF", {221, 146, 91, 10}, u"Телефон [рабочий]", kPhoneBack, text(otk::RABTLF)),
+        entry("?OTK:RABTLF", {221, 146, 91, 10}, u"Телефон [рабочий]", kPhoneBack,
+              text(otk::RABTLF)),
         label("?OTK:BUHTLF:PROMPT", u"Бухгалтерия", 25, 164, 400),
         entry("?OTK:BUHTLF", {79, 164, 91, 10}, u"Бухгалтерия", kPhoneBack, text(otk::BUHTLF), 400),
         label("?OTK:FAKS:PROMPT", u"Факс", 193, 162, 400),
         entry("?OTK:FAKS", {221, 162, 91, 10}, u"Телефон [факс]", kPhoneBack, text(otk::FAKS)),
         label("?OTK:MAIL_ADR:PROMPT", u"mail", 57, 180, 400),
-        entry("?OTK:MAIL_ADR", {79, 180, 125, 10}, u"Почта [электронная]", kPhoneBack, text(otk::MAIL_ADR)),
-        {.name = QStringLiteral("?STRING1"), .kind = K::Prompt, .at = {317, 6}, .text = QStringLiteral("Т а р в и"),
-         .face = times, .points = 8, .weight = 700},
-        {.name = QStringLiteral("?STRING2"), .kind = K::Prompt, .at = {307, 0},
-         .text = QStringLiteral("\"T a r v i\""), .face = times, .points = 12, .weight = 700,
+        entry("?OTK:MAIL_ADR", {79, 180, 125, 10}, u"Почта [электронная]", kPhoneBack,
+              text(otk::MAIL_ADR)),
+        {.name = QStringLiteral("?STRING1"),
+         .kind = K::Prompt,
+         .at = {317, 6},
+         .text = QStringLiteral("Т а р в и"),
+         .face = times,
+         .points = 8,
+         .weight = 700},
+        {.name = QStringLiteral("?STRING2"),
+         .kind = K::Prompt,
+         .at = {307, 0},
+         .text = QStringLiteral("\"T a r v i\""),
+         .face = times,
+         .points = 12,
+         .weight = 700,
          .foreground = QColor(255, 128, 128)},
         iconButton("?OK", 267, u"Сохранить и выйти", "disk.ico"),
         iconButton("?CANCEL", 301, u"Выйти без сохранения", "arow.ico"),
         iconButton("?HELP", 334, u"Помощь", "lampa.ico"),
-        {.name = QStringLiteral("?IMAGE1"), .kind = K::Picture, .at = {-3, 226, 361, 35},
+        {.name = QStringLiteral("?IMAGE1"),
+         .kind = K::Picture,
+         .at = {-3, 226, 361, 35},
          .picture = QStringLiteral("travel1_4.gif")},
     };
 }
@@ -124,7 +165,9 @@ SenderForm::SenderForm(Context& context, HelpSystem* help, QWidget* parent)
 
 SenderForm::~SenderForm() = default;
 
-void SenderForm::afterRefresh() { checkFit(); }
+void SenderForm::afterRefresh() {
+    checkFit();
+}
 
 void SenderForm::edited(FieldBinding& binding) {
     RecordForm::edited(binding);
@@ -147,6 +190,8 @@ QWidget* SenderForm::firstEmptyRequired() const {
     return nullptr;
 }
 
-QWidget* SenderForm::firstControl() const { return control(QStringLiteral("?OTK:OTKOGO1")); }
+QWidget* SenderForm::firstControl() const {
+    return control(QStringLiteral("?OTK:OTKOGO1"));
+}
 
 } // namespace tarvi

@@ -1,8 +1,8 @@
 #include "addressbook/SenderRecipientBrowse.h"
 
-#include "ui/context/Context.h"
 #include "storage/DataFiles.h"
 #include "storage/Schema.h"
+#include "ui/context/Context.h"
 
 namespace tarvi {
 
@@ -20,30 +20,51 @@ std::vector<ListColumn> senderColumns() {
 }
 
 ControlSpec button(const char* name, int x, int y, const char* icon, const char16_t* tip) {
-    return {.name = QLatin1String(name), .kind = K::IconButton, .at = {x, y, 18, 14},
-            .tooltip = QString::fromUtf16(tip), .picture = QLatin1String(icon)};
+    return {.name = QLatin1String(name),
+            .kind = K::IconButton,
+            .at = {x, y, 18, 14},
+            .tooltip = QString::fromUtf16(tip),
+            .picture = QLatin1String(icon)};
 }
 
 ControlSpec picture(const char* name, Dlu at, const char* file) {
-    return {.name = QLatin1String(name), .kind = K::Picture, .at = at, .picture = QLatin1String(file)};
+    return {
+        .name = QLatin1String(name), .kind = K::Picture, .at = at, .picture = QLatin1String(file)};
 }
 
 std::vector<ControlSpec> browseControls() {
     return {
-        {.name = QStringLiteral("?INSERT:3"), .kind = K::IconButton, .at = {5, 34, 18, 14},
-         .tooltip = QStringLiteral("Добавить [Отправителя]"), .picture = QStringLiteral("emailadd.ico"),
+        {.name = QStringLiteral("?INSERT:3"),
+         .kind = K::IconButton,
+         .at = {5, 34, 18, 14},
+         .tooltip = QStringLiteral("Добавить [Отправителя]"),
+         .picture = QStringLiteral("emailadd.ico"),
          .takesFocus = false},
-        {.name = QStringLiteral("?CHANGE:3"), .kind = K::IconButton, .at = {5, 56, 18, 14},
-         .tooltip = QStringLiteral("Редактировать [Отправителя]"), .picture = QStringLiteral("emailedit.ico"),
+        {.name = QStringLiteral("?CHANGE:3"),
+         .kind = K::IconButton,
+         .at = {5, 56, 18, 14},
+         .tooltip = QStringLiteral("Редактировать [Отправителя]"),
+         .picture = QStringLiteral("emailedit.ico"),
          .takesFocus = false},
-        {.name = QStringLiteral("?DELETE:3"), .kind = K::IconButton, .at = {5, 78, 18, 14},
-         .tooltip = QStringLiteral("Удалить [Отправителя]"), .picture = QStringLiteral("emaildel.ico"),
+        {.name = QStringLiteral("?DELETE:3"),
+         .kind = K::IconButton,
+         .at = {5, 78, 18, 14},
+         .tooltip = QStringLiteral("Удалить [Отправителя]"),
+         .picture = QStringLiteral("emaildel.ico"),
          .takesFocus = false},
         button("?CALENDAR", 5, 100, "calendarn.ico", u"Текущая дата"),
-        {.name = QStringLiteral("?BUTTON11"), .kind = K::IconButton, .at = {5, 122, 18, 14},
-         .tooltip = QStringLiteral("Выбрать шрифт"), .picture = QStringLiteral("edit_ttf.ico"), .takesFocus = false},
-        {.name = QStringLiteral("?BUTTON11:2"), .kind = K::IconButton, .at = {5, 144, 18, 14},
-         .tooltip = QStringLiteral("Помощь"), .picture = QStringLiteral("lampa.ico"), .takesFocus = false},
+        {.name = QStringLiteral("?BUTTON11"),
+         .kind = K::IconButton,
+         .at = {5, 122, 18, 14},
+         .tooltip = QStringLiteral("Выбрать шрифт"),
+         .picture = QStringLiteral("edit_ttf.ico"),
+         .takesFocus = false},
+        {.name = QStringLiteral("?BUTTON11:2"),
+         .kind = K::IconButton,
+         .at = {5, 144, 18, 14},
+         .tooltip = QStringLiteral("Помощь"),
+         .picture = QStringLiteral("lampa.ico"),
+         .takesFocus = false},
         button("?BUTTON8", 472, 2, "cross.ico", u"Закрыть окно"),
         button("?PRINT", 471, 34, "printer.ico", u"Печатать конверт [220 x 110]"),
         button("?PRINT:2", 471, 55, "printer.ico", u"Печатать Извещения [лицевая сторона]"),
@@ -51,11 +72,25 @@ std::vector<ControlSpec> browseControls() {
         button("?INSERT", 471, 97, "emailadd.ico", u"Добавить [Получателя]"),
         button("?CHANGE", 471, 118, "Untitled-20.ico", u"Редактировать [Получателя]"),
         button("?DELETE", 471, 139, "emaildel.ico", u"Удалить [Получателя]"),
-        {.name = QStringLiteral("?TECDATA"), .kind = K::Entry, .at = {217, 276, 14, 10}, .hidden = true},
-        {.name = QStringLiteral("?STRING1"), .kind = K::Prompt, .at = {4, 2}, .text = QStringLiteral("\"T a r v i\""),
-         .face = QStringLiteral("Arial CYR"), .points = 12, .weight = 700, .foreground = QColor(255, 128, 128)},
-        {.name = QStringLiteral("?STRING2"), .kind = K::Prompt, .at = {13, 7}, .text = QStringLiteral("Т а р в и"),
-         .face = QStringLiteral("Arial CYR"), .points = 9, .weight = 700},
+        {.name = QStringLiteral("?TECDATA"),
+         .kind = K::Entry,
+         .at = {217, 276, 14, 10},
+         .hidden = true},
+        {.name = QStringLiteral("?STRING1"),
+         .kind = K::Prompt,
+         .at = {4, 2},
+         .text = QStringLiteral("\"T a r v i\""),
+         .face = QStringLiteral("Arial CYR"),
+         .points = 12,
+         .weight = 700,
+         .foreground = QColor(255, 128, 128)},
+        {.name = QStringLiteral("?STRING2"),
+         .kind = K::Prompt,
+         .at = {13, 7},
+         .text = QStringLiteral("Т а р в и"),
+         .face = QStringLiteral("Arial CYR"),
+         .points = 9,
+         .weight = 700},
         picture("?IMAGE1", {29, 3, 212, 27}, "travel1_2.gif"),
         picture("?IMAGE2", {250, 3, 212, 27}, "travel1_1.gif"),
         picture("?IMAGE3", {25, 274, 214, 28}, "travel1_5.gif"),
@@ -71,10 +106,17 @@ SenderRecipientBrowse::SenderRecipientBrowse(std::unique_ptr<Context> context, W
                     {.procedure = QStringLiteral("BROWSEOTKOGO1"),
                      .section = QStringLiteral("Browseotkogo1"),
                      .design = {493, 302},
-                     .senders = {QStringLiteral("?BROWSE:1"), {29, 33, 213, 240}, keys::OTK_K1, senderColumns(),
-                                 QColor(219, 219, 255), QStringLiteral("Browsing the otkogo file")},
-                     .recipients = {QStringLiteral("?LIST"), {250, 33, 213, 240}, keys::KOM_K1,
-                                    WorkingBrowse::recipientColumns(), QColor(223, 223, 255),
+                     .senders = {QStringLiteral("?BROWSE:1"),
+                                 {29, 33, 213, 240},
+                                 keys::OTK_K1,
+                                 senderColumns(),
+                                 QColor(219, 219, 255),
+                                 QStringLiteral("Browsing the otkogo file")},
+                     .recipients = {QStringLiteral("?LIST"),
+                                    {250, 33, 213, 240},
+                                    keys::KOM_K1,
+                                    WorkingBrowse::recipientColumns(),
+                                    QColor(223, 223, 255),
                                     QStringLiteral("Browsing Records")},
                      .controls = browseControls()},
                     parent) {

@@ -1,9 +1,9 @@
 #include "addressbook/TableWizard.h"
 
-#include "ui/context/Context.h"
 #include "addressbook/TableWizardPages.h"
 #include "addressbook/WorkingBrowse.h"
 #include "ui/Workspace.h"
+#include "ui/context/Context.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -122,8 +122,8 @@ void TableWizard::tick() {
                          .arg(written)
                          .arg(m_state.sender);
     if (!m_state.flaggedPlaces.empty())
-        result += QStringLiteral(" Пропущено строк с замечаниями: %1.")
-                      .arg(m_state.flaggedPlaces.size());
+        result +=
+            QStringLiteral(" Пропущено строк с замечаниями: %1.").arg(m_state.flaggedPlaces.size());
     finishLoad(result);
 }
 

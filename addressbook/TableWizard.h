@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/ProcedureWindow.h"
-#include "book/TableLoad.h"
 #include "addressbook/TableWizardState.h"
+#include "book/TableLoad.h"
+#include "ui/ProcedureWindow.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "book/TableLoad.h"
 #include "addressbook/TableWizardState.h"
+#include "book/TableLoad.h"
 
 #include <QTimer>
 #include <QWizardPage>

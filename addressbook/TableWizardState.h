@@ -1,9 +1,9 @@
 #pragma once
 
 #include "book/ColumnMapping.h"
-#include "storage/Record.h"
 #include "book/TableLoad.h"
 #include "book/TableReader.h"
+#include "storage/Record.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,6 @@
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "storage/Schema.h"
 #include "ui/ProcedureWindow.h"
 #include "ui/RecordList.h"
-#include "storage/Schema.h"
 #include "ui/ToolbarButtons.h"
 
 class QLineEdit;

@@ -4,13 +4,13 @@
 //
 //   build/bench/browse_bench [largest count, default 1000000]
 
-#include "ui/context/Context.h"
-#include "cli/DataTransfer.h"
 #include "addressbook/EnvelopeBrowse.h"
-#include "ui/HelpSystem.h"
 #include "addressbook/SenderRecipientBrowse.h"
-#include "ui/context/WindowPlacement.h"
+#include "cli/DataTransfer.h"
+#include "ui/HelpSystem.h"
 #include "ui/Workspace.h"
+#include "ui/context/Context.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,7 +20,6 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cstdio>
 
 using namespace tarvi;
@@ -31,7 +30,8 @@ void prepare(const QString& dir, int recipients) {
     const QString input = dir + QStringLiteral("/input.jsonl");
     QFile f(input);
     f.open(QIODevice::WriteOnly);
-    f.write(R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Ромашка","OTK:INDEX1":620014})" "\n");
+    f.write(R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Ромашка","OTK:INDEX1":620014})"
+            "\n");
     for (int i = 1; i <= recipients; ++i)
         f.write(QStringLiteral("{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":1,\"KOM:ID\":%1,"
                                "\"KOM:KOMU1\":\"Получателю %1\",\"KOM:KUDA1\":\"ул. Ленина, %2\","
@@ -48,8 +48,7 @@ void prepare(const QString& dir, int recipients) {
 
 // Opens a browse of type T on the files in `dir`, which hold `recipients` recipients, and says
 // how long it took when `report` is set.
-template <typename T>
-void measure(const QString& dir, int recipients, bool report = true) {
+template <typename T> void measure(const QString& dir, int recipients, bool report = true) {
     QMainWindow frame;
     auto* mdi = new QMdiArea;
     frame.setCentralWidget(mdi);
@@ -81,7 +80,8 @@ void measure(const QString& dir, int recipients, bool report = true) {
         const QString last = model.data(model.index(current.row(), 0), Qt::DisplayRole).toString();
         std::printf("%-14s %8d recipients: window shown with %2d rows in %7.1f ms"
                     " | End key: last row (%s) in %6.1f ms\n",
-                    qPrintable(browse->objectName()), recipients, rowsShown, openMs, qPrintable(last), endMs);
+                    qPrintable(browse->objectName()), recipients, rowsShown, openMs,
+                    qPrintable(last), endMs);
         std::fflush(stdout);
     }
     mdi->closeAllSubWindows();

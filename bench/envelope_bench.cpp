@@ -6,11 +6,11 @@
 //
 // Each measurement runs in a child process of its own so that its peak memory is its own.
 
-#include "printing/BatchPrint.h"
-#include "storage/DataFiles.h"
 #include "cli/DataTransfer.h"
 #include "cli/StderrReporter.h"
+#include "printing/BatchPrint.h"
 #include "printing/StrokeDigits.h"
+#include "storage/DataFiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,12 +20,10 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace tarvi;
 
@@ -66,12 +64,12 @@ int runTarvi(const QString& dir, const QString& pdf) {
     StderrReporter reporter;
     DataFiles files(dir, reporter);
     Figures f;
-    const auto result = batchprint::printToPdf(
-        files, {batchprint::Report::Envelope, 1, std::nullopt, pdf},
-        [&](std::int64_t done, std::int64_t) {
-            if (done == 1)
-                f.firstPageMs = msSinceProcessStart();
-        });
+    const auto result =
+        batchprint::printToPdf(files, {batchprint::Report::Envelope, 1, std::nullopt, pdf},
+                               [&](std::int64_t done, std::int64_t) {
+                                   if (done == 1)
+                                       f.firstPageMs = msSinceProcessStart();
+                               });
     f.pages = result.pages;
     f.totalMs = timer.nsecsElapsed() / 1e6 + started;
     printFigures(f);
@@ -98,12 +96,13 @@ int runBaseline(const QString& pdf, int pages) {
             writer.newPage();
         painter.setFont(font);
         for (int line = 0; line < 13; ++line)
-            painter.drawText(QRectF((line < 7 ? 18 : 111) * dpmm, (7 + line * 6) * dpmm, 95 * dpmm,
-                                    5 * dpmm),
-                             Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                             QStringLiteral("Строка адреса %1, дом %2").arg(line).arg(p));
+            painter.drawText(
+                QRectF((line < 7 ? 18 : 111) * dpmm, (7 + line * 6) * dpmm, 95 * dpmm, 5 * dpmm),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                QStringLiteral("Строка адреса %1, дом %2").arg(line).arg(p));
         for (int n = 0; n < 6; ++n)
-            strokedigits::drawDigit(painter, QRectF((26 + n * 7.6) * dpmm, 92 * dpmm, 5 * dpmm, 10 * dpmm),
+            strokedigits::drawDigit(painter,
+                                    QRectF((26 + n * 7.6) * dpmm, 92 * dpmm, 5 * dpmm, 10 * dpmm),
                                     (p + n) % 10);
         if (p == 0)
             f.firstPageMs = msSinceProcessStart();
@@ -119,8 +118,9 @@ void prepare(const QString& dir, int recipients) {
     const QString input = dir + QStringLiteral("/input.jsonl");
     QFile f(input);
     f.open(QIODevice::WriteOnly);
-    f.write(R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Ромашка","OTK:OTKOGO2":"бухгалтерия","OTK:OTKUDA1":"ул. Садовая, д. 5","OTK:OTKUDA2":"г. Екатеринбург","OTK:OTKUDA3":"Свердловская обл.","OTK:INDEX1":620014})"
-            "\n");
+    f.write(
+        R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Ромашка","OTK:OTKOGO2":"бухгалтерия","OTK:OTKUDA1":"ул. Садовая, д. 5","OTK:OTKUDA2":"г. Екатеринбург","OTK:OTKUDA3":"Свердловская обл.","OTK:INDEX1":620014})"
+        "\n");
     for (int i = 1; i <= recipients; ++i)
         f.write(QStringLiteral("{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":1,\"KOM:ID\":%1,"
                                "\"KOM:KOMU1\":\"Получателю номер %1\",\"KOM:KOMU2\":\"лично\","
@@ -171,8 +171,8 @@ int main(int argc, char** argv) {
         const qint64 baseSize = QFileInfo(pdf).size();
         const auto real = child({QStringLiteral("--tarvi"), dir.path(), pdf});
         const qint64 realSize = QFileInfo(pdf).size();
-        for (const auto& [name, v, size] : {std::tuple{"baseline", base, baseSize},
-                                            std::tuple{"tarvi", real, realSize}})
+        for (const auto& [name, v, size] :
+             {std::tuple{"baseline", base, baseSize}, std::tuple{"tarvi", real, realSize}})
             if (v.size() == 4)
                 std::printf("%-10s %7.0f %10.0f %8.3f %14.0f %9.0f   (%lld KB)\n", name, v[0], v[1],
                             v[1] / v[0], v[2], v[3], size / 1024);

@@ -4,18 +4,16 @@
 //
 //   build/bench/find_bench [recipients, default 1000000] [--server]
 
-#include "cli/DataTransfer.h"
 #include "book/FindIndex.h"
+#include "cli/DataTransfer.h"
 #include "support/BenchStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
-
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace tarvi;
 
@@ -27,36 +25,41 @@ long peakRssMb() {
     return usage.ru_maxrss / 1024;
 }
 
-const char* const kSurnames[] = {"Иванов", "Петров", "Сидоров", "Кузнецов", "Смирнов", "Попов",
-                                 "Васильев", "Соколов", "Михайлов", "Новиков", "Фёдоров", "Морозов",
-                                 "Волков", "Алексеев", "Лебедев", "Семёнов", "Егоров", "Павлов"};
-const char* const kNames[] = {"Ивану", "Петру", "Сергею", "Алексею", "Андрею", "Дмитрию", "Николаю"};
-const char* const kStreets[] = {"ул. Ленина", "ул. Садовая", "пр. Мира", "ул. Гагарина", "Лесная ул.",
-                                "ул. Советская", "ул. Школьная", "Набережная ул."};
-const char* const kCities[] = {"г. Москва", "г. Санкт-Петербург", "г. Екатеринбург", "г. Казань",
-                               "г. Новосибирск", "г. Самара", "г. Омск", "г. Тверь"};
+const char* const kSurnames[] = {"Иванов",  "Петров",   "Сидоров", "Кузнецов", "Смирнов",
+                                 "Попов",   "Васильев", "Соколов", "Михайлов", "Новиков",
+                                 "Фёдоров", "Морозов",  "Волков",  "Алексеев", "Лебедев",
+                                 "Семёнов", "Егоров",   "Павлов"};
+const char* const kNames[] = {"Ивану",  "Петру",   "Сергею", "Алексею",
+                              "Андрею", "Дмитрию", "Николаю"};
+const char* const kStreets[] = {"ул. Ленина", "ул. Садовая",   "пр. Мира",     "ул. Гагарина",
+                                "Лесная ул.", "ул. Советская", "ул. Школьная", "Набережная ул."};
+const char* const kCities[] = {
+    "г. Москва",      "г. Санкт-Петербург", "г. Екатеринбург", "г. Казань",
+    "г. Новосибирск", "г. Самара",          "г. Омск",         "г. Тверь"};
 
 void writeInput(const QString& path, int recipients) {
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     for (int s = 1; s <= 1000; ++s)
-        f.write(QStringLiteral("{\"file\":\"OTKOGO\",\"OTK:ID\":%1,\"OTK:OTKOGO1\":\"ООО Отправитель %1\"}\n")
+        f.write(QStringLiteral(
+                    "{\"file\":\"OTKOGO\",\"OTK:ID\":%1,\"OTK:OTKOGO1\":\"ООО Отправитель %1\"}\n")
                     .arg(s)
                     .toUtf8());
     for (int i = 1; i <= recipients; ++i)
-        f.write(QStringLiteral("{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":%1,\"KOM:ID\":%2,"
-                               "\"KOM:KOMU1\":\"%3у %4\",\"KOM:KUDA1\":\"%5, д. %6, кв. %7\","
-                               "\"KOM:KUDA2\":\"%8\",\"KOM:INDEX2\":%9,\"KOM:SOTTLF\":\"+7 9%10\"}\n")
-                    .arg(i % 1000 + 1)
-                    .arg(i)
-                    .arg(QString::fromUtf8(kSurnames[i % 18]), QString::fromUtf8(kNames[(i / 18) % 7]),
-                         QString::fromUtf8(kStreets[(i / 7) % 8]))
-                    .arg(i % 150 + 1)
-                    .arg(i % 300 + 1)
-                    .arg(QString::fromUtf8(kCities[(i / 3) % 8]))
-                    .arg(100000 + (i * 7919) % 900000)
-                    .arg(100000000 + i)
-                    .toUtf8());
+        f.write(
+            QStringLiteral("{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":%1,\"KOM:ID\":%2,"
+                           "\"KOM:KOMU1\":\"%3у %4\",\"KOM:KUDA1\":\"%5, д. %6, кв. %7\","
+                           "\"KOM:KUDA2\":\"%8\",\"KOM:INDEX2\":%9,\"KOM:SOTTLF\":\"+7 9%10\"}\n")
+                .arg(i % 1000 + 1)
+                .arg(i)
+                .arg(QString::fromUtf8(kSurnames[i % 18]), QString::fromUtf8(kNames[(i / 18) % 7]),
+                     QString::fromUtf8(kStreets[(i / 7) % 8]))
+                .arg(i % 150 + 1)
+                .arg(i % 300 + 1)
+                .arg(QString::fromUtf8(kCities[(i / 3) % 8]))
+                .arg(100000 + (i * 7919) % 900000)
+                .arg(100000000 + i)
+                .toUtf8());
 }
 
 } // namespace
@@ -65,7 +68,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool onServer = args.contains(QStringLiteral("--server"));
-    const int recipients = args.size() > 1 && args[1] != QStringLiteral("--server") ? args[1].toInt() : 1000000;
+    const int recipients =
+        args.size() > 1 && args[1] != QStringLiteral("--server") ? args[1].toInt() : 1000000;
 
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("book.jsonl"));
@@ -106,7 +110,8 @@ int main(int argc, char** argv) {
             timer.restart();
             index.refresh(error); // the change check made before every search
             const FindIndex::Result r = index.find(typed.left(n), 200);
-            std::printf(" %.1f ms (%lld)", timer.nsecsElapsed() / 1e6, static_cast<long long>(r.total));
+            std::printf(" %.1f ms (%lld)", timer.nsecsElapsed() / 1e6,
+                        static_cast<long long>(r.total));
         }
         std::printf("\n");
     }

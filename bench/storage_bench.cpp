@@ -4,20 +4,18 @@
 //
 //   build/bench/storage_bench [largest count, default 1000000] [--server]
 
-#include "storage/DataFiles.h"
 #include "cli/DataTransfer.h"
-#include "storage/Schema.h"
 #include "cli/StderrReporter.h"
+#include "storage/DataFiles.h"
+#include "storage/Schema.h"
 #include "support/BenchStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
-
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace tarvi;
 
@@ -35,13 +33,14 @@ void writeInput(const QString& path, int recipients) {
     f.write(R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Ромашка","OTK:INDEX1":101000})"
             "\n");
     for (int i = 1; i <= recipients; ++i)
-        f.write(QStringLiteral("{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":1,\"KOM:ID\":%1,"
-                               "\"KOM:KOMU1\":\"Получатель %1\",\"KOM:KUDA1\":\"ул. Ленина, д. %2\","
-                               "\"KOM:KUDA2\":\"г. Москва\",\"KOM:INDEX2\":%3}\n")
-                    .arg(i)
-                    .arg(i % 200 + 1)
-                    .arg(100000 + i % 900000)
-                    .toUtf8());
+        f.write(
+            QStringLiteral("{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":1,\"KOM:ID\":%1,"
+                           "\"KOM:KOMU1\":\"Получатель %1\",\"KOM:KUDA1\":\"ул. Ленина, д. %2\","
+                           "\"KOM:KUDA2\":\"г. Москва\",\"KOM:INDEX2\":%3}\n")
+                .arg(i)
+                .arg(i % 200 + 1)
+                .arg(100000 + i % 900000)
+                .toUtf8());
 }
 
 template <typename F> double medianMs(int runs, F&& f) {
@@ -98,8 +97,8 @@ void measure(int recipients, bool onServer) {
     });
     std::printf("%-6s %9d recipients: import %7.2f s (%6.0f rec/s, peak RSS %4ld MB) | "
                 "number+add one %6.3f ms | first 50 by key %6.3f ms | last 50 by key %6.3f ms\n",
-                onServer ? "server" : "files", recipients, importS, recipients / importS, peakRssMb(), insertMs, first50Ms,
-                last50Ms);
+                onServer ? "server" : "files", recipients, importS, recipients / importS,
+                peakRssMb(), insertMs, first50Ms, last50Ms);
     std::fflush(stdout);
 }
 
@@ -109,7 +108,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool withServer = args.contains(QStringLiteral("--server"));
-    const int largest = args.size() > 1 && args[1] != QStringLiteral("--server") ? args[1].toInt() : 1000000;
+    const int largest =
+        args.size() > 1 && args[1] != QStringLiteral("--server") ? args[1].toInt() : 1000000;
     for (int n = 1000; n <= largest; n *= 10) {
         measure(n, false);
         if (withServer)

@@ -7,11 +7,11 @@
 // means the table is read, not held.
 
 #include "book/ColumnMapping.h"
+#include "book/TableLoad.h"
+#include "cli/StderrReporter.h"
 #include "storage/Cp1251.h"
 #include "storage/DataFiles.h"
 #include "storage/Schema.h"
-#include "cli/StderrReporter.h"
-#include "book/TableLoad.h"
 
 #include <QElapsedTimer>
 #include <QFile>

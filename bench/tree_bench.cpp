@@ -6,16 +6,16 @@
 //   build/bench/tree_bench [senders, default 10000]
 
 #include "addressbook/BrowseTree.h"
-#include "ui/context/Context.h"
-#include "storage/DataFiles.h"
 #include "cli/DataTransfer.h"
-#include "storage/FileAccess.h"
-#include "ui/context/Globals.h"
-#include "ui/HelpSystem.h"
-#include "storage/Schema.h"
 #include "cli/StderrReporter.h"
-#include "ui/context/WindowPlacement.h"
+#include "storage/DataFiles.h"
+#include "storage/FileAccess.h"
+#include "storage/Schema.h"
+#include "ui/HelpSystem.h"
 #include "ui/Workspace.h"
+#include "ui/context/Context.h"
+#include "ui/context/Globals.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

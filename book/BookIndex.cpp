@@ -23,7 +23,8 @@ void BookIndex::prepare() {
         QString error;
         const bool built = m_index->build(
             [this](std::int64_t done, std::int64_t total) {
-                QMetaObject::invokeMethod(this, [this, done, total] { emit progress(done, total); });
+                QMetaObject::invokeMethod(this,
+                                          [this, done, total] { emit progress(done, total); });
             },
             error, &m_cancel);
         QMetaObject::invokeMethod(this, [this, built, error] {

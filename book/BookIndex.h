@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -16,8 +15,9 @@ namespace tarvi {
 // each search.
 class BookIndex : public QObject {
     Q_OBJECT
-public:
-    explicit BookIndex(const StoreAddress& store, std::size_t parallelFrom = FindIndex::kParallelFrom,
+  public:
+    explicit BookIndex(const StoreAddress& store,
+                       std::size_t parallelFrom = FindIndex::kParallelFrom,
                        QObject* parent = nullptr);
     ~BookIndex() override;
 
@@ -27,12 +27,12 @@ public:
     // The index, once ready.
     FindIndex& index() { return *m_index; }
 
-signals:
+  signals:
     void progress(qint64 done, qint64 total);
     void ready();
     void failed(const QString& error);
 
-private:
+  private:
     std::unique_ptr<FindIndex> m_index;
     std::thread m_builder;
     std::atomic_bool m_cancel{false};

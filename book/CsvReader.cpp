@@ -1,7 +1,7 @@
 #include "book/CsvReader.h"
 
-#include "storage/Cp1251.h"
 #include "book/CsvRecord.h"
+#include "storage/Cp1251.h"
 
 #include <array>
 

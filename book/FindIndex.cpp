@@ -1,9 +1,9 @@
 #include "book/FindIndex.h"
 
+#include "book/SearchFold.h"
 #include "storage/DataFiles.h"
 #include "storage/Record.h"
 #include "storage/Schema.h"
-#include "book/SearchFold.h"
 
 #include <algorithm>
 #include <chrono>
@@ -90,8 +90,8 @@ struct FindIndex::FileState {
 };
 
 FindIndex::FindIndex(StoreAddress store, std::size_t parallelFrom)
-    : m_store(std::move(store)), m_parallelFrom(parallelFrom), m_senders(std::make_unique<FileState>()),
-      m_recipients(std::make_unique<FileState>()) {}
+    : m_store(std::move(store)), m_parallelFrom(parallelFrom),
+      m_senders(std::make_unique<FileState>()), m_recipients(std::make_unique<FileState>()) {}
 
 FindIndex::~FindIndex() = default;
 

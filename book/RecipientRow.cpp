@@ -1,9 +1,9 @@
 #include "book/RecipientRow.h"
 
-#include "storage/Cp1251.h"
 #include "printing/EnvelopeReport.h"
-#include "storage/Schema.h"
 #include "printing/TextFit.h"
+#include "storage/Cp1251.h"
+#include "storage/Schema.h"
 
 namespace tarvi {
 
@@ -122,8 +122,7 @@ void RecipientRow::checkPrint(const Record& recipient, QStringList& problems) {
         for (const textfit::CutLine& cut : textfit::cutLines(page))
             if (const Field* field = recipientField(cut.element))
                 problems << QStringLiteral("«%1» не помещается %2: длиннее места на %3")
-                                .arg(fieldTitle(*field), where,
-                                     textfit::millimetres(cut.overrun));
+                                .arg(fieldTitle(*field), where, textfit::millimetres(cut.overrun));
     };
     report(envelope::buildPage(recipient, *m_sender, *m_layout, m_cells),
            QStringLiteral("на конверте"));

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "book/ColumnMapping.h"
+#include "book/TableReader.h"
 #include "printing/CurrentLayout.h"
 #include "printing/DigitRule.h"
 #include "printing/NotificationBack.h"
 #include "storage/Record.h"
-#include "book/TableReader.h"
 
 #include <QStringList>
 

@@ -59,7 +59,8 @@ std::optional<std::string> query(const QString& text) {
     std::string out;
     appendField(bytes->constData(), int(bytes->size()), out);
     // Control characters never stand in stored text; the index separates its fields by them.
-    out.erase(std::remove_if(out.begin(), out.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x20; }),
               out.end());
     // Leading spaces are kept: " 5" looks for a word that begins with 5. Trailing ones went
     // with the padding rule above, which is what a clerk means by them too.

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "book/ColumnMapping.h"
-#include "printing/CurrentLayout.h"
 #include "book/RecipientRow.h"
-#include "storage/Record.h"
 #include "book/TableReader.h"
+#include "printing/CurrentLayout.h"
+#include "storage/Record.h"
 
 #include <QStringList>
 #include <cstdint>

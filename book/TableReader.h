@@ -52,7 +52,6 @@ class TableReader {
     virtual TableDelimiter delimiter() const { return TableDelimiter::Auto; }
 };
 
-
 // Opens the file at `path`: an .xlsx workbook (known by its content, a zip archive) or a CSV
 // file; messages name it `shownName`. Returns nullptr and sets `error` when it cannot be read.
 std::unique_ptr<TableReader> openTable(const QString& path, const QString& shownName,

@@ -21,9 +21,8 @@ TreeRow TreeReader::rootRow() {
 
 TreeRow TreeReader::senderRow(const Record& sender, std::int64_t position, int level) {
     // One arg() call: a name holding "%1" is shown as it stands, not filled in.
-    return {.display = QStringLiteral("%1 [%2]")
-                           .arg(sender.text(otk::OTKOGO1).trimmed(),
-                                QString::number(sender.number(otk::ID))),
+    return {.display = QStringLiteral("%1 [%2]").arg(sender.text(otk::OTKOGO1).trimmed(),
+                                                     QString::number(sender.number(otk::ID))),
             .normalFg = kSenderColour,
             .icon = TreeRow::Sender,
             .level = level,

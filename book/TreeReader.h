@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/RecordFile.h"
 #include "book/TreeRow.h"
+#include "storage/RecordFile.h"
 
 #include <optional>
 #include <set>

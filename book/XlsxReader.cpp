@@ -186,9 +186,9 @@ bool XlsxReader::cellText(const QString& reference, const QString& type, const Q
             return false;
         }
         if (!ok || index < 0 || index >= m_sharedStrings.size()) {
-            m_xml->fail(QStringLiteral("ячейка %1: нет общей строки «%2» (их в книге %3)")
-                            .arg(reference, value.left(20),
-                                 QString::number(m_sharedStrings.size())));
+            m_xml->fail(
+                QStringLiteral("ячейка %1: нет общей строки «%2» (их в книге %3)")
+                    .arg(reference, value.left(20), QString::number(m_sharedStrings.size())));
             return false;
         }
         text = m_sharedStrings[index];

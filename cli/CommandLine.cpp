@@ -1,19 +1,18 @@
 #include "cli/CommandLine.h"
 
-#include "printing/BatchPrint.h"
-#include "storage/DataFiles.h"
 #include "cli/DataTransfer.h"
 #include "cli/FindVerb.h"
 #include "cli/JsonRecord.h"
-#include "printing/PdfTarget.h"
 #include "cli/StderrReporter.h"
 #include "cli/TableLoadCommand.h"
 #include "cli/TerminalProgress.h"
+#include "printing/BatchPrint.h"
+#include "printing/PdfTarget.h"
+#include "storage/DataFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
-
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -71,7 +70,9 @@ const char kUsage[] =
 // the work itself.
 constexpr int kUsageError = 64;
 
-void printError(const QString& text) { std::fprintf(stderr, "tarvi: %s\n", qUtf8Printable(text)); }
+void printError(const QString& text) {
+    std::fprintf(stderr, "tarvi: %s\n", qUtf8Printable(text));
+}
 
 int usageError(const QString& text) {
     printError(text);
@@ -117,8 +118,7 @@ Options parseOptions(const QStringList& args, int from) {
             o.dirGiven = true;
         } else if (a == QStringLiteral("--store")) {
             o.store = value();
-        }
-        else if (a == QStringLiteral("--file"))
+        } else if (a == QStringLiteral("--file"))
             o.files << value();
         else if (a == QStringLiteral("--replace"))
             o.replace = true;
@@ -157,7 +157,8 @@ Options parseOptions(const QStringList& args, int from) {
 }
 
 StoreAddress storeOf(const Options& o) {
-    return o.store.isEmpty() ? StoreAddress::folder(o.dir) : StoreAddress::server(o.store, QDir::currentPath());
+    return o.store.isEmpty() ? StoreAddress::folder(o.dir)
+                             : StoreAddress::server(o.store, QDir::currentPath());
 }
 
 std::optional<std::int64_t> recordNumber(const QString& text) {
@@ -191,20 +192,23 @@ int runLoadTable(const Options& o) {
     const QString encoding = o.encoding.isEmpty() ? QStringLiteral("auto") : o.encoding.toLower();
     if (!kEncodings.contains(encoding))
         return usageError(QStringLiteral("--encoding is auto, utf-8 or cp1251"));
-    const QString delimiter = o.delimiter.isEmpty() ? QStringLiteral("auto") : o.delimiter.toLower();
+    const QString delimiter =
+        o.delimiter.isEmpty() ? QStringLiteral("auto") : o.delimiter.toLower();
     if (!kDelimiters.contains(delimiter))
         return usageError(QStringLiteral("--delimiter is auto, \";\", \",\" or tab"));
     if (o.positional.size() != 1)
-        return usageError(QStringLiteral("data load-table takes one FILE (or - for standard input)"));
+        return usageError(
+            QStringLiteral("data load-table takes one FILE (or - for standard input)"));
     if (o.replace || !o.files.isEmpty() || !o.recipient.isEmpty() || !o.pdf.isEmpty() || o.all)
         return usageError(QStringLiteral("unexpected arguments for data load-table"));
-    const tableloadcommand::Request request{storeOf(o),
-                                            *sender,
-                                            {kEncodings.value(encoding), kDelimiters.value(delimiter), {}},
-                                            o.map,
-                                            o.check,
-                                            o.skipBad,
-                                            o.positional.front()};
+    const tableloadcommand::Request request{
+        storeOf(o),
+        *sender,
+        {kEncodings.value(encoding), kDelimiters.value(delimiter), {}},
+        o.map,
+        o.check,
+        o.skipBad,
+        o.positional.front()};
     QString errors;
     const int status = tableloadcommand::run(request, errors);
     printErrors(errors);
@@ -220,14 +224,17 @@ int runData(const QStringList& args) {
     if (args[2] == QStringLiteral("load-table"))
         return runLoadTable(o);
     if (!o.encoding.isEmpty() || !o.delimiter.isEmpty() || !o.map.isEmpty() || o.skipBad)
-        return usageError(QStringLiteral("--encoding, --delimiter, --map and --skip-bad belong to data load-table"));
+        return usageError(QStringLiteral(
+            "--encoding, --delimiter, --map and --skip-bad belong to data load-table"));
     if (!o.sender.isEmpty() || !o.recipient.isEmpty() || !o.pdf.isEmpty() || o.all || o.check)
-        return usageError(QStringLiteral("--sender, --recipient, --pdf, --all and --check belong to print"));
+        return usageError(
+            QStringLiteral("--sender, --recipient, --pdf, --all and --check belong to print"));
     QString errors;
     int status;
     if (args[2] == QStringLiteral("export")) {
         if (!o.positional.isEmpty() || o.replace)
-            return usageError(QStringLiteral("data export takes only --dir or --store, and --file"));
+            return usageError(
+                QStringLiteral("data export takes only --dir or --store, and --file"));
         for (const QString& label : o.files)
             if (!jsonrecord::layoutNamed(label))
                 return usageError(
@@ -241,7 +248,8 @@ int runData(const QStringList& args) {
         }
     } else if (args[2] == QStringLiteral("import")) {
         if (o.positional.size() != 1 || !o.files.isEmpty())
-            return usageError(QStringLiteral("data import takes one FILE (or - for standard input)"));
+            return usageError(
+                QStringLiteral("data import takes one FILE (or - for standard input)"));
         status = datatransfer::importRecords(storeOf(o), o.positional.front(), {o.replace}, errors);
     } else if (args[2] == QStringLiteral("find")) {
         if (o.positional.size() != 1 || o.replace || !o.files.isEmpty())
@@ -286,10 +294,12 @@ int runFitCheck(const StoreAddress& store, const batchprint::Request& request) {
         return 1;
     for (const batchprint::CutRecipient& r : cut)
         for (const textfit::CutLine& line : r.lines)
-            std::printf("%lld/%lld %s: %s \"%s\" is %.1f mm too long\n", static_cast<long long>(r.sender),
-                        static_cast<long long>(r.recipient), qUtf8Printable(r.name),
-                        qUtf8Printable(line.element.mid(1)), qUtf8Printable(line.text), line.overrun.value);
-    std::fprintf(stderr, "%d checked, %d with lines that would be cut\n", result.pages, int(cut.size()));
+            std::printf("%lld/%lld %s: %s \"%s\" is %.1f mm too long\n",
+                        static_cast<long long>(r.sender), static_cast<long long>(r.recipient),
+                        qUtf8Printable(r.name), qUtf8Printable(line.element.mid(1)),
+                        qUtf8Printable(line.text), line.overrun.value);
+    std::fprintf(stderr, "%d checked, %d with lines that would be cut\n", result.pages,
+                 int(cut.size()));
     return cut.empty() ? 0 : 3;
 }
 
@@ -319,7 +329,8 @@ int runPrint(const QStringList& args) {
         return usageError(QStringLiteral("unexpected arguments for print"));
     const StoreAddress store = storeOf(o);
 
-    batchprint::Request request{kReports.value(args[2]), *sender, o.all ? std::nullopt : recipient, o.pdf};
+    batchprint::Request request{kReports.value(args[2]), *sender, o.all ? std::nullopt : recipient,
+                                o.pdf};
     if (o.check)
         return runFitCheck(store, request);
 
@@ -333,11 +344,12 @@ int runPrint(const QStringList& args) {
     StderrReporter reporter;
     DataFiles files(store, reporter);
     std::optional<TerminalProgress> progress;
-    const auto result = batchprint::printToPdf(files, request, [&](std::int64_t done, std::int64_t total) {
-        if (!progress)
-            progress.emplace(QStringLiteral("Printing"), total);
-        progress->update(done);
-    });
+    const auto result =
+        batchprint::printToPdf(files, request, [&](std::int64_t done, std::int64_t total) {
+            if (!progress)
+                progress.emplace(QStringLiteral("Printing"), total);
+            progress->update(done);
+        });
     progress.reset();
     return ranOverSomething(result) ? 0 : 1;
 }
@@ -348,7 +360,8 @@ bool verbNeedsFonts(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "print") == 0)
         return true;
     // Loading a table checks how its lines will print.
-    return argc >= 3 && std::strcmp(argv[1], "data") == 0 && std::strcmp(argv[2], "load-table") == 0;
+    return argc >= 3 && std::strcmp(argv[1], "data") == 0 &&
+           std::strcmp(argv[2], "load-table") == 0;
 }
 
 bool isCommandLineVerb(int argc, char** argv) {

@@ -1,11 +1,11 @@
 #include "cli/DataTransfer.h"
 
-#include "storage/DataFiles.h"
 #include "cli/InputSpool.h"
 #include "cli/JsonRecord.h"
-#include "storage/Schema.h"
 #include "cli/StderrReporter.h"
 #include "cli/TerminalProgress.h"
+#include "storage/DataFiles.h"
+#include "storage/Schema.h"
 
 #include <QFile>
 #include <QTemporaryFile>
@@ -117,7 +117,8 @@ bool exportFile(FileAccess& access, QIODevice& out, QStringList& errors, bool& d
                 errors << fileError(access);
                 return false;
             }
-            errors << QStringLiteral("%1: the record at position %2 cannot be read and is left out (%3)")
+            errors << QStringLiteral(
+                          "%1: the record at position %2 cannot be read and is left out (%3)")
                           .arg(access.place(), QString::number(after), why);
             damaged = true;
             continue;
@@ -290,10 +291,10 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
             }
             FileAccess& access = accessFor(files, *parsed.layout);
             StoredRecord stored;
-            const FileStatus s =
-                parsed.hasNumber ? access.file().add(parsed.record->image(), stored)
-                                 : access.file().addNumbered(automaticKey(*parsed.layout),
-                                                             parsed.record->image(), stored);
+            const FileStatus s = parsed.hasNumber
+                                     ? access.file().add(parsed.record->image(), stored)
+                                     : access.file().addNumbered(automaticKey(*parsed.layout),
+                                                                 parsed.record->image(), stored);
             // A lost connection is no fault of the line that was on its way.
             if (s == FileStatus::ConnectionLost)
                 errors = fileError(access);

@@ -1,11 +1,11 @@
 #include "cli/FindVerb.h"
 
-#include "storage/DataFiles.h"
 #include "book/FindIndex.h"
 #include "book/FoundRecords.h"
 #include "cli/JsonRecord.h"
 #include "cli/StderrReporter.h"
 #include "cli/TerminalProgress.h"
+#include "storage/DataFiles.h"
 
 #include <limits>
 #include <optional>

@@ -13,13 +13,17 @@ void print(const Message& m, const QString& suffix = {}) {
 }
 } // namespace
 
-void StderrReporter::notice(const Message& message) { print(message); }
+void StderrReporter::notice(const Message& message) {
+    print(message);
+}
 
 bool StderrReporter::question(const Message& message) {
     print(message, QStringLiteral(" [answered No]"));
     return false;
 }
 
-void StderrReporter::fatal(const Message& message) { print(message); }
+void StderrReporter::fatal(const Message& message) {
+    print(message);
+}
 
 } // namespace tarvi

@@ -1,12 +1,12 @@
 #include "cli/TableLoadCommand.h"
 
 #include "book/ColumnMapping.h"
-#include "storage/DataFiles.h"
-#include "cli/InputSpool.h"
-#include "storage/Schema.h"
-#include "cli/StderrReporter.h"
 #include "book/TableLoad.h"
+#include "cli/InputSpool.h"
+#include "cli/StderrReporter.h"
 #include "cli/TerminalProgress.h"
+#include "storage/DataFiles.h"
+#include "storage/Schema.h"
 
 #include <QTemporaryFile>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/StoreAddress.h"
 #include "book/TableReader.h"
+#include "storage/StoreAddress.h"
 
 #include <QString>
 #include <cstdint>
@@ -24,9 +24,9 @@ struct Request {
 
 // Exit statuses.
 inline constexpr int kLoaded = 0;
-inline constexpr int kFailed = 1;  // the input or the data files could not be read or written
-inline constexpr int kRefused = 2; // the table: damaged, empty, a flagged row, nothing mapped
-inline constexpr int kFlagged = 3; // --check found flagged rows
+inline constexpr int kFailed = 1;    // the input or the data files could not be read or written
+inline constexpr int kRefused = 2;   // the table: damaged, empty, a flagged row, nothing mapped
+inline constexpr int kFlagged = 3;   // --check found flagged rows
 inline constexpr int kWrongMap = 64; // --map names no field or no column: the command is wrong
 
 // Runs the load; the flagged rows go to standard output with --check, to standard error

@@ -1,19 +1,18 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 
 namespace tarvi {
 
 // A percentage on standard error, shown only when standard error is a terminal.
 class TerminalProgress {
-public:
+  public:
     TerminalProgress(QString what, std::int64_t total);
     ~TerminalProgress();
     void update(std::int64_t done);
 
-private:
+  private:
     QString m_what;
     std::int64_t m_total;
     int m_shown = -1;

@@ -11,10 +11,9 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QTemporaryFile>
+#include <cstdlib>
 #include <quazip.h>
 #include <quazipfile.h>
-
-#include <cstdlib>
 #include <vector>
 
 using namespace tarvi;
@@ -23,8 +22,8 @@ namespace {
 
 bool writePart(QuaZip& zip, const char* name, const QByteArray& bytes) {
     QuaZipFile part(&zip);
-    return part.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(name)), nullptr, 0,
-                     0, 0) &&
+    return part.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(name)), nullptr, 0, 0,
+                     0) &&
            part.write(bytes) == bytes.size();
 }
 

@@ -1,13 +1,13 @@
 #include "layouts/LayoutBrowse.h"
 
-#include "ui/ListFormCall.h"
-#include "ui/context/Context.h"
+#include "layouts/LayoutForm.h"
+#include "storage/Schema.h"
 #include "ui/DialogUnits.h"
 #include "ui/HelpSystem.h"
-#include "layouts/LayoutForm.h"
+#include "ui/ListFormCall.h"
 #include "ui/RecordList.h"
-#include "storage/Schema.h"
 #include "ui/Workspace.h"
+#include "ui/context/Context.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -23,16 +23,36 @@ const QString kTimes = QStringLiteral("Times New Roman CYR");
 
 std::vector<ControlSpec> browseControls() {
     return {
-        {.name = QStringLiteral("?CHANGE"), .kind = K::IconButton, .at = {196, 5, 15, 13},
-         .tooltip = QStringLiteral("Изменить настройки"), .picture = QStringLiteral("14n.ico")},
+        {.name = QStringLiteral("?CHANGE"),
+         .kind = K::IconButton,
+         .at = {196, 5, 15, 13},
+         .tooltip = QStringLiteral("Изменить настройки"),
+         .picture = QStringLiteral("14n.ico")},
         // Never shown; whether it is enabled is what the Delete key and menu item go by.
-        {.name = QStringLiteral("?DELETE"), .kind = K::Button, .at = {165, 113, 42, 12},
-         .text = QStringLiteral("Удалить"), .hidden = true},
-        {.name = QStringLiteral("?STRING1"), .kind = K::Prompt, .at = {3, 2}, .text = QStringLiteral("\"T a r v i\""),
-         .face = kTimes, .points = 12, .weight = 700, .foreground = QColor(255, 128, 128)},
-        {.name = QStringLiteral("?STRING2"), .kind = K::Prompt, .at = {12, 7}, .text = QStringLiteral("Т а р в и"),
-         .face = kTimes, .points = 9, .weight = 700, .foreground = QColor(128, 128, 128)},
-        {.name = QStringLiteral("?IMAGE1"), .kind = K::Picture, .at = {0, 108, 214, 25},
+        {.name = QStringLiteral("?DELETE"),
+         .kind = K::Button,
+         .at = {165, 113, 42, 12},
+         .text = QStringLiteral("Удалить"),
+         .hidden = true},
+        {.name = QStringLiteral("?STRING1"),
+         .kind = K::Prompt,
+         .at = {3, 2},
+         .text = QStringLiteral("\"T a r v i\""),
+         .face = kTimes,
+         .points = 12,
+         .weight = 700,
+         .foreground = QColor(255, 128, 128)},
+        {.name = QStringLiteral("?STRING2"),
+         .kind = K::Prompt,
+         .at = {12, 7},
+         .text = QStringLiteral("Т а р в и"),
+         .face = kTimes,
+         .points = 9,
+         .weight = 700,
+         .foreground = QColor(128, 128, 128)},
+        {.name = QStringLiteral("?IMAGE1"),
+         .kind = K::Picture,
+         .at = {0, 108, 214, 25},
          .picture = QStringLiteral("travel1_1.gif")},
     };
 }
@@ -52,7 +72,8 @@ ListDescription layoutList() {
 } // namespace
 
 LayoutBrowse::LayoutBrowse(std::unique_ptr<Context> ctx, Workspace& workspace, QWidget* parent)
-    : ProcedureWindow(std::move(ctx), QStringLiteral("BrowseLast"), true, parent), m_workspace(workspace) {
+    : ProcedureWindow(std::move(ctx), QStringLiteral("BrowseLast"), true, parent),
+      m_workspace(workspace) {
     setObjectName(QStringLiteral("BROWSELAST"));
     setWindowTitle(QStringLiteral("Настройка печати 210х110"));
     setDesign(QStringLiteral("icon.ico"), 8, kDesign, QStringLiteral("fon_nnnn.jpg"));

@@ -18,7 +18,7 @@ class Workspace;
 // window and report prints with, and a clerk makes another current by renumbering it.
 class LayoutBrowse : public ProcedureWindow {
     Q_OBJECT
-public:
+  public:
     LayoutBrowse(std::unique_ptr<Context> context, Workspace& workspace, QWidget* parent = nullptr);
     ~LayoutBrowse() override;
 
@@ -26,10 +26,10 @@ public:
     void changeLayout();
     void deleteLayout();
 
-protected:
+  protected:
     void firstShown() override;
 
-private:
+  private:
     std::vector<ToolbarRow> toolbarRows();
     // How the list calls the layout form: on the highlighted layout read again.
     FormCallSteps formSteps();

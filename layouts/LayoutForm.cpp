@@ -1,17 +1,17 @@
 #include "layouts/LayoutForm.h"
 
-#include "ui/context/Context.h"
-#include "storage/DataFiles.h"
-#include "ui/DialogUnits.h"
-#include "ui/FontChoiceDialog.h"
-#include "ui/context/Globals.h"
 #include "layouts/LayoutMap.h"
 #include "layouts/LayoutPreview.h"
 #include "printing/LayoutProof.h"
 #include "printing/PdfTarget.h"
-#include "ui/PlaceBeside.h"
 #include "printing/ui/PreviewWindow.h"
+#include "storage/DataFiles.h"
 #include "storage/Schema.h"
+#include "ui/DialogUnits.h"
+#include "ui/FontChoiceDialog.h"
+#include "ui/PlaceBeside.h"
+#include "ui/context/Context.h"
+#include "ui/context/Globals.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,14 +37,15 @@ LayoutForm::LayoutForm(Context& context, HelpSystem* help, QWidget* parent)
     bindControls(table);
     connect(&control<QAbstractButton>(QStringLiteral("?BUTTON4")), &QAbstractButton::clicked, this,
             [this] { chooseFont(las::FontGroup::OT); });
-    connect(&control<QAbstractButton>(QStringLiteral("?BUTTON4:2")), &QAbstractButton::clicked, this,
-            [this] { chooseFont(las::FontGroup::KM); });
+    connect(&control<QAbstractButton>(QStringLiteral("?BUTTON4:2")), &QAbstractButton::clicked,
+            this, [this] { chooseFont(las::FontGroup::KM); });
     connect(&control<QAbstractButton>(QStringLiteral("?PAGEVIEW")), &QAbstractButton::clicked, this,
             &LayoutForm::showPiece);
     connect(&control<QAbstractButton>(QStringLiteral("?TESTPAGE")), &QAbstractButton::clicked, this,
             &LayoutForm::printProof);
     // The piece beside the form follows the tab and the box in hand.
-    connect(&control<QTabWidget>(layoutmap::kSheet), &QTabWidget::currentChanged, this, &LayoutForm::refreshPiece);
+    connect(&control<QTabWidget>(layoutmap::kSheet), &QTabWidget::currentChanged, this,
+            &LayoutForm::refreshPiece);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && isAncestorOf(now))
             refreshPiece();
@@ -60,9 +61,13 @@ LayoutForm::~LayoutForm() {
         m_piece->parentWidget()->close();
 }
 
-QWidget* LayoutForm::firstControl() const { return control(layoutmap::xName(las::Otkogo1)); }
+QWidget* LayoutForm::firstControl() const {
+    return control(layoutmap::xName(las::Otkogo1));
+}
 
-FontChoiceDialog* LayoutForm::fontDialog() const { return findChild<FontChoiceDialog*>(); }
+FontChoiceDialog* LayoutForm::fontDialog() const {
+    return findChild<FontChoiceDialog*>();
+}
 
 void LayoutForm::chooseFont(las::FontGroup group) {
     // The group goes to the dialog through the hand-over values and comes back through them.
@@ -79,7 +84,8 @@ void LayoutForm::chooseFont(las::FontGroup group) {
     chooseHandedOverFont(*this, kFontTitle, [this, group] {
         // Stored back whatever the answer; the addressee's lines always print Cyrillic.
         const Globals& g = globals();
-        const std::int32_t charset = group == las::FontGroup::OT ? g.charset : StoredFont::kCyrillic;
+        const std::int32_t charset =
+            group == las::FontGroup::OT ? g.charset : StoredFont::kCyrillic;
         las::setFont(buffer(), group, {g.typeface, g.fontSize, g.fontStyle, charset, g.fontColor});
     });
 }
@@ -108,13 +114,15 @@ void LayoutForm::refreshPiece() {
             const auto pos = las::Pos(p);
             QWidget* x = control(layoutmap::xName(pos));
             QWidget* y = control(layoutmap::yName(pos));
-            if (x->isAncestorOf(focused) || y->isAncestorOf(focused) || focused == x || focused == y)
+            if (x->isAncestorOf(focused) || y->isAncestorOf(focused) || focused == x ||
+                focused == y)
                 m_lastNotificationSide = las::position(pos).report;
         }
     }
     if (!m_piece)
         return;
-    static const QString kNames[] = {QStringLiteral("Конверт"), QStringLiteral("Уведомление, лицевая сторона"),
+    static const QString kNames[] = {QStringLiteral("Конверт"),
+                                     QStringLiteral("Уведомление, лицевая сторона"),
                                      QStringLiteral("Уведомление, обратная сторона")};
     const las::Report piece = currentPiece();
     const std::vector<Page> pages = piecesFor(buffer(), sample());
@@ -160,8 +168,9 @@ PreviewWindow* LayoutForm::printProof() {
     std::vector<Page> proofs;
     for (Page& page : piecesFor(buffer(), sample()))
         proofs.push_back(layoutproof::proof(std::move(page)));
-    auto* preview = new PreviewWindow(std::move(proofs), filesProtectedFromPdf(context().files().directory()),
-                                      context().reporter());
+    auto* preview =
+        new PreviewWindow(std::move(proofs), filesProtectedFromPdf(context().files().directory()),
+                          context().reporter());
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (frame && frame->mdiArea()) {
         QMdiSubWindow* window = frame->mdiArea()->addSubWindow(preview);

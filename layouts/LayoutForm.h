@@ -1,12 +1,10 @@
 #pragma once
 
-#include "ui/RecordForm.h"
-#include "storage/Schema.h"
-
 #include "layouts/SampleAddress.h"
+#include "storage/Schema.h"
+#include "ui/RecordForm.h"
 
 #include <QPointer>
-
 #include <optional>
 
 namespace tarvi {
@@ -20,7 +18,7 @@ class PreviewWindow;
 // spin boxes standing on a map of the envelope or of form 119 where the element prints.
 class LayoutForm : public RecordForm {
     Q_OBJECT
-public:
+  public:
     LayoutForm(Context& context, HelpSystem* help, QWidget* parent = nullptr);
 
     // The font buttons' action: the group's font through the hand-over values and the dialog.
@@ -38,12 +36,12 @@ public:
 
     ~LayoutForm() override;
 
-protected:
+  protected:
     void edited(FieldBinding& binding) override;
     QWidget* firstEmptyRequired() const override { return nullptr; }
     QWidget* firstControl() const override;
 
-private:
+  private:
     const SampleAddress& sample();
     void refreshPiece();
 

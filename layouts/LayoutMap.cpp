@@ -19,9 +19,13 @@ const QColor kAdditional(255, 234, 234);
 const QColor kCaptionInk(78, 78, 156);
 constexpr double kFieldLimit = 9999.9; // decimal(5,1)
 
-QString q(const char* s) { return QString::fromUtf8(s); }
+QString q(const char* s) {
+    return QString::fromUtf8(s);
+}
 
-QString nameOf(const Field& f) { return QLatin1Char('?') + QLatin1String(f.name.data(), qsizetype(f.name.size())); }
+QString nameOf(const Field& f) {
+    return QLatin1Char('?') + QLatin1String(f.name.data(), qsizetype(f.name.size()));
+}
 
 // How the spin boxes of one tab behave.
 struct TabRules {
@@ -65,7 +69,10 @@ void addSpin(std::vector<ControlSpec>& table, const TabRules& rules, const Pair&
                      .points = rules.points,
                      .weight = 400,
                      .background = p.background,
-                     .tooltip = label.isEmpty() ? QString() : (isX ? QStringLiteral("[X] ") : QStringLiteral("[Y] ")) + label,
+                     .tooltip =
+                         label.isEmpty()
+                             ? QString()
+                             : (isX ? QStringLiteral("[X] ") : QStringLiteral("[Y] ")) + label,
                      .maxLength = signedBox ? 8 : 0,
                      .minimum = signedBox ? -kFieldLimit : (isX || !envelope ? 0 : p.yMinimum),
                      .maximum = envelope ? (isX ? 210 : 110) : kFieldLimit,
@@ -74,12 +81,14 @@ void addSpin(std::vector<ControlSpec>& table, const TabRules& rules, const Pair&
                      .blankZero = rules.blankZero,
                      .bind = {.as = As::Decimal, .field = &field}};
     table.push_back(spin);
-    ControlSpec letter = prompt(spin.name + QStringLiteral(":PROMPT"), isX ? rules.xPrompt : QStringLiteral("Y"),
-                                spin.at.x - rules.promptRoom, spin.at.y - 1, rules.tab, 10, 700);
+    ControlSpec letter =
+        prompt(spin.name + QStringLiteral(":PROMPT"), isX ? rules.xPrompt : QStringLiteral("Y"),
+               spin.at.x - rules.promptRoom, spin.at.y - 1, rules.tab, 10, 700);
     table.push_back(letter);
 }
 
-void addPairs(std::vector<ControlSpec>& table, const TabRules& rules, std::initializer_list<Pair> pairs) {
+void addPairs(std::vector<ControlSpec>& table, const TabRules& rules,
+              std::initializer_list<Pair> pairs) {
     for (const Pair& p : pairs) {
         addSpin(table, rules, p, true);
         addSpin(table, rules, p, false);
@@ -87,20 +96,28 @@ void addPairs(std::vector<ControlSpec>& table, const TabRules& rules, std::initi
 }
 
 ControlSpec group(const char* name, Dlu at, const char* title, const QString& tab) {
-    return {.name = QLatin1String(name), .kind = K::Group, .at = at, .parent = tab, .text = q(title)};
+    return {
+        .name = QLatin1String(name), .kind = K::Group, .at = at, .parent = tab, .text = q(title)};
 }
 
-ControlSpec caption(const char* name, const char* text, int x, int y, const QString& tab, int points,
-                    int weight = 700, std::optional<QColor> colour = {}) {
+ControlSpec caption(const char* name, const char* text, int x, int y, const QString& tab,
+                    int points, int weight = 700, std::optional<QColor> colour = {}) {
     return prompt(QLatin1String(name), q(text), x, y, tab, points, weight, colour);
 }
 
 ControlSpec picture(const char* name, Dlu at, const char* file, const QString& tab) {
-    return {.name = QLatin1String(name), .kind = K::Picture, .at = at, .parent = tab, .picture = QLatin1String(file)};
+    return {.name = QLatin1String(name),
+            .kind = K::Picture,
+            .at = at,
+            .parent = tab,
+            .picture = QLatin1String(file)};
 }
 
 ControlSpec rule(int n, int x, int y, int width) {
-    return {.name = QStringLiteral("?RULE%1").arg(n), .kind = K::Rule, .at = {x, y, width, 1}, .parent = kEnvelopeTab};
+    return {.name = QStringLiteral("?RULE%1").arg(n),
+            .kind = K::Rule,
+            .at = {x, y, width, 1},
+            .parent = kEnvelopeTab};
 }
 
 // Where the design sets boxes closer together than a box and the next one's prompt need (the
@@ -111,8 +128,9 @@ void keepRoomForPrompts(std::vector<ControlSpec>& table) {
         if (p.kind != K::Prompt || !p.name.endsWith(QStringLiteral(":PROMPT")))
             continue;
         for (ControlSpec& box : table) {
-            if (box.kind == K::SpinBox && box.parent == p.parent && std::abs(box.at.y - p.at.y) <= 2 &&
-                box.at.x < p.at.x && box.at.x + box.at.width > p.at.x - 1)
+            if (box.kind == K::SpinBox && box.parent == p.parent &&
+                std::abs(box.at.y - p.at.y) <= 2 && box.at.x < p.at.x &&
+                box.at.x + box.at.width > p.at.x - 1)
                 box.at.width = p.at.x - 1 - box.at.x;
         }
     }
@@ -131,7 +149,8 @@ std::vector<ControlSpec> envelopeTab() {
     // The stencil with a fixed sample index: nothing on this tab changes with the values.
     const int digitX[6] = {55, 75, 97, 119, 140, 163};
     for (int n = 0; n < 6; ++n)
-        table.push_back(picture(qPrintable(QStringLiteral("?IMAGE%1").arg(n + 1)), {digitX[n], 219, 15, 23},
+        table.push_back(picture(qPrintable(QStringLiteral("?IMAGE%1").arg(n + 1)),
+                                {digitX[n], 219, 15, 23},
                                 qPrintable(QStringLiteral("%1.gif").arg(n)), tab));
     for (const ControlSpec& c : {
              caption("?STRING1", "От кого", 17, 36, tab, 9),
@@ -141,20 +160,47 @@ std::vector<ControlSpec> envelopeTab() {
              caption("?STRING5", "Индекс места отправления", 192, 80, tab, 7, 700, kCaptionInk),
              caption("?STRING6", "Индекс места назначения", 265, 204, tab, 7),
              // Rules under the address lines, as on the envelope.
-             rule(1, 50, 42, 234), rule(2, 50, 60, 234), rule(3, 21, 78, 264),
-             rule(4, 291, 127, 222), rule(5, 271, 144, 243), rule(6, 291, 160, 222),
-             rule(7, 271, 176, 243), rule(8, 271, 192, 243), rule(9, 355, 210, 159),
+             rule(1, 50, 42, 234),
+             rule(2, 50, 60, 234),
+             rule(3, 21, 78, 264),
+             rule(4, 291, 127, 222),
+             rule(5, 271, 144, 243),
+             rule(6, 291, 160, 222),
+             rule(7, 271, 176, 243),
+             rule(8, 271, 192, 243),
+             rule(9, 355, 210, 159),
              caption("?LAS:ID:PROMPT", "iD настройки", 300, 22, tab, 8),
-             {.name = QStringLiteral("?LAS:ID"), .kind = K::Entry, .at = {355, 21, 23, 10}, .parent = tab,
-              .face = kArial, .points = 9, .weight = 700, .alignment = Qt::AlignRight,
-              .bind = {.as = As::Number, .field = &las::ID, .digits = 2}},
+             {.name = QStringLiteral("?LAS:ID"),
+             .kind = K::Entry,
+             .at = {355, 21, 23, 10},
+             .parent = tab,
+             .face = kArial,
+             .points = 9,
+             .weight = 700,
+             .alignment = Qt::AlignRight,
+             .bind = {.as = As::Number, .field = &las::ID, .digits = 2}},
              caption("?LAS:NAME:PROMPT", "Наименование", 300, 36, tab, 8),
-             {.name = QStringLiteral("?LAS:NAME"), .kind = K::Entry, .at = {355, 35, 122, 10}, .parent = tab,
-              .face = kArial, .points = 9, .weight = 700, .maxLength = 30, .bind = {.as = As::Text, .field = &las::NAME}},
-             {.name = QStringLiteral("?BUTTON4"), .kind = K::IconButton, .at = {54, 30, 13, 12}, .parent = tab,
-              .tooltip = q("Шрифт адреса отправителя"), .picture = QStringLiteral("edit_ttf.ico")},
-             {.name = QStringLiteral("?BUTTON4:2"), .kind = K::IconButton, .at = {289, 115, 13, 12}, .parent = tab,
-              .tooltip = q("Шрифт адреса получателя"), .picture = QStringLiteral("edit_ttf.ico")},
+             {.name = QStringLiteral("?LAS:NAME"),
+             .kind = K::Entry,
+             .at = {355, 35, 122, 10},
+             .parent = tab,
+             .face = kArial,
+             .points = 9,
+             .weight = 700,
+             .maxLength = 30,
+             .bind = {.as = As::Text, .field = &las::NAME}},
+             {.name = QStringLiteral("?BUTTON4"),
+             .kind = K::IconButton,
+             .at = {54, 30, 13, 12},
+             .parent = tab,
+             .tooltip = q("Шрифт адреса отправителя"),
+             .picture = QStringLiteral("edit_ttf.ico")},
+             {.name = QStringLiteral("?BUTTON4:2"),
+             .kind = K::IconButton,
+             .at = {289, 115, 13, 12},
+             .parent = tab,
+             .tooltip = q("Шрифт адреса получателя"),
+             .picture = QStringLiteral("edit_ttf.ico")},
          })
         table.push_back(c);
     addPairs(table, kEnvelope,
@@ -194,31 +240,42 @@ std::vector<ControlSpec> notificationTab() {
         group("?GROUP9", {17, 127, 247, 49}, "Кому", tab),
         group("?GROUP10", {271, 127, 247, 49}, "Адрес получателя [обратная сторона]", tab),
         group("?GROUP11", {18, 193, 247, 39}, "Индекс места назначения [лицевая сторона]", tab),
-        group("?GROUP12", {18, 234, 246, 31}, "Для дополнительных отметок отправителя [лицевая сторона]", tab),
+        group("?GROUP12", {18, 234, 246, 31},
+              "Для дополнительных отметок отправителя [лицевая сторона]", tab),
         group("?GROUP13", {271, 193, 247, 39}, "Индекс получателя [обратная сторона]", tab),
     };
     // The caption of a pair stands before its X box.
     int n = 0;
     const auto named = [&](const char* text, QPoint xAt) {
-        table.push_back(caption(qPrintable(QStringLiteral("?STRING%1").arg(++n)), text, xAt.x() - 42, xAt.y() + 1, tab, 8, 400));
+        table.push_back(caption(qPrintable(QStringLiteral("?STRING%1").arg(++n)), text,
+                                xAt.x() - 42, xAt.y() + 1, tab, 8, 400));
     };
     const auto numbered = [&](int number, QPoint xAt) {
-        table.push_back(caption(qPrintable(QStringLiteral("?STRING%1").arg(++n)), qPrintable(QString::number(number)),
-                                xAt.x() - 11, xAt.y() + 1, tab, 8, 400));
+        table.push_back(caption(qPrintable(QStringLiteral("?STRING%1").arg(++n)),
+                                qPrintable(QString::number(number)), xAt.x() - 11, xAt.y() + 1, tab,
+                                8, 400));
     };
     const struct {
         const char* caption;
         Pos pos;
         QPoint xAt, yAt;
     } marks[] = {
-        {"Простое", Tip, {64, 28}, {108, 28}},        {"Заказное", TipZ, {183, 28}, {227, 28}},
-        {"Письмо", Vid1, {64, 53}, {108, 53}},        {"Бандероли", Vid2, {183, 52}, {227, 52}},
-        {"Посылки", Vid3, {64, 67}, {108, 67}},       {"1 класса", Vid4, {183, 67}, {227, 67}},
-        {"Письмо", VidO1, {316, 53}, {356, 53}},      {"Бандероли", VidO2, {434, 52}, {471, 52}},
-        {"Посылки", VidO3, {316, 67}, {356, 67}},     {"1 класса", VidO4, {434, 66}, {471, 66}},
-        {"Заказного", Kakoe1, {64, 94}, {108, 94}},   {"С объяв.цен.", Kakoe2, {183, 94}, {227, 94}},
-        {"Обыкнов-ой", Kakoe3, {64, 108}, {108, 108}}, {"Заказного", KakoeO1, {316, 95}, {356, 95}},
-        {"С объяв.цен.", KakoeO2, {434, 94}, {471, 94}}, {"Обыкнов-ой", KakoeO3, {316, 109}, {356, 109}},
+        {"Простое", Tip, {64, 28}, {108, 28}},
+        {"Заказное", TipZ, {183, 28}, {227, 28}},
+        {"Письмо", Vid1, {64, 53}, {108, 53}},
+        {"Бандероли", Vid2, {183, 52}, {227, 52}},
+        {"Посылки", Vid3, {64, 67}, {108, 67}},
+        {"1 класса", Vid4, {183, 67}, {227, 67}},
+        {"Письмо", VidO1, {316, 53}, {356, 53}},
+        {"Бандероли", VidO2, {434, 52}, {471, 52}},
+        {"Посылки", VidO3, {316, 67}, {356, 67}},
+        {"1 класса", VidO4, {434, 66}, {471, 66}},
+        {"Заказного", Kakoe1, {64, 94}, {108, 94}},
+        {"С объяв.цен.", Kakoe2, {183, 94}, {227, 94}},
+        {"Обыкнов-ой", Kakoe3, {64, 108}, {108, 108}},
+        {"Заказного", KakoeO1, {316, 95}, {356, 95}},
+        {"С объяв.цен.", KakoeO2, {434, 94}, {471, 94}},
+        {"Обыкнов-ой", KakoeO3, {316, 109}, {356, 109}},
     };
     for (const auto& m : marks) {
         named(m.caption, m.xAt);
@@ -239,8 +296,12 @@ std::vector<ControlSpec> notificationTab() {
             numbered(line + 1, xAt);
             // The "Кому" lines print the addressee's name and address: they move by tenths.
             addPairs(table, kNotification,
-                     {{Pos(block.first + line), xAt, {block.ys[line % 3], xAt.y()},
-                       line % 2 ? kAdditional : kMain, 0, block.first == Adres1 ? 0.1 : 0}});
+                     {{Pos(block.first + line),
+                       xAt,
+                       {block.ys[line % 3], xAt.y()},
+                       line % 2 ? kAdditional : kMain,
+                       0,
+                       block.first == Adres1 ? 0.1 : 0}});
         }
     }
     const struct {
@@ -252,33 +313,51 @@ std::vector<ControlSpec> notificationTab() {
     };
     for (const auto& row : digits)
         for (int d = 0; d < 6; ++d)
-            addPairs(table, kNotification, {{Pos(row.first + d), {row.xs[d], 204}, {row.xs[d], 218}}});
+            addPairs(table, kNotification,
+                     {{Pos(row.first + d), {row.xs[d], 204}, {row.xs[d], 218}}});
     addPairs(table, kNotification,
-             {{Dop1, {27, 248}, {60, 248}}, {Dop2, {108, 248}, {141, 248}}, {Dop3, {192, 248}, {225, 248}}});
+             {{Dop1, {27, 248}, {60, 248}},
+              {Dop2, {108, 248}, {141, 248}},
+              {Dop3, {192, 248}, {225, 248}}});
     return table;
 }
 
 } // namespace
 
-QString xName(las::Pos pos) { return nameOf(las::x(pos)); }
-QString yName(las::Pos pos) { return nameOf(las::y(pos)); }
+QString xName(las::Pos pos) {
+    return nameOf(las::x(pos));
+}
+QString yName(las::Pos pos) {
+    return nameOf(las::y(pos));
+}
 
 std::vector<ControlSpec> controls() {
     const auto button = [](const char* name, int x, const char* icon, const char* tip) {
-        return ControlSpec{.name = QLatin1String(name), .kind = K::IconButton, .at = {x, 273, 15, 14},
-                           .tooltip = q(tip), .picture = QLatin1String(icon)};
+        return ControlSpec{.name = QLatin1String(name),
+                           .kind = K::IconButton,
+                           .at = {x, 273, 15, 14},
+                           .tooltip = q(tip),
+                           .picture = QLatin1String(icon)};
     };
     std::vector<ControlSpec> table{
         {.name = kSheet, .kind = K::Sheet, .at = {2, 2, 531, 269}},
-        {.name = kEnvelopeTab, .kind = K::Tab, .at = {4, 16}, .parent = kSheet, .text = q("Настройка печати адреса письма")},
-        {.name = kNotificationTab, .kind = K::Tab, .at = {4, 16}, .parent = kSheet,
+        {.name = kEnvelopeTab,
+         .kind = K::Tab,
+         .at = {4, 16},
+         .parent = kSheet,
+         .text = q("Настройка печати адреса письма")},
+        {.name = kNotificationTab,
+         .kind = K::Tab,
+         .at = {4, 16},
+         .parent = kSheet,
          .text = q("Настройка  печати уведомления")},
         button("?OK", 13, "disk.ico", "Сохранить и выйти"),
         button("?CANCEL", 44, "arow.ico", "Выйти без сохранения"),
         button("?HELP", 75, "lampa.ico", "Помощь"),
         // Beyond the form's design: what a clerk fitting stationery needs before saving.
         button("?PAGEVIEW", 106, "BULLETS.ICO", "Показать, как ляжет печать"),
-        button("?TESTPAGE", 137, "printer.ico", "Пробная печать: сетка 10 мм и рамки на чистом листе"),
+        button("?TESTPAGE", 137, "printer.ico",
+               "Пробная печать: сетка 10 мм и рамки на чистом листе"),
     };
     for (auto part : {envelopeTab(), notificationTab()})
         table.insert(table.end(), part.begin(), part.end());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/ControlTable.h"
 #include "storage/Schema.h"
+#include "ui/ControlTable.h"
 
 #include <vector>
 

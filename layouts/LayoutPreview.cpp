@@ -23,10 +23,13 @@ LayoutPreview::LayoutPreview(QWidget* parent) : QWidget(parent) {
 
 void LayoutPreview::showPage(const Page& page, const QString& piece, bool sample) {
     m_view->setPage(page);
-    m_caption->setText(sample ? QStringLiteral("%1 (образец адреса: получатель для печати не выбран)").arg(piece)
-                              : piece);
+    m_caption->setText(
+        sample ? QStringLiteral("%1 (образец адреса: получатель для печати не выбран)").arg(piece)
+               : piece);
 }
 
-QString LayoutPreview::caption() const { return m_caption->text(); }
+QString LayoutPreview::caption() const {
+    return m_caption->text();
+}
 
 } // namespace tarvi

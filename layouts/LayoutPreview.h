@@ -14,7 +14,7 @@ class PageView;
 // before they are saved: the clerk sees where a line lands while moving it.
 class LayoutPreview : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit LayoutPreview(QWidget* parent = nullptr);
 
     // Shows `page`, the piece named `piece`; `sample`: drawn for a made-up address.
@@ -22,7 +22,7 @@ public:
     PageView* view() const { return m_view; }
     QString caption() const;
 
-private:
+  private:
     PageView* m_view;
     QLabel* m_caption;
 };

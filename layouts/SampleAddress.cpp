@@ -1,13 +1,13 @@
 #include "layouts/SampleAddress.h"
 
 #include "printing/CurrentLayout.h"
-#include "storage/DataFiles.h"
 #include "printing/EnvelopeReport.h"
-#include "ui/context/Globals.h"
 #include "printing/NotificationBack.h"
 #include "printing/NotificationFront.h"
 #include "printing/RecipientSelection.h"
+#include "storage/DataFiles.h"
 #include "storage/Schema.h"
+#include "ui/context/Globals.h"
 
 namespace tarvi {
 
@@ -37,7 +37,8 @@ SampleAddress SampleAddress::current(DataFiles& files) {
     const PrintTarget& target = g.printTarget;
     if (target.sender() == 0 || target.recipient() == 0 || !files.komuRelation().open())
         return madeUp();
-    RecipientSelection selection = RecipientSelection::pair(files, target.sender(), target.recipient());
+    RecipientSelection selection =
+        RecipientSelection::pair(files, target.sender(), target.recipient());
     SampleAddress found = madeUp();
     if (selection.next())
         found = {files.komu().buffer(), files.otkogo().buffer(), false};

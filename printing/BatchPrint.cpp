@@ -1,11 +1,11 @@
 #include "printing/BatchPrint.h"
 
-#include "storage/DataFiles.h"
 #include "printing/EnvelopeReport.h"
 #include "printing/NotificationBack.h"
 #include "printing/NotificationFront.h"
 #include "printing/PdfDocument.h"
 #include "printing/RecipientSelection.h"
+#include "storage/DataFiles.h"
 #include "storage/Schema.h"
 
 #include <memory>
@@ -61,7 +61,8 @@ Result forEachPage(DataFiles& files, const Request& request,
         const std::optional<Page> page = builder->takeRecord();
         if (!page) {
             result.failed = true;
-            result.error = QStringLiteral("the print layouts could not be read: %1").arg(files.last().errorText());
+            result.error = QStringLiteral("the print layouts could not be read: %1")
+                               .arg(files.last().errorText());
             closeFiles();
             return result;
         }
@@ -76,8 +77,8 @@ Result forEachPage(DataFiles& files, const Request& request,
     }
     if (selection.failed()) {
         result.failed = true;
-        result.error =
-            QStringLiteral("a recipient or its sender could not be read: %1").arg(selection.errorText());
+        result.error = QStringLiteral("a recipient or its sender could not be read: %1")
+                           .arg(selection.errorText());
     }
     closeFiles();
     return result;

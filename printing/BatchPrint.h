@@ -1,10 +1,9 @@
 #pragma once
 
-#include "storage/Schema.h"
 #include "printing/TextFit.h"
+#include "storage/Schema.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,7 +28,7 @@ struct Request {
     Report report = Report::Envelope;
     std::int64_t sender = 0;
     std::optional<std::int64_t> recipient; // empty: every recipient of the sender
-    QString pdfPath; // unused by checkFit
+    QString pdfPath;                       // unused by checkFit
 };
 
 struct Result {

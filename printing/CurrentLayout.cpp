@@ -10,7 +10,9 @@ namespace {
 
 constexpr las::FontGroup kGroups[] = {las::FontGroup::SP, las::FontGroup::OT, las::FontGroup::KM};
 
-Mm wholeMm(const Record& layout, const Field& field) { return Mm(std::trunc(layout.value(field))); }
+Mm wholeMm(const Record& layout, const Field& field) {
+    return Mm(std::trunc(layout.value(field)));
+}
 
 } // namespace
 
@@ -23,7 +25,8 @@ PrintLayout::PrintLayout() {
 
 PrintLayout::PrintLayout(const Record& layout) : m_stored(true) {
     for (int p = 0; p < las::PosCount; ++p)
-        m_positions[p] = {wholeMm(layout, las::x(las::Pos(p))), wholeMm(layout, las::y(las::Pos(p)))};
+        m_positions[p] = {wholeMm(layout, las::x(las::Pos(p))),
+                          wholeMm(layout, las::y(las::Pos(p)))};
     for (las::FontGroup group : kGroups)
         m_fonts[int(group)] = las::font(layout, group);
 }

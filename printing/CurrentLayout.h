@@ -14,7 +14,7 @@ class Record;
 // What a page is built with: the positions and fonts of a stored layout, or the design
 // positions when no layout is stored.
 class PrintLayout {
-public:
+  public:
     // No layout stored: every element at its design position, in its design font.
     PrintLayout();
     // A stored layout (a LAST record).
@@ -28,7 +28,7 @@ public:
     // design font and each list the font of its window.
     std::optional<StoredFont> font(las::FontGroup group) const;
 
-private:
+  private:
     bool m_stored = false;
     std::array<MmPoint, las::PosCount> m_positions;
     std::array<StoredFont, 3> m_fonts;

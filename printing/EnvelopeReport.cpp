@@ -59,11 +59,15 @@ StoredFont fontOf(const Design& d, const PrintLayout& layout, las::FontGroup gro
     return *font;
 }
 
-TextElement element(const Design& d, QString text, const PrintLayout& layout, las::FontGroup group) {
+TextElement element(const Design& d, QString text, const PrintLayout& layout,
+                    las::FontGroup group) {
     const MmPoint at = layout.position(d.pos);
     const Mm height(d.width > 0 ? 5 : 0);
-    return {QString::fromLatin1(d.name), {at.x, at.y, Mm(d.width), height}, std::move(text),
-            fontOf(d, layout, group), Align::Left};
+    return {QString::fromLatin1(d.name),
+            {at.x, at.y, Mm(d.width), height},
+            std::move(text),
+            fontOf(d, layout, group),
+            Align::Left};
 }
 
 } // namespace
@@ -72,7 +76,8 @@ namespace envelope {
 
 Page buildPage(const Record& recipient, const Record& sender, const PrintLayout& layout,
                DigitCells& cells) {
-    Page page{kPaperWidth, kPaperLength, PageOrientation::Landscape, QStringLiteral("komu Report"), {}};
+    Page page{
+        kPaperWidth, kPaperLength, PageOrientation::Landscape, QStringLiteral("komu Report"), {}};
     page.elements.reserve(20);
 
     applyDigitRule(recipient.number(kom::INDEX2), cells);
@@ -90,12 +95,13 @@ Page buildPage(const Record& recipient, const Record& sender, const PrintLayout&
         page.elements.emplace_back(std::move(e));
     }
     for (const Design& d : kAddressee)
-        page.elements.emplace_back(element(d, recipient.text(*d.field), layout, las::FontGroup::KM));
+        page.elements.emplace_back(
+            element(d, recipient.text(*d.field), layout, las::FontGroup::KM));
     // The cells keep their size wherever the layout puts them.
     for (int n = 0; n < 6; ++n) {
         const MmPoint at = layout.position(las::Pos(las::Digit1 + n));
-        page.elements.emplace_back(DigitElement{QStringLiteral("?IMAGE%1").arg(n + 1),
-                                                {at.x, at.y, Mm(5), Mm(10)}, cells[n]});
+        page.elements.emplace_back(DigitElement{
+            QStringLiteral("?IMAGE%1").arg(n + 1), {at.x, at.y, Mm(5), Mm(10)}, cells[n]});
     }
     page.elements.emplace_back(
         element(kIndexText, indexText(recipient.number(kom::INDEX2)), layout, las::FontGroup::KM));
@@ -104,7 +110,8 @@ Page buildPage(const Record& recipient, const Record& sender, const PrintLayout&
 
 } // namespace envelope
 
-Page EnvelopeReport::build(const Record& recipient, const Record& sender, const PrintLayout& layout) {
+Page EnvelopeReport::build(const Record& recipient, const Record& sender,
+                           const PrintLayout& layout) {
     return envelope::buildPage(recipient, sender, layout, m_cells);
 }
 

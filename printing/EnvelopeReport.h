@@ -25,10 +25,10 @@ Page buildPage(const Record& recipient, const Record& sender, const PrintLayout&
 
 // KONV22_11's hook in a run: the digit cells carry over from one envelope to the next.
 class EnvelopeReport final : public PageBuilder {
-public:
+  public:
     using PageBuilder::PageBuilder;
 
-private:
+  private:
     Page build(const Record& recipient, const Record& sender, const PrintLayout& layout) override;
 
     DigitCells m_cells = kEmptyCells;

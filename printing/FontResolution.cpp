@@ -12,10 +12,14 @@ struct Known {
 };
 
 constexpr Known kKnown[] = {
-    {"arial", "Liberation Sans"},         {"helvetica", "Liberation Sans"},
-    {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},
-    {"courier new", "Liberation Mono"},   {"courier", "Liberation Mono"},
-    {"ms sans serif", "DejaVu Sans"},     {"tahoma", "DejaVu Sans"},
+    {"arial", "Liberation Sans"},
+    {"helvetica", "Liberation Sans"},
+    {"times new roman", "Liberation Serif"},
+    {"times", "Liberation Serif"},
+    {"courier new", "Liberation Mono"},
+    {"courier", "Liberation Mono"},
+    {"ms sans serif", "DejaVu Sans"},
+    {"tahoma", "DejaVu Sans"},
     {"verdana", "DejaVu Sans"},
 };
 
@@ -56,9 +60,9 @@ StoredFont fromQFont(const QFont& font, const QColor& color) {
     const std::int32_t style = font.weight() + (font.italic() ? StoredFont::kItalic : 0) +
                                (font.underline() ? StoredFont::kUnderline : 0) +
                                (font.strikeOut() ? StoredFont::kStrikeOut : 0);
-    const std::int32_t stored =
-        color.isValid() ? color.red() + color.green() * 256 + color.blue() * 65536
-                        : StoredFont::kDefaultColor;
+    const std::int32_t stored = color.isValid()
+                                    ? color.red() + color.green() * 256 + color.blue() * 65536
+                                    : StoredFont::kDefaultColor;
     return {font.family().left(31), font.pointSize(), style, StoredFont::kCyrillic, stored};
 }
 
@@ -69,9 +73,9 @@ QColor toQColor(std::int32_t stored) {
 }
 
 void installSubstitutions() {
-    for (const char* face : {"Arial CYR", "Arial Cyr", "Arial", "Times New Roman CYR",
-                             "Times New Roman Cyr", "Times New Roman", "Courier New Cyr",
-                             "MS Sans Serif", "MS Sans Serif Cyr"}) {
+    for (const char* face :
+         {"Arial CYR", "Arial Cyr", "Arial", "Times New Roman CYR", "Times New Roman Cyr",
+          "Times New Roman", "Courier New Cyr", "MS Sans Serif", "MS Sans Serif Cyr"}) {
         const QString name = QLatin1String(face);
         QFont::insertSubstitutions(name, {installedFamily(name), QStringLiteral("DejaVu Sans")});
     }

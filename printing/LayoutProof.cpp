@@ -22,29 +22,41 @@ MmRect placeOf(const TextElement& e) {
     device.setDotsPerMeterY(int(1200 / 0.0254));
     const QFontMetricsF metrics(fonts::toQFont(e.font), &device);
     if (r.width <= Mm(0))
-        r.width = Mm::fromDots(metrics.horizontalAdvance(e.text.isEmpty() ? QStringLiteral("0") : e.text), 1200);
+        r.width = Mm::fromDots(
+            metrics.horizontalAdvance(e.text.isEmpty() ? QStringLiteral("0") : e.text), 1200);
     if (r.height <= Mm(0))
         r.height = Mm::fromDots(metrics.height(), 1200);
     return r;
 }
 
-MmRect placeOf(const DigitElement& e) { return e.rect; }
-MmRect placeOf(const CheckElement& e) { return e.rect; }
-MmRect placeOf(const GuideElement& e) { return e.rect; }
+MmRect placeOf(const DigitElement& e) {
+    return e.rect;
+}
+MmRect placeOf(const CheckElement& e) {
+    return e.rect;
+}
+MmRect placeOf(const GuideElement& e) {
+    return e.rect;
+}
 
 } // namespace
 
 Page proof(Page page) {
     std::vector<PageElement> guides;
     for (Mm x; x <= page.width(); x += kGrid)
-        guides.emplace_back(GuideElement{QStringLiteral("?GRID"), {x, Mm(0), Mm(0), page.height()},
+        guides.emplace_back(GuideElement{QStringLiteral("?GRID"),
+                                         {x, Mm(0), Mm(0), page.height()},
                                          GuideElement::Kind::GridLine});
     for (Mm y; y <= page.height(); y += kGrid)
-        guides.emplace_back(GuideElement{QStringLiteral("?GRID"), {Mm(0), y, page.width(), Mm(0)},
+        guides.emplace_back(GuideElement{QStringLiteral("?GRID"),
+                                         {Mm(0), y, page.width(), Mm(0)},
                                          GuideElement::Kind::GridLine});
     for (const PageElement& e : page.elements) {
         const auto [name, rect] = std::visit(
-            [](const auto& el) { return std::pair{el.name, placeOf(el)}; }, e);
+            [](const auto& el) {
+                return std::pair{el.name, placeOf(el)};
+            },
+            e);
         guides.emplace_back(GuideElement{name, rect, GuideElement::Kind::Frame});
     }
     // The grid and the frames under the elements.

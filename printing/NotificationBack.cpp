@@ -34,7 +34,9 @@ Page buildBack(const Record& recipient, const PrintLayout& layout, BackState& st
         const MmPoint at = layout.position(las::Pos(las::UOtkogo1 + n));
         page.elements.emplace_back(TextElement{QString::fromLatin1(l.name),
                                                {at.x, at.y, Mm(79), Mm(5)},
-                                               recipient.text(*l.field), reportFont(), Align::Left});
+                                               recipient.text(*l.field),
+                                               reportFont(),
+                                               Align::Left});
     }
     // The cells are written and printed in one step, so no other run's digits can come between.
     state.cells = indexCharacters(recipient.number(kom::INDEX2));

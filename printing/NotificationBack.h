@@ -32,13 +32,13 @@ Page buildBack(const Record& recipient, const PrintLayout& layout, BackState& st
 
 // UVEDOM_2's hook in a run.
 class NotificationBack final : public PageBuilder {
-public:
+  public:
     using PageBuilder::PageBuilder;
 
     // The digit cells I1_1 … I1_6 as this run last wrote them.
     const notification::IndexCells& indexCells() const { return m_state.cells; }
 
-private:
+  private:
     Page build(const Record& recipient, const Record& sender, const PrintLayout& layout) override;
 
     notification::BackState m_state;

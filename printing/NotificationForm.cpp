@@ -37,8 +37,10 @@ void addIndexCells(Page& page, const IndexCells& cells, const PrintLayout& layou
     for (int n = 0; n < 6; ++n) {
         const MmPoint at = layout.position(las::Pos(firstPair + n));
         page.elements.emplace_back(TextElement{QStringLiteral("?I1_%1").arg(n + 1),
-                                               {at.x, at.y, Mm(0), Mm(0)}, QString(cells[n]),
-                                               bandFont(10), Align::Center});
+                                               {at.x, at.y, Mm(0), Mm(0)},
+                                               QString(cells[n]),
+                                               bandFont(10),
+                                               Align::Center});
     }
 }
 

@@ -5,7 +5,6 @@
 #include "storage/Schema.h"
 
 #include <QChar>
-
 #include <array>
 #include <cstdint>
 #include <initializer_list>
@@ -29,12 +28,12 @@ StoredFont bandFont(int points);
 // pair of the field's value (value 1 the first of `pairs`); a value without a pair leaves it
 // where it was.
 class Mark {
-public:
+  public:
     Mark(QString name, std::initializer_list<las::Pos> pairs);
 
     CheckElement take(std::int64_t value, const PrintLayout& layout);
 
-private:
+  private:
     QString m_name;
     MmRect m_rect;
     std::array<las::Pos, 4> m_pairs{};

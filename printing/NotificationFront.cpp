@@ -31,8 +31,11 @@ const Line kMarks[] = {
 
 TextElement line(const Line& l, double width, const Record& record, const PrintLayout& layout) {
     const MmPoint at = layout.position(l.pos);
-    return {QString::fromLatin1(l.name), {at.x, at.y, Mm(width), Mm(5)}, record.text(*l.field),
-            bandFont(8), Align::Left};
+    return {QString::fromLatin1(l.name),
+            {at.x, at.y, Mm(width), Mm(5)},
+            record.text(*l.field),
+            bandFont(8),
+            Align::Left};
 }
 
 } // namespace
@@ -58,7 +61,8 @@ Page buildFront(const Record& recipient, const Record& sender, const PrintLayout
 
 } // namespace notification
 
-Page NotificationFront::build(const Record& recipient, const Record& sender, const PrintLayout& layout) {
+Page NotificationFront::build(const Record& recipient, const Record& sender,
+                              const PrintLayout& layout) {
     return notification::buildFront(recipient, sender, layout, m_state);
 }
 

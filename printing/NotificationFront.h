@@ -34,13 +34,13 @@ Page buildFront(const Record& recipient, const Record& sender, const PrintLayout
 
 // UVEDOM's hook in a run.
 class NotificationFront final : public PageBuilder {
-public:
+  public:
     using PageBuilder::PageBuilder;
 
     // The digit cells I1_1 … I1_6 as this run last wrote them.
     const notification::IndexCells& indexCells() const { return m_state.cells; }
 
-private:
+  private:
     Page build(const Record& recipient, const Record& sender, const PrintLayout& layout) override;
 
     notification::FrontState m_state;

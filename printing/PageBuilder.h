@@ -15,7 +15,7 @@ class Record;
 // a function of the records and the layout alone; what a run carries from one page to the
 // next is kept by the hook, which the run owns.
 class PageBuilder {
-public:
+  public:
     explicit PageBuilder(DataFiles& files) : m_files(files) {}
     virtual ~PageBuilder() = default;
 
@@ -24,10 +24,11 @@ public:
     // next page on.
     std::optional<Page> takeRecord();
 
-protected:
-    virtual Page build(const Record& recipient, const Record& sender, const PrintLayout& layout) = 0;
+  protected:
+    virtual Page build(const Record& recipient, const Record& sender,
+                       const PrintLayout& layout) = 0;
 
-private:
+  private:
     DataFiles& m_files;
 };
 

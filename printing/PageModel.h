@@ -4,7 +4,6 @@
 #include "storage/Schema.h"
 
 #include <QString>
-
 #include <variant>
 #include <vector>
 
@@ -57,8 +56,12 @@ struct Page {
     std::vector<PageElement> elements;
 
     // The page as it lies when printed: width across, height down.
-    Mm width() const { return orientation == PageOrientation::Landscape ? paperLength : paperWidth; }
-    Mm height() const { return orientation == PageOrientation::Landscape ? paperWidth : paperLength; }
+    Mm width() const {
+        return orientation == PageOrientation::Landscape ? paperLength : paperWidth;
+    }
+    Mm height() const {
+        return orientation == PageOrientation::Landscape ? paperWidth : paperLength;
+    }
 
     // The element named `name`, or nullptr.
     template <typename T> const T* find(const QString& name) const {

@@ -34,7 +34,8 @@ void draw(QPainter& painter, const Scale& s, const TextElement& e) {
     // that width cuts it, so that it never runs into the other block or off the paper. Above
     // and below, a large font keeps its room.
     painter.save();
-    painter.setClipRect(QRectF(r.x(), r.y() - r.height(), r.width(), r.height() * 3), Qt::IntersectClip);
+    painter.setClipRect(QRectF(r.x(), r.y() - r.height(), r.width(), r.height() * 3),
+                        Qt::IntersectClip);
     painter.drawText(r, align | Qt::TextDontClip | Qt::TextSingleLine, e.text);
     painter.restore();
 }
@@ -70,7 +71,8 @@ void draw(QPainter& painter, const Scale& s, const CheckElement& e) {
 void draw(QPainter& painter, const Scale& s, const GuideElement& e) {
     painter.save();
     const bool grid = e.kind == GuideElement::Kind::GridLine;
-    painter.setPen(QPen(grid ? QColor(170, 170, 170) : QColor(30, 90, 200), Mm(grid ? 0.1 : 0.2).dots(s.dpiX)));
+    painter.setPen(QPen(grid ? QColor(170, 170, 170) : QColor(30, 90, 200),
+                        Mm(grid ? 0.1 : 0.2).dots(s.dpiX)));
     painter.setBrush(Qt::NoBrush);
     const QRectF r = s.rect(e.rect);
     if (grid)

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-
 #include <cerrno>
 #include <cstring>
 
@@ -26,7 +25,7 @@ QPageLayout pageLayoutOf(const Page& page) {
 // behind a device that keeps the system's reason for the first failed write (QFileDevice
 // reports a write cut short by a full disk as "Unknown error", or not at all).
 class PdfDocument::Sink : public QIODevice {
-public:
+  public:
     explicit Sink(const QString& path) : m_file(path) {}
 
     bool openFile() {
@@ -48,7 +47,7 @@ public:
     void cancel() { m_file.cancelWriting(); }
     QString reason() const { return m_reason; }
 
-protected:
+  protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 length) override {
         if (!m_reason.isEmpty())
@@ -60,10 +59,11 @@ protected:
         return -1;
     }
 
-private:
+  private:
     void remember() {
         if (m_reason.isEmpty())
-            m_reason = errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : m_file.errorString();
+            m_reason =
+                errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : m_file.errorString();
     }
 
     QSaveFile m_file;

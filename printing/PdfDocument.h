@@ -3,7 +3,6 @@
 #include "printing/PageModel.h"
 
 #include <QString>
-
 #include <memory>
 
 class QPageLayout;
@@ -18,7 +17,7 @@ QPageLayout pageLayoutOf(const Page& page);
 // Pages written one by one into a PDF file. The file appears under its name only when
 // finish() succeeds; a failed write leaves no file behind that looks good.
 class PdfDocument {
-public:
+  public:
     explicit PdfDocument(QString path);
     ~PdfDocument();
 
@@ -27,7 +26,7 @@ public:
     int pageCount() const { return m_pages; }
     QString errorText() const { return m_error; }
 
-private:
+  private:
     class Sink;
 
     QString m_path;

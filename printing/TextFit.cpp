@@ -5,7 +5,6 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
-
 #include <deque>
 
 namespace tarvi {

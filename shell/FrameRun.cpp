@@ -1,8 +1,8 @@
 #include "shell/FrameRun.h"
 
-#include "ui/context/Context.h"
 #include "shell/MainFrame.h"
 #include "ui/MessageBoxReporter.h"
+#include "ui/context/Context.h"
 #include "ui/context/WindowPlacement.h"
 
 #include <QApplication>

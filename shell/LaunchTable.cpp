@@ -1,12 +1,12 @@
 #include "shell/LaunchTable.h"
 
 #include "addressbook/BrowseTree.h"
-#include "ui/context/Context.h"
 #include "addressbook/EnvelopeBrowse.h"
-#include "layouts/LayoutBrowse.h"
 #include "addressbook/SenderRecipientBrowse.h"
-#include "shell/SplashWindow.h"
 #include "addressbook/TableWizard.h"
+#include "layouts/LayoutBrowse.h"
+#include "shell/SplashWindow.h"
+#include "ui/context/Context.h"
 
 namespace tarvi {
 

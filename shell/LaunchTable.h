@@ -3,7 +3,6 @@
 #include "ui/Workspace.h"
 
 #include <QString>
-
 #include <vector>
 
 namespace tarvi {
@@ -12,8 +11,8 @@ namespace tarvi {
 // the procedure was designed with; contexts have no stack of their own, so it is kept as a
 // record only.
 struct Procedure {
-    QString name;  // BROWSEOTKOGO1 …
-    int stackSize; // bytes; 0 for the default
+    QString name;              // BROWSEOTKOGO1 …
+    int stackSize;             // bytes; 0 for the default
     Workspace::Factory create; // empty until the window exists
 };
 
@@ -22,7 +21,7 @@ const Procedure& browseOtkogo1();
 const Procedure& browseOtkogo11();
 const Procedure& browseTree();
 const Procedure& browseLast();
-const Procedure& loadTable(); // recipients from a spreadsheet
+const Procedure& loadTable();    // recipients from a spreadsheet
 const Procedure& aboutWindow();  // ZAST from the menu
 const Procedure& splashWindow(); // ZAST at start
 } // namespace procedures

@@ -1,19 +1,19 @@
 #include "shell/MainFrame.h"
 
-#include "ui/context/Context.h"
-#include "ui/DialogUnits.h"
 #include "addressbook/FindWindow.h"
-#include "ui/HelpSystem.h"
-#include "ui/Icons.h"
+#include "addressbook/WorkingBrowse.h"
+#include "printing/ui/PrinterDialogs.h"
 #include "shell/LaunchTable.h"
 #include "storage/LockWait.h"
-#include "printing/ui/PrinterDialogs.h"
+#include "ui/DialogUnits.h"
+#include "ui/HelpSystem.h"
+#include "ui/Icons.h"
 #include "ui/ProcedureWindow.h"
 #include "ui/ToolbarButtons.h"
 #include "ui/WidgetPlacement.h"
-#include "ui/context/WindowPlacement.h"
-#include "addressbook/WorkingBrowse.h"
 #include "ui/Workspace.h"
+#include "ui/context/Context.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>

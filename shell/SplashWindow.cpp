@@ -1,9 +1,9 @@
 #include "shell/SplashWindow.h"
 
-#include "ui/context/Context.h"
 #include "ui/ControlTable.h"
 #include "ui/DialogUnits.h"
 #include "ui/Icons.h"
+#include "ui/context/Context.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -24,16 +24,26 @@ const QString kTimes = QStringLiteral("Times New Roman CYR");
 using K = ControlKind;
 
 std::vector<ControlSpec> splashControls() {
-    const auto text = [](const char* name, Dlu at, const QString& t, const QString& face, int points,
-                         int weight, bool underline, std::optional<QColor> colour) {
-        return ControlSpec{.name = QLatin1String(name), .kind = K::Prompt, .at = at, .text = t, .face = face,
-                           .points = points, .weight = weight, .underline = underline, .foreground = colour};
+    const auto text = [](const char* name, Dlu at, const QString& t, const QString& face,
+                         int points, int weight, bool underline, std::optional<QColor> colour) {
+        return ControlSpec{.name = QLatin1String(name),
+                           .kind = K::Prompt,
+                           .at = at,
+                           .text = t,
+                           .face = face,
+                           .points = points,
+                           .weight = weight,
+                           .underline = underline,
+                           .foreground = colour};
     };
     return {
-        {.name = QStringLiteral("?IMAGE1"), .kind = K::Picture, .at = {26, 0, 162, 88},
+        {.name = QStringLiteral("?IMAGE1"),
+         .kind = K::Picture,
+         .at = {26, 0, 162, 88},
          .picture = QStringLiteral("krep.gif")},
         text("?STRING1", {35, 111}, QStringLiteral("Печать"), kArial, 7, 0, true, kGrey128),
-        text("?STRING2", {55, 117}, QStringLiteral("\"T a r v i\""), kTimes, 18, 700, false, QColor(255, 128, 128)),
+        text("?STRING2", {55, 117}, QStringLiteral("\"T a r v i\""), kTimes, 18, 700, false,
+             QColor(255, 128, 128)),
         text("?STRING3", {127, 129}, QStringLiteral("конвертов"), kArial, 7, 0, true, kGrey128),
         text("?STRING4", {65, 123}, QStringLiteral("Т а р в и"), kTimes, 16, 700, false, kGrey79),
         text("?STRING5", {117, 88}, QStringLiteral("mail:"), kArial, 7, 0, false, std::nullopt),
@@ -43,11 +53,11 @@ std::vector<ControlSpec> splashControls() {
 
 // A line of text turned 90 degrees, reading upwards.
 class TurnedLabel : public QWidget {
-public:
+  public:
     TurnedLabel(QString text, QWidget* parent) : QWidget(parent), m_text(std::move(text)) {}
     QString text() const { return m_text; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(kGrey128);
@@ -56,7 +66,7 @@ protected:
         p.drawText(QRect(0, 0, height(), width()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
     }
 
-private:
+  private:
     QString m_text;
 };
 
@@ -109,7 +119,9 @@ void SplashWindow::mousePressEvent(QMouseEvent* event) {
         closeLater();
 }
 
-void SplashWindow::mouseDoubleClickEvent(QMouseEvent*) { closeLater(); }
+void SplashWindow::mouseDoubleClickEvent(QMouseEvent*) {
+    closeLater();
+}
 
 void SplashWindow::showEvent(QShowEvent*) {
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());

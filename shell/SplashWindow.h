@@ -9,19 +9,19 @@ namespace tarvi {
 // a key press does not close it.
 class SplashWindow : public ProcedureWindow {
     Q_OBJECT
-public:
+  public:
     explicit SplashWindow(std::unique_ptr<Context> context, QWidget* parent = nullptr);
 
     static inline const QString kMakerMail = QStringLiteral("tarvi@tarvi-soft.ru");
     static inline const QString kCredit = QStringLiteral("Разработчик: команда «Тарви»");
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void closeLater();
     bool m_closing = false;
     bool m_watching = false;

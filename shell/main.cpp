@@ -1,10 +1,10 @@
 #include "cli/CommandLine.h"
 #include "printing/FontResolution.h"
 #include "shell/FrameRun.h"
-#include "ui/context/Globals.h"
 #include "ui/HelpSystem.h"
 #include "ui/Icons.h"
 #include "ui/QtTranslations.h"
+#include "ui/context/Globals.h"
 #include "ui/context/WindowPlacement.h"
 
 #include <QApplication>

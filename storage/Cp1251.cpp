@@ -75,7 +75,9 @@ QString decode(const char* bytes, int size) {
     return out;
 }
 
-QString decode(const QByteArray& bytes) { return decode(bytes.constData(), int(bytes.size())); }
+QString decode(const QByteArray& bytes) {
+    return decode(bytes.constData(), int(bytes.size()));
+}
 
 } // namespace cp1251
 

@@ -11,7 +11,7 @@ namespace tarvi {
 // The three files of one context with their relations: senders to recipients (cascade on a
 // changed number, restrict on delete), recipients back to senders, and the print layouts.
 class DataFiles {
-public:
+  public:
     DataFiles(const QString& dataDirectory, Reporter& reporter,
               FileAccess::FileFactory factory = {});
     DataFiles(const StoreAddress& store, Reporter& reporter)
@@ -28,7 +28,7 @@ public:
     Relation& komuRelation() { return *m_komu; }
     Relation& lastRelation() { return *m_last; }
 
-private:
+  private:
     QString m_directory;
     std::unique_ptr<FileAccess> m_otkogoFile;
     std::unique_ptr<Relation> m_otkogo;

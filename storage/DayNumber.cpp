@@ -8,7 +8,7 @@ namespace {
 const QDate kEpoch(1800, 12, 28);
 // A two-digit year below this is of this century, from it of the last: 24 is 2024, 74 is 1974.
 constexpr int kCenturyPivot = 50;
-}
+} // namespace
 
 namespace daynumber {
 
@@ -16,7 +16,9 @@ std::int32_t fromDate(const QDate& date) {
     return date.isValid() ? static_cast<std::int32_t>(kEpoch.daysTo(date)) : 0;
 }
 
-QDate toDate(std::int32_t days) { return days == 0 ? QDate() : kEpoch.addDays(days); }
+QDate toDate(std::int32_t days) {
+    return days == 0 ? QDate() : kEpoch.addDays(days);
+}
 
 QString format(std::int32_t days) {
     return days == 0 ? QString() : toDate(days).toString(QStringLiteral("dd.MM.yyyy"));
@@ -27,7 +29,8 @@ std::optional<std::int32_t> parse(const QString& text) {
     if (trimmed.isEmpty())
         return 0;
     // day.month.year with a year of four digits or two, or ddmmyyyy run together.
-    static const QRegularExpression dotted(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})$"));
+    static const QRegularExpression dotted(
+        QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})$"));
     static const QRegularExpression together(QStringLiteral("^(\\d{2})(\\d{2})(\\d{4})$"));
     auto match = dotted.match(trimmed);
     if (!match.hasMatch())

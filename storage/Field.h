@@ -18,8 +18,7 @@ struct Field {
     bool isNumber() const { return type != FieldType::Text; }
 };
 
-constexpr Field decimalField(std::string_view name, int offset, int digits, int places,
-                             int width) {
+constexpr Field decimalField(std::string_view name, int offset, int digits, int places, int width) {
     return {name, offset, FieldType::Decimal, width, digits, places};
 }
 constexpr Field textField(std::string_view name, int offset, int width) {

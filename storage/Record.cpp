@@ -4,7 +4,6 @@
 #include "storage/PackedDecimal.h"
 
 #include <QtEndian>
-
 #include <cmath>
 #include <limits>
 
@@ -102,7 +101,8 @@ bool Record::setNumber(const Field& field, std::int64_t scaled) {
 }
 
 double Record::value(const Field& field) const {
-    return double(number(field)) / std::pow(10.0, field.type == FieldType::Decimal ? field.places : 0);
+    return double(number(field)) /
+           std::pow(10.0, field.type == FieldType::Decimal ? field.places : 0);
 }
 
 } // namespace tarvi

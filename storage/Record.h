@@ -4,14 +4,13 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 
 namespace tarvi {
 
 // One record image of a file, exactly as laid out on disk, with typed field access.
 class Record {
-public:
+  public:
     explicit Record(const RecordLayout& layout);
 
     const RecordLayout& layout() const { return *m_layout; }
@@ -37,7 +36,7 @@ public:
 
     bool operator==(const Record& other) const { return m_image == other.m_image; }
 
-private:
+  private:
     const RecordLayout* m_layout;
     QByteArray m_image;
 };

@@ -1,11 +1,9 @@
 #include "storage/RecordCipher.h"
 
 #include <QtEndian>
-
-#include <sodium.h>
-
 #include <map>
 #include <mutex>
+#include <sodium.h>
 
 namespace tarvi {
 
@@ -45,8 +43,8 @@ std::optional<RecordCipher> RecordCipher::forSalt(const QByteArray& salt) {
         // Modest cost: the password is compiled into the program, so the work factor buys
         // nothing and opening a file has to stay quick.
         if (crypto_pwhash(key.data(), key.size(), kOwnerPassword, sizeof kOwnerPassword - 1,
-                          reinterpret_cast<const unsigned char*>(salt.constData()), 2,
-                          1024 * 1024, crypto_pwhash_ALG_ARGON2ID13) != 0)
+                          reinterpret_cast<const unsigned char*>(salt.constData()), 2, 1024 * 1024,
+                          crypto_pwhash_ALG_ARGON2ID13) != 0)
             return std::nullopt;
         it = keys.emplace(salt, key).first;
     }

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -13,7 +12,7 @@ namespace tarvi {
 // and the file label and record position as associated data, so that an altered record or one
 // copied to another position fails to open.
 class RecordCipher {
-public:
+  public:
     static constexpr int kSaltSize = 16;
     static constexpr int kOverhead = 24 + 16; // nonce + tag
 
@@ -26,7 +25,7 @@ public:
     std::optional<QByteArray> open(const QString& label, std::int64_t position,
                                    const QByteArray& sealed) const;
 
-private:
+  private:
     std::array<unsigned char, 32> m_key{};
 };
 

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -41,7 +40,7 @@ enum class FileStatus {
 // reach it only through the access objects; a SQLite file and a table on a PostgreSQL server
 // implement it.
 class RecordFile {
-public:
+  public:
     virtual ~RecordFile() = default;
 
     // Ok when the file is there, NotFound when it is not (nothing is created), Failed when

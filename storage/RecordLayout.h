@@ -3,7 +3,6 @@
 #include "storage/Field.h"
 
 #include <QString>
-
 #include <vector>
 
 namespace tarvi {

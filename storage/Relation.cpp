@@ -6,7 +6,9 @@ void Relation::addChild(Relation& child, const Field& parentField, int childKey)
     m_children.push_back({&child, &parentField, childKey});
 }
 
-void Relation::addParent(Relation& parent) { m_parents.push_back(&parent); }
+void Relation::addParent(Relation& parent) {
+    m_parents.push_back(&parent);
+}
 
 std::vector<Relation*> Relation::related() const {
     std::vector<Relation*> all;
@@ -79,8 +81,7 @@ Relation::DeleteResult Relation::remove(bool confirm) {
                                      m_file.buffer().number(*link.parentField));
             const FileStatus s = child.fetch(link.childKey);
             if (s == FileStatus::Ok) {
-                m_file.reporter().report(
-                    numberedMessage(33, {child.layout().messageName, {}, {}}));
+                m_file.reporter().report(numberedMessage(33, {child.layout().messageName, {}, {}}));
                 return DeleteResult::Refused;
             }
             if (s != FileStatus::NotFound) {

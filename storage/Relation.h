@@ -10,7 +10,7 @@ namespace tarvi {
 // A file with its links to related files: which files open with it, what a changed or
 // deleted parent does to its children.
 class Relation {
-public:
+  public:
     explicit Relation(FileAccess& file) : m_file(file) {}
 
     FileAccess& file() { return m_file; }
@@ -32,7 +32,7 @@ public:
     // Deletes the record in hand unless a child refers to it; asks first when `confirm`.
     DeleteResult remove(bool confirm);
 
-private:
+  private:
     struct ChildLink {
         Relation* child;
         const Field* parentField;

@@ -9,7 +9,7 @@ namespace tarvi {
 // Where every user-facing message goes: message boxes in the windows, scripted answers in
 // tests, standard error on the command line. Storage and report code never show a widget.
 class Reporter {
-public:
+  public:
     virtual ~Reporter() = default;
 
     virtual void notice(const Message& message) = 0;

@@ -9,7 +9,8 @@ namespace {
 
 // libpq's parameters that hold a secret: password, sslpassword.
 bool isSecret(const QString& parameter) {
-    const QString name = QUrl::fromPercentEncoding(parameter.section(QLatin1Char('='), 0, 0).toLatin1());
+    const QString name =
+        QUrl::fromPercentEncoding(parameter.section(QLatin1Char('='), 0, 0).toLatin1());
     return name.endsWith(QLatin1String("password"));
 }
 
@@ -33,7 +34,8 @@ QString shownAddress(const QString& address) {
     if (at >= 0)
         hosts = hosts.left(at).section(QLatin1Char(':'), 0, 0) + hosts.mid(at);
     QStringList kept;
-    for (const QString& parameter : address.mid(queryStart + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts))
+    for (const QString& parameter :
+         address.mid(queryStart + 1).split(QLatin1Char('&'), Qt::SkipEmptyParts))
         if (!isSecret(parameter))
             kept << parameter;
     QString shown = address.left(hostsStart) + hosts + address.mid(hostsEnd, queryStart - hostsEnd);

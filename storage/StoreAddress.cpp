@@ -18,7 +18,8 @@ StoreAddress StoreAddress::server(QString url, QString workingDirectory) {
 }
 
 bool StoreAddress::isServerAddress(const QString& text) {
-    return text.startsWith(QLatin1String("postgresql://")) || text.startsWith(QLatin1String("postgres://"));
+    return text.startsWith(QLatin1String("postgresql://")) ||
+           text.startsWith(QLatin1String("postgres://"));
 }
 
 StoreAddress StoreAddress::parse(const QString& text, const QString& workingDirectory) {

@@ -9,7 +9,7 @@ namespace tarvi {
 // Where a context's three files are kept: the data files of a folder (the default), or the
 // tables of a PostgreSQL database named by a connection address (postgresql://…).
 class StoreAddress {
-public:
+  public:
     static StoreAddress folder(QString directory);
     // `workingDirectory` stays the place of the program's own files (settings, PDF guard).
     static StoreAddress server(QString url, QString workingDirectory);
@@ -23,7 +23,7 @@ public:
     // What makes the files: null for the folder's data files.
     FileAccess::FileFactory fileFactory() const;
 
-private:
+  private:
     QString m_directory;
     QString m_url;
 };

@@ -40,7 +40,8 @@ std::optional<QByteArray> StoredImage::open(std::int64_t position, const QByteAr
     return image;
 }
 
-bool StoredImage::setKeyValue(std::vector<StoredRecord>& records, int key, std::int64_t value) const {
+bool StoredImage::setKeyValue(std::vector<StoredRecord>& records, int key,
+                              std::int64_t value) const {
     const Field& field = *m_layout.keys[key].component;
     Record r(m_layout);
     for (StoredRecord& record : records) {

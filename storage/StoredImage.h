@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -17,7 +16,7 @@ namespace tarvi {
 // beside it in plain columns. Opening checks all of it, so that no store implementation can
 // hand out a record that was altered, moved or cut.
 class StoredImage {
-public:
+  public:
     explicit StoredImage(const RecordLayout& layout) : m_layout(layout) {}
 
     // Derives the file's key from its salt; false when it cannot be.
@@ -36,7 +35,7 @@ public:
     // The value of key `key` in an image: what its key column holds.
     std::int64_t keyValue(int key, const QByteArray& image) const;
 
-private:
+  private:
     const RecordLayout& m_layout;
     std::optional<RecordCipher> m_cipher;
 };

@@ -19,7 +19,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
-
 #include <cmath>
 #include <functional>
 
@@ -31,11 +30,11 @@ const char kDesignRect[] = "tarviDesignRect";
 // A bordered, filled rectangle drawn in its own colours: given through the palette they would
 // pass on to the controls lying on it.
 class Box : public QWidget {
-public:
+  public:
     Box(QColor border, std::optional<QColor> fill, QWidget* parent)
         : QWidget(parent), m_border(border), m_fill(fill) {}
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         if (m_fill)
@@ -44,7 +43,7 @@ protected:
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 
-private:
+  private:
     QColor m_border;
     std::optional<QColor> m_fill;
 };
@@ -191,12 +190,13 @@ int widthOnceLaidOut(const QWidget& parent) {
     auto* sheet = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
     if (!sheet)
         return parent.width();
-    return sheet->width() - 2 * sheet->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, sheet);
+    return sheet->width() -
+           2 * sheet->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, sheet);
 }
 
 // The room a prompt has before its parent's edge or the first control that stands in its line
-// to its right, or -1 when nothing is in its way. A caption laid over it a little lower and within its first half (the
-// product name drawn twice, offset) is meant to lie there, not in its way.
+// to its right, or -1 when nothing is in its way. A caption laid over it a little lower and within
+// its first half (the product name drawn twice, offset) is meant to lie there, not in its way.
 int roomBefore(const QLabel& prompt) {
     const QRect own = prompt.geometry();
     // The window's (or page's) own edge first, with a pixel or two to spare for the font's
@@ -284,7 +284,8 @@ void settle(std::span<const ControlSpec> table, const Controls& controls) {
             condense(*label, roomBefore(*label), [label] { return label->sizeHint().width(); });
             label->adjustSize();
             const QPoint origin = label->parentWidget()->property(kOrigin).toPoint();
-            ProportionalResizer::remember(*label, QRect(QPoint(c.at.x, c.at.y) - origin, dlu::fromPx(label->size())));
+            ProportionalResizer::remember(
+                *label, QRect(QPoint(c.at.x, c.at.y) - origin, dlu::fromPx(label->size())));
         }
     }
 }
@@ -303,7 +304,9 @@ ControlSpec prompt(QString name, QString text, int x, int y, QString parent, int
             .foreground = colour};
 }
 
-QRect Dlu::px() const { return dlu::toPx(x, y, width, height); }
+QRect Dlu::px() const {
+    return dlu::toPx(x, y, width, height);
+}
 
 void Controls::missing(const QString& name, const char* type) {
     qFatal("the window has no %s named \"%s\"", type, qUtf8Printable(name));
@@ -335,7 +338,8 @@ void setUpWindow(QWidget& window, const QString& icon, int points, QSize designD
     QFont f(QStringLiteral("Arial CYR"));
     f.setPointSize(points);
     window.setFont(f);
-    const QPixmap background = backgroundPicture.isEmpty() ? QPixmap() : icons::picture(backgroundPicture);
+    const QPixmap background =
+        backgroundPicture.isEmpty() ? QPixmap() : icons::picture(backgroundPicture);
     if (!background.isNull()) {
         QPalette p = window.palette();
         p.setBrush(QPalette::Window, background);
@@ -363,8 +367,8 @@ void ProportionalResizer::apply() {
         const QVariant v = child->property(kDesignRect);
         if (!v.isValid())
             continue;
-        const QRect r = dlu::toPx(v.toRect().x(), v.toRect().y(), v.toRect().width(),
-                                  v.toRect().height());
+        const QRect r =
+            dlu::toPx(v.toRect().x(), v.toRect().y(), v.toRect().width(), v.toRect().height());
         const bool keepSize = qobject_cast<QAbstractButton*>(child) != nullptr;
         child->setGeometry(int(r.x() * sx), int(r.y() * sy),
                            keepSize ? r.width() : int(r.width() * sx),

@@ -5,7 +5,6 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
-
 #include <optional>
 #include <span>
 
@@ -67,9 +66,9 @@ struct ControlSpec {
     Dlu at = {};
     QString parent = {}; // the Tab, Group, RadioGroup or Box it sits on; empty: the window
     QString text = {};
-    QString face = {};   // empty: the window's font
-    int points = 0;      // 0: the window's size
-    int weight = 0;      // 0: the window's weight; 700 bold
+    QString face = {}; // empty: the window's font
+    int points = 0;    // 0: the window's size
+    int weight = 0;    // 0: the window's weight; 700 bold
     bool underline = false;
     std::optional<QColor> foreground = {};
     std::optional<QColor> background = {};
@@ -81,7 +80,7 @@ struct ControlSpec {
     bool hidden = false;
     bool takesFocus = true;
     bool frameless = false; // entries
-    int value = 0; // Radio
+    int value = 0;          // Radio
     double minimum = 0;
     double maximum = 0;
     int decimals = 0;
@@ -93,21 +92,20 @@ struct ControlSpec {
 // The controls of a window by name. A control looked up under a wrong name or as a wrong type
 // stops the program with a message that names it, so a test finds a misspelt name at once.
 class Controls {
-public:
+  public:
     void insert(const QString& name, QWidget* widget) { m_widgets.insert(name, widget); }
     bool contains(const QString& name) const { return m_widgets.contains(name); }
     // The control, or nullptr when there is none of that name.
     QWidget* find(const QString& name) const { return m_widgets.value(name); }
 
-    template <typename T = QWidget>
-    T& get(const QString& name) const {
+    template <typename T = QWidget> T& get(const QString& name) const {
         T* widget = qobject_cast<T*>(m_widgets.value(name));
         if (!widget)
             missing(name, T::staticMetaObject.className());
         return *widget;
     }
 
-private:
+  private:
     [[noreturn]] static void missing(const QString& name, const char* type);
     QHash<QString, QWidget*> m_widgets;
 };
@@ -128,13 +126,13 @@ void setUpWindow(QWidget& window, const QString& icon, int points, QSize designD
 // Keeps every child of a window at its design rectangle scaled by how much the window grew;
 // never below the design size.
 class ProportionalResizer {
-public:
+  public:
     ProportionalResizer(QWidget& window, QSize designDlu);
     // Records a control's design rectangle on its parent (buildControls does this).
     static void remember(QWidget& control, const QRect& dluRect);
     void apply();
 
-private:
+  private:
     QWidget& m_window;
     QSize m_design;
 };

@@ -13,15 +13,27 @@ namespace dlu {
 inline constexpr double kX = 1.5;
 inline constexpr double kY = 1.625;
 
-constexpr int toPxX(double x) { return int(x * kX + 0.5); }
-constexpr int toPxY(double y) { return int(y * kY + 0.5); }
+constexpr int toPxX(double x) {
+    return int(x * kX + 0.5);
+}
+constexpr int toPxY(double y) {
+    return int(y * kY + 0.5);
+}
 inline QRect toPx(double x, double y, double w, double h) {
     return QRect(toPxX(x), toPxY(y), toPxX(w), toPxY(h));
 }
-inline QSize toPx(QSize s) { return QSize(toPxX(s.width()), toPxY(s.height())); }
-inline QPoint toPx(QPoint p) { return QPoint(toPxX(p.x()), toPxY(p.y())); }
-inline QSize fromPx(QSize s) { return QSize(int(s.width() / kX + 0.5), int(s.height() / kY + 0.5)); }
-inline QPoint fromPx(QPoint p) { return QPoint(int(p.x() / kX + 0.5), int(p.y() / kY + 0.5)); }
+inline QSize toPx(QSize s) {
+    return QSize(toPxX(s.width()), toPxY(s.height()));
+}
+inline QPoint toPx(QPoint p) {
+    return QPoint(toPxX(p.x()), toPxY(p.y()));
+}
+inline QSize fromPx(QSize s) {
+    return QSize(int(s.width() / kX + 0.5), int(s.height() / kY + 0.5));
+}
+inline QPoint fromPx(QPoint p) {
+    return QPoint(int(p.x() / kX + 0.5), int(p.y() / kY + 0.5));
+}
 
 } // namespace dlu
 

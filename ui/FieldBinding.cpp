@@ -1,8 +1,8 @@
 #include "ui/FieldBinding.h"
 
-#include "ui/ControlTable.h"
 #include "storage/Cp1251.h"
 #include "storage/DayNumber.h"
+#include "ui/ControlTable.h"
 #include "ui/DecimalSpinBox.h"
 
 #include <QAbstractButton>

@@ -3,7 +3,6 @@
 #include "storage/Record.h"
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,7 +19,7 @@ struct FieldBind;
 
 // How one control shows one field of the record buffer and takes it back.
 class FieldBinding {
-public:
+  public:
     FieldBinding(QWidget& widget, const Field& field) : m_widget(widget), m_field(field) {}
     virtual ~FieldBinding() = default;
 
@@ -35,30 +34,30 @@ public:
     // Called when the user changes the control.
     std::function<void()> onEdited;
 
-private:
+  private:
     QWidget& m_widget;
     const Field& m_field;
 };
 
 // A text entry: refuses characters that Windows-1251 cannot hold, and says so.
 class TextBinding : public FieldBinding {
-public:
+  public:
     TextBinding(QLineEdit& entry, const Field& field, int typedLength = 0);
     void load(const Record& record) override;
     std::optional<QString> store(Record& record) const override;
 
-private:
+  private:
     QLineEdit& m_entry;
 };
 
 // A number entry of up to `digits` digits, empty when 0; refuses anything else and says so.
 class NumberBinding : public FieldBinding {
-public:
+  public:
     NumberBinding(QLineEdit& entry, const Field& field, int digits, bool leadingZeros = false);
     void load(const Record& record) override;
     std::optional<QString> store(Record& record) const override;
 
-private:
+  private:
     QLineEdit& m_entry;
     int m_digits;
     bool m_leadingZeros;
@@ -66,45 +65,45 @@ private:
 
 // A date entry: day.month.year with a four-digit year, empty when 0.
 class DateBinding : public FieldBinding {
-public:
+  public:
     DateBinding(QLineEdit& entry, const Field& field);
     void load(const Record& record) override;
     std::optional<QString> store(Record& record) const override;
 
-private:
+  private:
     QLineEdit& m_entry;
 };
 
 // Radio buttons whose ids are the field's values; 0 chooses none.
 class OptionBinding : public FieldBinding {
-public:
+  public:
     OptionBinding(QWidget& box, QButtonGroup& group, const Field& field);
     void load(const Record& record) override;
     std::optional<QString> store(Record& record) const override;
 
-private:
+  private:
     QButtonGroup& m_group;
 };
 
 // A latching button: pressed 1, released 0.
 class LatchBinding : public FieldBinding {
-public:
+  public:
     LatchBinding(QAbstractButton& button, const Field& field);
     void load(const Record& record) override;
     std::optional<QString> store(Record& record) const override;
 
-private:
+  private:
     QAbstractButton& m_button;
 };
 
 // A decimal field in a spin box, with the field's places (a position of 18.9 mm).
 class DecimalBinding : public FieldBinding {
-public:
+  public:
     DecimalBinding(QDoubleSpinBox& box, const Field& field);
     void load(const Record& record) override;
     std::optional<QString> store(Record& record) const override;
 
-private:
+  private:
     QDoubleSpinBox& m_box;
 };
 

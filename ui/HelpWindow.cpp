@@ -24,7 +24,8 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
 }
 
 HelpWindow::HelpWindow(QHelpEngine& engine, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_browser(new HelpBrowser(engine)), m_tabs(new QTabWidget) {
+    : QWidget(parent), m_engine(engine), m_browser(new HelpBrowser(engine)),
+      m_tabs(new QTabWidget) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Помощь"));
     m_browser->setObjectName(QStringLiteral("?HelpBrowser"));
@@ -38,9 +39,8 @@ HelpWindow::HelpWindow(QHelpEngine& engine, QWidget* parent)
     filter->setObjectName(QStringLiteral("?IndexFilter"));
     filter->setPlaceholderText(QStringLiteral("Слово для поиска в указателе"));
     QHelpIndexWidget* index = engine.indexWidget();
-    connect(filter, &QLineEdit::textChanged, index, [index](const QString& text) {
-        index->filterIndices(text);
-    });
+    connect(filter, &QLineEdit::textChanged, index,
+            [index](const QString& text) { index->filterIndices(text); });
     connect(filter, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
     connect(index, &QHelpIndexWidget::documentActivated, this,
             [this](const QHelpLink& link, const QString&) { show(link.url); });
@@ -61,7 +61,8 @@ HelpWindow::HelpWindow(QHelpEngine& engine, QWidget* parent)
     searchLayout->addWidget(search->resultWidget());
     connect(search->queryWidget(), &QHelpSearchQueryWidget::search, search,
             [search] { search->search(search->queryWidget()->searchInput()); });
-    connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::show);
+    connect(search->resultWidget(), &QHelpSearchResultWidget::requestShowLink, this,
+            &HelpWindow::show);
     m_tabs->addTab(searchPage, QStringLiteral("Поиск"));
     // The full-text index is built once and then kept beside the collection.
     search->scheduleIndexDocumentation();
@@ -80,9 +81,15 @@ void HelpWindow::show(const QUrl& url) {
         m_browser->setSource(url);
 }
 
-void HelpWindow::showContentsTab() { m_tabs->setCurrentIndex(0); }
-void HelpWindow::showIndexTab() { m_tabs->setCurrentIndex(1); }
-void HelpWindow::showSearchTab() { m_tabs->setCurrentIndex(2); }
+void HelpWindow::showContentsTab() {
+    m_tabs->setCurrentIndex(0);
+}
+void HelpWindow::showIndexTab() {
+    m_tabs->setCurrentIndex(1);
+}
+void HelpWindow::showSearchTab() {
+    m_tabs->setCurrentIndex(2);
+}
 
 void HelpWindow::search(const QString& words) {
     showSearchTab();

@@ -14,9 +14,13 @@ QString resource(const QString& name) {
 
 namespace icons {
 
-QIcon named(const QString& name) { return QIcon(resource(name)); }
+QIcon named(const QString& name) {
+    return QIcon(resource(name));
+}
 
-QPixmap picture(const QString& name) { return QPixmap(resource(name)); }
+QPixmap picture(const QString& name) {
+    return QPixmap(resource(name));
+}
 
 } // namespace icons
 

@@ -58,7 +58,8 @@ void KeyedListModel::insertRows(int at, const std::vector<StoredRecord>& rows, b
     m_changing = false;
 }
 
-std::optional<StoredRecord> KeyedListModel::nextStartingWith(int digit, std::optional<KeyPoint> after) {
+std::optional<StoredRecord> KeyedListModel::nextStartingWith(int digit,
+                                                             std::optional<KeyPoint> after) {
     if (digit < 1 || digit > 9 || m_key == kRecordOrder)
         return std::nullopt; // numbers in a key never start with 0
     // The values written starting with the digit, in key order: d, d0 … d9, d00 … d99, …
@@ -105,8 +106,9 @@ void KeyedListModel::reload(std::int64_t position) {
             inRange(pointOf(anchor).value)) {
             const KeyPoint at = pointOf(anchor);
             auto before = readFrom({at.value, at.position}, Direction::Backward, kPage / 2);
-            start = before.empty() ? KeyPoint{at.value, at.position - 1}
-                                   : KeyPoint{pointOf(before.back()).value, before.back().position - 1};
+            start = before.empty()
+                        ? KeyPoint{at.value, at.position - 1}
+                        : KeyPoint{pointOf(before.back()).value, before.back().position - 1};
             anchored = true;
         }
     }
@@ -138,7 +140,8 @@ void KeyedListModel::reloadFromValue(std::int64_t value) {
 
 std::pair<std::int64_t, std::int64_t> KeyedListModel::valueSpan() {
     const auto first = readFrom({m_low, 0}, Direction::Forward, 1);
-    const auto last = readFrom({m_high, std::numeric_limits<std::int64_t>::max()}, Direction::Backward, 1);
+    const auto last =
+        readFrom({m_high, std::numeric_limits<std::int64_t>::max()}, Direction::Backward, 1);
     if (first.empty() || last.empty())
         return {0, 0};
     return {pointOf(first.front()).value, pointOf(last.front()).value};
@@ -155,7 +158,8 @@ void KeyedListModel::loadEnd() {
     beginReset();
     m_rows.clear();
     m_failed = false;
-    auto rows = readFrom({m_high, std::numeric_limits<std::int64_t>::max()}, Direction::Backward, kPage);
+    auto rows =
+        readFrom({m_high, std::numeric_limits<std::int64_t>::max()}, Direction::Backward, kPage);
     m_atStart = int(rows.size()) < kPage;
     m_atEnd = true;
     m_rows.assign(rows.rbegin(), rows.rend());

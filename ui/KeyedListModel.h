@@ -3,7 +3,6 @@
 #include "storage/FileAccess.h"
 
 #include <QAbstractTableModel>
-
 #include <deque>
 #include <functional>
 #include <limits>
@@ -22,13 +21,13 @@ struct ListColumn {
     int maxCharacters = 0; // text: characters shown (0: all)
 };
 
-// The rows of a list in the order of a key (or in record order), read from the file a page at a time: the list
-// holds only the rows read so far, reads further ones as the user scrolls, and reads the last
-// page directly when the user goes to the end, so a file of a million records opens and
+// The rows of a list in the order of a key (or in record order), read from the file a page at a
+// time: the list holds only the rows read so far, reads further ones as the user scrolls, and reads
+// the last page directly when the user goes to the end, so a file of a million records opens and
 // scrolls as fast as one of ten. Rows may be limited to one range of key values.
 class KeyedListModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     // In place of a key: the records in the order they stand in the file, every record
     // listed (also one whose key value is 0). Read forwards only; for short files.
     static constexpr int kRecordOrder = -1;
@@ -72,7 +71,7 @@ public:
 
     static constexpr int kPage = 60;
 
-private:
+  private:
     std::vector<StoredRecord> readFrom(KeyPoint from, Direction direction, int limit);
     void beginReset();
     void endReset();

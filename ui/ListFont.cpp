@@ -1,10 +1,9 @@
 #include "ui/ListFont.h"
 
-#include "ui/FontChoiceDialog.h"
 #include "printing/FontResolution.h"
+#include "ui/FontChoiceDialog.h"
 
 #include <QAbstractItemView>
-
 #include <algorithm>
 
 namespace tarvi {

@@ -3,7 +3,6 @@
 #include "storage/Schema.h"
 
 #include <QFont>
-
 #include <functional>
 
 class QAbstractItemView;

@@ -11,11 +11,12 @@ void MessageBoxReporter::notice(const Message& message) {
 }
 
 void MessageBoxReporter::noticeThen(const Message& message, std::function<void()> dismissed) {
-    auto* box = new QMessageBox(QMessageBox::Information, message.title, message.text, QMessageBox::Ok,
-                                QApplication::activeWindow());
+    auto* box = new QMessageBox(QMessageBox::Information, message.title, message.text,
+                                QMessageBox::Ok, QApplication::activeWindow());
     box->setWindowModality(Qt::NonModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::finished, box, [dismissed = std::move(dismissed)] { dismissed(); });
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [dismissed = std::move(dismissed)] { dismissed(); });
     box->show();
 }
 
@@ -26,8 +27,7 @@ bool MessageBoxReporter::question(const Message& message) {
 }
 
 void MessageBoxReporter::fatal(const Message& message) {
-    QMessageBox::critical(QApplication::activeWindow(), message.title,
-                          message.text + kFatalSuffix);
+    QMessageBox::critical(QApplication::activeWindow(), message.title, message.text + kFatalSuffix);
     m_fatalShown = true;
     // Leave the event loop; the start-up code then closes every window and file. Asked before
     // the loop runs, the request would be lost and would also make the next message box

@@ -10,7 +10,7 @@ namespace tarvi {
 // Messages as message boxes over the application's windows. After a fatal message the
 // program ends through the application's normal shutdown, so files are closed in order.
 class MessageBoxReporter final : public Reporter {
-public:
+  public:
     // The status the program ends with after a fatal message.
     static constexpr int kFatalExitStatus = 3;
 
@@ -23,7 +23,7 @@ public:
     // loop asks this first.
     bool fatalShown() const { return m_fatalShown; }
 
-private:
+  private:
     bool m_fatalShown = false;
 };
 

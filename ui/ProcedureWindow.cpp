@@ -32,7 +32,9 @@ void ProcedureWindow::finish(const FormResult& result) {
     emit finished(result);
 }
 
-void ProcedureWindow::addDependent(QWidget* frame) { m_dependents.append(frame); }
+void ProcedureWindow::addDependent(QWidget* frame) {
+    m_dependents.append(frame);
+}
 
 bool ProcedureWindow::closeDependents() {
     for (const QPointer<QWidget>& frame : m_dependents)

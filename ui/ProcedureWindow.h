@@ -5,12 +5,10 @@
 #include "ui/ToolbarButtons.h"
 
 #include <QList>
-#include <QPointer>
-#include <QWidget>
-
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
-
+#include <QWidget>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,7 +23,7 @@ class Context;
 // answers the frame's record toolbar from a table.
 class ProcedureWindow : public QWidget, public ToolbarClient {
     Q_OBJECT
-public:
+  public:
     // On the caller's context.
     ProcedureWindow(Context& context, QString section, bool resizable, QWidget* parent = nullptr);
     // On a context of its own, which lives as long as the window.
@@ -49,28 +47,25 @@ public:
     // The control named `name`, or nullptr.
     QWidget* control(const QString& name) const { return m_controls.find(name); }
     // The control named `name` as a `T`; a wrong name or type stops the program, naming it.
-    template <typename T>
-    T& control(const QString& name) const {
-        return m_controls.get<T>(name);
-    }
+    template <typename T> T& control(const QString& name) const { return m_controls.get<T>(name); }
 
     bool toolbarButtonEnabled(int button) const override;
     QString toolbarButtonTooltip(int button) const override;
 
-signals:
+  signals:
     // What this window answers to the frame's record toolbar has changed.
     void toolbarStateChanged();
     // The procedure has ended as `result` says; its window closes next.
     void finished(const FormResult& result);
 
-public:
+  public:
     // A window called on this window's context: it closes before this one and never outlives
     // the context it works on.
     void addDependent(QWidget* frame);
     // Closes the dependent windows; false when one of them stays open (its user said No).
     bool closeDependents();
 
-protected:
+  protected:
     // The window's icon, font and background picture, and its design size in dialog units:
     // the smallest it may get, and the size at which its controls stand at their design
     // places; they grow in proportion with it.
@@ -97,7 +92,7 @@ protected:
     void build(std::span<const ControlSpec> table) { buildControls(*this, table, m_controls); }
     Controls& controls() { return m_controls; }
 
-private:
+  private:
     const ToolbarRow* toolbarRow(int button) const;
 
     Controls m_controls;

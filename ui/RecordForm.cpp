@@ -1,8 +1,8 @@
 #include "ui/RecordForm.h"
 
-#include "ui/context/Context.h"
-#include "ui/HelpSystem.h"
 #include "storage/Relation.h"
+#include "ui/HelpSystem.h"
+#include "ui/context/Context.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,7 +38,9 @@ RecordForm::~RecordForm() {
         m_relation.close();
 }
 
-Record& RecordForm::buffer() const { return m_relation.file().buffer(); }
+Record& RecordForm::buffer() const {
+    return m_relation.file().buffer();
+}
 
 void RecordForm::bindControls(std::span<const ControlSpec> table) {
     for (const ControlSpec& c : table) {
@@ -67,7 +69,8 @@ FieldBinding& RecordForm::bind(std::unique_ptr<FieldBinding> binding) {
     return b;
 }
 
-void RecordForm::connectButtons(QAbstractButton* ok, QAbstractButton* cancelButton, QAbstractButton* help) {
+void RecordForm::connectButtons(QAbstractButton* ok, QAbstractButton* cancelButton,
+                                QAbstractButton* help) {
     for (QAbstractButton* b : {ok, cancelButton, help})
         b->setFocusPolicy(Qt::NoFocus);
     connect(ok, &QAbstractButton::clicked, this, [this] { save(); });
@@ -119,7 +122,8 @@ void RecordForm::edited(FieldBinding& binding) {
 bool RecordForm::storeAll() {
     for (const auto& b : m_bindings) {
         if (const auto problem = b->store(buffer())) {
-            context().reporter().report({0, Message::Kind::Notice, QStringLiteral("Неверное значение"), *problem});
+            context().reporter().report(
+                {0, Message::Kind::Notice, QStringLiteral("Неверное значение"), *problem});
             b->widget().setFocus();
             return false;
         }
@@ -140,12 +144,15 @@ void RecordForm::showRequired(QWidget& entry) {
                 tabs->setCurrentIndex(page);
     entry.setFocus();
     const QString name = entry.toolTip().isEmpty() ? entry.objectName() : entry.toolTip();
-    const QString text = QStringLiteral("Поле «%1» обязательно: заполните его.").arg(name.trimmed());
+    const QString text =
+        QStringLiteral("Поле «%1» обязательно: заполните его.").arg(name.trimmed());
     if (auto* frame = qobject_cast<QMainWindow*>(window()))
         frame->statusBar()->showMessage(text, kRequiredMessageMs);
 }
 
-bool RecordForm::save() { return saveLeaving(0); }
+bool RecordForm::save() {
+    return saveLeaving(0);
+}
 
 bool RecordForm::saveLeaving(int movement) {
     if (m_finished || !storeAll())

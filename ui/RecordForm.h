@@ -21,7 +21,7 @@ enum class Request : std::uint8_t;
 // frame's record toolbar (movement buttons save and leave their number for the list).
 class RecordForm : public ProcedureWindow {
     Q_OBJECT
-public:
+  public:
     RecordForm(Context& context, Relation& relation, QString section, QString helpTopic,
                HelpSystem* help);
     ~RecordForm() override;
@@ -37,7 +37,7 @@ public:
     void restoreFromHistory(QWidget* control);
     void showHelp();
 
-protected:
+  protected:
     // Takes the request and opens the file; carries out a delete at once. Concrete forms call
     // it at the end of their constructor, after binding their controls.
     void begin();
@@ -66,7 +66,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     std::vector<ToolbarRow> toolbarRows();
     // Saves as ?OK does and leaves the form as the toolbar button `movement` says (0: none).
     bool saveLeaving(int movement);

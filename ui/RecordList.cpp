@@ -1,8 +1,8 @@
 #include "ui/RecordList.h"
 
+#include "storage/Reporter.h"
 #include "ui/ControlTable.h"
 #include "ui/DialogUnits.h"
-#include "storage/Reporter.h"
 #include "ui/ToolbarButtons.h"
 
 #include <QHeaderView>

@@ -15,14 +15,14 @@ class Reporter;
 
 // What a browse says about one of its lists.
 struct ListDescription {
-    QString name;  // the control's name, e.g. "?BROWSE:1"
-    QRect rect;    // in dialog units
-    int key = 0;   // the key of the file the list walks
+    QString name; // the control's name, e.g. "?BROWSE:1"
+    QRect rect;   // in dialog units
+    int key = 0;  // the key of the file the list walks
     std::vector<ListColumn> columns;
     QColor background;
     QString statusTip;
-    int rowHeight = 13; // in dialog units
-    bool offersInsert = true; // the Insert key and menu item ask for an add
+    int rowHeight = 13;                       // in dialog units
+    bool offersInsert = true;                 // the Insert key and menu item ask for an add
     QColor highlight = QColor(238, 238, 255); // behind the highlighted row
 };
 
@@ -33,7 +33,7 @@ struct ListDescription {
 // delete, and the check that the highlighted record is still as shown.
 class RecordList : public QObject {
     Q_OBJECT
-public:
+  public:
     RecordList(QWidget& window, FileAccess& file, ListDescription description);
 
     QTableView* view() const { return m_view; }
@@ -59,7 +59,7 @@ public:
     // meanwhile, message 9 is shown, the list is read again, and the answer is false.
     bool rereadHighlighted(Reporter& reporter);
 
-signals:
+  signals:
     // The highlighted record is in the file's buffer (the buffer is blank when the list is
     // empty).
     void highlighted();
@@ -72,10 +72,10 @@ signals:
     // its own items.
     void menuAboutToShow(QMenu& menu);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void holdHighlighted();
     void showMenu(const QPoint& at);
     bool handleKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);

@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QString>
-
 #include <functional>
 
 namespace tarvi {
@@ -10,18 +9,18 @@ namespace tarvi {
 // The frame's record toolbar reaches the active child window as a posted event carrying the
 // button's number (3001 insert … 3013 help).
 class ToolbarButtonEvent : public QEvent {
-public:
+  public:
     explicit ToolbarButtonEvent(int button) : QEvent(eventType()), m_button(button) {}
     int button() const { return m_button; }
     static QEvent::Type eventType();
 
-private:
+  private:
     int m_button;
 };
 
 // A child window that answers some of the frame's record-toolbar buttons.
 class ToolbarClient {
-public:
+  public:
     virtual ~ToolbarClient() = default;
     // Whether the button is answered, and enabled, while this window is active.
     virtual bool toolbarButtonEnabled(int button) const = 0;

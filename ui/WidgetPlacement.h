@@ -14,7 +14,8 @@ namespace widgetplacement {
 
 // Applies the stored placement; false when the section does not exist yet.
 bool restore(QWidget& window, PlacementSettings& settings, const QString& section, bool resizable);
-void save(const QWidget& window, PlacementSettings& settings, const QString& section, bool resizable);
+void save(const QWidget& window, PlacementSettings& settings, const QString& section,
+          bool resizable);
 
 } // namespace widgetplacement
 

@@ -1,12 +1,12 @@
-#include "book/BookIndex.h"
 #include "ui/Workspace.h"
 
-#include "ui/context/Context.h"
+#include "book/BookIndex.h"
 #include "ui/HelpSystem.h"
 #include "ui/MessageBoxReporter.h"
 #include "ui/PlaceBeside.h"
 #include "ui/ProcedureWindow.h"
 #include "ui/WidgetPlacement.h"
+#include "ui/context/Context.h"
 
 #include <QEvent>
 #include <QMdiArea>

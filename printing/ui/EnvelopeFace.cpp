@@ -1,7 +1,7 @@
 #include "printing/ui/EnvelopeFace.h"
 
-#include "storage/Schema.h"
 #include "printing/StrokeDigits.h"
+#include "storage/Schema.h"
 
 #include <QLabel>
 
@@ -27,12 +27,12 @@ std::vector<ControlSpec> controls(const QString& parent, QPoint shift) {
     };
     const auto text = [&](const char* name, const char* t, int x, int y, int points,
                           std::optional<QColor> colour = {}) {
-        ControlSpec c = prompt(QLatin1String(name), QString::fromUtf8(t), x + shift.x(), y + shift.y(),
-                               parent, points, 700, colour);
+        ControlSpec c = prompt(QLatin1String(name), QString::fromUtf8(t), x + shift.x(),
+                               y + shift.y(), parent, points, 700, colour);
         return c;
     };
-    const auto address = [&](const char* name, Dlu place, const char* tip, bool sender, FieldBind bind,
-                             int points = 10, Qt::Alignment alignment = {}) {
+    const auto address = [&](const char* name, Dlu place, const char* tip, bool sender,
+                             FieldBind bind, int points = 10, Qt::Alignment alignment = {}) {
         return ControlSpec{.name = QLatin1String(name),
                            .kind = K::Entry,
                            .at = place,
@@ -47,20 +47,30 @@ std::vector<ControlSpec> controls(const QString& parent, QPoint shift) {
                            .readOnly = sender,
                            .bind = bind};
     };
-    const auto senderText = [](const Field& f) { return FieldBind{.as = As::Text, .field = &f, .related = true}; };
+    const auto senderText = [](const Field& f) {
+        return FieldBind{.as = As::Text, .field = &f, .related = true};
+    };
     const auto text_ = [](const Field& f, int typed = 0) {
         return FieldBind{.as = As::Text, .field = &f, .typedLength = typed};
     };
     const auto group = [&](const char* name, Dlu place, const char* title) {
-        return ControlSpec{.name = QLatin1String(name), .kind = K::Group, .at = place, .parent = parent,
+        return ControlSpec{.name = QLatin1String(name),
+                           .kind = K::Group,
+                           .at = place,
+                           .parent = parent,
                            .text = QString::fromUtf8(title)};
     };
     const auto picture = [&](const char* name, Dlu place, const char* file) {
-        return ControlSpec{.name = QLatin1String(name), .kind = K::Picture, .at = place, .parent = parent,
+        return ControlSpec{.name = QLatin1String(name),
+                           .kind = K::Picture,
+                           .at = place,
+                           .parent = parent,
                            .picture = QLatin1String(file)};
     };
     const auto rule = [&](int n, int x, int y, int width) {
-        return ControlSpec{.name = QStringLiteral("?LINE%1").arg(n), .kind = K::Rule, .at = at(x, y, width, 1),
+        return ControlSpec{.name = QStringLiteral("?LINE%1").arg(n),
+                           .kind = K::Rule,
+                           .at = at(x, y, width, 1),
                            .parent = parent};
     };
 
@@ -76,9 +86,14 @@ std::vector<ControlSpec> controls(const QString& parent, QPoint shift) {
         address("?OTK:OTKUDA4", at(21, 87, 264, 10), "От куда 2", true, senderText(otk::OTKUDA4)),
         text("?STRING3", "Индекс места отправления", 194, 109, 7, QColor(78, 78, 156)),
         address("?OTK:INDEX1", at(207, 115, 45, 16), "Индекс", true,
-                {.as = As::Number, .field = &otk::INDEX1, .digits = 6, .related = true}, 14, Qt::AlignCenter),
-        {.name = QStringLiteral("?KOM:PECH"), .kind = K::LatchButton, .at = at(270, 34, 16, 13), .parent = parent,
-         .tooltip = QStringLiteral("Не печатать адрес отправителя"), .picture = QStringLiteral("stamp.ico"),
+                {.as = As::Number, .field = &otk::INDEX1, .digits = 6, .related = true}, 14,
+                Qt::AlignCenter),
+        {.name = QStringLiteral("?KOM:PECH"),
+         .kind = K::LatchButton,
+         .at = at(270, 34, 16, 13),
+         .parent = parent,
+         .tooltip = QStringLiteral("Не печатать адрес отправителя"),
+         .picture = QStringLiteral("stamp.ico"),
          .bind = {.as = As::Latch, .field = &kom::PECH}},
         picture("?IMAGE7", at(19, 108, 165, 26), "travel1_1.gif"),
         group("?GROUP2", at(255, 141, 267, 138), "Получатель"),
@@ -97,12 +112,20 @@ std::vector<ControlSpec> controls(const QString& parent, QPoint shift) {
         picture("?IMAGE", at(51, 243, 137, 38), "c5.gif"),
     };
     int n = 0;
-    for (const auto& [x, y, width] : {std::tuple{50, 49, 218}, {50, 74, 234}, {21, 99, 264}, {291, 166, 222},
-                                      {271, 182, 243}, {291, 198, 222}, {271, 214, 243}, {271, 231, 243}})
+    for (const auto& [x, y, width] : {std::tuple{50, 49, 218},
+                                      {50, 74, 234},
+                                      {21, 99, 264},
+                                      {291, 166, 222},
+                                      {271, 182, 243},
+                                      {291, 198, 222},
+                                      {271, 214, 243},
+                                      {271, 231, 243}})
         face.push_back(rule(++n, x, y, width));
     for (int d = 0; d < 6; ++d)
-        face.push_back({.name = QStringLiteral("?IMAGE%1").arg(d + 1), .kind = K::Picture,
-                        .at = at(kDigitX[d], 254, 13, 22), .parent = parent});
+        face.push_back({.name = QStringLiteral("?IMAGE%1").arg(d + 1),
+                        .kind = K::Picture,
+                        .at = at(kDigitX[d], 254, 13, 22),
+                        .parent = parent});
     return face;
 }
 
@@ -119,7 +142,8 @@ std::array<int, 6> showIndex(const Controls& controls, std::int64_t index) {
     for (int n = 0; n < 6; ++n) {
         auto& image = controls.get<QLabel>(QStringLiteral("?IMAGE%1").arg(n + 1));
         if (digits[n] >= 0)
-            image.setPixmap(QPixmap::fromImage(strokedigits::digitPicture(digits[n], image.size())));
+            image.setPixmap(
+                QPixmap::fromImage(strokedigits::digitPicture(digits[n], image.size())));
         else
             image.clear();
     }

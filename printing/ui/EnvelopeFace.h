@@ -3,7 +3,6 @@
 #include "ui/ControlTable.h"
 
 #include <QPoint>
-
 #include <array>
 #include <cstdint>
 #include <vector>

@@ -2,11 +2,13 @@
 
 namespace tarvi {
 
-EnvelopeFaceDisplay::EnvelopeFaceDisplay(const Controls& controls, std::span<const ControlSpec> face) {
+EnvelopeFaceDisplay::EnvelopeFaceDisplay(const Controls& controls,
+                                         std::span<const ControlSpec> face) {
     for (const ControlSpec& c : face) {
         if (c.bind.as == FieldBind::As::None)
             continue;
-        (c.bind.related ? m_sender : m_recipient).push_back(makeBinding(controls.get(c.name), c.bind));
+        (c.bind.related ? m_sender : m_recipient)
+            .push_back(makeBinding(controls.get(c.name), c.bind));
     }
 }
 

@@ -12,12 +12,12 @@ namespace tarvi {
 // controls bound to the related record show the sender, the others the recipient. For a window
 // that shows records and never takes them back.
 class EnvelopeFaceDisplay {
-public:
+  public:
     EnvelopeFaceDisplay(const Controls& controls, std::span<const ControlSpec> face);
 
     void show(const Record& sender, const Record& recipient) const;
 
-private:
+  private:
     std::vector<std::unique_ptr<FieldBinding>> m_sender;
     std::vector<std::unique_ptr<FieldBinding>> m_recipient;
 };

@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QPointer>
-
 #include <memory>
 
 namespace tarvi {
@@ -15,7 +14,7 @@ namespace tarvi {
 // context and destroys both when the preview or the progress window closes.
 class NotificationRun : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class Side { Front, Back };
 
     // Starts the run; the caller does not wait. `done`, if given, is told how the run ended,
@@ -31,7 +30,7 @@ public:
     // settings section of the progress window.
     static QString procedureName(Side side);
 
-private:
+  private:
     NotificationRun(std::unique_ptr<Context> context, ReportRun::Done done);
     void finished(Response response);
 

@@ -11,7 +11,7 @@ namespace tarvi {
 // a check.
 class PageView : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PageView(QWidget* parent = nullptr);
 
     void setPage(Page page);
@@ -19,10 +19,10 @@ public:
     // Where the paper lies in the widget, in pixels.
     QRectF paperRect() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QSizeF paperPixels() const;
 
     Page m_page;

@@ -1,12 +1,12 @@
 #include "printing/ui/PreviewWindow.h"
 
-#include "ui/Icons.h"
 #include "printing/PageRenderer.h"
-#include "printing/ui/PageStrip.h"
 #include "printing/PdfDocument.h"
 #include "printing/PdfTarget.h"
+#include "printing/ui/PageStrip.h"
 #include "printing/ui/PrinterDialogs.h"
 #include "storage/Reporter.h"
+#include "ui/Icons.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>

@@ -1,10 +1,10 @@
 #include "printing/ui/PrintFitMarks.h"
 
-#include "storage/DataFiles.h"
 #include "printing/EnvelopeReport.h"
 #include "printing/NotificationBack.h"
 #include "printing/NotificationFront.h"
 #include "printing/TextFit.h"
+#include "storage/DataFiles.h"
 
 #include <QEvent>
 #include <QMap>
@@ -19,7 +19,7 @@ const char kOwnTip[] = "tarviOwnToolTip";
 
 // The red line under a marked entry: drawn over the entry's lower edge, deaf to the mouse.
 class CutLineMark : public QWidget {
-public:
+  public:
     explicit CutLineMark(QWidget& entry) : QWidget(&entry) {
         setObjectName(QStringLiteral("tarviCutMark"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -27,7 +27,7 @@ public:
         follow();
     }
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Resize)
             follow();
@@ -35,7 +35,7 @@ protected:
     }
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(220, 0, 0)); }
 
-private:
+  private:
     void follow() {
         const QWidget& entry = *parentWidget();
         setGeometry(2, entry.height() - 3, entry.width() - 4, 2);
@@ -61,8 +61,10 @@ void PrintFitMarks::update(const Record& recipient, const Record& sender) {
     notification::BackState back;
     const std::pair<QString, Page> pieces[] = {
         {QStringLiteral("конверт"), envelope::buildPage(recipient, sender, m_layout, cells)},
-        {QStringLiteral("уведомление, лицевая сторона"), notification::buildFront(recipient, sender, m_layout, front)},
-        {QStringLiteral("уведомление, обратная сторона"), notification::buildBack(recipient, m_layout, back)},
+        {QStringLiteral("уведомление, лицевая сторона"),
+         notification::buildFront(recipient, sender, m_layout, front)},
+        {QStringLiteral("уведомление, обратная сторона"),
+         notification::buildBack(recipient, m_layout, back)},
     };
     // Per element: the largest overrun and the pieces it is cut on.
     QMap<QString, std::pair<Mm, QStringList>> cut;
@@ -84,7 +86,8 @@ void PrintFitMarks::update(const Record& recipient, const Record& sender) {
         const auto found = cut.constFind(element);
         if (found != cut.cend())
             mark(*entry, QStringLiteral("При печати не поместится %1 (%2)")
-                             .arg(textfit::millimetres(found->first), found->second.join(QStringLiteral("; "))));
+                             .arg(textfit::millimetres(found->first),
+                                  found->second.join(QStringLiteral("; "))));
         else if (m_warnings.contains(entry))
             mark(*entry, QString());
     }

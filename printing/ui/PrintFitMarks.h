@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
-
 #include <memory>
 
 class QWidget;
@@ -20,7 +19,7 @@ class Record;
 // entry stands for the printed element of the same name ("?KOM:KUDA1"), and so does its twin
 // on another tab ("?KOM:KUDA1:2").
 class PrintFitMarks {
-public:
+  public:
     PrintFitMarks(QWidget& form, const PrintLayout& layout) : m_form(form), m_layout(layout) {}
     // Marks by the current layout, or none when the layouts cannot be read: a hint is not
     // worth a message (printing itself will say it).
@@ -32,7 +31,7 @@ public:
     // What the entry's tooltip adds while it is marked; empty when it is not.
     QString warningOf(const QWidget& entry) const;
 
-private:
+  private:
     void mark(QWidget& entry, const QString& warning);
 
     QWidget& m_form;

@@ -1,12 +1,12 @@
 #include "printing/ui/PrinterDialogs.h"
 
-#include <QPushButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 namespace tarvi {
 
@@ -16,7 +16,7 @@ namespace {
 // report's own paper would show as the first of them, Letter: the paper is added to the
 // list and chosen whenever the properties open.
 class ReportPaperShown : public QObject {
-public:
+  public:
     ReportPaperShown(QPrintDialog* dialog, const QPageLayout& paper)
         : QObject(dialog), m_paper(paper) {
         dialog->installEventFilter(this);
@@ -35,7 +35,7 @@ public:
         return false;
     }
 
-private:
+  private:
     void choosePaper(QComboBox* sizes) const {
         const QPageSize paper = m_paper.pageSize();
         for (int i = 0; i < sizes->count(); ++i) {
@@ -46,9 +46,10 @@ private:
         }
         const QSizeF mm = paper.size(QPageSize::Millimeter);
         const QString name = paper.name().isEmpty() || paper.id() == QPageSize::Custom
-            ? QStringLiteral("%1 × %2 мм")
-                  .arg(QLocale().toString(mm.width(), 'f', 1), QLocale().toString(mm.height(), 'f', 1))
-            : paper.name();
+                                 ? QStringLiteral("%1 × %2 мм")
+                                       .arg(QLocale().toString(mm.width(), 'f', 1),
+                                            QLocale().toString(mm.height(), 'f', 1))
+                                 : paper.name();
         sizes->addItem(name, QVariant::fromValue(paper));
         sizes->setCurrentIndex(sizes->count() - 1);
     }

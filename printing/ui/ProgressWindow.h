@@ -12,19 +12,19 @@ namespace tarvi {
 // and a Cancel button. Cancel, or closing the window, asks the run to stop.
 class ProgressWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ProgressWindow(const QString& title, QWidget* parent = nullptr);
 
     void setPercent(int percent);
     QPushButton* cancelButton() const { return m_cancel; }
 
-signals:
+  signals:
     void cancelRequested();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     QProgressBar* m_bar;
     QLabel* m_userText;
     QLabel* m_percentText;

@@ -1,12 +1,12 @@
 #include "printing/ui/ReportRun.h"
 
 #include "printing/BatchPrint.h"
-#include "ui/context/Globals.h"
 #include "printing/PdfTarget.h"
 #include "printing/ui/PreviewWindow.h"
 #include "printing/ui/ProgressWindow.h"
 #include "storage/Schema.h"
 #include "ui/WidgetPlacement.h"
+#include "ui/context/Globals.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

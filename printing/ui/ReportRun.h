@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/context/Context.h"
 #include "printing/PageBuilder.h"
 #include "printing/RecipientSelection.h"
+#include "ui/context/Context.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,25 +1,25 @@
 // The working browse of senders and recipients, driven through its widgets.
 
-#include "ui/context/Context.h"
-#include "storage/DayNumber.h"
-#include "ui/DialogUnits.h"
-#include "ui/FontChoiceDialog.h"
-#include "ui/context/Globals.h"
-#include "ui/HelpSystem.h"
-#include "printing/ui/PreviewWindow.h"
-#include "ui/QtTranslations.h"
 #include "addressbook/RecipientForm.h"
-#include "ui/RecordForm.h"
-#include "storage/Schema.h"
-#include "support/ScriptedReporter.h"
 #include "addressbook/SenderForm.h"
 #include "addressbook/SenderRecipientBrowse.h"
+#include "printing/ui/PreviewWindow.h"
+#include "storage/DayNumber.h"
+#include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
-#include "ui/ToolbarButtons.h"
 #include "support/WindowBench.h"
 #include "support/WindowTest.h"
-#include "ui/context/WindowPlacement.h"
+#include "ui/DialogUnits.h"
+#include "ui/FontChoiceDialog.h"
+#include "ui/HelpSystem.h"
+#include "ui/QtTranslations.h"
+#include "ui/RecordForm.h"
+#include "ui/ToolbarButtons.h"
 #include "ui/Workspace.h"
+#include "ui/context/Context.h"
+#include "ui/context/Globals.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QCalendarWidget>
 #include <QColorDialog>
@@ -105,11 +105,14 @@ void TestBrowse::printTargetFollowsTheLists() {
     QCOMPARE(browse->parentWidget()->pos(), dlu::toPx(QPoint(5, 5)));
     QCOMPARE(browse->senderModel()->rowCount(), 2);
     QCOMPARE(browse->recipientModel()->rowCount(), 2);
-    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r1));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+             std::pair(a, r1));
     clickRow(browse->recipientList(), 1);
-    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r2));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+             std::pair(a, r2));
     clickRow(browse->senderList(), 1);
-    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(b, r3));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+             std::pair(b, r3));
     QCOMPARE(browse->recipientModel()->rowCount(), 1);
     QCOMPARE(browse->recipientModel()->headerData(6, Qt::Horizontal, Qt::DisplayRole).toString(),
              QStringLiteral("Индекс"));
@@ -135,7 +138,8 @@ void TestBrowse::recipientKeptWhileTheSenderStays() {
     const auto r4 = m_bench->addRecipient(b, QStringLiteral("Р4"));
     SenderRecipientBrowse* browse = open();
     clickRow(browse->recipientList(), 2);
-    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r3));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+             std::pair(a, r3));
 
     if (action == QStringLiteral("calendar")) {
         browse->chooseDate();
@@ -161,12 +165,14 @@ void TestBrowse::recipientKeptWhileTheSenderStays() {
         QTRY_VERIFY(browse->parentWidget()->isEnabled());
     }
     QCOMPARE(browse->recipientList()->currentIndex().row(), 2);
-    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r3));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+             std::pair(a, r3));
 
     // Another sender starts its list at the first recipient.
     clickRow(browse->senderList(), 1);
     QCOMPARE(browse->recipientList()->currentIndex().row(), 0);
-    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(b, r4));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+             std::pair(b, r4));
 }
 
 void TestBrowse::lastTouchedBrowsePrints() {
@@ -194,25 +200,30 @@ void TestBrowse::activeBrowsePrintsItsOwnRecipient() {
     const auto kuznetsov = m_bench->addRecipient(b, QStringLiteral("Кузнецову"));
     SenderRecipientBrowse* first = open();
     clickRow(first->recipientList(), 0);
-    QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, petrov));
+    QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+                 std::pair(a, petrov));
     SenderRecipientBrowse* second = open();
     clickRow(second->senderList(), 1);
     clickRow(second->recipientList(), 0);
-    QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(b, kuznetsov));
+    QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+                 std::pair(b, kuznetsov));
     // Back to the first through the frame's window list: it prints what it shows.
     auto* firstFrame = qobject_cast<QMdiSubWindow*>(first->parentWidget());
     m_bench->mdi->setActiveSubWindow(firstFrame);
-    QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, petrov));
+    QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+                 std::pair(a, petrov));
     // And a print button re-asserts it even when the target moved without an activation.
     globals().printTarget.take(b, kuznetsov);
     clickControl(first, "?PRINT:2");
-    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, petrov));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+             std::pair(a, petrov));
     // A recipient added in the other browse is there once this one is in front again.
     const auto added = m_bench->addRecipient(a, QStringLiteral("Сидорову"));
     m_bench->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second->parentWidget()));
     m_bench->mdi->setActiveSubWindow(firstFrame);
     QTRY_COMPARE(first->recipientList()->model()->rowCount(), 2);
-    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, petrov));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+             std::pair(a, petrov));
     Q_UNUSED(added);
 }
 
@@ -335,8 +346,8 @@ void TestBrowse::fontDialogEndsWholeOnEnterAndEsc() {
     // The sample is Cyrillic.
     bool cyrillic = false;
     for (QLineEdit* line : dialog->fontBox()->findChildren<QLineEdit*>())
-        cyrillic = cyrillic ||
-                   line->text() == QFontDatabase::writingSystemSample(QFontDatabase::Cyrillic);
+        cyrillic =
+            cyrillic || line->text() == QFontDatabase::writingSystemSample(QFontDatabase::Cyrillic);
     QVERIFY(cyrillic);
 }
 
@@ -633,8 +644,7 @@ void TestBrowse::formLeftByToolbarMovesAndCallsAgain() {
     QTRY_VERIFY(m_bench->window<RecipientForm>());
     RecipientForm* second = m_bench->window<RecipientForm>();
     QCOMPARE(second->windowTitle(), QStringLiteral("Изменить"));
-    QCOMPARE(entry(second, "?KOM:KOMU1")->text(),
-             QStringLiteral("Р2"));
+    QCOMPARE(entry(second, "?KOM:KOMU1")->text(), QStringLiteral("Р2"));
     QCOMPARE(globals().printTarget.recipient(), r2);
     QVERIFY(second->cancel());
     QTRY_VERIFY(browse->parentWidget()->isEnabled());
@@ -680,7 +690,8 @@ void TestBrowse::addRepeatedByToolbarStartsBlank() {
     QVERIFY(second->save());
     QTRY_VERIFY(browse->parentWidget()->isEnabled());
     // Both new records are there, and nothing else was copied.
-    FileAccess& file = recipients ? m_bench->setup().files().komu() : m_bench->setup().files().otkogo();
+    FileAccess& file =
+        recipients ? m_bench->setup().files().komu() : m_bench->setup().files().otkogo();
     const Field& text = recipients ? kom::KOMU1 : otk::OTKOGO1;
     QStringList names;
     file.setPositions();

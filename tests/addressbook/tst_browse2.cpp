@@ -1,23 +1,23 @@
 // The second working browse, with the envelope face beside its lists, driven through its
 // widgets.
 
-#include "ui/context/Context.h"
-#include "ui/DialogUnits.h"
 #include "addressbook/EnvelopeBrowse.h"
-#include "printing/ui/EnvelopeFace.h"
-#include "ui/FontChoiceDialog.h"
-#include "ui/context/Globals.h"
-#include "ui/HelpSystem.h"
-#include "printing/ui/PreviewWindow.h"
 #include "addressbook/RecipientForm.h"
 #include "addressbook/SenderForm.h"
+#include "addressbook/SenderRecipientBrowse.h"
+#include "printing/ui/EnvelopeFace.h"
+#include "printing/ui/PreviewWindow.h"
 #include "storage/Schema.h"
 #include "support/ScriptedReporter.h"
-#include "addressbook/SenderRecipientBrowse.h"
-#include "ui/context/WindowPlacement.h"
 #include "support/WindowBench.h"
 #include "support/WindowTest.h"
+#include "ui/DialogUnits.h"
+#include "ui/FontChoiceDialog.h"
+#include "ui/HelpSystem.h"
 #include "ui/Workspace.h"
+#include "ui/context/Context.h"
+#include "ui/context/Globals.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QDialog>
 #include <QFontDialog>
@@ -39,7 +39,7 @@ using namespace testing;
 
 class TestBrowse2 : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
     void describedAsItsOwn();
@@ -57,7 +57,7 @@ private slots:
     void notificationPrintsTheListUsedLast();
     void fontButtonChangesTheListsOnly();
 
-private:
+  private:
     template <typename T = EnvelopeBrowse> T* open() { return m_bench->start<T>(&m_reporter); }
     std::int64_t addSender(const QString& name, const QString& street = {});
     std::int64_t addRecipient(std::int64_t sender, const QString& name, std::int64_t index,
@@ -141,8 +141,9 @@ void TestBrowse2::describedAsItsOwn() {
     QStringList headers;
     for (int c = 0; c < browse->senderModel()->columnCount(); ++c)
         headers << browse->senderModel()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    QCOMPARE(headers, (QStringList{QStringLiteral("Отправитель"), QString(), QStringLiteral("iD отправителя"),
-                                   QStringLiteral("Строка 1"), QString(), QString(), QStringLiteral("otkuda 4"),
+    QCOMPARE(headers, (QStringList{QStringLiteral("Отправитель"), QString(),
+                                   QStringLiteral("iD отправителя"), QStringLiteral("Строка 1"),
+                                   QString(), QString(), QStringLiteral("otkuda 4"),
                                    QStringLiteral("Индекс отправителя")}));
     QCOMPARE(browse->recipientModel()->columnCount(), 8);
     QCOMPARE(browse->recipientModel()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
@@ -156,9 +157,11 @@ void TestBrowse2::describedAsItsOwn() {
     QCOMPARE(browse->senderList()->geometry(), dlu::toPx(3, 22, 191, 83));
     QCOMPARE(browse->senderThumb()->geometry(), dlu::toPx(194, 22, 10, 83));
     QCOMPARE(browse->recipientList()->geometry(), dlu::toPx(3, 127, 201, 149));
-    QCOMPARE(browse->control(QStringLiteral("?BUTTON11"))->toolTip(), QStringLiteral("Изменить шрифт"));
+    QCOMPARE(browse->control(QStringLiteral("?BUTTON11"))->toolTip(),
+             QStringLiteral("Изменить шрифт"));
     // The "х" of the envelope's size is the Cyrillic letter.
-    QCOMPARE(browse->control(QStringLiteral("?PRINT"))->toolTip(), QStringLiteral("Печатать конверт [220 \u0445 110]"));
+    QCOMPARE(browse->control(QStringLiteral("?PRINT"))->toolTip(),
+             QStringLiteral("Печатать конверт [220 \u0445 110]"));
     QCOMPARE(browse->control(QStringLiteral("?PRINT:3"))->toolTip(),
              QStringLiteral("Печатать уведомления [обратная сторона]"));
     QCOMPARE(browse->control(QStringLiteral("?CALENDAR"))->focusPolicy(), Qt::NoFocus);
@@ -202,10 +205,13 @@ void TestBrowse2::stencilShowsTheHighlightedIndex_data() {
     QTest::addColumn<qint64>("index");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QList<int>>("digits");
-    QTest::newRow("six digits") << qint64(614000) << QStringLiteral("614000") << QList<int>{6, 1, 4, 0, 0, 0};
-    QTest::newRow("two digits") << qint64(45) << QStringLiteral("45") << QList<int>{4, 5, -1, -1, -1, -1};
+    QTest::newRow("six digits") << qint64(614000) << QStringLiteral("614000")
+                                << QList<int>{6, 1, 4, 0, 0, 0};
+    QTest::newRow("two digits") << qint64(45) << QStringLiteral("45")
+                                << QList<int>{4, 5, -1, -1, -1, -1};
     QTest::newRow("none") << qint64(0) << QString() << QList<int>{-1, -1, -1, -1, -1, -1};
-    QTest::newRow("one digit") << qint64(7) << QStringLiteral("7") << QList<int>{-1, -1, -1, -1, -1, -1};
+    QTest::newRow("one digit") << qint64(7) << QStringLiteral("7")
+                               << QList<int>{-1, -1, -1, -1, -1, -1};
 }
 
 void TestBrowse2::stencilShowsTheHighlightedIndex() {
@@ -218,7 +224,8 @@ void TestBrowse2::stencilShowsTheHighlightedIndex() {
     EnvelopeBrowse* browse = open();
     QCOMPARE(visibleDigits(browse), (QList<int>{1, 0, 1, 0, 0, 0}));
     clickRow(browse->recipientList(), 1);
-    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r2));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+             std::pair(a, r2));
     QCOMPARE(shown(browse, "?KOM:INDEX2"), entry);
     QCOMPARE(visibleDigits(browse), digits);
     // Grown, the window draws the same digits again at the pictures' new size.
@@ -249,7 +256,8 @@ void TestBrowse2::anotherSenderShowsAtOnce() {
     const auto b = addSender(QStringLiteral("Отправитель Б"), QStringLiteral("пр. Мира, 3"));
     std::int64_t first = 0;
     if (withRecipients) {
-        first = addRecipient(b, QStringLiteral("Получатель Б1"), 45, QStringLiteral("ул. Садовая, 4"));
+        first =
+            addRecipient(b, QStringLiteral("Получатель Б1"), 45, QStringLiteral("ул. Садовая, 4"));
         addRecipient(b, QStringLiteral("Получатель Б2"), 101000);
     }
     EnvelopeBrowse* browse = open();
@@ -268,13 +276,15 @@ void TestBrowse2::anotherSenderShowsAtOnce() {
         QCOMPARE(shown(browse, "?KOM:KUDA1"), QStringLiteral("ул. Садовая, 4"));
         QCOMPARE(shown(browse, "?KOM:INDEX2"), QStringLiteral("45"));
         QCOMPARE(visibleDigits(browse), (QList<int>{4, 5, -1, -1, -1, -1}));
-        QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(b, first));
+        QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+                 std::pair(b, first));
     } else {
-        for (const char* entry :
-             {"?KOM:KOMU1", "?KOM:KOMU2", "?KOM:KUDA1", "?KOM:KUDA2", "?KOM:KUDA3", "?KOM:KUDA4", "?KOM:INDEX2"})
+        for (const char* entry : {"?KOM:KOMU1", "?KOM:KOMU2", "?KOM:KUDA1", "?KOM:KUDA2",
+                                  "?KOM:KUDA3", "?KOM:KUDA4", "?KOM:INDEX2"})
             QVERIFY2(shown(browse, entry).isEmpty(), entry);
         QCOMPARE(visibleDigits(browse), (QList<int>{-1, -1, -1, -1, -1, -1}));
-        QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(std::int64_t(0), std::int64_t(0)));
+        QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+                 std::pair(std::int64_t(0), std::int64_t(0)));
         QVERIFY(!browse->control(QStringLiteral("?PRINT"))->isEnabled());
     }
 }
@@ -347,7 +357,8 @@ void TestBrowse2::faceReadsAsThePrintedEnvelope() {
         if (c.bind.as == FieldBind::As::None)
             continue;
         const Field& field = *c.bind.field;
-        const QString element = QLatin1Char('?') + QLatin1String(field.name.data(), qsizetype(field.name.size()));
+        const QString element =
+            QLatin1Char('?') + QLatin1String(field.name.data(), qsizetype(field.name.size()));
         const TextElement* printed = page.find<TextElement>(element);
         QVERIFY2(printed, qPrintable(element));
         QCOMPARE(browse->control<QLineEdit>(c.name).text(), printed->text);
@@ -375,7 +386,8 @@ void TestBrowse2::opensAtFiveFive() {
     QFETCH(QPoint, stored);
     addSender(QStringLiteral("Отправитель А"));
     if (anyStored)
-        m_bench->settings->write(QStringLiteral("Browseotkogo11"), {false, false, stored, QSize(591, 302)}, true);
+        m_bench->settings->write(QStringLiteral("Browseotkogo11"),
+                                 {false, false, stored, QSize(591, 302)}, true);
     EnvelopeBrowse* browse = open();
     QCOMPARE(browse->parentWidget()->pos(), dlu::toPx(QPoint(5, 5)));
     // Moved and closed, the window keeps its place under its own section, and opens at 5, 5
@@ -427,7 +439,8 @@ void TestBrowse2::fontButtonChangesTheListsOnly() {
     const auto a = addSender(QStringLiteral("Отправитель А"));
     addRecipient(a, QStringLiteral("Р1"), 614000);
     EnvelopeBrowse* browse = open();
-    const QStringList face{QStringLiteral("?KOM:KOMU1"), QStringLiteral("?OTK:INDEX1"), QStringLiteral("?STRING3")};
+    const QStringList face{QStringLiteral("?KOM:KOMU1"), QStringLiteral("?OTK:INDEX1"),
+                           QStringLiteral("?STRING3")};
     QList<QFont> before;
     for (const QString& name : face)
         before << browse->control(name)->font();

@@ -1,17 +1,17 @@
 // The sender and recipient forms, driven through their widgets.
 
-#include "ui/context/Context.h"
-#include "storage/DayNumber.h"
-#include "ui/HelpSystem.h"
-#include "ui/ProcedureWindow.h"
 #include "addressbook/RecipientForm.h"
+#include "addressbook/SenderForm.h"
+#include "storage/DayNumber.h"
 #include "storage/Schema.h"
 #include "support/ScriptedReporter.h"
-#include "addressbook/SenderForm.h"
 #include "support/WindowBench.h"
 #include "support/WindowTest.h"
-#include "ui/context/WindowPlacement.h"
+#include "ui/HelpSystem.h"
+#include "ui/ProcedureWindow.h"
 #include "ui/Workspace.h"
+#include "ui/context/Context.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QGroupBox>
 #include <QLabel>

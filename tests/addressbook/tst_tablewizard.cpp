@@ -3,18 +3,18 @@
 // sender of the last working browse, the checks, the load with its progress window, Cancel.
 // The frame's menu item that opens it is tested with the frame.
 
-#include "ui/context/Context.h"
+#include "addressbook/SenderRecipientBrowse.h"
+#include "addressbook/TableWizard.h"
 #include "storage/Cp1251.h"
-#include "ui/context/Globals.h"
 #include "storage/Schema.h"
 #include "support/ScriptedReporter.h"
-#include "addressbook/SenderRecipientBrowse.h"
 #include "support/StoreHelpers.h"
-#include "addressbook/TableWizard.h"
 #include "support/WindowBench.h"
 #include "support/WindowTest.h"
-#include "ui/Workspace.h"
 #include "support/XlsxFixture.h"
+#include "ui/Workspace.h"
+#include "ui/context/Context.h"
+#include "ui/context/Globals.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,24 +1,24 @@
 // The sender–recipient tree, driven through its widgets.
 
 #include "addressbook/BrowseTree.h"
-#include "ui/context/Context.h"
-#include "storage/DayNumber.h"
-#include "ui/DialogUnits.h"
-#include "support/FailingRecordFile.h"
-#include "ui/FontChoiceDialog.h"
-#include "ui/context/Globals.h"
-#include "ui/HelpSystem.h"
 #include "addressbook/RecipientForm.h"
-#include "ui/RecordForm.h"
-#include "storage/Schema.h"
-#include "support/ScriptedReporter.h"
 #include "addressbook/SenderForm.h"
+#include "storage/DayNumber.h"
+#include "storage/Schema.h"
+#include "support/FailingRecordFile.h"
+#include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
-#include "ui/ToolbarButtons.h"
 #include "support/WindowBench.h"
 #include "support/WindowTest.h"
-#include "ui/context/WindowPlacement.h"
+#include "ui/DialogUnits.h"
+#include "ui/FontChoiceDialog.h"
+#include "ui/HelpSystem.h"
+#include "ui/RecordForm.h"
+#include "ui/ToolbarButtons.h"
 #include "ui/Workspace.h"
+#include "ui/context/Context.h"
+#include "ui/context/Globals.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QAbstractItemModelTester>
 #include <QCalendarWidget>
@@ -279,7 +279,8 @@ void TestTree::recipientAddedToAContractedSender() {
     QCOMPARE(tree->rows()->row(tree->rows()->senderIndex(0)).level, -1);
     QCOMPARE(currentText(*tree), QStringLiteral("А [1]"));
     std::int64_t count = 0;
-    QCOMPARE(m_bench->setup().files().komu().file().countKey(keys::KOM_K1, a, count), FileStatus::Ok);
+    QCOMPARE(m_bench->setup().files().komu().file().countKey(keys::KOM_K1, a, count),
+             FileStatus::Ok);
     QCOMPARE(count, 2);
 }
 
@@ -412,11 +413,13 @@ void TestTree::printTargetIsTheRecipientLastTouched() {
              std::pair(std::int64_t(55), std::int64_t(55)));
     const QModelIndex recipient = tree->rows()->recipientIndex(0, 1);
     clickItem(view, recipient);
-    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r2));
+    QCOMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+             std::pair(a, r2));
     // Another window's target, then a sender clicked here: the recipient last touched here.
     globals().printTarget.take(77, 77);
     clickItem(view, tree->rows()->senderIndex(1));
-    QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()), std::pair(a, r2));
+    QTRY_COMPARE(std::pair(globals().printTarget.sender(), globals().printTarget.recipient()),
+                 std::pair(a, r2));
 }
 
 void TestTree::activationShowsChangesFromElsewhere() {
@@ -511,8 +514,7 @@ void TestTree::formLeftByToolbarRepeatsOnTheNextRow() {
     QTRY_VERIFY(!first);
     QTRY_VERIFY(m_bench->window<RecipientForm>());
     auto* second = m_bench->window<RecipientForm>();
-    QCOMPARE(entry(second, "?KOM:KOMU1")->text(),
-             QStringLiteral("Р2"));
+    QCOMPARE(entry(second, "?KOM:KOMU1")->text(), QStringLiteral("Р2"));
     QVERIFY(second->cancel());
     QTRY_VERIFY(tree->parentWidget()->isEnabled());
     QCOMPARE(tree->rows()->recipientIndex(0, 0).data().toString(), QStringLiteral("+Р1 [1] [1]"));

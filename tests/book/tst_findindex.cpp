@@ -105,9 +105,11 @@ void FindIndexTest::matches_data() {
         {"street in the fourth address line", QStringLiteral("лесная"), {QStringLiteral("r2")}},
         {"telephone", QStringLiteral("555-12"), {QStringLiteral("r3")}},
         // A name that starts with it ranks above one where a word inside starts with it.
-        {"across two senders, best first", QStringLiteral("петр"),
+        {"across two senders, best first",
+         QStringLiteral("петр"),
          {QStringLiteral("r3"), QStringLiteral("r1")}},
-        {"a name's start above a word inside it", QStringLiteral("ива"),
+        {"a name's start above a word inside it",
+         QStringLiteral("ива"),
          {QStringLiteral("r1"), QStringLiteral("r3")}},
         {"nothing", QStringLiteral("Сидоров"), {}},
         {"nothing typed", QString(), {}},
@@ -201,7 +203,8 @@ void FindIndexTest::findVerb_data() {
                               << QStringList{QStringLiteral("\"file\":\"OTKOGO\",\"OTK:ID\":2,")};
     QTest::newRow("nothing") << "Сидоров" << 1 << QStringList{};
     QTest::newRow("a text like an option") << "--bogus" << 1 << QStringList{};
-    QTest::newRow("a telephone's end") << "-12-34" << 0 << QStringList{QStringLiteral("Петрову Ивану")};
+    QTest::newRow("a telephone's end")
+        << "-12-34" << 0 << QStringList{QStringLiteral("Петрову Ивану")};
 }
 
 void FindIndexTest::findVerb() {

@@ -2,13 +2,13 @@
 // every row, and the all-or-nothing load under a sender.
 
 #include "book/ColumnMapping.h"
-#include "storage/DataFiles.h"
-#include "support/FailingRecordFile.h"
 #include "book/RecipientRow.h"
+#include "book/TableLoad.h"
+#include "storage/DataFiles.h"
 #include "storage/Schema.h"
+#include "support/FailingRecordFile.h"
 #include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
-#include "book/TableLoad.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -382,10 +382,12 @@ void TableLoadTest::failedWriteWritesNothing_data() {
     QTest::addColumn<QString>("why");
     QTest::addColumn<QString>("blamed"); // what the message starts with
     QTest::newRow("disk full: the row being written")
-        << int(FileStatus::Failed) << "database or disk is full" << "строка 4: ";
+        << int(FileStatus::Failed) << "database or disk is full"
+        << "строка 4: ";
     // Not the row: the same row goes in once the server is there again.
     QTest::newRow("connection lost: the connection")
-        << int(FileStatus::ConnectionLost) << "connection to the server lost" << "PLACE: ";
+        << int(FileStatus::ConnectionLost) << "connection to the server lost"
+        << "PLACE: ";
 }
 
 void TableLoadTest::failedWriteWritesNothing() {
@@ -405,7 +407,8 @@ void TableLoadTest::failedWriteWritesNothing() {
     QVERIFY(write.begin());
     while (write.step(1))
         ;
-    QVERIFY2(write.error().startsWith(blamed) && write.error().endsWith(why), qPrintable(write.error()));
+    QVERIFY2(write.error().startsWith(blamed) && write.error().endsWith(why),
+             qPrintable(write.error()));
     QVERIFY(!write.commit());
     m_failures->disarm();
     QCOMPARE(recipients().size(), 1);

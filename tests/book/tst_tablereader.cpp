@@ -1,10 +1,10 @@
 // Reading tables: CSV in the encodings and with the delimiters offices write, quoted cells,
 // and the first sheet of an Excel workbook.
 
-#include "storage/Cp1251.h"
 #include "book/CsvReader.h"
-#include "support/StoreHelpers.h"
 #include "book/TableReader.h"
+#include "storage/Cp1251.h"
+#include "support/StoreHelpers.h"
 #include "support/XlsxFixture.h"
 
 #include <QTemporaryDir>

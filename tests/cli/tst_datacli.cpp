@@ -4,8 +4,8 @@
 
 #include "storage/DataFiles.h"
 #include "storage/DefaultLayout.h"
-#include "support/PrintedPdf.h"
 #include "storage/Schema.h"
+#include "support/PrintedPdf.h"
 #include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
 #include "support/TestStore.h"

@@ -184,8 +184,8 @@ void DataIntegrityTest::restoreFailingMidwayChangesNothing() {
         r.status = restoring.exitStatus() == QProcess::NormalExit ? restoring.exitCode() : -1;
         r.err = restoring.readAllStandardError();
         // The connection failed, not the record that was on its way: no line is blamed.
-        QVERIFY2(r.err.contains("connection to the server lost") && r.err.contains(" on postgresql://") &&
-                     !r.err.contains("line "),
+        QVERIFY2(r.err.contains("connection to the server lost") &&
+                     r.err.contains(" on postgresql://") && !r.err.contains("line "),
                  r.err.constData());
     } else {
         // Book B's recipients outgrow the largest file the restore may write, while the
@@ -281,8 +281,9 @@ void DataIntegrityTest::exportStepsOverDamagedRecord() {
     const QString place = m_store->onServer()
                               ? QStringLiteral("komu on ") + m_store->address().url()
                               : QDir(m_store->directory()).filePath(QStringLiteral("KOMU.DAT"));
-    QVERIFY2(r.err.startsWith("tarvi: " + place.toUtf8() + ": the record at position 3 cannot be read"),
-             r.err.constData());
+    QVERIFY2(
+        r.err.startsWith("tarvi: " + place.toUtf8() + ": the record at position 3 cannot be read"),
+        r.err.constData());
     QCOMPARE(r.err.count('\n'), 1);
 }
 

@@ -251,9 +251,10 @@ void TableCommandLineTest::refused_data() {
     QTest::newRow("unknown field") << QStringList{s, QStringLiteral("1"), QStringLiteral("--map"),
                                                   QStringLiteral("Кому=ИМЯ"), file}
                                    << 64 << QStringLiteral("is not a field");
-    QTest::newRow("column past the last") << QStringList{s, QStringLiteral("1"), QStringLiteral("--map"),
-                                                         QStringLiteral("2147483647=KOMU"), file}
-                                          << 64 << QStringLiteral("no column \"2147483647\"");
+    QTest::newRow("column past the last")
+        << QStringList{s, QStringLiteral("1"), QStringLiteral("--map"),
+                       QStringLiteral("2147483647=KOMU"), file}
+        << 64 << QStringLiteral("no column \"2147483647\"");
     QTest::newRow("no file") << QStringList{s, QStringLiteral("1")} << 64
                              << QStringLiteral("takes one FILE");
     QTest::newRow("missing file") << QStringList{s, QStringLiteral("1"),

@@ -2,34 +2,35 @@
 // browse, which layout is current after a renumbering or a delete, and a saved position
 // moving what prints.
 
-#include "printing/BatchPrint.h"
-#include "ui/context/Context.h"
-#include "printing/CurrentLayout.h"
-#include "ui/DecimalSpinBox.h"
-#include "ui/DialogUnits.h"
-#include "printing/EnvelopeReport.h"
-#include "ui/FontChoiceDialog.h"
-#include "ui/context/Globals.h"
-#include "ui/HelpSystem.h"
 #include "layouts/LayoutBrowse.h"
 #include "layouts/LayoutForm.h"
 #include "layouts/LayoutMap.h"
 #include "layouts/LayoutPreview.h"
+#include "printing/BatchPrint.h"
+#include "printing/CurrentLayout.h"
+#include "printing/EnvelopeReport.h"
 #include "printing/LayoutProof.h"
 #include "printing/NotificationBack.h"
 #include "printing/ui/PageView.h"
 #include "printing/ui/PreviewWindow.h"
-#include "support/PrintedPdf.h"
-#include "ui/RecordList.h"
 #include "storage/Schema.h"
+#include "support/PrintedPdf.h"
 #include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
 #include "support/WindowBench.h"
 #include "support/WindowTest.h"
-#include "ui/context/WindowPlacement.h"
+#include "ui/DecimalSpinBox.h"
+#include "ui/DialogUnits.h"
+#include "ui/FontChoiceDialog.h"
+#include "ui/HelpSystem.h"
+#include "ui/RecordList.h"
 #include "ui/Workspace.h"
+#include "ui/context/Context.h"
+#include "ui/context/Globals.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QLabel>
@@ -42,7 +43,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QAbstractSpinBox>
 #include <QTest>
 
 using namespace tarvi;
@@ -505,7 +505,8 @@ void TestLayouts::proofHasGridAndFrames() {
             else
                 ++elements;
         }
-        QCOMPARE(gridLines, int(page.width() / layoutproof::kGrid) + 1 + int(page.height() / layoutproof::kGrid) + 1);
+        QCOMPARE(gridLines, int(page.width() / layoutproof::kGrid) + 1 +
+                                int(page.height() / layoutproof::kGrid) + 1);
         QCOMPARE(frames, elements);
         QVERIFY(page.jobTitle.startsWith(QStringLiteral("Пробная печать")));
     }

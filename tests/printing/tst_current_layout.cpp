@@ -28,7 +28,8 @@ struct Files {
         r.setNumber(las::ID, id);
         r.setNumber(las::x(pos), x);
         r.setNumber(las::y(pos), y);
-        las::setFont(r, las::FontGroup::KM, {face, 12, StoredFont::kBold, StoredFont::kCyrillic, 255});
+        las::setFont(r, las::FontGroup::KM,
+                     {face, 12, StoredFont::kBold, StoredFont::kCyrillic, 255});
         if (!files.last().add())
             qFatal("layout %d not added", id);
     }
@@ -42,7 +43,7 @@ struct Files {
 
 class TestCurrentLayout : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void noLayoutGivesTheDesign();
     void firstByKey();
     void tenthDropped_data();
@@ -58,7 +59,8 @@ void TestCurrentLayout::noLayoutGivesTheDesign() {
     QVERIFY(!current.layout.isStored());
     for (int p = 0; p < las::PosCount; ++p) {
         const las::Position& design = las::position(las::Pos(p));
-        QCOMPARE(current.layout.position(las::Pos(p)), (MmPoint{Mm(design.designX), Mm(design.designY)}));
+        QCOMPARE(current.layout.position(las::Pos(p)),
+                 (MmPoint{Mm(design.designX), Mm(design.designY)}));
     }
     for (las::FontGroup group : {las::FontGroup::SP, las::FontGroup::OT, las::FontGroup::KM})
         QVERIFY(!current.layout.font(group));

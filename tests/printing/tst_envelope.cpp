@@ -1,12 +1,12 @@
 // The envelope page: placement by the layout, fonts, the sender block, the index text and the
 // digit cells, and the selection of recipients.
 
-#include "storage/DataFiles.h"
-#include "storage/DefaultLayout.h"
 #include "printing/DigitRule.h"
 #include "printing/EnvelopeReport.h"
 #include "printing/FaceRule.h"
 #include "printing/RecipientSelection.h"
+#include "storage/DataFiles.h"
+#include "storage/DefaultLayout.h"
 #include "storage/Schema.h"
 #include "support/ScriptedReporter.h"
 
@@ -63,7 +63,7 @@ DigitCells cellsOf(const Page& page) {
 
 class TestEnvelope : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void digitsAndIndexText_data();
     void digitsAndIndexText();
     void minusSignKeepsPreviousCell();
@@ -82,11 +82,15 @@ void TestEnvelope::digitsAndIndexText_data() {
     QTest::addColumn<qint64>("index");
     QTest::addColumn<DigitCells>("cells");
     QTest::addColumn<QString>("indexText");
-    QTest::newRow("614000") << qint64(614000) << DigitCells{6, 1, 4, 0, 0, 0} << QStringLiteral("614000");
-    QTest::newRow("45") << qint64(45) << DigitCells{4, 5, -1, -1, -1, -1} << QStringLiteral("    45");
+    QTest::newRow("614000") << qint64(614000) << DigitCells{6, 1, 4, 0, 0, 0}
+                            << QStringLiteral("614000");
+    QTest::newRow("45") << qint64(45) << DigitCells{4, 5, -1, -1, -1, -1}
+                        << QStringLiteral("    45");
     QTest::newRow("0") << qint64(0) << DigitCells{0, -1, -1, -1, -1, -1} << QString();
-    QTest::newRow("1234567") << qint64(1234567) << DigitCells{1, 2, 3, 4, 5, 6} << QStringLiteral("1234567");
-    QTest::newRow("012345 typed") << qint64(12345) << DigitCells{1, 2, 3, 4, 5, -1} << QStringLiteral(" 12345");
+    QTest::newRow("1234567") << qint64(1234567) << DigitCells{1, 2, 3, 4, 5, 6}
+                             << QStringLiteral("1234567");
+    QTest::newRow("012345 typed") << qint64(12345) << DigitCells{1, 2, 3, 4, 5, -1}
+                                  << QStringLiteral(" 12345");
 }
 
 void TestEnvelope::digitsAndIndexText() {
@@ -172,7 +176,8 @@ void TestEnvelope::faceRule_data() {
     QTest::addColumn<QString>("printed");
     QTest::newRow("Arial") << QStringLiteral("Arial   ") << QStringLiteral("Arial Cyr");
     QTest::newRow("already Cyr") << QStringLiteral("Arial Cyr") << QStringLiteral("Arial Cyr");
-    QTest::newRow("CYR is not Cyr") << QStringLiteral("Arial CYR") << QStringLiteral("Arial CYR Cyr");
+    QTest::newRow("CYR is not Cyr")
+        << QStringLiteral("Arial CYR") << QStringLiteral("Arial CYR Cyr");
     QTest::newRow("cut to 31") << QStringLiteral("Abcdefghijklmnopqrstuvwxyz12345")
                                << QStringLiteral("Abcdefghijklmnopqrstuvwxyz12345");
     QTest::newRow("empty") << QString() << QStringLiteral(" Cyr");
@@ -205,7 +210,8 @@ void TestEnvelope::pechLeavesReturnAddressEmpty() {
 void TestEnvelope::noLayoutKeepsDesign() {
     const Page page = envelopeOf(recipient(45), PrintLayout());
     QCOMPARE(text(page, "?KOM:KOMU1").rect, (MmRect{Mm(111), Mm(47), Mm(95), Mm(5)}));
-    QCOMPARE(text(page, "?OTK:INDEX1").font, (StoredFont{QStringLiteral("Arial CYR"), 12, 700, 204, 0}));
+    QCOMPARE(text(page, "?OTK:INDEX1").font,
+             (StoredFont{QStringLiteral("Arial CYR"), 12, 700, 204, 0}));
     QCOMPARE(page.find<DigitElement>(QStringLiteral("?IMAGE6"))->rect.x, Mm(64));
 }
 

@@ -9,7 +9,8 @@ using namespace tarvi;
 
 namespace {
 
-const QByteArray kData = R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Ромашка","OTK:INDEX1":620014}
+const QByteArray kData =
+    R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Ромашка","OTK:INDEX1":620014}
 {"file":"KOMU","KOM:IDOTKOGO":1,"KOM:ID":1,"KOM:KOMU1":"Петрову Петру","KOM:KUDA1":"ул. Мира, 1","KOM:INDEX2":614000}
 {"file":"KOMU","KOM:IDOTKOGO":1,"KOM:ID":2,"KOM:KOMU1":"Сидорову Сидору","KOM:INDEX2":101000}
 {"file":"KOMU","KOM:IDOTKOGO":1,"KOM:ID":3,"KOM:KOMU1":"Кузнецову Ивану","KOM:INDEX2":45}
@@ -20,31 +21,33 @@ const QByteArray kData = R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Р
 
 class TestEnvelopePdf : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void addresseeLandsOnLayoutPosition();
     void wholeMailingInKeyOrder();
     void noRecordsWritesNothing();
     void writeFailureLeavesNoFile();
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 
 void TestEnvelopePdf::initTestCase() {
     QVERIFY(!qEnvironmentVariable("TARVI_EXE").isEmpty());
     // Replacing, so that the layout below is the only one (a new LAST starts with the default).
-    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--replace"), QStringLiteral("--dir"),
-                         m_dir.path(), QStringLiteral("-")},
-                        kData);
+    const TarviRun r =
+        runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--replace"),
+                  QStringLiteral("--dir"), m_dir.path(), QStringLiteral("-")},
+                 kData);
     QCOMPARE(r.status, 0);
 }
 
 void TestEnvelopePdf::addresseeLandsOnLayoutPosition() {
     const QString pdf = m_dir.filePath(QStringLiteral("one.pdf"));
-    const TarviRun r = runTarvi({QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--dir"),
-                         m_dir.path(), QStringLiteral("--sender"), QStringLiteral("1"),
-                         QStringLiteral("--recipient"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
+    const TarviRun r = runTarvi({QStringLiteral("print"), QStringLiteral("envelope"),
+                                 QStringLiteral("--dir"), m_dir.path(), QStringLiteral("--sender"),
+                                 QStringLiteral("1"), QStringLiteral("--recipient"),
+                                 QStringLiteral("1"), QStringLiteral("--pdf"), pdf});
     QCOMPARE(r.status, 0);
     const QString info = programOutput(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
@@ -69,9 +72,10 @@ void TestEnvelopePdf::addresseeLandsOnLayoutPosition() {
 
 void TestEnvelopePdf::wholeMailingInKeyOrder() {
     const QString pdf = m_dir.filePath(QStringLiteral("all.pdf"));
-    const TarviRun r = runTarvi({QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--dir"),
-                         m_dir.path(), QStringLiteral("--sender"), QStringLiteral("1"),
-                         QStringLiteral("--all"), QStringLiteral("--pdf"), pdf});
+    const TarviRun r =
+        runTarvi({QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--dir"),
+                  m_dir.path(), QStringLiteral("--sender"), QStringLiteral("1"),
+                  QStringLiteral("--all"), QStringLiteral("--pdf"), pdf});
     QCOMPARE(r.status, 0);
     QStringList firstWords;
     for (const PrintedWord& w : printedWords(pdf))
@@ -84,19 +88,22 @@ void TestEnvelopePdf::wholeMailingInKeyOrder() {
 
 void TestEnvelopePdf::noRecordsWritesNothing() {
     const QString pdf = m_dir.filePath(QStringLiteral("none.pdf"));
-    const TarviRun r = runTarvi({QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--dir"),
-                         m_dir.path(), QStringLiteral("--sender"), QStringLiteral("1"),
-                         QStringLiteral("--recipient"), QStringLiteral("77"), QStringLiteral("--pdf"), pdf});
+    const TarviRun r = runTarvi({QStringLiteral("print"), QStringLiteral("envelope"),
+                                 QStringLiteral("--dir"), m_dir.path(), QStringLiteral("--sender"),
+                                 QStringLiteral("1"), QStringLiteral("--recipient"),
+                                 QStringLiteral("77"), QStringLiteral("--pdf"), pdf});
     QCOMPARE(r.status, 1);
-    QVERIFY(QString::fromUtf8(r.err).contains(QStringLiteral("No Records: There are no records available to process.")));
+    QVERIFY(QString::fromUtf8(r.err).contains(
+        QStringLiteral("No Records: There are no records available to process.")));
     QVERIFY(!QFile::exists(pdf));
 }
 
 void TestEnvelopePdf::writeFailureLeavesNoFile() {
     const QString pdf = m_dir.filePath(QStringLiteral("missing-dir/out.pdf"));
-    const TarviRun r = runTarvi({QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--dir"),
-                         m_dir.path(), QStringLiteral("--sender"), QStringLiteral("1"),
-                         QStringLiteral("--all"), QStringLiteral("--pdf"), pdf});
+    const TarviRun r =
+        runTarvi({QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--dir"),
+                  m_dir.path(), QStringLiteral("--sender"), QStringLiteral("1"),
+                  QStringLiteral("--all"), QStringLiteral("--pdf"), pdf});
     QVERIFY(r.status != 0);
     QVERIFY2(QString::fromUtf8(r.err).contains(QStringLiteral("cannot write")), r.err.constData());
     QVERIFY(!QFile::exists(pdf));

@@ -1,15 +1,16 @@
 // The envelope run in the windows: progress window, preview, cancel and "No Records".
 
-#include "ui/context/Context.h"
 #include "printing/ui/EnvelopeRun.h"
-#include "ui/context/Globals.h"
-#include "ui/Icons.h"
+#include "printing/ui/PageStrip.h"
 #include "printing/ui/PreviewWindow.h"
 #include "printing/ui/ProgressWindow.h"
-#include "support/RawDatabase.h"
 #include "storage/Schema.h"
+#include "support/RawDatabase.h"
 #include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
+#include "ui/Icons.h"
+#include "ui/context/Context.h"
+#include "ui/context/Globals.h"
 #include "ui/context/WindowPlacement.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include "printing/ui/PageStrip.h"
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>

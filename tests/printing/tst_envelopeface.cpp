@@ -1,11 +1,11 @@
 // The drawn envelope shared by the recipient form, the second browse and the layout form:
 // its controls at their places, its bindings, and the stencil's digit pictures.
 
-#include "ui/ControlTable.h"
-#include "ui/DialogUnits.h"
 #include "printing/ui/EnvelopeFace.h"
 #include "printing/ui/EnvelopeFaceDisplay.h"
 #include "storage/Schema.h"
+#include "ui/ControlTable.h"
+#include "ui/DialogUnits.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +16,7 @@ using namespace tarvi;
 
 class TestEnvelopeFace : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void facePlacedAndShifted();
     void bindingsSplitOwnAndRelated();
     void stencilShowsTheIndex_data();
@@ -37,7 +37,8 @@ void TestEnvelopeFace::facePlacedAndShifted() {
     const auto atHome = envelopeface::controls(QString());
     const auto shifted = envelopeface::controls(QString(), QPoint(-10, 30));
     QCOMPARE(atHome.size(), shifted.size());
-    for (const char* name : {"?KOM:KOMU1", "?OTK:OTKOGO1", "?KOM:INDEX2", "?KOM:PECH", "?IMAGE", "?LINE8", "?IMAGE6"}) {
+    for (const char* name : {"?KOM:KOMU1", "?OTK:OTKOGO1", "?KOM:INDEX2", "?KOM:PECH", "?IMAGE",
+                             "?LINE8", "?IMAGE6"}) {
         const ControlSpec* home = named(atHome, QLatin1String(name));
         const ControlSpec* moved = named(shifted, QLatin1String(name));
         QVERIFY2(home && moved, name);
@@ -47,7 +48,8 @@ void TestEnvelopeFace::facePlacedAndShifted() {
     QWidget window;
     Controls built;
     buildControls(window, atHome, built);
-    QCOMPARE(built.get<QLineEdit>(QStringLiteral("?KOM:KOMU1")).geometry(), dlu::toPx(291, 151, 222, 10));
+    QCOMPARE(built.get<QLineEdit>(QStringLiteral("?KOM:KOMU1")).geometry(),
+             dlu::toPx(291, 151, 222, 10));
     QCOMPARE(built.get<QLabel>(QStringLiteral("?IMAGE3")).geometry(), dlu::toPx(111, 254, 13, 22));
     QVERIFY(built.get<QLineEdit>(QStringLiteral("?OTK:OTKOGO1")).isReadOnly());
     QVERIFY(!built.get<QLineEdit>(QStringLiteral("?KOM:KOMU1")).isReadOnly());
@@ -78,10 +80,12 @@ void TestEnvelopeFace::stencilShowsTheIndex_data() {
     QTest::addColumn<bool>("firstShown");
     QTest::addColumn<bool>("flagged");
     QTest::newRow("six digits") << qint64(614000) << QList<int>{6, 1, 4, 0, 0, 0} << true << false;
-    QTest::newRow("leading zero lost") << qint64(45) << QList<int>{4, 5, -1, -1, -1, -1} << true << false;
+    QTest::newRow("leading zero lost")
+        << qint64(45) << QList<int>{4, 5, -1, -1, -1, -1} << true << false;
     QTest::newRow("one digit") << qint64(7) << QList<int>{7, -1, -1, -1, -1, -1} << false << false;
     QTest::newRow("none") << qint64(0) << QList<int>{0, -1, -1, -1, -1, -1} << false << false;
-    QTest::newRow("seven digits") << qint64(6140001) << QList<int>{6, 1, 4, 0, 0, 0} << true << true;
+    QTest::newRow("seven digits") << qint64(6140001) << QList<int>{6, 1, 4, 0, 0, 0} << true
+                                  << true;
 }
 
 void TestEnvelopeFace::stencilShowsTheIndex() {
@@ -116,9 +120,11 @@ void TestEnvelopeFace::browseFaceShowsRecordsAndTakesNothingBack() {
     for (const ControlSpec& c : face)
         if (c.name != box.objectName())
             QVERIFY2(box.isAncestorOf(built.find(c.name)), qPrintable(c.name));
-    QCOMPARE(built.get<QLineEdit>(QStringLiteral("?KOM:INDEX2")).parentWidget()->objectName(), QStringLiteral("?BOX3"));
+    QCOMPARE(built.get<QLineEdit>(QStringLiteral("?KOM:INDEX2")).parentWidget()->objectName(),
+             QStringLiteral("?BOX3"));
     // Places are the window's, counted on the box from where it begins.
-    QCOMPARE(built.get<QLabel>(QStringLiteral("?IMAGE6")).geometry(), dlu::toPx(310 - 211, 210 - 46, 10, 16));
+    QCOMPARE(built.get<QLabel>(QStringLiteral("?IMAGE6")).geometry(),
+             dlu::toPx(310 - 211, 210 - 46, 10, 16));
 
     Record sender(otkogoLayout());
     sender.setText(otk::OTKOGO1, QStringLiteral("ООО Ромашка"));
@@ -130,7 +136,9 @@ void TestEnvelopeFace::browseFaceShowsRecordsAndTakesNothingBack() {
     recipient.setNumber(kom::INDEX2, 614000);
     EnvelopeFaceDisplay display(built, face);
     display.show(sender, recipient);
-    const auto text = [&](const char* name) { return built.get<QLineEdit>(QLatin1String(name)).text(); };
+    const auto text = [&](const char* name) {
+        return built.get<QLineEdit>(QLatin1String(name)).text();
+    };
     QCOMPARE(text("?OTK:OTKOGO1"), QStringLiteral("ООО Ромашка"));
     QCOMPARE(text("?OTK:OTKUDA2:2"), QStringLiteral("г. Екатеринбург"));
     QCOMPARE(text("?OTK:INDEX1"), QStringLiteral("620014"));

@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(StoredFont)
 
 class TestFonts : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void groupsOfALayout_data();
     void groupsOfALayout();
     void toQFont_data();
@@ -78,14 +78,14 @@ void TestFonts::toQFont_data() {
                                               700 + 4096 + 8192 + 16384, 204, 0}
                                 << QStringLiteral("Liberation Serif") << 12 << 700 << true << true
                                 << true;
-    QTest::newRow("underline only") << StoredFont{QStringLiteral("Courier New"), 9, 400 + 8192, 204, 0}
-                                    << QStringLiteral("Liberation Mono") << 9 << 400 << false << true
-                                    << false;
+    QTest::newRow("underline only")
+        << StoredFont{QStringLiteral("Courier New"), 9, 400 + 8192, 204, 0}
+        << QStringLiteral("Liberation Mono") << 9 << 400 << false << true << false;
     QTest::newRow("nothing set") << StoredFont{} << QStringLiteral("Liberation Sans") << 8 << 400
                                  << false << false << false;
-    QTest::newRow("weight out of range") << StoredFont{QStringLiteral("DejaVu Sans"), 11, 2047, 204, 0}
-                                         << QStringLiteral("DejaVu Sans") << 11 << 400 << false
-                                         << false << false;
+    QTest::newRow("weight out of range")
+        << StoredFont{QStringLiteral("DejaVu Sans"), 11, 2047, 204, 0}
+        << QStringLiteral("DejaVu Sans") << 11 << 400 << false << false << false;
 }
 
 void TestFonts::toQFont() {
@@ -139,8 +139,8 @@ void TestFonts::faceRuleCutsToWidth_data() {
                                 << QStringLiteral("Times New Roman Cyr");
     QTest::newRow("list, cut") << QStringLiteral("Franklin Gothic Med") << 20
                                << QStringLiteral("Franklin Gothic Med ");
-    QTest::newRow("list, cut in the ending") << QStringLiteral("Franklin Gothic Book") << 20
-                                             << QStringLiteral("Franklin Gothic Book");
+    QTest::newRow("list, cut in the ending")
+        << QStringLiteral("Franklin Gothic Book") << 20 << QStringLiteral("Franklin Gothic Book");
     QTest::newRow("print") << QStringLiteral("Franklin Gothic Book") << 31
                            << QStringLiteral("Franklin Gothic Book Cyr");
 }

@@ -2,12 +2,12 @@
 // address, the addressee, the one-character index cells, the additional marks, and two runs
 // whose forms are built in turns.
 
-#include "storage/DataFiles.h"
-#include "storage/DefaultLayout.h"
 #include "printing/NotificationBack.h"
 #include "printing/NotificationFront.h"
 #include "printing/PageDump.h"
 #include "printing/RecipientSelection.h"
+#include "storage/DataFiles.h"
+#include "storage/DefaultLayout.h"
 #include "storage/Schema.h"
 #include "support/ScriptedReporter.h"
 
@@ -31,9 +31,15 @@ Record testLayout() {
     return r;
 }
 
-MmRect at(las::Pos p, double w, double h) { return {Mm(p + 1), Mm(p + 100), Mm(w), Mm(h)}; }
-MmRect mark(las::Pos p) { return at(p, 4, 5); }
-MmRect design(double x, double y, double w = 4, double h = 5) { return {Mm(x), Mm(y), Mm(w), Mm(h)}; }
+MmRect at(las::Pos p, double w, double h) {
+    return {Mm(p + 1), Mm(p + 100), Mm(w), Mm(h)};
+}
+MmRect mark(las::Pos p) {
+    return at(p, 4, 5);
+}
+MmRect design(double x, double y, double w = 4, double h = 5) {
+    return {Mm(x), Mm(y), Mm(w), Mm(h)};
+}
 
 Record recipient(int tip = 0, int vid = 0, int kakoe = 0) {
     Record r(komuLayout());
@@ -99,7 +105,7 @@ struct Files {
 
 class TestNotification : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void frontPage();
     void frontMarks_data();
     void frontMarks();
@@ -130,9 +136,10 @@ void TestNotification::frontPage() {
     QCOMPARE(page.elements.size(), std::size_t(18));
     QVERIFY(!page.find<TextElement>(QStringLiteral("?KOM:KOMU1")));
     QVERIFY(!page.find<TextElement>(QStringLiteral("?KOM:INDEX2")));
-    const char* address[] = {"?OTK:OTKOGO1", "?OTK:OTKOGO2", "?OTK:OTKUDA1", "?OTK:OTKUDA2", "?OTK:OTKUDA3", "?OTK:OTKUDA4"};
-    const QStringList lines = {QStringLiteral("ООО «Ромашка»"), QStringLiteral("бухгалтерия"),
-                               QStringLiteral("ул. Садовая, 5"), QStringLiteral("офис 12"),
+    const char* address[] = {"?OTK:OTKOGO1", "?OTK:OTKOGO2", "?OTK:OTKUDA1",
+                             "?OTK:OTKUDA2", "?OTK:OTKUDA3", "?OTK:OTKUDA4"};
+    const QStringList lines = {QStringLiteral("ООО «Ромашка»"),   QStringLiteral("бухгалтерия"),
+                               QStringLiteral("ул. Садовая, 5"),  QStringLiteral("офис 12"),
                                QStringLiteral("г. Екатеринбург"), QStringLiteral("Россия")};
     for (int n = 0; n < 6; ++n) {
         const TextElement& e = text(page, QLatin1String(address[n]));
@@ -140,7 +147,8 @@ void TestNotification::frontPage() {
         QCOMPARE(e.rect, at(las::Pos(las::Adres1 + n), 78, 5));
     }
     for (int n = 0; n < 3; ++n)
-        QCOMPARE(text(page, QStringLiteral("?KOM:DOP%1").arg(n + 1)).rect, at(las::Pos(las::Dop1 + n), 57, 5));
+        QCOMPARE(text(page, QStringLiteral("?KOM:DOP%1").arg(n + 1)).rect,
+                 at(las::Pos(las::Dop1 + n), 57, 5));
     QCOMPARE(text(page, QStringLiteral("?KOM:DOP3")).text, QStringLiteral("Вручить лично"));
 }
 
@@ -151,12 +159,17 @@ void TestNotification::frontMarks_data() {
     QTest::addColumn<MmRect>("tipAt");
     QTest::addColumn<MmRect>("vidAt");
     QTest::addColumn<MmRect>("kakoeAt");
-    QTest::newRow("TIP 2, VID 1, KAKOE 1") << 2 << 1 << 1 << mark(las::TipZ) << mark(las::Vid1) << mark(las::Kakoe1);
-    QTest::newRow("TIP 1, VID 4, KAKOE 3") << 1 << 4 << 3 << mark(las::Tip) << mark(las::Vid4) << mark(las::Kakoe3);
-    QTest::newRow("VID 2, KAKOE 2") << 1 << 2 << 2 << mark(las::Tip) << mark(las::Vid2) << mark(las::Kakoe2);
-    QTest::newRow("VID 3") << 2 << 3 << 1 << mark(las::TipZ) << mark(las::Vid3) << mark(las::Kakoe1);
+    QTest::newRow("TIP 2, VID 1, KAKOE 1")
+        << 2 << 1 << 1 << mark(las::TipZ) << mark(las::Vid1) << mark(las::Kakoe1);
+    QTest::newRow("TIP 1, VID 4, KAKOE 3")
+        << 1 << 4 << 3 << mark(las::Tip) << mark(las::Vid4) << mark(las::Kakoe3);
+    QTest::newRow("VID 2, KAKOE 2")
+        << 1 << 2 << 2 << mark(las::Tip) << mark(las::Vid2) << mark(las::Kakoe2);
+    QTest::newRow("VID 3") << 2 << 3 << 1 << mark(las::TipZ) << mark(las::Vid3)
+                           << mark(las::Kakoe1);
     QTest::newRow("all 0") << 0 << 0 << 0 << design(100, 3) << design(60, 17) << design(60, 23);
-    QTest::newRow("no pair for the value") << 3 << 5 << 4 << design(100, 3) << design(60, 17) << design(60, 23);
+    QTest::newRow("no pair for the value")
+        << 3 << 5 << 4 << design(100, 3) << design(60, 17) << design(60, 23);
 }
 
 void TestNotification::frontMarks() {
@@ -168,7 +181,8 @@ void TestNotification::frontMarks() {
     QFETCH(MmRect, kakoeAt);
     FrontState front;
     const Record layout = testLayout();
-    const Page page = buildFront(recipient(tip, vid, kakoe), senderRecord(), PrintLayout(layout), front);
+    const Page page =
+        buildFront(recipient(tip, vid, kakoe), senderRecord(), PrintLayout(layout), front);
     QCOMPARE(check(page, "?KOM:TIP").rect, tipAt);
     QCOMPARE(check(page, "?KOM:VID").rect, vidAt);
     QCOMPARE(check(page, "?KOM:KAKOE").rect, kakoeAt);
@@ -213,7 +227,8 @@ void TestNotification::unmovedMarkKeepsItsLastPlace() {
     buildFront(recipient(2, 3, 2), senderRecord(), PrintLayout(layout), front);
     buildBack(recipient(0, 4, 1), PrintLayout(layout), back);
     // A value without a pair leaves each mark where the previous form of the run put it.
-    const Page nextFront = buildFront(recipient(0, 9, 0), senderRecord(), PrintLayout(layout), front);
+    const Page nextFront =
+        buildFront(recipient(0, 9, 0), senderRecord(), PrintLayout(layout), front);
     QCOMPARE(check(nextFront, "?KOM:TIP").rect, mark(las::TipZ));
     QVERIFY(!check(nextFront, "?KOM:TIP").checked);
     QCOMPARE(check(nextFront, "?KOM:VID").rect, mark(las::Vid3));
@@ -224,7 +239,10 @@ void TestNotification::unmovedMarkKeepsItsLastPlace() {
     QCOMPARE(check(nextBack, "?KOM:KAKOE").rect, mark(las::KakoeO1));
     // A new run starts at the design positions again.
     FrontState fresh;
-    QCOMPARE(check(buildFront(recipient(0, 0, 0), senderRecord(), PrintLayout(layout), fresh), "?KOM:TIP").rect, design(100, 3));
+    QCOMPARE(check(buildFront(recipient(0, 0, 0), senderRecord(), PrintLayout(layout), fresh),
+                   "?KOM:TIP")
+                 .rect,
+             design(100, 3));
 }
 
 void TestNotification::indexCells_data() {
@@ -270,8 +288,8 @@ void TestNotification::pechWithoutEffect() {
     FrontState a;
     FrontState b;
     const Page withPech = buildFront(hidden, senderRecord(), PrintLayout(layout), a);
-    QCOMPARE(pagedump::dump(withPech),
-             pagedump::dump(buildFront(recipient(2, 1, 1), senderRecord(), PrintLayout(layout), b)));
+    QCOMPARE(pagedump::dump(withPech), pagedump::dump(buildFront(recipient(2, 1, 1), senderRecord(),
+                                                                 PrintLayout(layout), b)));
     QCOMPARE(text(withPech, QStringLiteral("?OTK:OTKOGO1")).text, QStringLiteral("ООО «Ромашка»"));
     QCOMPARE(cells(withPech), QStringLiteral("620014"));
 }
@@ -325,9 +343,10 @@ void TestNotification::backAddressThenName() {
     QCOMPARE(page.jobTitle, QStringLiteral("komu Report"));
     // Two marks, four address lines, two name lines, six cells: nothing of the sender.
     QCOMPARE(page.elements.size(), std::size_t(14));
-    const char* order[] = {"?KOM:KUDA1", "?KOM:KUDA2", "?KOM:KUDA3", "?KOM:KUDA4", "?KOM:KOMU1", "?KOM:KOMU2"};
-    const QStringList lines = {QStringLiteral("ул. Мира, 1"), QStringLiteral("кв. 5"),
-                               QStringLiteral("г. Пермь"), QStringLiteral("Россия"),
+    const char* order[] = {"?KOM:KUDA1", "?KOM:KUDA2", "?KOM:KUDA3",
+                           "?KOM:KUDA4", "?KOM:KOMU1", "?KOM:KOMU2"};
+    const QStringList lines = {QStringLiteral("ул. Мира, 1"),   QStringLiteral("кв. 5"),
+                               QStringLiteral("г. Пермь"),      QStringLiteral("Россия"),
                                QStringLiteral("Петрову Петру"), QStringLiteral("Петровичу")};
     for (int n = 0; n < 6; ++n) {
         const TextElement& e = text(page, QLatin1String(order[n]));
@@ -375,8 +394,10 @@ void TestNotification::noLayoutKeepsDesignThenLayoutReadAnew() {
     f.files.last().buffer() = testLayout();
     QVERIFY(f.files.last().add());
     f.files.last().buffer().clear();
-    QCOMPARE(text(front.takeRecord().value(), QStringLiteral("?OTK:OTKOGO2")).rect, at(las::Adres2, 78, 5));
-    QCOMPARE(text(back.takeRecord().value(), QStringLiteral("?KOM:KOMU2")).rect, at(las::UOtkogo6, 79, 5));
+    QCOMPARE(text(front.takeRecord().value(), QStringLiteral("?OTK:OTKOGO2")).rect,
+             at(las::Adres2, 78, 5));
+    QCOMPARE(text(back.takeRecord().value(), QStringLiteral("?KOM:KOMU2")).rect,
+             at(las::UOtkogo6, 79, 5));
     f.files.lastRelation().close();
     f.files.komuRelation().close();
 }
@@ -395,7 +416,8 @@ void TestNotification::interleavedRunsKeepTheirOwnDigits() {
         filesA.otkogo().buffer().setNumber(otk::ID, id);
         QVERIFY(filesA.otkogo().add());
     }
-    const std::tuple<int, int, int> rows[] = {{1, 1, 614000}, {2, 1, 45}, {1, 2, 190000}, {2, 2, 7}};
+    const std::tuple<int, int, int> rows[] = {
+        {1, 1, 614000}, {2, 1, 45}, {1, 2, 190000}, {2, 2, 7}};
     for (auto [s, id, index] : rows) {
         filesA.komu().buffer() = recipient();
         filesA.komu().buffer().setNumber(kom::IDOTKOGO, s);

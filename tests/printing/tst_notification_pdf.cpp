@@ -20,7 +20,8 @@ QStringList wordsAt(const QList<PrintedWord>& all, double x, double y) {
 }
 
 bool printed(const QList<PrintedWord>& all, const QString& text) {
-    return std::any_of(all.begin(), all.end(), [&](const PrintedWord& w) { return w.text == text; });
+    return std::any_of(all.begin(), all.end(),
+                       [&](const PrintedWord& w) { return w.text == text; });
 }
 
 // The layout's pairs for both sides, each off its design place and most with a tenth that must
@@ -35,19 +36,25 @@ QByteArray layoutLine() {
         f << QStringLiteral(R"("LAS:%1":%2,"LAS:%3":%4)").arg(stemX).arg(x).arg(stemY).arg(y);
     };
     for (int n = 1; n <= 6; ++n) {
-        pair(QStringLiteral("ADRES_%1_X").arg(n), QStringLiteral("ADRES_%1_Y").arg(n), 55.5, 36 + 4 * (n - 1) + 0.7);
-        pair(QStringLiteral("UINDEX_%1_X").arg(n), QStringLiteral("UINDEX_%1_Y").arg(n), kIndexX[n - 1], 71.5);
-        pair(QStringLiteral("UOTKOGO%1_X").arg(n), QStringLiteral("UOTKOGO%1_Y").arg(n), 12.6, kBackLineY[n - 1]);
-        pair(QStringLiteral("UKINDEX_%1_X").arg(n), QStringLiteral("UKINDEX_%1_Y").arg(n), kBackIndexX[n - 1], 45.9);
+        pair(QStringLiteral("ADRES_%1_X").arg(n), QStringLiteral("ADRES_%1_Y").arg(n), 55.5,
+             36 + 4 * (n - 1) + 0.7);
+        pair(QStringLiteral("UINDEX_%1_X").arg(n), QStringLiteral("UINDEX_%1_Y").arg(n),
+             kIndexX[n - 1], 71.5);
+        pair(QStringLiteral("UOTKOGO%1_X").arg(n), QStringLiteral("UOTKOGO%1_Y").arg(n), 12.6,
+             kBackLineY[n - 1]);
+        pair(QStringLiteral("UKINDEX_%1_X").arg(n), QStringLiteral("UKINDEX_%1_Y").arg(n),
+             kBackIndexX[n - 1], 45.9);
     }
     for (int n = 1; n <= 3; ++n)
-        pair(QStringLiteral("DOP%1_X").arg(n), QStringLiteral("DOP%1_Y").arg(n), 40.3, 77 + 5 * (n - 1) + 0.8);
+        pair(QStringLiteral("DOP%1_X").arg(n), QStringLiteral("DOP%1_Y").arg(n), 40.3,
+             77 + 5 * (n - 1) + 0.8);
     return QByteArray("{") + f.join(QLatin1Char(',')).toUtf8() + "}\n";
 }
 
 // Recipients in the file in the order 3, 1, 2 of their numbers: a whole mailing prints in the
 // order of KOM:K1, which keeps that order for one sender.
-const QByteArray kData = R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Ромашка","OTK:OTKUDA1":"Садовая","OTK:INDEX1":620014}
+const QByteArray kData =
+    R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Ромашка","OTK:OTKUDA1":"Садовая","OTK:INDEX1":620014}
 {"file":"KOMU","KOM:IDOTKOGO":1,"KOM:ID":3,"KOM:KOMU1":"Третьякову","KOM:KUDA1":"Невский","KOM:INDEX2":190000,"KOM:DOP1":"третий"}
 {"file":"KOMU","KOM:IDOTKOGO":1,"KOM:ID":1,"KOM:KOMU1":"Петрову","KOM:KUDA1":"Мира","KOM:INDEX2":614000,"KOM:TIP":2,"KOM:VID":1,"KOM:KAKOE":1,"KOM:PECH":1,"KOM:DOP1":"первый","KOM:DOP2":"Хрупкое"}
 {"file":"KOMU","KOM:IDOTKOGO":1,"KOM:ID":2,"KOM:KOMU1":"Сидорову","KOM:KUDA1":"Ленина","KOM:INDEX2":45,"KOM:DOP1":"второй"}
@@ -57,7 +64,7 @@ const QByteArray kData = R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Р
 
 class TestNotificationPdf : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void front();
     void back();
@@ -65,32 +72,36 @@ private slots:
     void failures_data();
     void failures();
 
-private:
+  private:
     QString print(const QString& side, const QStringList& which, const QString& name);
     QTemporaryDir m_dir;
 };
 
 void TestNotificationPdf::initTestCase() {
     QVERIFY(!qEnvironmentVariable("TARVI_EXE").isEmpty());
-    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--replace"),
-                         QStringLiteral("--dir"), m_dir.path(), QStringLiteral("-")},
-                        kData + layoutLine());
+    const TarviRun r =
+        runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--replace"),
+                  QStringLiteral("--dir"), m_dir.path(), QStringLiteral("-")},
+                 kData + layoutLine());
     QVERIFY2(r.status == 0, r.err.constData());
 }
 
-QString TestNotificationPdf::print(const QString& side, const QStringList& which, const QString& name) {
+QString TestNotificationPdf::print(const QString& side, const QStringList& which,
+                                   const QString& name) {
     const QString pdf = m_dir.filePath(name);
-    const TarviRun r = runTarvi(QStringList{QStringLiteral("print"), side, QStringLiteral("--dir"), m_dir.path(),
-                                    QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--pdf"), pdf}
-                        + which);
+    const TarviRun r = runTarvi(QStringList{QStringLiteral("print"), side, QStringLiteral("--dir"),
+                                            m_dir.path(), QStringLiteral("--sender"),
+                                            QStringLiteral("1"), QStringLiteral("--pdf"), pdf} +
+                                which);
     if (r.status != 0)
         qWarning("%s", r.err.constData());
     return r.status == 0 ? pdf : QString();
 }
 
 void TestNotificationPdf::front() {
-    const QString pdf = print(QStringLiteral("front"), {QStringLiteral("--recipient"), QStringLiteral("1")},
-                              QStringLiteral("front.pdf"));
+    const QString pdf =
+        print(QStringLiteral("front"), {QStringLiteral("--recipient"), QStringLiteral("1")},
+              QStringLiteral("front.pdf"));
     QVERIFY(!pdf.isEmpty());
     const QString info = programOutput(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
@@ -111,8 +122,9 @@ void TestNotificationPdf::front() {
 }
 
 void TestNotificationPdf::back() {
-    const QString pdf = print(QStringLiteral("back"), {QStringLiteral("--recipient"), QStringLiteral("1")},
-                              QStringLiteral("back.pdf"));
+    const QString pdf =
+        print(QStringLiteral("back"), {QStringLiteral("--recipient"), QStringLiteral("1")},
+              QStringLiteral("back.pdf"));
     QVERIFY(!pdf.isEmpty());
     const QString info = programOutput(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(info));
@@ -129,8 +141,10 @@ void TestNotificationPdf::back() {
 }
 
 void TestNotificationPdf::backsInTheOrderOfFronts() {
-    const QString fronts = print(QStringLiteral("front"), {QStringLiteral("--all")}, QStringLiteral("fronts.pdf"));
-    const QString backs = print(QStringLiteral("back"), {QStringLiteral("--all")}, QStringLiteral("backs.pdf"));
+    const QString fronts =
+        print(QStringLiteral("front"), {QStringLiteral("--all")}, QStringLiteral("fronts.pdf"));
+    const QString backs =
+        print(QStringLiteral("back"), {QStringLiteral("--all")}, QStringLiteral("backs.pdf"));
     QVERIFY(!fronts.isEmpty() && !backs.isEmpty());
     QStringList frontOrder, backOrder;
     for (const PrintedWord& w : printedWords(fronts))
@@ -139,8 +153,10 @@ void TestNotificationPdf::backsInTheOrderOfFronts() {
     for (const PrintedWord& w : printedWords(backs))
         for (const QString& name : wordsAt({w}, 12, 60))
             backOrder << QStringLiteral("%1:%2").arg(w.page).arg(name);
-    QCOMPARE(frontOrder, (QStringList{QStringLiteral("1:третий"), QStringLiteral("2:первый"), QStringLiteral("3:второй")}));
-    QCOMPARE(backOrder, (QStringList{QStringLiteral("1:Третьякову"), QStringLiteral("2:Петрову"), QStringLiteral("3:Сидорову")}));
+    QCOMPARE(frontOrder, (QStringList{QStringLiteral("1:третий"), QStringLiteral("2:первый"),
+                                      QStringLiteral("3:второй")}));
+    QCOMPARE(backOrder, (QStringList{QStringLiteral("1:Третьякову"), QStringLiteral("2:Петрову"),
+                                     QStringLiteral("3:Сидорову")}));
 }
 
 void TestNotificationPdf::failures_data() {
@@ -148,15 +164,22 @@ void TestNotificationPdf::failures_data() {
     QTest::addColumn<QStringList>("which");
     QTest::addColumn<QString>("pdf");
     QTest::addColumn<QString>("message");
-    const QString noRecords = QStringLiteral("No Records: There are no records available to process.");
-    QTest::newRow("front, no such recipient") << QStringLiteral("front") << QStringList{QStringLiteral("--recipient"), QStringLiteral("77")}
-                                              << QStringLiteral("none.pdf") << noRecords;
-    QTest::newRow("back, no such recipient") << QStringLiteral("back") << QStringList{QStringLiteral("--recipient"), QStringLiteral("77")}
-                                             << QStringLiteral("none.pdf") << noRecords;
-    QTest::newRow("front, unwritable") << QStringLiteral("front") << QStringList{QStringLiteral("--all")}
-                                       << QStringLiteral("missing-dir/out.pdf") << QStringLiteral("cannot write");
-    QTest::newRow("back, unwritable") << QStringLiteral("back") << QStringList{QStringLiteral("--all")}
-                                      << QStringLiteral("missing-dir/out.pdf") << QStringLiteral("cannot write");
+    const QString noRecords =
+        QStringLiteral("No Records: There are no records available to process.");
+    QTest::newRow("front, no such recipient")
+        << QStringLiteral("front")
+        << QStringList{QStringLiteral("--recipient"), QStringLiteral("77")}
+        << QStringLiteral("none.pdf") << noRecords;
+    QTest::newRow("back, no such recipient")
+        << QStringLiteral("back")
+        << QStringList{QStringLiteral("--recipient"), QStringLiteral("77")}
+        << QStringLiteral("none.pdf") << noRecords;
+    QTest::newRow("front, unwritable")
+        << QStringLiteral("front") << QStringList{QStringLiteral("--all")}
+        << QStringLiteral("missing-dir/out.pdf") << QStringLiteral("cannot write");
+    QTest::newRow("back, unwritable")
+        << QStringLiteral("back") << QStringList{QStringLiteral("--all")}
+        << QStringLiteral("missing-dir/out.pdf") << QStringLiteral("cannot write");
 }
 
 void TestNotificationPdf::failures() {
@@ -165,9 +188,10 @@ void TestNotificationPdf::failures() {
     QFETCH(QString, pdf);
     QFETCH(QString, message);
     const QString path = m_dir.filePath(pdf);
-    const TarviRun r = runTarvi(QStringList{QStringLiteral("print"), side, QStringLiteral("--dir"), m_dir.path(),
-                                    QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--pdf"), path}
-                        + which);
+    const TarviRun r = runTarvi(QStringList{QStringLiteral("print"), side, QStringLiteral("--dir"),
+                                            m_dir.path(), QStringLiteral("--sender"),
+                                            QStringLiteral("1"), QStringLiteral("--pdf"), path} +
+                                which);
     QCOMPARE(r.status, 1);
     QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
     QVERIFY(!QFile::exists(path));

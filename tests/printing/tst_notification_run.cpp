@@ -2,24 +2,24 @@
 // for two different recipients, the names and settings sections, "No Records", and the context
 // going with the run; "No Records" holding up its own run only.
 
-#include "ui/context/Context.h"
 #include "printing/ui/EnvelopeRun.h"
-#include "ui/MessageBoxReporter.h"
-#include "ui/context/Globals.h"
 #include "printing/ui/NotificationRun.h"
 #include "printing/ui/PreviewWindow.h"
 #include "printing/ui/ProgressWindow.h"
 #include "storage/Schema.h"
 #include "support/ScriptedReporter.h"
+#include "ui/MessageBoxReporter.h"
+#include "ui/context/Context.h"
+#include "ui/context/Globals.h"
 #include "ui/context/WindowPlacement.h"
 
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,8 +30,9 @@ namespace {
 
 // Logs like the scripted reporter and tells when its context has gone.
 class TrackedReporter final : public Reporter {
-public:
-    explicit TrackedReporter(QList<Message>& log, bool& destroyed) : m_log(log), m_destroyed(destroyed) {}
+  public:
+    explicit TrackedReporter(QList<Message>& log, bool& destroyed)
+        : m_log(log), m_destroyed(destroyed) {}
     ~TrackedReporter() override { m_destroyed = true; }
     void notice(const Message& m) override { m_log.append(m); }
     bool question(const Message& m) override {
@@ -40,7 +41,7 @@ public:
     }
     void fatal(const Message& m) override { m_log.append(m); }
 
-private:
+  private:
     QList<Message>& m_log;
     bool& m_destroyed;
 };
@@ -66,7 +67,7 @@ QMessageBox* visibleNotice() {
 
 class TestNotificationRun : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
     void frontAndBackAtOnce();
@@ -75,7 +76,7 @@ private slots:
     void noRecordsHoldsUpItsRunAlone_data();
     void noRecordsHoldsUpItsRunAlone();
 
-private:
+  private:
     std::unique_ptr<Context> newContext(QList<Message>& log, bool& destroyed);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -109,7 +110,8 @@ void TestNotificationRun::init() {
         files.komuRelation().close();
         QVERIFY(reporter.log.isEmpty());
     }
-    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
+    m_settings =
+        std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
     m_frame = std::make_unique<QMainWindow>();
     m_mdi = new QMdiArea;
     m_frame->setCentralWidget(m_mdi);
@@ -125,7 +127,8 @@ void TestNotificationRun::cleanup() {
 }
 
 std::unique_ptr<Context> TestNotificationRun::newContext(QList<Message>& log, bool& destroyed) {
-    return std::make_unique<Context>(m_dir->path(), std::make_unique<TrackedReporter>(log, destroyed));
+    return std::make_unique<Context>(m_dir->path(),
+                                     std::make_unique<TrackedReporter>(log, destroyed));
 }
 
 void TestNotificationRun::frontAndBackAtOnce() {
@@ -134,20 +137,21 @@ void TestNotificationRun::frontAndBackAtOnce() {
     std::optional<Response> frontDone, backDone;
 
     globals().printTarget.take(1, 1);
-    QPointer<NotificationRun> front = NotificationRun::start(
-        NotificationRun::Side::Front, newContext(frontLog, frontGone), *m_mdi, *m_settings,
-        [&](Response r) { frontDone = r; });
+    QPointer<NotificationRun> front =
+        NotificationRun::start(NotificationRun::Side::Front, newContext(frontLog, frontGone),
+                               *m_mdi, *m_settings, [&](Response r) { frontDone = r; });
     QCOMPARE(front->context().procedureName, QStringLiteral("Uvedom"));
     QCOMPARE(front->context().globalRequest, Request::None);
     // Once the front has selected (its first tick), the browse moves to another recipient and
     // starts the back; the two runs then build their forms in turns.
-    QPointer<QProgressBar> frontBar = front->reportRun()->progressWindow()->findChild<QProgressBar*>();
+    QPointer<QProgressBar> frontBar =
+        front->reportRun()->progressWindow()->findChild<QProgressBar*>();
     QTRY_VERIFY(!frontBar || frontBar->value() > 0);
     QVERIFY(!front->reportRun()->previewWindow());
     globals().printTarget.take(2, globals().printTarget.recipient());
-    QPointer<NotificationRun> back = NotificationRun::start(
-        NotificationRun::Side::Back, newContext(backLog, backGone), *m_mdi, *m_settings,
-        [&](Response r) { backDone = r; });
+    QPointer<NotificationRun> back =
+        NotificationRun::start(NotificationRun::Side::Back, newContext(backLog, backGone), *m_mdi,
+                               *m_settings, [&](Response r) { backDone = r; });
     QCOMPARE(back->context().procedureName, QStringLiteral("Uvedom_2"));
     QVERIFY(&back->context() != &front->context());
 
@@ -194,8 +198,8 @@ void TestNotificationRun::noRecords() {
     bool gone = false;
     std::optional<Response> done;
     globals().printTarget.take(1, 999);
-    QPointer<NotificationRun> run = NotificationRun::start(side, newContext(log, gone), *m_mdi, *m_settings,
-                                                           [&](Response r) { done = r; });
+    QPointer<NotificationRun> run = NotificationRun::start(
+        side, newContext(log, gone), *m_mdi, *m_settings, [&](Response r) { done = r; });
     QTRY_VERIFY(!run);
     QVERIFY(gone);
     QCOMPARE(done, std::optional(Response::Cancelled));
@@ -227,8 +231,10 @@ void TestNotificationRun::noRecordsHoldsUpItsRunAlone() {
         context->globalRequest = Request::Process;
         run = startEnvelopeRun(*context, *m_mdi, *m_settings, onDone);
     } else {
-        const auto side = report == QLatin1String("front") ? NotificationRun::Side::Front : NotificationRun::Side::Back;
-        run = NotificationRun::start(side, std::move(context), *m_mdi, *m_settings, onDone)->reportRun();
+        const auto side = report == QLatin1String("front") ? NotificationRun::Side::Front
+                                                           : NotificationRun::Side::Back;
+        run = NotificationRun::start(side, std::move(context), *m_mdi, *m_settings, onDone)
+                  ->reportRun();
     }
 
     QTRY_VERIFY(visibleNotice());

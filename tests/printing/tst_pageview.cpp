@@ -4,9 +4,8 @@
 #include "printing/PageRenderer.h"
 #include "printing/ui/PageView.h"
 
-#include <QPainter>
-
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 using namespace tarvi;
@@ -16,7 +15,8 @@ namespace {
 // An envelope with one stroke digit in a 20 × 30 mm cell at 40, 50 mm.
 Page envelopeWithDigit() {
     Page page{Mm(110), Mm(220), PageOrientation::Landscape, QStringLiteral("komu Report"), {}};
-    page.elements.emplace_back(DigitElement{QStringLiteral("?IMAGE1"), {Mm(40), Mm(50), Mm(20), Mm(30)}, 8});
+    page.elements.emplace_back(
+        DigitElement{QStringLiteral("?IMAGE1"), {Mm(40), Mm(50), Mm(20), Mm(30)}, 8});
     return page;
 }
 
@@ -32,7 +32,7 @@ int darkPixels(const QImage& image, const QRect& area) {
 
 class TestPageView : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void pageFitsAndPrintsWhereItWill_data();
     void pageFitsAndPrintsWhereItWill();
     void longLineCutAtItsPlace();
@@ -58,7 +58,8 @@ void TestPageView::pageFitsAndPrintsWhereItWill() {
     const QImage image = view.grab().toImage();
     const double perMm = paper.width() / 220;
     const auto at = [&](double x, double y, double w, double h) {
-        return QRect(int(paper.x() + x * perMm), int(paper.y() + y * perMm), int(w * perMm), int(h * perMm));
+        return QRect(int(paper.x() + x * perMm), int(paper.y() + y * perMm), int(w * perMm),
+                     int(h * perMm));
     };
     QVERIFY(darkPixels(image, at(40, 50, 20, 30)) > 20);
     // Nothing anywhere else on the paper, which is white.
@@ -69,7 +70,8 @@ void TestPageView::pageFitsAndPrintsWhereItWill() {
 void TestPageView::longLineCutAtItsPlace() {
     // An address line 40 mm wide at 20, 20 mm holding far more than 40 mm of text.
     Page page{Mm(110), Mm(220), PageOrientation::Landscape, QStringLiteral("komu Report"), {}};
-    page.elements.emplace_back(TextElement{QStringLiteral("?KOM:KUDA1"), {Mm(20), Mm(20), Mm(40), Mm(5)},
+    page.elements.emplace_back(TextElement{QStringLiteral("?KOM:KUDA1"),
+                                           {Mm(20), Mm(20), Mm(40), Mm(5)},
                                            QString(80, QLatin1Char('W')),
                                            StoredFont{QStringLiteral("Arial"), 10, 700, 204, 0}});
     constexpr double kDpi = 150;

@@ -2,10 +2,10 @@
 // stands at the table's design position with the layout a new file starts with, and with no
 // layout at all.
 
-#include "storage/DefaultLayout.h"
 #include "printing/EnvelopeReport.h"
 #include "printing/NotificationBack.h"
 #include "printing/NotificationFront.h"
+#include "storage/DefaultLayout.h"
 #include "storage/Schema.h"
 
 #include <QTest>
@@ -74,8 +74,11 @@ Page pageOf(las::Report report, const QString& name, int value, const PrintLayou
 
 MmRect rectOf(const Page& page, const QString& name) {
     for (const PageElement& e : page.elements) {
-        const auto [elementName, rect] =
-            std::visit([](const auto& el) { return std::pair{el.name, el.rect}; }, e);
+        const auto [elementName, rect] = std::visit(
+            [](const auto& el) {
+                return std::pair{el.name, el.rect};
+            },
+            e);
         if (elementName == name)
             return rect;
     }
@@ -86,7 +89,7 @@ MmRect rectOf(const Page& page, const QString& name) {
 
 class TestPrintPositions : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void designPositionsArePrinted_data();
     void designPositionsArePrinted();
     void labels_data();
@@ -156,11 +159,12 @@ void TestPrintPositions::labels_data() {
                              << QStringLiteral("строка 1- От кого");
     QTest::newRow("OTKUDA1 has none") << las::Otkuda1 << QString() << QString();
     QTest::newRow("OTKUDA3 has none") << las::Otkuda3 << QString() << QString();
-    QTest::newRow("KOMU1, X otherwise") << las::Komu1 << QStringLiteral("Сроки 1 - Кому")
-                                        << QStringLiteral("Строки 1 - Кому");
-    QTest::newRow("VIDO1, X otherwise") << las::VidO1 << QStringLiteral("Письмо [обратная сторона]")
-                                        << QStringLiteral("Письмо");
-    QTest::newRow("VID1, front") << las::Vid1 << QStringLiteral("Письмо") << QStringLiteral("Письмо");
+    QTest::newRow("KOMU1, X otherwise")
+        << las::Komu1 << QStringLiteral("Сроки 1 - Кому") << QStringLiteral("Строки 1 - Кому");
+    QTest::newRow("VIDO1, X otherwise")
+        << las::VidO1 << QStringLiteral("Письмо [обратная сторона]") << QStringLiteral("Письмо");
+    QTest::newRow("VID1, front") << las::Vid1 << QStringLiteral("Письмо")
+                                 << QStringLiteral("Письмо");
     QTest::newRow("INDEX_X4") << las::Digit4 << QStringLiteral("Четвертой цифры индекса получателя")
                               << QStringLiteral("Четвертой цифры индекса получателя");
     QTest::newRow("UOTKOGO6") << las::UOtkogo6 << QStringLiteral("подстрока 3 Адрес получателя")
@@ -191,7 +195,8 @@ void TestPrintPositions::firstLayoutSpacesAddressLinesEvenly() {
     // At 10 points a line needs about 4.2 mm; every step is the same and no less than 5 mm.
     const auto sender = rows({las::Otkogo1, las::Otkogo2, las::Otkuda1, las::Otkuda2, las::Otkuda3,
                               las::Otkuda4, las::Index1});
-    const auto addressee = rows({las::Komu1, las::Komu2, las::Kuda1, las::Kuda2, las::Kuda3, las::Kuda4});
+    const auto addressee =
+        rows({las::Komu1, las::Komu2, las::Kuda1, las::Kuda2, las::Kuda3, las::Kuda4});
     for (const auto& steps : {sender, addressee}) {
         QVERIFY(steps.front() >= 5);
         QCOMPARE(std::count(steps.begin(), steps.end(), steps.front()), steps.size());

@@ -9,17 +9,16 @@
 #include "printing/ui/PrinterDialogs.h"
 #include "support/ScriptedReporter.h"
 
-#include <QPushButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 
 using namespace tarvi;
@@ -48,14 +47,14 @@ void whenShown(const QString& childName, std::function<void(QWidget*)> look) {
 
 class TestPrinterDialogs : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void cleanup();
     void setUpConfirmsAndIsKept();
     void reportsPrintWithTheSetUp();
     void printDialogShowsTheReportsPaper_data();
     void printDialogShowsTheReportsPaper();
 
-private:
+  private:
     ScriptedReporter m_reporter;
 };
 
@@ -78,7 +77,8 @@ void TestPrinterDialogs::setUpConfirmsAndIsKept() {
     copies->setValue(3);
     // With no printer installed the choice is a PDF file, which must be named.
     const QString file = QDir::temp().filePath(QStringLiteral("tarvi-chosen.pdf"));
-    if (auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename")); fileName && fileName->isEnabled())
+    if (auto* fileName = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+        fileName && fileName->isEnabled())
         fileName->setText(file);
     QPointer<QPrintDialog> guard(dialog);
     buttons->button(QDialogButtonBox::Ok)->click();
@@ -95,8 +95,11 @@ void TestPrinterDialogs::reportsPrintWithTheSetUp() {
     chosen.setCopyCount(2);
     chosen.setCollateCopies(false);
 
-    const Page page{envelope::kPaperWidth, envelope::kPaperLength, PageOrientation::Landscape,
-                    QStringLiteral("komu Report"), {}};
+    const Page page{envelope::kPaperWidth,
+                    envelope::kPaperLength,
+                    PageOrientation::Landscape,
+                    QStringLiteral("komu Report"),
+                    {}};
     PreviewWindow preview({page}, {}, m_reporter);
     QPrinter* printer = preview.printer();
     QCOMPARE(printer->outputFileName(), file);
@@ -110,12 +113,21 @@ void TestPrinterDialogs::reportsPrintWithTheSetUp() {
 void TestPrinterDialogs::printDialogShowsTheReportsPaper_data() {
     QTest::addColumn<Page>("page");
     QTest::addColumn<bool>("landscape");
-    QTest::newRow("envelope") << Page{envelope::kPaperWidth, envelope::kPaperLength,
-                                      PageOrientation::Landscape, {}, {}} << true;
-    QTest::newRow("front") << Page{notification::kFrontPaperWidth, notification::kFrontPaperLength,
-                                   PageOrientation::Portrait, {}, {}} << false;
-    QTest::newRow("back") << Page{notification::kBackPaperWidth, notification::kBackPaperLength,
-                                  PageOrientation::Portrait, {}, {}} << false;
+    QTest::newRow("envelope")
+        << Page{envelope::kPaperWidth, envelope::kPaperLength, PageOrientation::Landscape, {}, {}}
+        << true;
+    QTest::newRow("front") << Page{notification::kFrontPaperWidth,
+                                   notification::kFrontPaperLength,
+                                   PageOrientation::Portrait,
+                                   {},
+                                   {}}
+                           << false;
+    QTest::newRow("back") << Page{notification::kBackPaperWidth,
+                                  notification::kBackPaperLength,
+                                  PageOrientation::Portrait,
+                                  {},
+                                  {}}
+                          << false;
 }
 
 void TestPrinterDialogs::printDialogShowsTheReportsPaper() {
@@ -135,7 +147,8 @@ void TestPrinterDialogs::printDialogShowsTheReportsPaper() {
         auto* sizes = properties->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
         shown = sizes->currentData().value<QPageSize>();
         shownName = sizes->currentText();
-        shownLandscape = properties->findChild<QRadioButton*>(QStringLiteral("landscape"))->isChecked();
+        shownLandscape =
+            properties->findChild<QRadioButton*>(QStringLiteral("landscape"))->isChecked();
     });
     dialog->findChild<QAbstractButton*>(QStringLiteral("properties"))->click();
 

@@ -15,22 +15,23 @@ struct Probe {
     QPointF at;
 };
 constexpr Probe kProbes[] = {
-    {"T", {0.5, 0}},   {"M", {0.5, 1}},   {"B", {0.5, 2}},    {"UL", {0, 0.5}},  {"UR", {1, 0.5}},
-    {"LL", {0, 1.5}},  {"LR", {1, 1.5}},  {"D1", {0.5, 0.5}}, {"D2", {0.5, 1.5}},
+    {"T", {0.5, 0}},  {"M", {0.5, 1}},  {"B", {0.5, 2}},    {"UL", {0, 0.5}},   {"UR", {1, 0.5}},
+    {"LL", {0, 1.5}}, {"LR", {1, 1.5}}, {"D1", {0.5, 0.5}}, {"D2", {0.5, 1.5}},
 };
 
 bool inked(const QImage& image, QPointF unit) {
     const double stroke = image.width() * 0.16;
     const int x = int(stroke / 2 + unit.x() * (image.width() - stroke));
     const int y = int(stroke / 2 + unit.y() / 2 * (image.height() - stroke));
-    return qAlpha(image.pixel(std::clamp(x, 0, image.width() - 1), std::clamp(y, 0, image.height() - 1))) > 128;
+    return qAlpha(image.pixel(std::clamp(x, 0, image.width() - 1),
+                              std::clamp(y, 0, image.height() - 1))) > 128;
 }
 
 } // namespace
 
 class TestStrokeDigits : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void segments_data();
     void segments();
     void stencilShowsSixCells();
@@ -41,7 +42,8 @@ void TestStrokeDigits::segments_data() {
     QTest::addColumn<int>("digit");
     QTest::addColumn<QStringList>("strokes");
     const auto row = [](int d, const char* list) {
-        QTest::newRow(qPrintable(QString::number(d))) << d << QString::fromLatin1(list).split(QLatin1Char(' '));
+        QTest::newRow(qPrintable(QString::number(d)))
+            << d << QString::fromLatin1(list).split(QLatin1Char(' '));
     };
     row(0, "T B UL UR LL LR");
     row(1, "D1 UR LR");
@@ -110,7 +112,9 @@ void TestStrokeDigits::everyDigitStaysInItsCell() {
             for (int x = 0; x < image.width(); ++x) {
                 const bool inked = image.pixel(x, y) != qRgb(255, 255, 255);
                 if (!cell.contains(x, y))
-                    QVERIFY2(!inked, qPrintable(QStringLiteral("digit %1 at %2, %3").arg(digit).arg(x).arg(y)));
+                    QVERIFY2(
+                        !inked,
+                        qPrintable(QStringLiteral("digit %1 at %2, %3").arg(digit).arg(x).arg(y)));
                 inside += inked;
             }
         QVERIFY(inside > 100);

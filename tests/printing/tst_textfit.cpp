@@ -1,8 +1,8 @@
 // Lines too long for their printed place: measured at the place's width in its font, and
 // listed by "print … --check" without printing.
 
-#include "support/TarviProcess.h"
 #include "printing/TextFit.h"
+#include "support/TarviProcess.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -13,8 +13,11 @@ using namespace tarvi;
 namespace {
 
 TextElement line(QString text, double widthMm, int points) {
-    return {QStringLiteral("?KOM:KUDA1"), {Mm(10), Mm(10), Mm(widthMm), Mm(5)}, std::move(text),
-            {QStringLiteral("Arial"), points, StoredFont::kNormal, StoredFont::kCyrillic, 0}, Align::Left};
+    return {QStringLiteral("?KOM:KUDA1"),
+            {Mm(10), Mm(10), Mm(widthMm), Mm(5)},
+            std::move(text),
+            {QStringLiteral("Arial"), points, StoredFont::kNormal, StoredFont::kCyrillic, 0},
+            Align::Left};
 }
 
 const QString kWide = QString(50, QChar(0x428)); // fifty "Ш", the widest letter
@@ -31,7 +34,7 @@ QStringList filesIn(const QString& dir) {
 
 class TestTextFit : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void overrun_data();
     void overrun();
     void checkListsWhatWouldBeCut_data();
@@ -46,7 +49,8 @@ void TestTextFit::overrun_data() {
     QTest::newRow("the same in a place wide enough") << line(kWide, 250, 10) << false;
     QTest::newRow("a place without width never cuts") << line(kWide, 0, 10) << false;
     QTest::newRow("an empty line") << line(QString(), 10, 10) << false;
-    QTest::newRow("a short line in a large font") << line(QStringLiteral("ул. Ленина, 1"), 20, 24) << true;
+    QTest::newRow("a short line in a large font")
+        << line(QStringLiteral("ул. Ленина, 1"), 20, 24) << true;
 }
 
 void TestTextFit::overrun() {
@@ -82,28 +86,34 @@ void TestTextFit::checkListsWhatWouldBeCut() {
     QFETCH(QStringList, listed);
     QTemporaryDir dir;
     const QString book = QStringLiteral(
-        R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"%1","OTK:INDEX1":620014}
+                             R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"%1","OTK:INDEX1":620014}
 {"file":"OTKOGO","OTK:ID":2,"OTK:OTKOGO1":"ООО Ромашка","OTK:INDEX1":620014}
 {"file":"KOMU","KOM:IDOTKOGO":1,"KOM:ID":1,"KOM:KOMU1":"Петрову Петру","KOM:KUDA1":"ул. Ленина, 1","KOM:INDEX2":614000}
 {"file":"KOMU","KOM:IDOTKOGO":1,"KOM:ID":2,"KOM:KOMU1":"Широкому","KOM:KUDA1":"%1","KOM:INDEX2":614000}
 {"file":"KOMU","KOM:IDOTKOGO":2,"KOM:ID":1,"KOM:KOMU1":"Петрову Петру","KOM:KUDA1":"ул. Ленина, 1","KOM:INDEX2":614000}
-)").arg(kWide);
-    const TarviRun imported = runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"),
-                                        dir.path(), QStringLiteral("-")}, book.toUtf8());
+)")
+                             .arg(kWide);
+    const TarviRun imported = runTarvi({QStringLiteral("data"), QStringLiteral("import"),
+                                        QStringLiteral("--dir"), dir.path(), QStringLiteral("-")},
+                                       book.toUtf8());
     QCOMPARE(imported.status, 0);
     const auto check = [&](const QString& sender) {
-        return runTarvi({QStringLiteral("print"), report, QStringLiteral("--dir"), dir.path(), QStringLiteral("--sender"),
-                         sender, QStringLiteral("--all"), QStringLiteral("--check")});
+        return runTarvi({QStringLiteral("print"), report, QStringLiteral("--dir"), dir.path(),
+                         QStringLiteral("--sender"), sender, QStringLiteral("--all"),
+                         QStringLiteral("--check")});
     };
 
     const TarviRun cut = check(QStringLiteral("1"));
     QCOMPARE(cut.status, 3);
     QStringList found;
-    for (const QString& l : QString::fromUtf8(cut.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& l :
+         QString::fromUtf8(cut.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         // "1/2 Широкому: KOM:KUDA1 "ШШШ…" is 62.4 mm too long"
-        QVERIFY2(l.contains(QStringLiteral(" \"%1\" is ").arg(kWide)) && l.endsWith(QStringLiteral(" mm too long")),
+        QVERIFY2(l.contains(QStringLiteral(" \"%1\" is ").arg(kWide)) &&
+                     l.endsWith(QStringLiteral(" mm too long")),
                  qPrintable(l));
-        found << l.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + l.section(QStringLiteral(": "), 1, 1).section(QLatin1Char(' '), 0, 0);
+        found << l.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') +
+                     l.section(QStringLiteral(": "), 1, 1).section(QLatin1Char(' '), 0, 0);
     }
     QCOMPARE(found, listed);
 

@@ -3,25 +3,25 @@
 // on it (a picture under the controls drawn over it, a control inside its group box).
 
 #include "addressbook/BrowseTree.h"
-#include "ui/context/Context.h"
 #include "addressbook/EnvelopeBrowse.h"
+#include "addressbook/RecipientForm.h"
+#include "addressbook/SenderForm.h"
+#include "addressbook/SenderRecipientBrowse.h"
 #include "layouts/LayoutBrowse.h"
 #include "layouts/LayoutForm.h"
 #include "shell/MainFrame.h"
-#include "addressbook/RecipientForm.h"
-#include "support/ScriptedReporter.h"
-#include "addressbook/SenderForm.h"
-#include "addressbook/SenderRecipientBrowse.h"
 #include "shell/SplashWindow.h"
+#include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
 #include "support/WindowTest.h"
+#include "ui/context/Context.h"
 #include "ui/context/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -34,7 +34,9 @@ using namespace tarvi;
 namespace {
 
 // Controls the window builder made from a table carry their design rectangle.
-bool fromTable(const QWidget* w) { return w->property("tarviDesignRect").isValid(); }
+bool fromTable(const QWidget* w) {
+    return w->property("tarviDesignRect").isValid();
+}
 
 bool isPicture(const QWidget* w) {
     auto* label = qobject_cast<const QLabel*>(w);
@@ -48,16 +50,21 @@ int textWidth(const QWidget* w) {
     if (auto* button = qobject_cast<const QAbstractButton*>(w); button && !button->text().isEmpty())
         return button->sizeHint().width();
     if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
-        return w->width() - spin->findChild<QLineEdit*>()->width() + spin->fontMetrics().horizontalAdvance(spin->text()) + 4;
+        return w->width() - spin->findChild<QLineEdit*>()->width() +
+               spin->fontMetrics().horizontalAdvance(spin->text()) + 4;
     if (auto* box = qobject_cast<const QGroupBox*>(w); box && !box->title().isEmpty())
-        return box->fontMetrics().horizontalAdvance(box->title()) + 2 * box->fontMetrics().averageCharWidth();
+        return box->fontMetrics().horizontalAdvance(box->title()) +
+               2 * box->fontMetrics().averageCharWidth();
     return 0;
 }
 
 QString describe(const QWidget* w) {
     return QStringLiteral("%1 %2 [%3,%4 %5×%6]")
         .arg(QLatin1String(w->metaObject()->className()), w->objectName())
-        .arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height());
+        .arg(w->x())
+        .arg(w->y())
+        .arg(w->width())
+        .arg(w->height());
 }
 
 // More than a touch of a pixel or two, which is the rounding of design units.
@@ -87,7 +94,9 @@ QRect inkOf(const QLabel* label) {
     const QFontMetrics metrics(label->font());
     const QRect inside = label->contentsRect();
     const int baseline = inside.top() + (inside.height() - metrics.height()) / 2 + metrics.ascent();
-    return metrics.tightBoundingRect(label->text()).translated(inside.left(), baseline).translated(label->pos());
+    return metrics.tightBoundingRect(label->text())
+        .translated(inside.left(), baseline)
+        .translated(label->pos());
 }
 
 // Whether `upper` is meant to lie on `lower`: a control on a sheet beside its tabs; a control
@@ -114,9 +123,11 @@ QStringList faultsOf(QWidget& window) {
             faults << QStringLiteral("%1: its text needs %2 px").arg(describe(w)).arg(needed);
         // A decoration may run off the edge; nothing else.
         if (!isPicture(w) && !w->parentWidget()->rect().contains(w->geometry()))
-            faults << QStringLiteral("%1: cut by the edge of %2").arg(describe(w), describe(w->parentWidget()));
+            faults << QStringLiteral("%1: cut by the edge of %2")
+                          .arg(describe(w), describe(w->parentWidget()));
         // A control inside a group box stays off the box's title and frame.
-        if (auto* box = qobject_cast<QGroupBox*>(w->parentWidget()); box && !box->contentsRect().contains(w->geometry()))
+        if (auto* box = qobject_cast<QGroupBox*>(w->parentWidget());
+            box && !box->contentsRect().contains(w->geometry()))
             faults << QStringLiteral("%1: on the frame of %2").arg(describe(w), describe(box));
     }
     for (int i = 0; i < controls.size(); ++i) {
@@ -131,7 +142,8 @@ QStringList faultsOf(QWidget& window) {
             // A picture lies under what is drawn over it, also a picture wholly on it (a digit in
             // its stencil); anything else covers the other unless it is meant to lie on it.
             const bool onPicture =
-                isPicture(lower) && (!isPicture(upper) || lower->geometry().contains(upper->geometry()));
+                isPicture(lower) &&
+                (!isPicture(upper) || lower->geometry().contains(upper->geometry()));
             if (onPicture || meantToLieOn(lower, upper) || meantToOverlap(a, b))
                 continue;
             if (isTransparentCaption(a) && isTransparentCaption(b) &&
@@ -147,13 +159,13 @@ QStringList faultsOf(QWidget& window) {
 
 class TestControlsFit : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void cleanupTestCase();
     void nothingCutOrCovered_data();
     void nothingCutOrCovered();
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<PlacementSettings> m_settings;
     std::unique_ptr<Context> m_context;
@@ -174,9 +186,11 @@ void TestControlsFit::initTestCase() {
         QCOMPARE(files.komu().update(false), FileAccess::WriteResult::Done);
         files.otkogoRelation().close();
     }
-    m_settings = std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
+    m_settings =
+        std::make_unique<PlacementSettings>(m_dir->filePath(QStringLiteral("vardelo.INI")));
     m_context = std::make_unique<Context>(m_dir->path(), std::make_unique<ScriptedReporter>());
-    m_frame = std::make_unique<MainFrame>(*m_context, *m_settings, m_dir->filePath(QStringLiteral("none.qhc")),
+    m_frame = std::make_unique<MainFrame>(*m_context, *m_settings,
+                                          m_dir->filePath(QStringLiteral("none.qhc")),
                                           StoreAddress::folder(m_dir->path()));
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
@@ -242,10 +256,12 @@ void TestControlsFit::nothingCutOrCovered() {
         QVERIFY(testing::triggerMenuItem(*m_frame, QStringLiteral("Быстрый просмотр")));
         QTRY_VERIFY((shown = m_frame->findChild<EnvelopeBrowse*>()));
     } else {
-        QTableView* list = window == QLatin1String("sender") ? m_browse->senderList() : m_browse->recipientList();
+        QTableView* list =
+            window == QLatin1String("sender") ? m_browse->senderList() : m_browse->recipientList();
         m_browse->changeRecord(list);
-        QTRY_VERIFY((form = window == QLatin1String("sender") ? static_cast<RecordForm*>(m_frame->findChild<SenderForm*>())
-                                                              : m_frame->findChild<RecipientForm*>()));
+        QTRY_VERIFY((form = window == QLatin1String("sender")
+                                ? static_cast<RecordForm*>(m_frame->findChild<SenderForm*>())
+                                : m_frame->findChild<RecipientForm*>()));
         if (auto* sheet = form->findChild<QTabWidget*>(); sheet && tab >= 0)
             sheet->setCurrentIndex(tab);
         shown = form;
@@ -260,7 +276,8 @@ void TestControlsFit::nothingCutOrCovered() {
     // One line each: QTest cuts a long message short.
     for (const QString& fault : faults)
         qWarning("%s", qPrintable(fault));
-    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 controls cut or covered").arg(faults.size())));
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("%1 controls cut or covered").arg(faults.size())));
 }
 
 QTEST_MAIN(TestControlsFit)

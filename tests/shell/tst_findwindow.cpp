@@ -2,17 +2,17 @@
 // as the clerk types, and Enter making the match the highlighted sender and recipient, and so
 // the print target, of that browse (or of a new one).
 
-#include "ui/context/Context.h"
 #include "addressbook/FindWindow.h"
-#include "ui/context/Globals.h"
+#include "addressbook/SenderRecipientBrowse.h"
 #include "shell/MainFrame.h"
 #include "support/FrameBench.h"
 #include "support/ScriptedReporter.h"
-#include "addressbook/SenderRecipientBrowse.h"
 #include "support/StoreHelpers.h"
 #include "support/WindowTest.h"
-#include "ui/context/WindowPlacement.h"
 #include "ui/Workspace.h"
+#include "ui/context/Context.h"
+#include "ui/context/Globals.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -62,7 +62,9 @@ void TestFindWindow::init() {
     QVERIFY(m_bench->showFrame(QSize(1280, 900)));
 }
 
-void TestFindWindow::cleanup() { m_bench.reset(); }
+void TestFindWindow::cleanup() {
+    m_bench.reset();
+}
 
 FindWindow* TestFindWindow::pressFind(QWidget* where) {
     QTest::keyClick(where, Qt::Key_F, Qt::ControlModifier);
@@ -131,8 +133,8 @@ void TestFindWindow::withoutABrowseEnterOpensOne() {
     // "Получатель 2" and 20 … 29, in number order within the same rank.
     QCOMPARE(matchRows(find).size(), 11);
     QTest::keyClick(entry, Qt::Key_Return);
-    auto* browse =
-        qobject_cast<SenderRecipientBrowse*>(m_bench->frame->mdiArea()->activeSubWindow()->widget());
+    auto* browse = qobject_cast<SenderRecipientBrowse*>(
+        m_bench->frame->mdiArea()->activeSubWindow()->widget());
     QVERIFY(browse);
     QCOMPARE(browse->context().files().komu().buffer().text(kom::KOMU1),
              QStringLiteral("Получатель 2"));

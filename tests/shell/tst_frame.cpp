@@ -1,25 +1,25 @@
 // The frame: menus, the record toolbar, the splash, placement, and windows on contexts.
 
 #include "addressbook/BrowseTree.h"
-#include "ui/context/Context.h"
-#include "support/FrameBench.h"
-#include "ui/HelpSystem.h"
-#include "ui/HelpWindow.h"
-#include "layouts/LayoutBrowse.h"
-#include "storage/LockWait.h"
-#include "shell/MainFrame.h"
-#include "ui/ProcedureWindow.h"
-#include "ui/QtTranslations.h"
-#include "support/ScriptedReporter.h"
 #include "addressbook/SenderForm.h"
 #include "addressbook/SenderRecipientBrowse.h"
+#include "addressbook/TableWizard.h"
+#include "layouts/LayoutBrowse.h"
+#include "shell/MainFrame.h"
 #include "shell/SplashWindow.h"
+#include "storage/LockWait.h"
+#include "support/FrameBench.h"
+#include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
 #include "support/WindowTest.h"
-#include "addressbook/TableWizard.h"
+#include "ui/HelpSystem.h"
+#include "ui/HelpWindow.h"
+#include "ui/ProcedureWindow.h"
+#include "ui/QtTranslations.h"
 #include "ui/ToolbarButtons.h"
-#include "ui/context/WindowPlacement.h"
 #include "ui/Workspace.h"
+#include "ui/context/Context.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QFontDialog>
 #include <QMdiArea>
@@ -200,8 +200,7 @@ void TestFrame::toolbar() {
 }
 
 void TestFrame::layoutBrowseFromMenuAndToolbar() {
-    QAction* item =
-        frameMenu(*m_frame, QStringLiteral("Работа с письмами"))->actions().last();
+    QAction* item = frameMenu(*m_frame, QStringLiteral("Работа с письмами"))->actions().last();
     QAction* button = m_frame->toolbarAction(3014);
     QVERIFY(item->isEnabled() && button->isEnabled());
     item->trigger();

@@ -24,7 +24,7 @@ namespace {
 // message was answered is the failure looked for: the user then ends the run with status 0,
 // so that the test fails instead of hanging.
 class User : public QObject {
-public:
+  public:
     explicit User(QString menuItem) : m_menuItem(std::move(menuItem)) {
         connect(&m_timer, &QTimer::timeout, this, &User::look);
         m_timer.start(20);
@@ -34,7 +34,7 @@ public:
     QStringList texts;
     bool frameLeftOpen = false;
 
-private:
+  private:
     void look() {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             titles << box->windowTitle();
@@ -80,7 +80,7 @@ const QString kIndexKey = QStringLiteral("__Dont_Touch_Me__/Sectors");
 
 class TestFrameRun : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void closingTheFrameEndsTheRun();
     void fatalMessageEndsTheProgram_data();
     void fatalMessageEndsTheProgram();
@@ -93,7 +93,8 @@ void TestFrameRun::closingTheFrameEndsTheRun() {
     User user(QStringLiteral("Выход"));
     {
         PlacementSettings settings(ini);
-        status = runFrame(StoreAddress::folder(dir.path()), settings, dir.filePath(QStringLiteral("none.qhc")));
+        status = runFrame(StoreAddress::folder(dir.path()), settings,
+                          dir.filePath(QStringLiteral("none.qhc")));
     }
     QCOMPARE(status, 0);
     QVERIFY(user.titles.isEmpty());
@@ -112,9 +113,11 @@ void TestFrameRun::fatalMessageEndsTheProgram_data() {
     QTest::addColumn<QString>("title");
 
     QTest::newRow("damaged sender file at start")
-        << QStringLiteral("OTKOGO.DAT") << false << QString() << QStringLiteral("File Access Error");
+        << QStringLiteral("OTKOGO.DAT") << false << QString()
+        << QStringLiteral("File Access Error");
     QTest::newRow("sender file not creatable at start")
-        << QStringLiteral("OTKOGO.DAT") << true << QString() << QStringLiteral("File Creation Error");
+        << QStringLiteral("OTKOGO.DAT") << true << QString()
+        << QStringLiteral("File Creation Error");
     QTest::newRow("damaged recipient file while running")
         << QStringLiteral("KOMU.DAT") << false << QStringLiteral("Отправитель-получатели")
         << QStringLiteral("File Access Error");
@@ -140,7 +143,8 @@ void TestFrameRun::fatalMessageEndsTheProgram() {
     User user(menuItem);
     {
         PlacementSettings settings(ini);
-        status = runFrame(StoreAddress::folder(dir.path()), settings, dir.filePath(QStringLiteral("none.qhc")));
+        status = runFrame(StoreAddress::folder(dir.path()), settings,
+                          dir.filePath(QStringLiteral("none.qhc")));
     }
     QCOMPARE(status, MessageBoxReporter::kFatalExitStatus);
     QVERIFY(!user.frameLeftOpen);

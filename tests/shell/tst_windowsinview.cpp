@@ -2,34 +2,34 @@
 // on a first start and after a restart with a frame made smaller, on the screen size the test
 // runs with (CTest runs it at 1024 × 768 and at 1920 × 1080).
 
-#include "ui/context/Context.h"
 #include "addressbook/EnvelopeBrowse.h"
-#include "ui/HelpSystem.h"
+#include "addressbook/RecipientForm.h"
+#include "addressbook/SenderForm.h"
+#include "addressbook/SenderRecipientBrowse.h"
 #include "layouts/LayoutBrowse.h"
 #include "layouts/LayoutForm.h"
 #include "shell/MainFrame.h"
-#include "addressbook/RecipientForm.h"
 #include "support/ScriptedReporter.h"
-#include "addressbook/SenderForm.h"
-#include "addressbook/SenderRecipientBrowse.h"
 #include "support/StoreHelpers.h"
 #include "support/WindowTest.h"
-#include "ui/context/WindowPlacement.h"
+#include "ui/HelpSystem.h"
 #include "ui/Workspace.h"
+#include "ui/context/Context.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QSettings>
 #include <QTest>
 
 using namespace tarvi;
 
 class TestWindowsInView : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void formButtonsInView_data();
     void formButtonsInView();
     void browseWindowsWhole_data();
@@ -63,8 +63,10 @@ void TestWindowsInView::formButtonsInView() {
         // Last time the forms stood far right and low in a large frame; the frame was then
         // made small.
         settings.write(QStringLiteral("Main"), {false, false, QPoint(0, 0), QSize(300, 200)}, true);
-        for (const char* section : {"Updatekomu", "Updateotkogo", "Browseotkogo1", "UpdateLast", "BrowseLast"})
-            settings.write(QLatin1String(section), {false, false, QPoint(700, 500), QSize(535, 311)}, true);
+        for (const char* section :
+             {"Updatekomu", "Updateotkogo", "Browseotkogo1", "UpdateLast", "BrowseLast"})
+            settings.write(QLatin1String(section),
+                           {false, false, QPoint(700, 500), QSize(535, 311)}, true);
     }
     Context setup(dir.path(), std::make_unique<ScriptedReporter>());
     {
@@ -75,7 +77,8 @@ void TestWindowsInView::formButtonsInView() {
         files.otkogoRelation().close();
     }
     Context mainContext(dir.path(), std::make_unique<ScriptedReporter>());
-    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), StoreAddress::folder(dir.path()));
+    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")),
+                    StoreAddress::folder(dir.path()));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     const QRect screen = frame.screen()->availableGeometry();
@@ -88,12 +91,15 @@ void TestWindowsInView::formButtonsInView() {
     for (QTableView* list : {browse->senderList(), browse->recipientList()}) {
         browse->changeRecord(list);
         RecordForm* form = nullptr;
-        QTRY_VERIFY((form = list == browse->senderList() ? static_cast<RecordForm*>(frame.findChild<SenderForm*>())
-                                                         : frame.findChild<RecipientForm*>()));
+        QTRY_VERIFY((form = list == browse->senderList()
+                                ? static_cast<RecordForm*>(frame.findChild<SenderForm*>())
+                                : frame.findChild<RecipientForm*>()));
         for (const char* button : {"?OK", "?CANCEL", "?HELP"})
             QTRY_VERIFY2(inView(mdi, *form->control(QLatin1String(button))),
-                     qPrintable(QStringLiteral("%1 of %2 in a %3×%4 area").arg(QLatin1String(button), form->objectName())
-                                    .arg(mdi.viewport()->width()).arg(mdi.viewport()->height())));
+                         qPrintable(QStringLiteral("%1 of %2 in a %3×%4 area")
+                                        .arg(QLatin1String(button), form->objectName())
+                                        .arg(mdi.viewport()->width())
+                                        .arg(mdi.viewport()->height())));
         QVERIFY(form->cancel());
         QTRY_VERIFY(browse->isEnabled() && browse->parentWidget()->isEnabled());
     }
@@ -102,7 +108,9 @@ void TestWindowsInView::formButtonsInView() {
     LayoutBrowse* layouts = nullptr;
     QTRY_VERIFY((layouts = frame.findChild<LayoutBrowse*>()));
     QTRY_VERIFY2(inView(mdi, *layouts->control(QStringLiteral("?CHANGE"))),
-             qPrintable(QStringLiteral("in a %1×%2 area").arg(mdi.viewport()->width()).arg(mdi.viewport()->height())));
+                 qPrintable(QStringLiteral("in a %1×%2 area")
+                                .arg(mdi.viewport()->width())
+                                .arg(mdi.viewport()->height())));
     layouts->changeLayout();
     LayoutForm* layoutForm = nullptr;
     QTRY_VERIFY((layoutForm = frame.findChild<LayoutForm*>()));
@@ -120,12 +128,12 @@ void TestWindowsInView::browseWindowsWhole_data() {
     QTest::addColumn<QSize>("design");
     for (const bool restart : {false, true}) {
         const char* when = restart ? "restart with a smaller frame" : "first start";
-        QTest::addRow("second browse, %s", when) << restart << QStringLiteral("Быстрый просмотр")
-                                                  << QStringLiteral("BROWSEOTKOGO11")
-                                                  << QStringLiteral("Browseotkogo11") << QSize(591, 302);
-        QTest::addRow("tree, %s", when) << restart << QStringLiteral("Список корреспонденции")
-                                         << QStringLiteral("BROWSETREE") << QStringLiteral("BrowseTree")
-                                         << QSize(232, 302);
+        QTest::addRow("second browse, %s", when)
+            << restart << QStringLiteral("Быстрый просмотр") << QStringLiteral("BROWSEOTKOGO11")
+            << QStringLiteral("Browseotkogo11") << QSize(591, 302);
+        QTest::addRow("tree, %s", when)
+            << restart << QStringLiteral("Список корреспонденции") << QStringLiteral("BROWSETREE")
+            << QStringLiteral("BrowseTree") << QSize(232, 302);
     }
 }
 
@@ -142,7 +150,8 @@ void TestWindowsInView::browseWindowsWhole() {
         settings.write(section, {false, false, QPoint(700, 500), design}, true);
     }
     Context mainContext(dir.path(), std::make_unique<ScriptedReporter>());
-    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), StoreAddress::folder(dir.path()));
+    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")),
+                    StoreAddress::folder(dir.path()));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     QVERIFY(testing::triggerMenuItem(frame, menuItem));
@@ -150,8 +159,10 @@ void TestWindowsInView::browseWindowsWhole() {
     QTRY_VERIFY((browse = frame.findChild<QWidget*>(procedure)));
     QMdiArea& mdi = *frame.mdiArea();
     QTRY_VERIFY2(inView(mdi, *browse), qPrintable(QStringLiteral("%1×%2 in a %3×%4 area")
-                                                  .arg(browse->width()).arg(browse->height())
-                                                  .arg(mdi.viewport()->width()).arg(mdi.viewport()->height())));
+                                                      .arg(browse->width())
+                                                      .arg(browse->height())
+                                                      .arg(mdi.viewport()->width())
+                                                      .arg(mdi.viewport()->height())));
     QCOMPARE(browse->size(), browse->minimumSize());
     frame.close();
 }
@@ -167,7 +178,8 @@ void TestWindowsInView::arrangingNeverShrinksBelowDesign() {
     QTemporaryDir dir;
     PlacementSettings settings(dir.filePath(QStringLiteral("vardelo.INI")));
     Context mainContext(dir.path(), std::make_unique<ScriptedReporter>());
-    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), StoreAddress::folder(dir.path()));
+    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")),
+                    StoreAddress::folder(dir.path()));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     // Four browses and a sender form: more than a small screen holds side by side, and a
@@ -184,11 +196,13 @@ void TestWindowsInView::arrangingNeverShrinksBelowDesign() {
         QWidget* window = sub->widget();
         const QString name = window->objectName();
         // The window keeps its design size, and its frame shows it whole.
-        QTRY_VERIFY2(window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight(),
+        QTRY_VERIFY2(window->width() >= window->minimumWidth() &&
+                         window->height() >= window->minimumHeight(),
                      qPrintable(name));
         QTRY_VERIFY2(sub->contentsRect().contains(window->geometry()), qPrintable(name));
         // And the frame lies whole in the area, its close button in view.
-        QTRY_VERIFY2(frame.mdiArea()->viewport()->rect().contains(sub->geometry()), qPrintable(name));
+        QTRY_VERIFY2(frame.mdiArea()->viewport()->rect().contains(sub->geometry()),
+                     qPrintable(name));
     }
     frame.findChild<SenderForm*>()->cancel();
     frame.close();

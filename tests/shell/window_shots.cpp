@@ -2,19 +2,19 @@
 // PNG files of a folder, so that two builds can be compared picture by picture (ImageMagick's
 // `compare -metric AE`). Not a test: run by hand, see the README's developer section.
 
-#include "ui/context/Context.h"
+#include "addressbook/BrowseTree.h"
 #include "addressbook/EnvelopeBrowse.h"
 #include "addressbook/FindWindow.h"
+#include "addressbook/RecipientForm.h"
+#include "addressbook/SenderForm.h"
+#include "addressbook/SenderRecipientBrowse.h"
+#include "addressbook/TableWizard.h"
 #include "layouts/LayoutBrowse.h"
 #include "layouts/LayoutForm.h"
 #include "shell/MainFrame.h"
-#include "addressbook/RecipientForm.h"
 #include "support/ScriptedReporter.h"
-#include "addressbook/SenderForm.h"
-#include "addressbook/SenderRecipientBrowse.h"
-#include "addressbook/BrowseTree.h"
 #include "support/StoreHelpers.h"
-#include "addressbook/TableWizard.h"
+#include "ui/context/Context.h"
 #include "ui/context/WindowPlacement.h"
 
 #include <QApplication>

@@ -20,7 +20,7 @@ using Numbers = std::vector<std::int64_t>;
 class DamagedFilesTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -33,8 +33,10 @@ private slots:
     void missingKeyIndexRebuilt();
     void readOnlyDirectory();
 
-private:
-    QString path(const char* name) const { return QDir(m_store->directory()).filePath(QLatin1String(name)); }
+  private:
+    QString path(const char* name) const {
+        return QDir(m_store->directory()).filePath(QLatin1String(name));
+    }
     // Three senders 1, 2, 3 ("sender 1" …); the files closed again.
     void makeSenders();
     void foreignTableLeftAlone(bool recipientsTable);
@@ -54,7 +56,9 @@ void DamagedFilesTest::init() {
     m_reporter = ScriptedReporter();
 }
 
-void DamagedFilesTest::cleanup() { m_store.reset(); }
+void DamagedFilesTest::cleanup() {
+    m_store.reset();
+}
 
 void DamagedFilesTest::makeSenders() {
     ScriptedReporter reporter;
@@ -182,8 +186,9 @@ void DamagedFilesTest::foreignTableLeftAlone(bool recipientsTable) {
         QVERIFY(m_reporter.log.front().text.contains(QStringLiteral("otkogo")));
         QVERIFY(!files->otkogo().add());
     }
-    QCOMPARE(m_store->runOnServer(QStringLiteral("DO $$ BEGIN IF (SELECT * FROM before) IS DISTINCT FROM (") +
-                                  dump + QStringLiteral(") THEN RAISE 'changed'; END IF; END $$")),
+    QCOMPARE(m_store->runOnServer(
+                 QStringLiteral("DO $$ BEGIN IF (SELECT * FROM before) IS DISTINCT FROM (") + dump +
+                 QStringLiteral(") THEN RAISE 'changed'; END IF; END $$")),
              QString());
 }
 
@@ -246,14 +251,15 @@ void DamagedFilesTest::missingKeyIndexRebuilt() {
     {
         const auto opened = m_store->open(m_reporter);
         DataFiles& files = *opened;
-        Relation& relation = file == QLatin1String("KOMU") ? files.komuRelation()
-                                                           : files.otkogoRelation();
+        Relation& relation =
+            file == QLatin1String("KOMU") ? files.komuRelation() : files.otkogoRelation();
         QVERIFY(relation.open());
         QCOMPARE(m_reporter.numbers(), QList<int>{30});
         QVERIFY(m_reporter.log.front().text.contains(relation.file().layout().messageName));
         QCOMPARE(relation.file().first(int(relation.file().layout().keys.size()) - 1),
                  FileStatus::Ok);
-        QCOMPARE(relation.file().buffer().number(*relation.file().layout().keys.back().component), 1);
+        QCOMPARE(relation.file().buffer().number(*relation.file().layout().keys.back().component),
+                 1);
         QVERIFY(relation.file().primeRecord());
         relation.file().cancelAutoNumber();
     }
@@ -279,7 +285,8 @@ void DamagedFilesTest::readOnlyDirectory() {
             if (!readOnly->active())
                 QSKIP(qPrintable(readOnly->reason()));
         }
-        DataFiles files(m_store->onServer() ? m_store->readerAddress() : m_store->address(), m_reporter);
+        DataFiles files(m_store->onServer() ? m_store->readerAddress() : m_store->address(),
+                        m_reporter);
         FileAccess& otkogo = files.otkogo();
         QVERIFY(files.otkogoRelation().open());
         QVERIFY(otkogo.isReadOnly());

@@ -2,16 +2,14 @@
 // retries or gives up, and a book that is whole afterwards.
 
 #include "storage/DataFiles.h"
-#include "support/FailingRecordFile.h"
 #include "storage/Schema.h"
+#include "support/FailingRecordFile.h"
 #include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
 
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <csignal>
-
 #include <sys/resource.h>
 
 using namespace tarvi;
@@ -27,7 +25,7 @@ const QString kLocked = QStringLiteral("database is locked");
 class FailuresTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -39,7 +37,7 @@ private slots:
     void failedCascadeUndone();
     void fullDiskNamedAsTheCause();
 
-private:
+  private:
     // Senders 1 and 2, recipients 1 and 2 of sender 1; no failure armed.
     void makeBook();
     // The book as a context without injected failures reads it: the senders' and the
@@ -76,7 +74,8 @@ void FailuresTest::makeBook() {
     QCOMPARE(m_reporter.log.size(), 0);
 }
 
-void FailuresTest::verifyBook(const Numbers& senders, const Numbers& recipients, const Numbers& links) {
+void FailuresTest::verifyBook(const Numbers& senders, const Numbers& recipients,
+                              const Numbers& links) {
     ScriptedReporter reporter;
     DataFiles fresh(m_dir->path(), reporter);
     QVERIFY(fresh.otkogoRelation().open());
@@ -106,7 +105,8 @@ void FailuresTest::failedWriteShowsItsMessage() {
     QFETCH(QString, cause);
     QFETCH(QList<int>, messages);
     makeBook();
-    m_failures->arm({QStringLiteral("OTKOGO"), FailingCall::Write, 0, -1, FileStatus::Failed, cause});
+    m_failures->arm(
+        {QStringLiteral("OTKOGO"), FailingCall::Write, 0, -1, FileStatus::Failed, cause});
     m_reporter.answers = {false};
     FileAccess& otkogo = m_files->otkogo();
     if (operation == QStringLiteral("add")) {
@@ -136,7 +136,8 @@ void FailuresTest::failedWriteShowsItsMessage() {
 void FailuresTest::numberingRetriedOnYes() {
     makeBook();
     // Four failures: the question after the third, Yes, and the next attempt succeeds.
-    m_failures->arm({QStringLiteral("OTKOGO"), FailingCall::Write, 0, 4, FileStatus::Failed, kLocked});
+    m_failures->arm(
+        {QStringLiteral("OTKOGO"), FailingCall::Write, 0, 4, FileStatus::Failed, kLocked});
     m_reporter.answers = {true};
     QVERIFY(m_files->otkogo().primeRecord());
     QCOMPARE(m_reporter.numbers(), QList<int>{35});
@@ -151,7 +152,8 @@ void FailuresTest::deleteRetriedOnYes() {
     FileAccess& otkogo = m_files->otkogo();
     otkogo.buffer().setNumber(otk::ID, 2);
     QCOMPARE(otkogo.fetch(keys::OTK_K1), FileStatus::Ok);
-    m_failures->arm({QStringLiteral("OTKOGO"), FailingCall::Write, 0, 1, FileStatus::Failed, kFull});
+    m_failures->arm(
+        {QStringLiteral("OTKOGO"), FailingCall::Write, 0, 1, FileStatus::Failed, kFull});
     m_reporter.answers = {true};
     QCOMPARE(m_files->otkogoRelation().remove(false), Relation::DeleteResult::Deleted);
     QCOMPARE(m_reporter.numbers(), QList<int>{36});
@@ -162,10 +164,12 @@ void FailuresTest::deleteRetriedOnYes() {
 void FailuresTest::keyRebuildFailureIsFatal() {
     makeBook();
     m_files.reset();
-    m_files = std::make_unique<DataFiles>(m_dir->path(), m_reporter, FailingRecordFile::factory(m_failures));
+    m_files = std::make_unique<DataFiles>(m_dir->path(), m_reporter,
+                                          FailingRecordFile::factory(m_failures));
     m_failures->arm({QStringLiteral("OTKOGO"), FailingCall::Open, 0, 1, FileStatus::InvalidKey,
                      QStringLiteral("key index missing")});
-    m_failures->arm({QStringLiteral("OTKOGO"), FailingCall::RebuildKeys, 0, 1, FileStatus::Failed, kFull});
+    m_failures->arm(
+        {QStringLiteral("OTKOGO"), FailingCall::RebuildKeys, 0, 1, FileStatus::Failed, kFull});
     QVERIFY(!m_files->otkogoRelation().open());
     QCOMPARE(m_reporter.numbers(), (QList<int>{30, 29}));
     QCOMPARE(m_reporter.log.back().kind, Message::Kind::Fatal);

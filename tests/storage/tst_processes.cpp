@@ -10,7 +10,6 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTest>
-
 #include <algorithm>
 #include <numeric>
 
@@ -30,7 +29,7 @@ Numbers oneTo(std::int64_t n) {
 class ProcessesTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void concurrentNumbering_data();
     void concurrentNumbering();
     void killedWhileWriting();

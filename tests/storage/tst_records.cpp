@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(const RecordLayout*)
 class RecordsTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void layoutSizes_data();
     void layoutSizes();
     void fieldPlaces_data();
@@ -236,8 +236,7 @@ void RecordsTest::cp1251AllBytes() {
     QVERIFY(back);
     QCOMPARE(*back, all);
 
-    QCOMPARE(cp1251::decode(QByteArray("\xC0\xFF\xA8\xB8\xB9\x88")),
-             QStringLiteral("АяЁё№€"));
+    QCOMPARE(cp1251::decode(QByteArray("\xC0\xFF\xA8\xB8\xB9\x88")), QStringLiteral("АяЁё№€"));
     // 0x98 has no character.
     QCOMPARE(cp1251::decode(QByteArray("\x98")), QString(QChar(0xFFFD)));
 }

@@ -6,7 +6,6 @@
 
 #include <QTcpServer>
 #include <QTest>
-
 #include <chrono>
 #include <future>
 #include <thread>
@@ -16,7 +15,7 @@ using namespace tarvi;
 class ServerConnectionTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void shownAddress_data();
     void shownAddress();
     void silentServerGivesUp();
@@ -25,20 +24,22 @@ private slots:
 void ServerConnectionTest::shownAddress_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("password after the user")
-        << "postgresql://office1:s3cret@db.example/tarvi" << "postgresql://office1@db.example/tarvi";
+    QTest::newRow("password after the user") << "postgresql://office1:s3cret@db.example/tarvi"
+                                             << "postgresql://office1@db.example/tarvi";
     QTest::newRow("password as a parameter")
         << "postgresql://db.example/tarvi?user=office1&password=s3cret"
         << "postgresql://db.example/tarvi?user=office1";
     QTest::newRow("every secret parameter")
         << "postgres://db.example/tarvi?password=s3cret&sslmode=verify-full&sslpassword=k3y"
         << "postgres://db.example/tarvi?sslmode=verify-full";
-    QTest::newRow("several hosts") << "postgresql://h1,h2:5433/tarvi" << "postgresql://h1,h2:5433/tarvi";
+    QTest::newRow("several hosts") << "postgresql://h1,h2:5433/tarvi"
+                                   << "postgresql://h1,h2:5433/tarvi";
     QTest::newRow("several hosts with ports, a password and parameters")
         << "postgresql://office1:s3cret@h1:5432,[::1]:5433/tarvi?target_session_attrs=read-write"
         << "postgresql://office1@h1:5432,[::1]:5433/tarvi?target_session_attrs=read-write";
     QTest::newRow("escapes kept as written")
-        << "postgresql:///tarvi?host=%2Fvar%2Frun%2Fpostgresql&password=a%26b&options=-csearch_path%3Doffice1"
+        << "postgresql:///"
+           "tarvi?host=%2Fvar%2Frun%2Fpostgresql&password=a%26b&options=-csearch_path%3Doffice1"
         << "postgresql:///tarvi?host=%2Fvar%2Frun%2Fpostgresql&options=-csearch_path%3Doffice1";
 }
 
@@ -55,7 +56,8 @@ void ServerConnectionTest::silentServerGivesUp() {
     QVERIFY(silent.listen(QHostAddress::LocalHost));
     const auto file = std::make_shared<PgRecordFile>(
         otkogoLayout(), QStringLiteral("postgresql://127.0.0.1:%1/tarvi").arg(silent.serverPort()));
-    std::packaged_task<FileStatus()> open([file] { return file->open(RecordFile::Mode::ReadOnly); });
+    std::packaged_task<FileStatus()> open(
+        [file] { return file->open(RecordFile::Mode::ReadOnly); });
     std::future<FileStatus> opened = open.get_future();
     std::thread(std::move(open)).detach();
     QVERIFY2(opened.wait_for(std::chrono::minutes(1)) == std::future_status::ready,

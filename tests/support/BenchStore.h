@@ -16,7 +16,8 @@ inline std::optional<StoreAddress> benchStore(const QString& dir, bool onServer)
         return StoreAddress::folder(dir);
     const QString url = ThrowawayServer::instance().newSchema();
     if (url.isEmpty()) {
-        std::fprintf(stderr, "no server: %s\n", qUtf8Printable(ThrowawayServer::instance().error()));
+        std::fprintf(stderr, "no server: %s\n",
+                     qUtf8Printable(ThrowawayServer::instance().error()));
         return std::nullopt;
     }
     return StoreAddress::server(url, dir);

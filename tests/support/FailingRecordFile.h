@@ -26,7 +26,7 @@ struct ArmedFailure {
 
 // Shared by the test and every file its factory makes.
 class FailureSwitch {
-public:
+  public:
     void arm(ArmedFailure failure) { m_armed.push_back(std::move(failure)); }
     void disarm() { m_armed.clear(); }
 
@@ -46,12 +46,12 @@ public:
         return nullptr;
     }
 
-private:
+  private:
     std::vector<ArmedFailure> m_armed;
 };
 
 class FailingRecordFile final : public RecordFile {
-public:
+  public:
     FailingRecordFile(const RecordLayout& layout, const QString& path,
                       std::shared_ptr<FailureSwitch> failures)
         : m_label(layout.label), m_real(layout, path), m_failures(std::move(failures)) {}
@@ -79,9 +79,11 @@ public:
 
     FileStatus readKey(int key, std::optional<KeyPoint> from, Direction direction, int limit,
                        std::vector<StoredRecord>& out) override {
-        return injected(FailingCall::Read, [&] { return m_real.readKey(key, from, direction, limit, out); });
+        return injected(FailingCall::Read,
+                        [&] { return m_real.readKey(key, from, direction, limit, out); });
     }
-    FileStatus readPositions(std::int64_t after, int limit, std::vector<StoredRecord>& out) override {
+    FileStatus readPositions(std::int64_t after, int limit,
+                             std::vector<StoredRecord>& out) override {
         return injected(FailingCall::Read, [&] { return m_real.readPositions(after, limit, out); });
     }
     FileStatus readPosition(std::int64_t position, StoredRecord& out) override {
@@ -139,9 +141,8 @@ public:
     }
     void rollback() override { m_real.rollback(); }
 
-private:
-    template <typename Call>
-    FileStatus injected(FailingCall call, Call&& real) {
+  private:
+    template <typename Call> FileStatus injected(FailingCall call, Call&& real) {
         if (const ArmedFailure* f = m_failures->due(m_label, call)) {
             // A failed commit undoes the transaction, as SQLite does.
             if (call == FailingCall::Commit)

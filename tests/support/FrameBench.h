@@ -10,7 +10,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 
 namespace tarvi {

@@ -3,17 +3,15 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-
 #include <sqlite3.h>
 
 namespace tarvi {
 
 // Direct access to a data file, past the store, to damage it.
 class RawDatabase {
-public:
+  public:
     explicit RawDatabase(const QString& path) {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE,
-                        nullptr);
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
     }
     ~RawDatabase() { sqlite3_close_v2(m_db); }
 
@@ -53,7 +51,7 @@ public:
         return ok;
     }
 
-private:
+  private:
     sqlite3* m_db = nullptr;
 };
 

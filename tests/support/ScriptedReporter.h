@@ -3,7 +3,6 @@
 #include "storage/Reporter.h"
 
 #include <QList>
-
 #include <deque>
 
 namespace tarvi {
@@ -11,7 +10,7 @@ namespace tarvi {
 // A reporter for tests: logs every message and answers questions from a script
 // (Yes when the script is empty).
 class ScriptedReporter final : public Reporter {
-public:
+  public:
     void notice(const Message& message) override { log.append(message); }
     bool question(const Message& message) override {
         log.append(message);

@@ -10,10 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
-
-#include <vector>
-
 #include <unistd.h>
+#include <vector>
 
 namespace tarvi {
 
@@ -67,7 +65,8 @@ inline std::int64_t addNumberedSender(FileAccess& otkogo, const QString& name) {
 }
 
 // A recipient of `sender` numbered automatically, with an index; returns its number.
-inline std::int64_t addNumberedRecipient(FileAccess& komu, std::int64_t sender, const QString& name) {
+inline std::int64_t addNumberedRecipient(FileAccess& komu, std::int64_t sender,
+                                         const QString& name) {
     komu.buffer().clear();
     komu.buffer().setNumber(kom::IDOTKOGO, sender);
     komu.buffer().setText(kom::KOMU1, name);
@@ -132,7 +131,7 @@ inline std::vector<std::int64_t> numbersInKeyOrder(FileAccess& file, int key, co
 // Makes a directory read-only for everybody, root included, while it lives: a read-only bind
 // mount over itself when the process may mount, else (not root) the mode bits.
 class ReadOnlyDirectory {
-public:
+  public:
     explicit ReadOnlyDirectory(QString dir) : m_dir(std::move(dir)) {
         if (::geteuid() == 0) {
             if (run({QStringLiteral("--bind"), m_dir, m_dir})) {
@@ -156,8 +155,7 @@ public:
         if (m_mounted)
             QProcess::execute(QStringLiteral("umount"), {m_dir});
         if (m_chmodded) {
-            QFile::setPermissions(m_dir,
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(m_dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             const QDir d(m_dir);
             for (const QString& name : d.entryList(QDir::Files))
                 QFile::setPermissions(d.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
@@ -169,7 +167,7 @@ public:
     bool active() const { return m_active; }
     QString reason() const { return m_reason; }
 
-private:
+  private:
     static bool run(const QStringList& args) {
         QProcess p;
         p.start(QStringLiteral("mount"), args);
@@ -189,8 +187,7 @@ private:
 } // namespace tarvi
 
 // Readable failures when two lists of numbers differ.
-template <>
-inline char* QTest::toString(const std::vector<std::int64_t>& values) {
+template <> inline char* QTest::toString(const std::vector<std::int64_t>& values) {
     QByteArray text = "{";
     for (std::size_t i = 0; i < values.size(); ++i)
         text += (i ? ", " : "") + QByteArray::number(qint64(values[i]));

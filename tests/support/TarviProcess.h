@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QStringList>
-
 #include <functional>
 
 namespace tarvi {

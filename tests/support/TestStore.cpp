@@ -48,7 +48,9 @@ QString TestStore::filePath(const QString& label) const {
     return QDir(directory()).filePath(label + QStringLiteral(".DAT"));
 }
 
-QString TestStore::table(const QString& label) const { return m_schema + QLatin1Char('.') + label.toLower(); }
+QString TestStore::table(const QString& label) const {
+    return m_schema + QLatin1Char('.') + label.toLower();
+}
 
 QString TestStore::metaTable(const QString& label) const {
     return onServer() ? table(label) + QStringLiteral("_meta") : QStringLiteral("meta");
@@ -69,7 +71,8 @@ QByteArray TestStore::image(const QString& label, std::int64_t position) const {
         QStringLiteral("SELECT image FROM %1 WHERE pos = %2").arg(table(label)).arg(position));
 }
 
-bool TestStore::setImage(const QString& label, std::int64_t position, const QByteArray& image) const {
+bool TestStore::setImage(const QString& label, std::int64_t position,
+                         const QByteArray& image) const {
     if (!onServer())
         return RawDatabase(filePath(label)).setImage(position, image);
     return ThrowawayServer::instance()
@@ -79,7 +82,8 @@ bool TestStore::setImage(const QString& label, std::int64_t position, const QByt
         .isEmpty();
 }
 
-bool TestStore::setKeyColumn(const QString& label, std::int64_t position, int key, std::int64_t value) const {
+bool TestStore::setKeyColumn(const QString& label, std::int64_t position, int key,
+                             std::int64_t value) const {
     const QString sql = QStringLiteral("UPDATE %1 SET k%2 = %3 WHERE pos = %4")
                             .arg(onServer() ? table(label) : QStringLiteral("records"))
                             .arg(key + 1)
@@ -92,20 +96,23 @@ bool TestStore::setKeyColumn(const QString& label, std::int64_t position, int ke
 
 bool TestStore::dropKeyIndex(const QString& label, int key) const {
     if (!onServer())
-        return RawDatabase(filePath(label)).exec(qPrintable(QStringLiteral("DROP INDEX key%1").arg(key + 1)));
+        return RawDatabase(filePath(label))
+            .exec(qPrintable(QStringLiteral("DROP INDEX key%1").arg(key + 1)));
     return ThrowawayServer::instance()
         .run(QStringLiteral("DROP INDEX %1_key%2").arg(table(label)).arg(key + 1))
         .isEmpty();
 }
 
 QByteArray TestStore::identityValue(const QString& label, const QString& name) const {
-    const QString sql = QStringLiteral("SELECT value FROM %1 WHERE name = '%2'").arg(metaTable(label), name);
+    const QString sql =
+        QStringLiteral("SELECT value FROM %1 WHERE name = '%2'").arg(metaTable(label), name);
     if (!onServer())
         return RawDatabase(filePath(label)).value(qPrintable(sql));
     return ThrowawayServer::instance().value(sql);
 }
 
-bool TestStore::setIdentityValue(const QString& label, const QString& name, const QByteArray& value) const {
+bool TestStore::setIdentityValue(const QString& label, const QString& name,
+                                 const QByteArray& value) const {
     const QString meta = metaTable(label);
     QString sql = QStringLiteral("DELETE FROM %1 WHERE name = '%2'").arg(meta, name);
     if (!value.isNull())
@@ -117,7 +124,8 @@ bool TestStore::setIdentityValue(const QString& label, const QString& name, cons
 }
 
 QString TestStore::runOnServer(const QString& sql) const {
-    return ThrowawayServer::instance().run(QStringLiteral("SET search_path TO %1; ").arg(m_schema) + sql);
+    return ThrowawayServer::instance().run(QStringLiteral("SET search_path TO %1; ").arg(m_schema) +
+                                           sql);
 }
 
 QByteArray TestStore::keptBytes(const QString& label) const {
@@ -126,8 +134,10 @@ QByteArray TestStore::keptBytes(const QString& label) const {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     const ThrowawayServer& server = ThrowawayServer::instance();
-    return server.value(QStringLiteral("SELECT string_agg(value, ''::bytea) FROM %1_meta").arg(table(label))) +
-           server.value(QStringLiteral("SELECT string_agg(image, ''::bytea ORDER BY pos) FROM %1").arg(table(label)));
+    return server.value(QStringLiteral("SELECT string_agg(value, ''::bytea) FROM %1_meta")
+                            .arg(table(label))) +
+           server.value(QStringLiteral("SELECT string_agg(image, ''::bytea ORDER BY pos) FROM %1")
+                            .arg(table(label)));
 }
 
 StoreAddress TestStore::readerAddress() const {

@@ -5,7 +5,6 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <memory>
 
 namespace tarvi {
@@ -22,7 +21,7 @@ StoreKind storeKindUnderTest();
 // of its own on the throwaway server. A folder of its own comes with either, for whatever else
 // a test writes.
 class TestStore {
-public:
+  public:
     explicit TestStore(StoreKind kind = storeKindUnderTest());
 
     bool isValid() const { return m_error.isEmpty(); }
@@ -43,7 +42,8 @@ public:
     // Past the store, to damage it or to look at what it keeps.
     QByteArray image(const QString& label, std::int64_t position) const;
     bool setImage(const QString& label, std::int64_t position, const QByteArray& image) const;
-    bool setKeyColumn(const QString& label, std::int64_t position, int key, std::int64_t value) const;
+    bool setKeyColumn(const QString& label, std::int64_t position, int key,
+                      std::int64_t value) const;
     bool dropKeyIndex(const QString& label, int key) const;
     // The value a file's identifying table holds under `name` ("format", "changes" …); empty
     // when it holds none.
@@ -60,7 +60,7 @@ public:
     // On the server: the address of a role without the right to use this store's schema.
     StoreAddress outsiderAddress() const;
 
-private:
+  private:
     QString filePath(const QString& label) const;
     QString table(const QString& label) const;
     // The identifying table: "meta" in a file, "<table>_meta" on the server.

@@ -3,10 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QUrl>
-
-#include <libpq-fe.h>
-
 #include <cstdlib>
+#include <libpq-fe.h>
 #include <memory>
 #include <unistd.h>
 
@@ -24,7 +22,8 @@ QString shellQuoted(const QString& s) {
 QString serverBinDir() {
     const QDir versions(QStringLiteral("/usr/lib/postgresql"));
     QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
+    std::sort(found.begin(), found.end(),
+              [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
     for (const QString& v : found)
         if (QFile::exists(versions.filePath(v + QStringLiteral("/bin/initdb"))))
             return versions.filePath(v + QStringLiteral("/bin"));
@@ -51,7 +50,8 @@ QString ThrowawayServer::asServerUser(const QString& command) const {
 }
 
 bool ThrowawayServer::step(const QString& what, const QString& command, const QString& log) {
-    const QString line = command + QStringLiteral(" >") + shellQuoted(log) + QStringLiteral(" 2>&1");
+    const QString line =
+        command + QStringLiteral(" >") + shellQuoted(log) + QStringLiteral(" 2>&1");
     if (std::system(line.toLocal8Bit().constData()) == 0) {
         QFile::remove(log);
         return true;
@@ -63,8 +63,9 @@ bool ThrowawayServer::step(const QString& what, const QString& command, const QS
 ThrowawayServer::ThrowawayServer() {
     m_binDir = serverBinDir();
     if (m_binDir.isEmpty()) {
-        m_error = QStringLiteral("no PostgreSQL server installed (/usr/lib/postgresql/*/bin/initdb); "
-                                 "scripts/install-deps installs it");
+        m_error =
+            QStringLiteral("no PostgreSQL server installed (/usr/lib/postgresql/*/bin/initdb); "
+                           "scripts/install-deps installs it");
         return;
     }
     QByteArray pattern = QDir::temp().filePath(QStringLiteral("tarvi-pg-XXXXXX")).toLocal8Bit();
@@ -74,45 +75,52 @@ ThrowawayServer::ThrowawayServer() {
     }
     m_root = QString::fromLocal8Bit(pattern);
     const QString data = m_root + QStringLiteral("/data");
-    if (::geteuid() == 0 &&
-        !step(QStringLiteral("giving the folder to postgres"),
-              QStringLiteral("chown postgres ") + shellQuoted(m_root), m_root + QStringLiteral("/chown.log")))
+    if (::geteuid() == 0 && !step(QStringLiteral("giving the folder to postgres"),
+                                  QStringLiteral("chown postgres ") + shellQuoted(m_root),
+                                  m_root + QStringLiteral("/chown.log")))
         return;
     const QString bin = m_binDir + QLatin1Char('/');
-    if (!step(QStringLiteral("initdb"),
-              asServerUser(shellQuoted(bin + QStringLiteral("initdb")) + QStringLiteral(" -D ") +
-                           shellQuoted(data) +
-                           QStringLiteral(" -U tarvi --auth=trust -E UTF8 --locale=C.UTF-8 --no-sync --no-instructions")),
-              QDir::temp().filePath(QStringLiteral("tarvi-pg-initdb-%1.log").arg(::getpid()))))
+    if (!step(
+            QStringLiteral("initdb"),
+            asServerUser(
+                shellQuoted(bin + QStringLiteral("initdb")) + QStringLiteral(" -D ") +
+                shellQuoted(data) +
+                QStringLiteral(
+                    " -U tarvi --auth=trust -E UTF8 --locale=C.UTF-8 --no-sync --no-instructions")),
+            QDir::temp().filePath(QStringLiteral("tarvi-pg-initdb-%1.log").arg(::getpid()))))
         return;
-    const QString options = QStringLiteral("-k %1 -c listen_addresses='' -c max_connections=300")
-                                .arg(m_root);
+    const QString options =
+        QStringLiteral("-k %1 -c listen_addresses='' -c max_connections=300").arg(m_root);
     if (!step(QStringLiteral("starting the server"),
               asServerUser(shellQuoted(bin + QStringLiteral("pg_ctl")) + QStringLiteral(" -D ") +
                            shellQuoted(data) + QStringLiteral(" -l ") +
-                           shellQuoted(m_root + QStringLiteral("/server.log")) + QStringLiteral(" -w -t 60 -o ") +
-                           shellQuoted(options) + QStringLiteral(" start")),
+                           shellQuoted(m_root + QStringLiteral("/server.log")) +
+                           QStringLiteral(" -w -t 60 -o ") + shellQuoted(options) +
+                           QStringLiteral(" start")),
               QDir::temp().filePath(QStringLiteral("tarvi-pg-start-%1.log").arg(::getpid())))) {
         m_error += fileText(m_root + QStringLiteral("/server.log"));
         return;
     }
     m_running = true;
     // Whatever ends this process, the server ends soon after.
-    const QString stop = asServerUser(shellQuoted(bin + QStringLiteral("pg_ctl")) + QStringLiteral(" -D ") +
-                                      shellQuoted(data) + QStringLiteral(" -m immediate stop"));
+    const QString stop =
+        asServerUser(shellQuoted(bin + QStringLiteral("pg_ctl")) + QStringLiteral(" -D ") +
+                     shellQuoted(data) + QStringLiteral(" -m immediate stop"));
     const QString watcher =
         QStringLiteral("setsid sh -c %1 >/dev/null 2>&1 </dev/null &")
-            .arg(shellQuoted(QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done; %2; rm -rf %3")
-                                 .arg(::getpid())
-                                 .arg(stop, shellQuoted(m_root))));
+            .arg(shellQuoted(
+                QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done; %2; rm -rf %3")
+                    .arg(::getpid())
+                    .arg(stop, shellQuoted(m_root))));
     std::system(watcher.toLocal8Bit().constData());
 }
 
 ThrowawayServer::~ThrowawayServer() {
     if (m_running) {
-        const QString stop = asServerUser(shellQuoted(m_binDir + QStringLiteral("/pg_ctl")) + QStringLiteral(" -D ") +
-                                          shellQuoted(m_root + QStringLiteral("/data")) +
-                                          QStringLiteral(" -m immediate -w stop >/dev/null 2>&1"));
+        const QString stop =
+            asServerUser(shellQuoted(m_binDir + QStringLiteral("/pg_ctl")) +
+                         QStringLiteral(" -D ") + shellQuoted(m_root + QStringLiteral("/data")) +
+                         QStringLiteral(" -m immediate -w stop >/dev/null 2>&1"));
         std::system(stop.toLocal8Bit().constData());
     }
     if (!m_root.isEmpty())

@@ -9,7 +9,7 @@ namespace tarvi {
 // the process runs as root. It is stopped and removed when the process ends; a watcher does it
 // even when the process is killed.
 class ThrowawayServer {
-public:
+  public:
     // The server, started on first use.
     static ThrowawayServer& instance();
     ~ThrowawayServer();
@@ -21,7 +21,8 @@ public:
     const QString& error() const { return m_error; }
 
     // An address on the server for `user`, with `schema` first on the search path.
-    QString address(const QString& schema = {}, const QString& user = QStringLiteral("tarvi")) const;
+    QString address(const QString& schema = {},
+                    const QString& user = QStringLiteral("tarvi")) const;
     // Runs SQL as the superuser; the server's message when it fails.
     QString run(const QString& sql) const;
     // The first value of a query's result as bytes (empty when it fails or has no rows).
@@ -29,7 +30,7 @@ public:
     // A new empty schema; its address.
     QString newSchema(QString* name = nullptr);
 
-private:
+  private:
     ThrowawayServer();
     QString asServerUser(const QString& command) const;
     bool step(const QString& what, const QString& command, const QString& log);

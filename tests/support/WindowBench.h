@@ -17,7 +17,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
-
 #include <memory>
 
 namespace tarvi {
@@ -97,7 +96,7 @@ struct WindowBench {
     std::unique_ptr<HelpSystem> help;
     std::unique_ptr<Workspace> workspace;
 
-private:
+  private:
     std::unique_ptr<Context> m_setup;
 };
 

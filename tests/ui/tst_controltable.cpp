@@ -1,11 +1,11 @@
 // Windows built from control tables: names, look, dialog units, parents, bindings, the typed
 // lookup and proportional resizing.
 
+#include "storage/Schema.h"
 #include "ui/ControlTable.h"
 #include "ui/DecimalSpinBox.h"
 #include "ui/DialogUnits.h"
 #include "ui/FieldBinding.h"
-#include "storage/Schema.h"
 
 #include <QButtonGroup>
 #include <QDoubleSpinBox>
@@ -23,7 +23,7 @@ using namespace tarvi;
 
 class TestControlTable : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void buildsNamedControlsAtTheirPlaces();
     void controlsOnParentsTakeWindowPlaces();
     void boxKeepsItsColoursToItself();
@@ -45,12 +45,25 @@ using As = FieldBind::As;
 
 std::vector<ControlSpec> simpleTable() {
     return {
-        {.name = QStringLiteral("?KOM:KOMU1"), .kind = K::Entry, .at = {20, 10, 100, 10},
-         .face = QStringLiteral("Arial CYR"), .points = 10, .weight = 700, .foreground = QColor(0, 64, 128),
-         .background = QColor(233, 233, 243), .tooltip = QStringLiteral("Кому"), .maxLength = 50},
-        {.name = QStringLiteral("?OK"), .kind = K::IconButton, .at = {20, 30, 16, 14},
-         .tooltip = QStringLiteral("Сохранить и выйти"), .picture = QStringLiteral("disk.ico")},
-        {.name = QStringLiteral("?STRING1"), .kind = K::Prompt, .at = {60, 30}, .text = QStringLiteral("Т а р в и")},
+        {.name = QStringLiteral("?KOM:KOMU1"),
+         .kind = K::Entry,
+         .at = {20, 10, 100, 10},
+         .face = QStringLiteral("Arial CYR"),
+         .points = 10,
+         .weight = 700,
+         .foreground = QColor(0, 64, 128),
+         .background = QColor(233, 233, 243),
+         .tooltip = QStringLiteral("Кому"),
+         .maxLength = 50},
+        {.name = QStringLiteral("?OK"),
+         .kind = K::IconButton,
+         .at = {20, 30, 16, 14},
+         .tooltip = QStringLiteral("Сохранить и выйти"),
+         .picture = QStringLiteral("disk.ico")},
+        {.name = QStringLiteral("?STRING1"),
+         .kind = K::Prompt,
+         .at = {60, 30},
+         .text = QStringLiteral("Т а р в и")},
     };
 }
 
@@ -58,20 +71,42 @@ std::vector<ControlSpec> simpleTable() {
 std::vector<ControlSpec> nestedTable() {
     return {
         {.name = QStringLiteral("?SHEET1"), .kind = K::Sheet, .at = {2, 2, 300, 150}},
-        {.name = QStringLiteral("?TAB1"), .kind = K::Tab, .at = {4, 16}, .parent = QStringLiteral("?SHEET1"),
+        {.name = QStringLiteral("?TAB1"),
+         .kind = K::Tab,
+         .at = {4, 16},
+         .parent = QStringLiteral("?SHEET1"),
          .text = QStringLiteral("Уведомление")},
-        {.name = QStringLiteral("?KOM:VID"), .kind = K::RadioGroup, .at = {15, 56, 200, 21},
-         .parent = QStringLiteral("?TAB1"), .text = QStringLiteral("Вид отправления"),
+        {.name = QStringLiteral("?KOM:VID"),
+         .kind = K::RadioGroup,
+         .at = {15, 56, 200, 21},
+         .parent = QStringLiteral("?TAB1"),
+         .text = QStringLiteral("Вид отправления"),
          .bind = {.as = As::Option, .field = &kom::VID}},
-        {.name = QStringLiteral("?KOM:VID:RADIO1"), .kind = K::Radio, .at = {22, 64},
-         .parent = QStringLiteral("?KOM:VID"), .text = QStringLiteral("Письмо"), .value = 1},
-        {.name = QStringLiteral("?KOM:VID:RADIO2"), .kind = K::Radio, .at = {60, 64},
-         .parent = QStringLiteral("?KOM:VID"), .text = QStringLiteral("Бандероли"), .value = 2},
-        {.name = QStringLiteral("?LAS:KOMU1_X"), .kind = K::SpinBox, .at = {20, 100, 40, 10},
-         .parent = QStringLiteral("?TAB1"), .minimum = 0, .maximum = 220, .decimals = 1,
+        {.name = QStringLiteral("?KOM:VID:RADIO1"),
+         .kind = K::Radio,
+         .at = {22, 64},
+         .parent = QStringLiteral("?KOM:VID"),
+         .text = QStringLiteral("Письмо"),
+         .value = 1},
+        {.name = QStringLiteral("?KOM:VID:RADIO2"),
+         .kind = K::Radio,
+         .at = {60, 64},
+         .parent = QStringLiteral("?KOM:VID"),
+         .text = QStringLiteral("Бандероли"),
+         .value = 2},
+        {.name = QStringLiteral("?LAS:KOMU1_X"),
+         .kind = K::SpinBox,
+         .at = {20, 100, 40, 10},
+         .parent = QStringLiteral("?TAB1"),
+         .minimum = 0,
+         .maximum = 220,
+         .decimals = 1,
          .bind = {.as = As::Decimal, .field = &las::x(las::Komu1)}},
-        {.name = QStringLiteral("?KOM:INDEX2"), .kind = K::Entry, .at = {80, 100, 40, 10},
-         .parent = QStringLiteral("?TAB1"), .bind = {.as = As::Number, .field = &kom::INDEX2, .digits = 6}},
+        {.name = QStringLiteral("?KOM:INDEX2"),
+         .kind = K::Entry,
+         .at = {80, 100, 40, 10},
+         .parent = QStringLiteral("?TAB1"),
+         .bind = {.as = As::Number, .field = &kom::INDEX2, .digits = 6}},
     };
 }
 
@@ -129,15 +164,29 @@ void TestControlTable::boxKeepsItsColoursToItself() {
     const QColor border(128, 128, 128);
     const QColor fill(233, 233, 233);
     const std::vector<ControlSpec> table{
-        {.name = QStringLiteral("?BOX1"), .kind = K::Box, .at = {10, 10, 100, 40}, .foreground = border,
+        {.name = QStringLiteral("?BOX1"),
+         .kind = K::Box,
+         .at = {10, 10, 100, 40},
+         .foreground = border,
          .background = fill},
-        {.name = QStringLiteral("?STRING1"), .kind = K::Prompt, .at = {14, 14}, .parent = QStringLiteral("?BOX1"),
+        {.name = QStringLiteral("?STRING1"),
+         .kind = K::Prompt,
+         .at = {14, 14},
+         .parent = QStringLiteral("?BOX1"),
          .text = QStringLiteral("Кому")},
-        {.name = QStringLiteral("?BOX2"), .kind = K::Box, .at = {60, 30, 40, 14}, .parent = QStringLiteral("?BOX1"),
+        {.name = QStringLiteral("?BOX2"),
+         .kind = K::Box,
+         .at = {60, 30, 40, 14},
+         .parent = QStringLiteral("?BOX1"),
          .foreground = border},
-        {.name = QStringLiteral("?KOM:INDEX2"), .kind = K::Entry, .at = {62, 32, 36, 10},
+        {.name = QStringLiteral("?KOM:INDEX2"),
+         .kind = K::Entry,
+         .at = {62, 32, 36, 10},
          .parent = QStringLiteral("?BOX2")},
-        {.name = QStringLiteral("?LINE1"), .kind = K::Rule, .at = {14, 26, 40, 1}, .parent = QStringLiteral("?BOX1")},
+        {.name = QStringLiteral("?LINE1"),
+         .kind = K::Rule,
+         .at = {14, 26, 40, 1},
+         .parent = QStringLiteral("?BOX1")},
         {.name = QStringLiteral("?LINE2"), .kind = K::Rule, .at = {120, 10, 1, 30}},
     };
     QWidget window;
@@ -155,7 +204,8 @@ void TestControlTable::boxKeepsItsColoursToItself() {
     QCOMPARE(entry.parentWidget(), &frame);
     QCOMPARE(entry.pos(), dlu::toPx(QPoint(2, 2)));
     auto& caption = built.get<QLabel>(QStringLiteral("?STRING1"));
-    QCOMPARE(caption.palette().color(QPalette::WindowText), window.palette().color(QPalette::WindowText));
+    QCOMPARE(caption.palette().color(QPalette::WindowText),
+             window.palette().color(QPalette::WindowText));
     QCOMPARE(entry.palette().color(QPalette::Base), window.palette().color(QPalette::Base));
     QCOMPARE(built.get<QFrame>(QStringLiteral("?LINE1")).frameShape(), QFrame::HLine);
     QCOMPARE(built.get<QFrame>(QStringLiteral("?LINE2")).frameShape(), QFrame::VLine);
@@ -181,13 +231,17 @@ void TestControlTable::bindingsComeFromTheTable() {
     Controls built;
     const auto table = nestedTable();
     buildControls(window, table, built);
-    const ControlSpec& described = *std::find_if(table.begin(), table.end(),
-                                            [&](const ControlSpec& c) { return c.name == control; });
+    const ControlSpec& described = *std::find_if(
+        table.begin(), table.end(), [&](const ControlSpec& c) { return c.name == control; });
     auto binding = makeBinding(built.get<QWidget>(control), described.bind);
     QVERIFY(binding);
     QCOMPARE(&binding->field(), described.bind.field);
-    Record record(described.bind.field == &kom::VID || described.bind.field == &kom::INDEX2 ? komuLayout() : lastLayout());
-    const std::int64_t value = described.bind.field == &kom::VID ? 2 : described.bind.field == &kom::INDEX2 ? 614000 : 1234;
+    Record record(described.bind.field == &kom::VID || described.bind.field == &kom::INDEX2
+                      ? komuLayout()
+                      : lastLayout());
+    const std::int64_t value = described.bind.field == &kom::VID      ? 2
+                               : described.bind.field == &kom::INDEX2 ? 614000
+                                                                      : 1234;
     QVERIFY(record.setNumber(*described.bind.field, value));
     binding->load(record);
     Record back(record.layout());
@@ -219,11 +273,13 @@ void TestControlTable::wrongNameOrTypeStopsLoudly() {
     env.insert(QStringLiteral("TARVI_LOOKUP"), lookup);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("wrongNameOrTypeStopsLoudly:") + QString::fromLatin1(QTest::currentDataTag())});
+                {QStringLiteral("wrongNameOrTypeStopsLoudly:") +
+                 QString::fromLatin1(QTest::currentDataTag())});
     QVERIFY(child.waitForFinished(30000));
     QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
     const QByteArray said = child.readAllStandardError() + child.readAllStandardOutput();
-    QVERIFY2(said.contains(lookup == QStringLiteral("name") ? "?KOM:KOMU2" : "?OK"), said.constData());
+    QVERIFY2(said.contains(lookup == QStringLiteral("name") ? "?KOM:KOMU2" : "?OK"),
+             said.constData());
     QVERIFY2(said.contains("QLineEdit"), said.constData());
 }
 
@@ -233,7 +289,8 @@ void TestControlTable::resizesInProportion_data() {
     QTest::addColumn<QRect>("button");
     const QSize design = dlu::toPx(kDesign);
     QTest::newRow("design size") << design << QRect(30, 16, 150, 16) << QRect(30, 49, 24, 23);
-    QTest::newRow("twice as large") << design * 2 << QRect(60, 32, 300, 32) << QRect(60, 98, 24, 23);
+    QTest::newRow("twice as large")
+        << design * 2 << QRect(60, 32, 300, 32) << QRect(60, 98, 24, 23);
     // Smaller than designed: controls keep their design places.
     QTest::newRow("smaller") << design / 2 << QRect(30, 16, 150, 16) << QRect(30, 49, 24, 23);
 }
@@ -331,8 +388,10 @@ void TestControlTable::spinBoxArrowsAndShow_data() {
     QTest::newRow("a tenth up") << kEnvelopeX << 0.1 << 12.3 << 1 << 12.4 << "12.4";
     QTest::newRow("stops at the top") << kEnvelopeX << 0.1 << 210.0 << 1 << 210.0 << "210.0";
     QTest::newRow("stops at the bottom") << kEnvelopeX << 0.1 << 0.1 << -3 << 0.0 << "";
-    QTest::newRow("from 0 under the range, into it") << kEnvelopeY5 << 0.1 << 0.0 << 1 << 5.0 << "5.0";
-    QTest::newRow("0 is shown where it is not blank") << kNotification << 1.0 << 1.0 << -1 << 0.0 << "0.0";
+    QTest::newRow("from 0 under the range, into it")
+        << kEnvelopeY5 << 0.1 << 0.0 << 1 << 5.0 << "5.0";
+    QTest::newRow("0 is shown where it is not blank")
+        << kNotification << 1.0 << 1.0 << -1 << 0.0 << "0.0";
     QTest::newRow("a whole step") << kNotification << 1.0 << 12.5 << 2 << 14.5 << "14.5";
 }
 

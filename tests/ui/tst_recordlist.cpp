@@ -3,10 +3,10 @@
 // window, without a browse around it.
 
 #include "storage/DataFiles.h"
-#include "ui/RecordList.h"
 #include "storage/Schema.h"
 #include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
+#include "ui/RecordList.h"
 #include "ui/ToolbarButtons.h"
 
 #include <QAbstractItemModelTester>
@@ -23,7 +23,7 @@ using namespace testing;
 
 class TestRecordList : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void cleanup();
 
@@ -38,7 +38,7 @@ private slots:
     void changedMeanwhileShowsMessage9();
     void menuPopsUpWithTheBrowsesItems();
 
-private:
+  private:
     // Senders 1 … n, named "sender 1" …
     void addSenders(int n);
     RecordList* makeList();
@@ -74,11 +74,15 @@ void TestRecordList::addSenders(int n) {
 }
 
 RecordList* TestRecordList::makeList() {
-    auto* list = new RecordList(*m_window, m_files->otkogo(),
-                                {QStringLiteral("?BROWSE:1"), QRect(0, 0, 300, 200), keys::OTK_K1,
-                                 {{&otk::OTKOGO1, QStringLiteral("Отправитель"), 100, Qt::AlignLeft, Qt::AlignLeft},
-                                  {&otk::ID, QStringLiteral("iD"), 40, Qt::AlignRight, Qt::AlignRight}},
-                                 QColor(219, 219, 255), QStringLiteral("Browsing")});
+    auto* list = new RecordList(
+        *m_window, m_files->otkogo(),
+        {QStringLiteral("?BROWSE:1"),
+         QRect(0, 0, 300, 200),
+         keys::OTK_K1,
+         {{&otk::OTKOGO1, QStringLiteral("Отправитель"), 100, Qt::AlignLeft, Qt::AlignLeft},
+          {&otk::ID, QStringLiteral("iD"), 40, Qt::AlignRight, Qt::AlignRight}},
+         QColor(219, 219, 255),
+         QStringLiteral("Browsing")});
     list->model()->reload();
     list->selectRow(0);
     m_window->show();
@@ -87,8 +91,9 @@ RecordList* TestRecordList::makeList() {
 
 void TestRecordList::modelPassesTheModelTester() {
     addSenders(200);
-    KeyedListModel model(m_files->otkogo(), keys::OTK_K1,
-                         {{&otk::OTKOGO1, QStringLiteral("Отправитель"), 100, Qt::AlignLeft, Qt::AlignLeft}});
+    KeyedListModel model(
+        m_files->otkogo(), keys::OTK_K1,
+        {{&otk::OTKOGO1, QStringLiteral("Отправитель"), 100, Qt::AlignLeft, Qt::AlignLeft}});
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.reload();
     QCOMPARE(model.rowCount(), KeyedListModel::kPage);
@@ -119,8 +124,9 @@ void TestRecordList::recordOrderListsEveryRecord() {
     }
     for (int n = 0; n < KeyedListModel::kPage + 10; ++n)
         QVERIFY(addSender(otkogo, 100 + n, QStringLiteral("more")) > 0);
-    KeyedListModel model(otkogo, KeyedListModel::kRecordOrder,
-                         {{&otk::OTKOGO1, QStringLiteral("Отправитель"), 100, Qt::AlignLeft, Qt::AlignLeft}});
+    KeyedListModel model(
+        otkogo, KeyedListModel::kRecordOrder,
+        {{&otk::OTKOGO1, QStringLiteral("Отправитель"), 100, Qt::AlignLeft, Qt::AlignLeft}});
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.reload();
     for (int row = 0; row < 4; ++row)

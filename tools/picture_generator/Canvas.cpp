@@ -3,7 +3,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
-
 #include <cmath>
 
 namespace tarvi {
@@ -90,14 +89,14 @@ void stamp(QPainter& painter, const QRectF& rect, const QColor& frame, double pi
     painter.setBrush(sky);
     painter.drawRect(picture);
     painter.setBrush(QColor(255, 205, 60));
-    painter.drawEllipse(QPointF(picture.right() - picture.width() * 0.28,
-                                picture.top() + picture.height() * 0.3),
-                        picture.width() * 0.13, picture.width() * 0.13);
+    painter.drawEllipse(
+        QPointF(picture.right() - picture.width() * 0.28, picture.top() + picture.height() * 0.3),
+        picture.width() * 0.13, picture.width() * 0.13);
     QPainterPath hill;
     hill.moveTo(picture.bottomLeft());
     hill.lineTo(picture.left(), picture.bottom() - picture.height() * 0.3);
-    hill.quadTo(picture.center().x(), picture.bottom() - picture.height() * 0.65,
-                picture.right(), picture.bottom() - picture.height() * 0.25);
+    hill.quadTo(picture.center().x(), picture.bottom() - picture.height() * 0.65, picture.right(),
+                picture.bottom() - picture.height() * 0.25);
     hill.lineTo(picture.bottomRight());
     hill.closeSubpath();
     painter.setBrush(QColor(70, 150, 80));
@@ -105,8 +104,8 @@ void stamp(QPainter& painter, const QRectF& rect, const QColor& frame, double pi
     painter.restore();
 }
 
-void aeroplane(QPainter& painter, QPointF centre, double length, double angle,
-               const QColor& body, const QColor& ink) {
+void aeroplane(QPainter& painter, QPointF centre, double length, double angle, const QColor& body,
+               const QColor& ink) {
     painter.save();
     painter.translate(centre);
     painter.rotate(angle);

@@ -31,12 +31,11 @@ QPainterPath perforatedRect(const QRectF& rect, double pitch);
 void stamp(QPainter& painter, const QRectF& rect, const QColor& frame, double pitch);
 
 // A small aeroplane seen from above, nose towards `angle` degrees (0 = right).
-void aeroplane(QPainter& painter, QPointF centre, double length, double angle,
-               const QColor& body, const QColor& ink);
+void aeroplane(QPainter& painter, QPointF centre, double length, double angle, const QColor& body,
+               const QColor& ink);
 
 // A sailing boat standing on the water line `keel`; `size` is the height of the main sail.
-void sailboat(QPainter& painter, QPointF keel, double size, const QColor& hull,
-              const QColor& sail);
+void sailboat(QPainter& painter, QPointF keel, double size, const QColor& hull, const QColor& sail);
 
 // Diagonal airmail stripes (red, white, blue, white) filling `rect`.
 void airmailStripes(QPainter& painter, const QRectF& rect, double stripe);

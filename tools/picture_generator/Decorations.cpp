@@ -9,7 +9,6 @@
 #include <QPolygonF>
 #include <QRadialGradient>
 #include <QRandomGenerator>
-
 #include <array>
 #include <cmath>
 
@@ -40,8 +39,8 @@ QImage frameBackground() {
     const int cols = 6, rows = 5;
     for (int row = 0; row < rows; ++row)
         for (int col = 0; col < cols; ++col) {
-            const double cx = (col + 0.5 + ((row % 2) ? 0.25 : -0.25)) * w / cols
-                              + rng.bounded(-14, 15);
+            const double cx =
+                (col + 0.5 + ((row % 2) ? 0.25 : -0.25)) * w / cols + rng.bounded(-14, 15);
             const double cy = (row + 0.5) * h / rows + rng.bounded(-10, 11);
             const int angle = rng.bounded(-18, 19);
             const bool postmark = (row + col) % 3 == 2;
@@ -125,7 +124,9 @@ QImage splash() {
     for (int n = 0; n < 7; ++n)
         p.drawRect(QRectF(74 + n * 15, keel - 10.5 - n * 0.3, 5, 3.5)); // gun ports
     // Masts and sails.
-    struct Mast { double x, top, half; };
+    struct Mast {
+        double x, top, half;
+    };
     const std::array<Mast, 3> masts = {{{88, 20, 20}, {124, 8, 24}, {160, 22, 19}}};
     for (const Mast& m : masts) {
         const double deck = keel - 17;
@@ -151,8 +152,8 @@ QImage splash() {
         }
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(215, 35, 40));
-        p.drawPolygon(QPolygonF({QPointF(m.x, m.top), QPointF(m.x + 14, m.top + 2.5),
-                                 QPointF(m.x, m.top + 5)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(m.x, m.top), QPointF(m.x + 14, m.top + 2.5), QPointF(m.x, m.top + 5)}));
     }
     // Jib from the foremast to the bowsprit.
     p.setPen(pen(QColor(70, 40, 15), 1.5));
@@ -187,8 +188,8 @@ struct WrapNoise {
             v = rng.generateDouble() * 2 - 1;
     }
     double at(int x, int y) const {
-        return values[size_t(((y % period + period) % period) * period
-                             + ((x % period + period) % period))];
+        return values[size_t(((y % period + period) % period) * period +
+                             ((x % period + period) % period))];
     }
     double sample(double u, double v) const { // u, v in cells
         const int x = int(std::floor(u)), y = int(std::floor(v));
@@ -233,7 +234,8 @@ QImage paperTexture() {
         const double len = 6 + rng.bounded(14);
         QPainterPath fibre;
         fibre.moveTo(start);
-        fibre.quadTo(start + QPointF(std::cos(angle + 0.6) * len / 2, std::sin(angle + 0.6) * len / 2),
+        fibre.quadTo(start +
+                         QPointF(std::cos(angle + 0.6) * len / 2, std::sin(angle + 0.6) * len / 2),
                      start + QPointF(std::cos(angle) * len, std::sin(angle) * len));
         p.setPen(pen(n % 3 ? QColor(225, 220, 205, 110) : QColor(255, 255, 255, 170), 0.7));
         for (int dx = -1; dx <= 1; ++dx)

@@ -7,7 +7,6 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
-
 #include <cmath>
 
 namespace tarvi {
@@ -17,11 +16,11 @@ using canvas::pen;
 namespace {
 
 // Colours shared by the icons, so that the set looks like one family.
-const QColor kInk(43, 55, 80);           // outlines
-const QColor kPaper(255, 252, 240);      // envelopes and sheets
+const QColor kInk(43, 55, 80);      // outlines
+const QColor kPaper(255, 252, 240); // envelopes and sheets
 const QColor kSheet(255, 255, 255);
-const QColor kText(125, 135, 150);       // lines standing for text
-const QColor kBlue(32, 86, 170);         // navigation arrows
+const QColor kText(125, 135, 150); // lines standing for text
+const QColor kBlue(32, 86, 170);   // navigation arrows
 const QColor kGreen(52, 168, 62);
 const QColor kGreenDark(24, 100, 32);
 const QColor kRed(222, 48, 40);
@@ -56,9 +55,9 @@ void sheet(QPainter& p, const QRectF& r, int lines, double fold) {
     p.setBrush(kSheet);
     p.drawPath(page);
     p.setBrush(QColor(215, 220, 230));
-    p.drawPolygon(QPolygonF({QPointF(r.right() - fold, r.top()),
-                             QPointF(r.right() - fold, r.top() + fold),
-                             QPointF(r.right(), r.top() + fold)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold),
+                   QPointF(r.right(), r.top() + fold)}));
     p.setPen(QPen(kText, 1, Qt::SolidLine, Qt::FlatCap));
     for (int n = 0; n < lines; ++n) {
         const double y = std::floor(r.top() + fold) + 2.5 + 2 * n; // on pixel centres
@@ -94,8 +93,8 @@ void pencil(QPainter& p, QPointF tip, double length, double width, bool halo) {
     p.setBrush(QColor(240, 200, 150)); // sharpened wood
     p.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(cone, -h), QPointF(cone, h)}));
     p.setBrush(QColor(40, 40, 40)); // lead
-    p.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(cone * 0.4, -h * 0.4),
-                             QPointF(cone * 0.4, h * 0.4)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(0, 0), QPointF(cone * 0.4, -h * 0.4), QPointF(cone * 0.4, h * 0.4)}));
     const double band = width * 0.5;
     p.setBrush(QColor(170, 175, 185)); // ferrule
     p.drawRect(QRectF(length - 2 * band, -h, band, width));
@@ -210,8 +209,12 @@ void previousPage(QPainter& p) {
     triangle(p, 8, 2);
     triangle(p, 14, 8);
 }
-void previousRecord(QPainter& p) { triangle(p, 11, 4.5); }
-void nextRecord(QPainter& p) { triangle(p, 5, 11.5); }
+void previousRecord(QPainter& p) {
+    triangle(p, 11, 4.5);
+}
+void nextRecord(QPainter& p) {
+    triangle(p, 5, 11.5);
+}
 void nextPage(QPainter& p) {
     triangle(p, 2, 8);
     triangle(p, 8, 14);
@@ -222,9 +225,15 @@ void lastPage(QPainter& p) {
     bar(p, 13);
 }
 
-void addRecord(QPainter& p) { plus(p, QPointF(8, 8), 6, 2, false); }
-void editRecord(QPainter& p) { pencil(p, QPointF(2, 14), 16, 4.2, false); }
-void deleteRecord(QPainter& p) { cross(p, QPointF(8, 8), 4.5, 3.6, false); }
+void addRecord(QPainter& p) {
+    plus(p, QPointF(8, 8), 6, 2, false);
+}
+void editRecord(QPainter& p) {
+    pencil(p, QPointF(2, 14), 16, 4.2, false);
+}
+void deleteRecord(QPainter& p) {
+    cross(p, QPointF(8, 8), 4.5, 3.6, false);
+}
 
 void ditto(QPainter& p) {
     // The value of the previous record (upper sheet) carried down to this one (lower sheet).
@@ -361,7 +370,7 @@ void fontChoice(QPainter& p) {
     p.drawRect(QRectF(0, 2, 10, 2.5)); // T
     p.drawRect(QRectF(3.5, 2, 3, 12));
     p.setBrush(QColor(200, 40, 40));
-    p.drawRect(QRectF(9, 7, 7, 2));    // т
+    p.drawRect(QRectF(9, 7, 7, 2)); // т
     p.drawRect(QRectF(11.5, 7, 2, 7));
 }
 

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QSize>
 #include <QString>
-
 #include <functional>
 
 class QPainter;

@@ -15,7 +15,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
-
 #include <cstdio>
 
 using namespace tarvi;
@@ -35,7 +34,10 @@ bool readsBack(const QString& path, QSize expected) {
         return false;
     }
     if (expected.isValid() && image.size() != expected) {
-        say(QStringLiteral("%1 reads back as %2×%3").arg(path).arg(image.width()).arg(image.height()));
+        say(QStringLiteral("%1 reads back as %2×%3")
+                .arg(path)
+                .arg(image.width())
+                .arg(image.height()));
         return false;
     }
     return true;
@@ -47,14 +49,16 @@ bool writeIcon(const icondrawings::Icon& icon, const QDir& dir) {
         images.append(icondrawings::render(icon, size));
     // The 16 × 14 picture is the 16 × 16 one without its first and last row: warn if
     // anything but a white halo would be lost there.
-    const QImage full = icondrawings::render(icon, QSize(16, 16)).convertToFormat(QImage::Format_ARGB32);
+    const QImage full =
+        icondrawings::render(icon, QSize(16, 16)).convertToFormat(QImage::Format_ARGB32);
     for (int y : {0, 15})
         for (int x = 0; x < 16; ++x) {
             const QRgb px = full.pixel(x, y);
             const bool halo = qRed(px) > 230 && qGreen(px) > 230 && qBlue(px) > 230;
             if (qAlpha(px) > 40 && !halo) {
                 say(QStringLiteral("warning: %1 draws at row %2, which the toolbar picture cuts")
-                        .arg(icon.fileName).arg(y));
+                        .arg(icon.fileName)
+                        .arg(y));
                 x = 16;
             }
         }
@@ -65,7 +69,10 @@ bool writeIcon(const icondrawings::Icon& icon, const QDir& dir) {
     }
     QImageReader reader(path);
     if (reader.imageCount() != images.size()) {
-        say(QStringLiteral("%1 holds %2 images instead of %3").arg(path).arg(reader.imageCount()).arg(images.size()));
+        say(QStringLiteral("%1 holds %2 images instead of %3")
+                .arg(path)
+                .arg(reader.imageCount())
+                .arg(images.size()));
         return false;
     }
     return readsBack(path, QSize());
@@ -79,8 +86,8 @@ bool writePicture(const decorations::Picture& picture, const QDir& dir) {
         writer.setQuality(92);
         writer.setOptimizedWrite(true);
     }
-    const QImage out = picture.format == "jpg" ? image.convertToFormat(QImage::Format_RGB32)
-                                               : image;
+    const QImage out =
+        picture.format == "jpg" ? image.convertToFormat(QImage::Format_RGB32) : image;
     if (!writer.write(out)) {
         say(QStringLiteral("cannot write %1: %2").arg(path, writer.errorString()));
         return false;
@@ -102,9 +109,10 @@ bool writeQrc(const QDir& dir, const QString& qrcPath, const QSet<QString>& draw
     const QStringList names = dir.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names) {
         if (!drawn.contains(name))
-            say(QStringLiteral("note: %1 is not drawn by the generator; listed as it is").arg(name));
-        out << "    <file alias=\"" << name << "\">"
-            << qrcDir.relativeFilePath(dir.filePath(name)) << "</file>\n";
+            say(QStringLiteral("note: %1 is not drawn by the generator; listed as it is")
+                    .arg(name));
+        out << "    <file alias=\"" << name << "\">" << qrcDir.relativeFilePath(dir.filePath(name))
+            << "</file>\n";
     }
     out << "  </qresource>\n"
            "</RCC>\n";
@@ -126,9 +134,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption qrcOption(QStringLiteral("qrc"),
                                        QStringLiteral("Resource file listing the pictures."),
                                        QStringLiteral("file"));
-    const QCommandLineOption sheetOption(QStringLiteral("sheet"),
-                                         QStringLiteral("Also draw a contact sheet of all pictures."),
-                                         QStringLiteral("png"));
+    const QCommandLineOption sheetOption(
+        QStringLiteral("sheet"), QStringLiteral("Also draw a contact sheet of all pictures."),
+        QStringLiteral("png"));
     parser.addOptions({outputOption, qrcOption, sheetOption});
     parser.process(app);
     if (!parser.isSet(outputOption)) {

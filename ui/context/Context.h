@@ -10,14 +10,21 @@
 namespace tarvi {
 
 // What GlobalRequest asks of the procedure called next.
-enum class Request : std::uint8_t { None = 0, Insert = 1, Change = 2, Delete = 3, Process = 5, View = 6 };
+enum class Request : std::uint8_t {
+    None = 0,
+    Insert = 1,
+    Change = 2,
+    Delete = 3,
+    Process = 5,
+    View = 6
+};
 // How the called procedure ended.
 enum class Response : std::uint8_t { None = 0, Completed = 1, Cancelled = 2 };
 
 // A window started on its own: its error reporter, requests and file objects. Windows called
 // on it (forms, the envelope report) share it with their caller.
 class Context {
-public:
+  public:
     Context(const QString& dataDirectory, std::unique_ptr<Reporter> reporter,
             FileAccess::FileFactory factory = {});
     Context(const StoreAddress& store, std::unique_ptr<Reporter> reporter)
@@ -43,7 +50,7 @@ public:
     // save): what the history key puts back.
     Record& history(const RecordLayout& layout);
 
-private:
+  private:
     std::unique_ptr<Reporter> m_reporter;
     std::unique_ptr<DataFiles> m_files;
     std::map<QString, Record> m_history;

@@ -3,7 +3,6 @@
 #include "book/PrintTarget.h"
 
 #include <QString>
-
 #include <cstdint>
 
 namespace tarvi {
@@ -12,8 +11,8 @@ namespace tarvi {
 // GUI thread, so they need no locking.
 struct Globals {
     PrintTarget printTarget; // ID1 and ID2
-    QString typeface;     // 31 characters at most
-    QString typefaceOld;  // 20 characters at most
+    QString typeface;        // 31 characters at most
+    QString typefaceOld;     // 20 characters at most
     std::int32_t fontSize = 0;
     std::int32_t fontStyle = 0;
     std::int32_t fontColor = 0;

@@ -35,8 +35,7 @@ std::optional<Placement> PlacementSettings::read(const QString& section) const {
     return p;
 }
 
-void PlacementSettings::write(const QString& section, const Placement& placement,
-                              bool resizable) {
+void PlacementSettings::write(const QString& section, const Placement& placement, bool resizable) {
     m_settings->setValue(key(section, "Maximize"), placement.maximized ? kYes : kNo);
     m_settings->setValue(key(section, "Minimize"), placement.minimized ? kYes : kNo);
     const bool normal = !placement.maximized && !placement.minimized;
@@ -60,6 +59,8 @@ void PlacementSettings::writeIndex() {
     m_settings->setValue(QStringLiteral("__Dont_Touch_Me__/Sectors"), 0);
 }
 
-void PlacementSettings::sync() { m_settings->sync(); }
+void PlacementSettings::sync() {
+    m_settings->sync();
+}
 
 } // namespace tarvi

@@ -6,7 +6,6 @@
 #include <QSettings>
 #include <QSize>
 #include <QString>
-
 #include <memory>
 #include <optional>
 
@@ -23,7 +22,7 @@ struct Placement {
 
 // The settings file "vardelo.INI": one section per window.
 class PlacementSettings {
-public:
+  public:
     explicit PlacementSettings(const QString& fileName = kSettingsFileName);
     ~PlacementSettings();
 
@@ -37,7 +36,7 @@ public:
 
     void sync();
 
-private:
+  private:
     std::unique_ptr<QSettings> m_settings;
 };
 

@@ -1,13 +1,12 @@
 // endless_writer STORE: adds senders one transaction at a time until it is stopped, printing
 // "NUMBER" on standard output as soon as the sender with that number is written for good.
 
-#include "storage/DataFiles.h"
 #include "HelperReporter.h"
+#include "storage/DataFiles.h"
 #include "storage/Schema.h"
 
 #include <QDir>
 #include <QString>
-
 #include <cstdio>
 
 using namespace tarvi;
@@ -18,7 +17,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     HelperReporter reporter;
-    DataFiles files(StoreAddress::parse(QString::fromLocal8Bit(argv[1]), QDir::currentPath()), reporter);
+    DataFiles files(StoreAddress::parse(QString::fromLocal8Bit(argv[1]), QDir::currentPath()),
+                    reporter);
     if (!files.otkogoRelation().open())
         return 1;
     FileAccess& otkogo = files.otkogo();

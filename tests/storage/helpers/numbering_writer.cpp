@@ -1,14 +1,13 @@
 // numbering_writer STORE COUNT NAME: adds COUNT senders named "NAME i" to the store (a
-// folder or a postgresql:// address), each numbered automatically the way the sender form does it (prime, then insert).
-// Exits 0 when every one was written and nothing was reported.
+// folder or a postgresql:// address), each numbered automatically the way the sender form does it
+// (prime, then insert). Exits 0 when every one was written and nothing was reported.
 
-#include "storage/DataFiles.h"
 #include "HelperReporter.h"
+#include "storage/DataFiles.h"
 #include "storage/Schema.h"
 
 #include <QDir>
 #include <QString>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,7 +18,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: numbering_writer STORE COUNT NAME\n");
         return 2;
     }
-    const StoreAddress store = StoreAddress::parse(QString::fromLocal8Bit(argv[1]), QDir::currentPath());
+    const StoreAddress store =
+        StoreAddress::parse(QString::fromLocal8Bit(argv[1]), QDir::currentPath());
     const int count = std::atoi(argv[2]);
     const QString name = QString::fromLocal8Bit(argv[3]);
     HelperReporter reporter;
