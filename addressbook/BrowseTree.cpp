@@ -1,6 +1,7 @@
 #include "addressbook/BrowseTree.h"
 
 #include "addressbook/Calendar.h"
+#include "addressbook/ListFont.h"
 #include "addressbook/RecipientForm.h"
 #include "addressbook/SenderForm.h"
 #include "printing/FaceRule.h"
@@ -9,7 +10,6 @@
 #include "storage/Schema.h"
 #include "ui/DialogUnits.h"
 #include "ui/HelpSystem.h"
-#include "ui/ListFont.h"
 #include "ui/ListFormCall.h"
 #include "ui/Workspace.h"
 #include "ui/context/Context.h"

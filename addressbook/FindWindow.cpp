@@ -35,10 +35,10 @@ QString indexText(std::int64_t index) {
 
 } // namespace
 
-FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace,
+FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace, BookIndex& index,
                        WorkingBrowse* caller, QWidget* parent)
     : ProcedureWindow(std::move(context), QStringLiteral("Find"), true, parent),
-      m_workspace(workspace), m_caller(caller), m_index(workspace.bookIndex()) {
+      m_workspace(workspace), m_caller(caller), m_index(index) {
     setObjectName(QStringLiteral("FIND"));
     setWindowTitle(QStringLiteral("Найти"));
     setMinimumSize(620, 360);

@@ -25,8 +25,9 @@ class Workspace;
 class FindWindow : public ProcedureWindow {
     Q_OBJECT
   public:
-    FindWindow(std::unique_ptr<Context> context, Workspace& workspace, WorkingBrowse* caller,
-               QWidget* parent = nullptr);
+    // `index`: the search index of the store, shared by every find window of the frame.
+    FindWindow(std::unique_ptr<Context> context, Workspace& workspace, BookIndex& index,
+               WorkingBrowse* caller, QWidget* parent = nullptr);
 
     // The browse that Enter shows the match in (none: a new one).
     void setCaller(WorkingBrowse* caller) { m_caller = caller; }

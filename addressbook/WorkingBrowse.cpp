@@ -1,6 +1,7 @@
 #include "addressbook/WorkingBrowse.h"
 
 #include "addressbook/Calendar.h"
+#include "addressbook/ListFont.h"
 #include "addressbook/RecipientForm.h"
 #include "addressbook/SenderForm.h"
 #include "printing/CurrentLayout.h"
@@ -14,7 +15,6 @@
 #include "ui/ControlTable.h"
 #include "ui/DialogUnits.h"
 #include "ui/HelpSystem.h"
-#include "ui/ListFont.h"
 #include "ui/ListFormCall.h"
 #include "ui/MessageBoxReporter.h"
 #include "ui/Workspace.h"

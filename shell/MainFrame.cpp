@@ -2,6 +2,7 @@
 
 #include "addressbook/FindWindow.h"
 #include "addressbook/WorkingBrowse.h"
+#include "book/BookIndex.h"
 #include "printing/ui/PrinterDialogs.h"
 #include "shell/LaunchTable.h"
 #include "storage/LockWait.h"
@@ -326,9 +327,11 @@ FindWindow* MainFrame::openFind() {
         m_find->focusTextTyped();
         return m_find;
     }
+    if (!m_bookIndex)
+        m_bookIndex = new BookIndex(m_workspace->store(), FindIndex::kParallelFrom, this);
     m_find = static_cast<FindWindow*>(m_workspace->startOnNewContext(
-        [browse](std::unique_ptr<Context> context, Workspace& workspace) {
-            return new FindWindow(std::move(context), workspace, browse);
+        [this, browse](std::unique_ptr<Context> context, Workspace& workspace) {
+            return new FindWindow(std::move(context), workspace, *m_bookIndex, browse);
         }));
     return m_find;
 }

@@ -10,6 +10,7 @@ class QMdiArea;
 
 namespace tarvi {
 
+class BookIndex;
 class Context;
 class FindWindow;
 class HelpSystem;
@@ -62,6 +63,9 @@ class MainFrame : public QMainWindow {
     QMdiArea* m_mdi;
     std::unique_ptr<HelpSystem> m_help;
     std::unique_ptr<Workspace> m_workspace;
+    // The search index of the store, made when the find window is first opened; a child of the
+    // frame made after the window area, so it goes after the windows that use it.
+    BookIndex* m_bookIndex = nullptr;
     QPointer<ProcedureWindow> m_splash;
     QPointer<FindWindow> m_find;
     QList<QAction*> m_recordActions;

@@ -1,6 +1,5 @@
 #include "ui/Workspace.h"
 
-#include "book/BookIndex.h"
 #include "ui/HelpSystem.h"
 #include "ui/MessageBoxReporter.h"
 #include "ui/PlaceBeside.h"
@@ -170,14 +169,6 @@ void Workspace::cascade() {
     }
     if (active)
         m_mdi.setActiveSubWindow(active);
-}
-
-Workspace::~Workspace() = default;
-
-BookIndex& Workspace::bookIndex() {
-    if (!m_bookIndex)
-        m_bookIndex = std::make_unique<BookIndex>(m_store);
-    return *m_bookIndex;
 }
 
 ProcedureWindow* Workspace::startOnNewContext(const Factory& create) {

@@ -14,7 +14,6 @@ class QPoint;
 
 namespace tarvi {
 
-class BookIndex;
 class Context;
 class HelpSystem;
 class PlacementSettings;
@@ -25,15 +24,12 @@ class ProcedureWindow;
 class Workspace {
   public:
     Workspace(QMdiArea& mdi, PlacementSettings& settings, HelpSystem& help, StoreAddress store);
-    ~Workspace();
 
     QMdiArea& mdi() const { return m_mdi; }
     PlacementSettings& settings() const { return m_settings; }
     HelpSystem& help() const { return m_help; }
     // Where every context started here keeps its files.
     const StoreAddress& store() const { return m_store; }
-    // The search index of the store, made on first asking, shared by every find window.
-    BookIndex& bookIndex();
 
     // Opens a window as a child of the frame: placement restored from its section (saved
     // again when it closes), F1 and F12 showing help.
@@ -68,7 +64,6 @@ class Workspace {
     PlacementSettings& m_settings;
     HelpSystem& m_help;
     StoreAddress m_store;
-    std::unique_ptr<BookIndex> m_bookIndex;
 };
 
 } // namespace tarvi

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/PrintTarget.h"
+#include "ui/context/PrintTarget.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "ui/ListFont.h"
+#include "addressbook/ListFont.h"
 
 #include "printing/FontResolution.h"
-#include "ui/FontChoiceDialog.h"
+#include "printing/ui/FontChoiceDialog.h"
 
 #include <QAbstractItemView>
 #include <algorithm>

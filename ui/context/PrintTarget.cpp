@@ -1,4 +1,4 @@
-#include "book/PrintTarget.h"
+#include "ui/context/PrintTarget.h"
 
 #include "storage/Record.h"
 #include "storage/Schema.h"

@@ -1,7 +1,7 @@
-#include "ui/FontChoiceDialog.h"
+#include "printing/ui/FontChoiceDialog.h"
 
 #include "printing/FontResolution.h"
-#include "ui/FontStyleNames.h"
+#include "printing/ui/FontStyleNames.h"
 #include "ui/context/Globals.h"
 
 #include <QColorDialog>

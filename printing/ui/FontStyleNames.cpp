@@ -1,4 +1,4 @@
-#include "ui/FontStyleNames.h"
+#include "printing/ui/FontStyleNames.h"
 
 #include <QRegularExpression>
 #include <QStringList>
