@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -28,7 +29,7 @@ struct Dlu {
 enum class ControlKind {
     Prompt,      // a text: prompts, captions
     Picture,     // an image file ("krep.gif")
-    Entry,       // a line of text
+    Entry,       // a line of text; `text` is shown while it is empty
     SpinBox,     // a decimal number with `decimals` places, `minimum` to `maximum` by `step`
     IconButton,  // a flat button showing an icon
     LatchButton, // an icon button that stays pressed
@@ -44,6 +45,9 @@ enum class ControlKind {
                  // controls may lie on it
     PaintedArea, // a plain area a window paints itself
     ScrollBar,   // a vertical scroll bar
+    ComboBox,    // a list to choose from; the window fills it
+    Table,       // rows of read-only cells under `headings`; the window fills it
+    ProgressBar, // how far a long piece of work has got, 0 to `maximum`; `text` its format
 };
 
 // How a control shows a field of a record buffer, and takes it back.
@@ -79,12 +83,14 @@ struct ControlSpec {
     bool hidden = false;
     bool takesFocus = true;
     bool frameless = false; // entries
+    bool wordWrap = false;  // prompts: the text broken into lines within the width
     int value = 0; // Radio
     double minimum = 0;
     double maximum = 0;
     int decimals = 0;
     double step = 0;        // 0: one unit of the last place
     bool blankZero = false; // spin boxes: 0 shows as an empty box
+    QStringList headings = {}; // tables: the columns' headings
     FieldBind bind = {};
 };
 
@@ -124,7 +130,8 @@ void setUpWindow(QWidget& window, const QString& icon, int points, QSize designD
                  const QString& backgroundPicture = {});
 
 // Keeps every child of a window at its design rectangle scaled by how much the window grew;
-// never below the design size.
+// never below the design size. The controls of a part that keeps its own proportions are left
+// to it.
 class ProportionalResizer {
 public:
     ProportionalResizer(QWidget& window, QSize designDlu);
@@ -136,3 +143,7 @@ private:
     QWidget& m_window;
     QSize m_design;
 };
+
+// Keeps the controls on `part` in proportion as it grows, never below `designDlu`: for a part
+// of a window whose size the window's layout sets (a wizard page), not the window's design.
+void keepInProportion(QWidget& part, QSize designDlu);
