@@ -17,15 +17,6 @@ std::vector<ListColumn> senderColumns() {
             {&otk::INDEX1, QStringLiteral("Индекс отправителя"), 80, kRight, kCentre}};
 }
 
-ControlSpec button(const char* name, int x, int y, const char* icon, const char16_t* tip) {
-    return {.name = QLatin1String(name), .kind = K::IconButton, .at = {x, y, 18, 14},
-            .tooltip = QString::fromUtf16(tip), .picture = QLatin1String(icon)};
-}
-
-ControlSpec picture(const char* name, Dlu at, const char* file) {
-    return {.name = QLatin1String(name), .kind = K::Picture, .at = at, .picture = QLatin1String(file)};
-}
-
 std::vector<ControlSpec> browseControls() {
     return {
         {.name = QStringLiteral("?INSERT:3"), .kind = K::IconButton, .at = {5, 34, 18, 14},
@@ -37,18 +28,18 @@ std::vector<ControlSpec> browseControls() {
         {.name = QStringLiteral("?DELETE:3"), .kind = K::IconButton, .at = {5, 78, 18, 14},
          .tooltip = QStringLiteral("Удалить [Отправителя]"), .picture = QStringLiteral("emaildel.ico"),
          .takesFocus = false},
-        button("?CALENDAR", 5, 100, "calendarn.ico", u"Текущая дата"),
+        iconButton("?CALENDAR", {5, 100, 18, 14}, "calendarn.ico", u"Текущая дата"),
         {.name = QStringLiteral("?BUTTON11"), .kind = K::IconButton, .at = {5, 122, 18, 14},
          .tooltip = QStringLiteral("Выбрать шрифт"), .picture = QStringLiteral("edit_ttf.ico"), .takesFocus = false},
         {.name = QStringLiteral("?BUTTON11:2"), .kind = K::IconButton, .at = {5, 144, 18, 14},
          .tooltip = QStringLiteral("Помощь"), .picture = QStringLiteral("lampa.ico"), .takesFocus = false},
-        button("?BUTTON8", 472, 2, "cross.ico", u"Закрыть окно"),
-        button("?PRINT", 471, 34, "printer.ico", u"Печатать конверт [220 x 110]"),
-        button("?PRINT:2", 471, 55, "printer.ico", u"Печатать Извещения [лицевая сторона]"),
-        button("?PRINT:3", 471, 76, "printer.ico", u"Печатать Извещения [обратная сторона]"),
-        button("?INSERT", 471, 97, "emailadd.ico", u"Добавить [Получателя]"),
-        button("?CHANGE", 471, 118, "Untitled-20.ico", u"Редактировать [Получателя]"),
-        button("?DELETE", 471, 139, "emaildel.ico", u"Удалить [Получателя]"),
+        iconButton("?BUTTON8", {472, 2, 18, 14}, "cross.ico", u"Закрыть окно"),
+        iconButton("?PRINT", {471, 34, 18, 14}, "printer.ico", u"Печатать конверт [220 x 110]"),
+        iconButton("?PRINT:2", {471, 55, 18, 14}, "printer.ico", u"Печатать Извещения [лицевая сторона]"),
+        iconButton("?PRINT:3", {471, 76, 18, 14}, "printer.ico", u"Печатать Извещения [обратная сторона]"),
+        iconButton("?INSERT", {471, 97, 18, 14}, "emailadd.ico", u"Добавить [Получателя]"),
+        iconButton("?CHANGE", {471, 118, 18, 14}, "Untitled-20.ico", u"Редактировать [Получателя]"),
+        iconButton("?DELETE", {471, 139, 18, 14}, "emaildel.ico", u"Удалить [Получателя]"),
         {.name = QStringLiteral("?TECDATA"), .kind = K::Entry, .at = {217, 276, 14, 10}, .hidden = true},
         {.name = QStringLiteral("?STRING1"), .kind = K::Prompt, .at = {4, 2}, .text = QStringLiteral("\"T a r v i\""),
          .face = QStringLiteral("Arial CYR"), .points = 12, .weight = 700, .foreground = QColor(255, 128, 128)},

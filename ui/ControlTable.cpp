@@ -328,16 +328,42 @@ void settle(std::span<const ControlSpec> table, const Controls& controls) {
 
 } // namespace
 
-ControlSpec prompt(QString name, QString text, int x, int y, QString parent, int points, int weight,
-                   std::optional<QColor> colour) {
-    return {.name = std::move(name),
+ControlSpec prompt(QAnyStringView name, QAnyStringView text, int x, int y, QAnyStringView parent,
+                   int points, int weight, std::optional<QColor> colour) {
+    return {.name = name.toString(),
             .kind = ControlKind::Prompt,
             .at = {x, y},
-            .parent = std::move(parent),
-            .text = std::move(text),
+            .parent = parent.toString(),
+            .text = text.toString(),
             .points = points,
             .weight = weight,
             .foreground = colour};
+}
+
+ControlSpec iconButton(QAnyStringView name, Dlu at, QAnyStringView icon, QAnyStringView tooltip,
+                       QAnyStringView parent) {
+    return {.name = name.toString(),
+            .kind = ControlKind::IconButton,
+            .at = at,
+            .parent = parent.toString(),
+            .tooltip = tooltip.toString(),
+            .picture = icon.toString()};
+}
+
+ControlSpec picture(QAnyStringView name, Dlu at, QAnyStringView file, QAnyStringView parent) {
+    return {.name = name.toString(),
+            .kind = ControlKind::Picture,
+            .at = at,
+            .parent = parent.toString(),
+            .picture = file.toString()};
+}
+
+ControlSpec group(QAnyStringView name, Dlu at, QAnyStringView title, QAnyStringView parent) {
+    return {.name = name.toString(),
+            .kind = ControlKind::Group,
+            .at = at,
+            .parent = parent.toString(),
+            .text = title.toString()};
 }
 
 QRect Dlu::px() const { return dlu::toPx(x, y, width, height); }

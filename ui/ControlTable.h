@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QAnyStringView>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -117,8 +118,15 @@ private:
 };
 
 // A prompt or caption at a design place, as large as its text.
-ControlSpec prompt(QString name, QString text, int x, int y, QString parent = {}, int points = 8,
-                   int weight = 700, std::optional<QColor> colour = {});
+ControlSpec prompt(QAnyStringView name, QAnyStringView text, int x, int y, QAnyStringView parent = {},
+                   int points = 8, int weight = 700, std::optional<QColor> colour = {});
+// A flat button showing an icon; its tooltip is also the status-bar message.
+ControlSpec iconButton(QAnyStringView name, Dlu at, QAnyStringView icon, QAnyStringView tooltip,
+                       QAnyStringView parent = {});
+// An image file at a design place; without a file, the window sets one later.
+ControlSpec picture(QAnyStringView name, Dlu at, QAnyStringView file = {}, QAnyStringView parent = {});
+// A frame with a title around controls.
+ControlSpec group(QAnyStringView name, Dlu at, QAnyStringView title, QAnyStringView parent = {});
 
 // Builds the controls of a table onto `window`, each at its design place on its parent, and
 // adds them to `controls`. Parents come before the controls on them.
