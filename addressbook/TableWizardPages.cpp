@@ -117,10 +117,10 @@ TableFormatPage::TableFormatPage(TableWizardState& state) : m_state(state) {
     const ControlSpec controls[] = {
         // One line, as the combo boxes stand right below it.
         {.name = QStringLiteral("?DETECTED"), .kind = K::Prompt, .at = {6, 6, 450, 8}},
-        {.name = QStringLiteral("?ENCODING:PROMPT"), .kind = K::Prompt, .at = {6, 17, 44, 13},
+        {.name = QStringLiteral("?ENCODING:PROMPT"), .kind = K::Prompt, .at = {6, 17, 45, 13},
          .text = QStringLiteral("Кодировка:")},
         {.name = QStringLiteral("?ENCODING"), .kind = K::ComboBox, .at = {63, 17, 393, 13}},
-        {.name = QStringLiteral("?DELIMITER:PROMPT"), .kind = K::Prompt, .at = {6, 35, 52, 13},
+        {.name = QStringLiteral("?DELIMITER:PROMPT"), .kind = K::Prompt, .at = {6, 35, 53, 13},
          .text = QStringLiteral("Разделитель:")},
         {.name = QStringLiteral("?DELIMITER"), .kind = K::ComboBox, .at = {63, 35, 393, 13}},
         {.name = QStringLiteral("?HEADINGS"), .kind = K::CheckBox, .at = {6, 52, 450, 11},
