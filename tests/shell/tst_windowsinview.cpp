@@ -4,6 +4,7 @@
 
 #include "ui/context/Context.h"
 #include "addressbook/EnvelopeBrowse.h"
+#include "addressbook/FindWindow.h"
 #include "ui/HelpSystem.h"
 #include "layouts/LayoutBrowse.h"
 #include "layouts/LayoutForm.h"
@@ -13,6 +14,7 @@
 #include "addressbook/SenderForm.h"
 #include "addressbook/SenderRecipientBrowse.h"
 #include "support/StoreHelpers.h"
+#include "addressbook/TableWizard.h"
 #include "ui/context/WindowPlacement.h"
 #include "ui/Workspace.h"
 
@@ -36,6 +38,8 @@ private slots:
     void arrangingNeverShrinksBelowDesign_data();
     void arrangingNeverShrinksBelowDesign();
     void maximisedWindowLeavesTheOthersAsDesigned();
+    void findAndWizardInView_data();
+    void findAndWizardInView();
 };
 
 namespace {
@@ -252,6 +256,49 @@ void TestWindowsInView::maximisedWindowLeavesTheOthersAsDesigned() {
     for (const char* section : {"Updateotkogo", "BrowseLast"})
         QCOMPARE(ini.value(QLatin1String(section) + QStringLiteral("/Maximize")).toString(),
                  QStringLiteral("No"));
+    frame.close();
+}
+
+void TestWindowsInView::findAndWizardInView_data() {
+    QTest::addColumn<bool>("restart");
+    QTest::addColumn<QString>("menuItem");
+    QTest::addColumn<QString>("section");
+    for (const bool restart : {false, true}) {
+        const char* when = restart ? "restart with a smaller frame" : "first start";
+        QTest::addRow("find window, %s", when) << restart << QStringLiteral("Найти…") << QStringLiteral("Find");
+        QTest::addRow("table wizard, %s", when)
+            << restart << QStringLiteral("Загрузить получателей из таблицы…") << QStringLiteral("LoadTable");
+    }
+}
+
+// The find window and the table wizard open whole, their buttons in view, never below their
+// design size.
+void TestWindowsInView::findAndWizardInView() {
+    QFETCH(bool, restart);
+    QFETCH(QString, menuItem);
+    QFETCH(QString, section);
+    QTemporaryDir dir;
+    PlacementSettings settings(dir.filePath(QStringLiteral("vardelo.INI")));
+    if (restart) {
+        settings.write(QStringLiteral("Main"), {false, false, QPoint(0, 0), QSize(300, 200)}, true);
+        settings.write(section, {false, false, QPoint(700, 500), QSize(300, 200)}, true);
+    }
+    Context mainContext(dir.path(), std::make_unique<ScriptedReporter>());
+    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")), StoreAddress::folder(dir.path()));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    for (QAction* menu : frame.menuBar()->actions())
+        for (QAction* item : menu->menu()->actions())
+            if (item->text() == menuItem)
+                item->trigger();
+    ProcedureWindow* window = nullptr;
+    QTRY_VERIFY((window = frame.findChild<FindWindow*>()) || (window = frame.findChild<TableWizard*>()));
+    QTest::qWait(50);
+    QMdiArea& mdi = *frame.mdiArea();
+    QVERIFY(window->width() >= window->minimumWidth() && window->height() >= window->minimumHeight());
+    QVERIFY2(inView(mdi, *window), qPrintable(QStringLiteral("%1×%2 in a %3×%4 area")
+                                                  .arg(window->width()).arg(window->height())
+                                                  .arg(mdi.viewport()->width()).arg(mdi.viewport()->height())));
     frame.close();
 }
 
