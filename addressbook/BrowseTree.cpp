@@ -39,16 +39,6 @@ constexpr Dlu kTreeAt{4, 30, 223, 231};
 constexpr int kRowHeight = 11;
 constexpr int kColumnWidth = 262;
 
-ControlSpec button(const char* name, Dlu at, const char* icon, const char16_t* tip,
-                   K kind = K::IconButton) {
-    return {.name = QLatin1String(name),
-            .kind = kind,
-            .at = at,
-            .parent = QStringLiteral("?PANEL1"),
-            .tooltip = QString::fromUtf16(tip),
-            .picture = QLatin1String(icon)};
-}
-
 std::vector<ControlSpec> windowControls() {
     const QString times = QStringLiteral("Times New Roman CYR");
     return {
@@ -56,12 +46,17 @@ std::vector<ControlSpec> windowControls() {
          .kind = K::Box,
          .at = {5, 4, 155, 21},
          .foreground = QColor(Qt::gray)},
-        button("?TR", {9, 7, 16, 14}, "BULLETS.ICO", u"Развернуть/свернуть", K::LatchButton),
-        button("?INSERT", {35, 7, 16, 14}, "emailadd.ico", u"Добавить"),
-        button("?DELETE", {61, 7, 16, 14}, "emaildel.ico", u"Удалить"),
-        button("?CHANGE", {87, 7, 16, 14}, "emailedit.ico", u"Редактировать"),
-        button("?CALENDAR", {113, 7, 16, 14}, "calendarn.ico", u"Календарь"),
-        button("?BUTTON7", {137, 7, 16, 14}, "edit_ttf.ico", u"Установить шрифт"),
+        {.name = QStringLiteral("?TR"),
+         .kind = K::LatchButton,
+         .at = {9, 7, 16, 14},
+         .parent = QStringLiteral("?PANEL1"),
+         .tooltip = QStringLiteral("Развернуть/свернуть"),
+         .picture = QStringLiteral("BULLETS.ICO")},
+        iconButton("?INSERT", {35, 7, 16, 14}, "emailadd.ico", u"Добавить", u"?PANEL1"),
+        iconButton("?DELETE", {61, 7, 16, 14}, "emaildel.ico", u"Удалить", u"?PANEL1"),
+        iconButton("?CHANGE", {87, 7, 16, 14}, "emailedit.ico", u"Редактировать", u"?PANEL1"),
+        iconButton("?CALENDAR", {113, 7, 16, 14}, "calendarn.ico", u"Календарь", u"?PANEL1"),
+        iconButton("?BUTTON7", {137, 7, 16, 14}, "edit_ttf.ico", u"Установить шрифт", u"?PANEL1"),
         {.name = QStringLiteral("?STRING8"),
          .kind = K::Prompt,
          .at = {167, 3},

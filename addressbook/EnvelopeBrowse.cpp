@@ -29,12 +29,9 @@ std::vector<ListColumn> senderColumns() {
 
 ControlSpec button(const char* name, int x, int y, const char* icon, const char16_t* tip,
                    bool takesFocus = true) {
-    return {.name = QLatin1String(name),
-            .kind = K::IconButton,
-            .at = {x, y, 18, 14},
-            .tooltip = QString::fromUtf16(tip),
-            .picture = QLatin1String(icon),
-            .takesFocus = takesFocus};
+    ControlSpec c = iconButton(name, {x, y, 18, 14}, icon, tip);
+    c.takesFocus = takesFocus;
+    return c;
 }
 
 std::vector<ControlSpec> windowControls() {

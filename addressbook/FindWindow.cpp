@@ -15,7 +15,6 @@
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace tarvi {
 
@@ -33,6 +32,31 @@ QString indexText(std::int64_t index) {
     return index ? QString::number(index) : QString();
 }
 
+constexpr QSize kDesign(413, 222);
+
+// The progress of the search's preparation stands at the end of the status line, which says
+// meanwhile that the search is being prepared.
+std::vector<ControlSpec> findControls() {
+    using K = ControlKind;
+    return {
+        {.name = QStringLiteral("?FIND"),
+         .kind = K::Entry,
+         .at = {6, 6, 401, 13},
+         .text = QStringLiteral("Часть фамилии, улицы, индекса или телефона")},
+        {.name = QStringLiteral("?MATCHES"),
+         .kind = K::Table,
+         .at = {6, 23, 401, 181},
+         .headings = {QStringLiteral("Отправитель"), QStringLiteral("Получатель"),
+                      QStringLiteral("Адрес"), QStringLiteral("Индекс")}},
+        {.name = QStringLiteral("?STATUS"), .kind = K::Prompt, .at = {6, 208, 268, 8}},
+        {.name = QStringLiteral("?PROGRESS"),
+         .kind = K::ProgressBar,
+         .at = {278, 206, 129, 11},
+         .text = QStringLiteral("Подготовка поиска: %p%"),
+         .maximum = 100},
+    };
+}
+
 } // namespace
 
 FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace, BookIndex& index,
@@ -41,27 +65,16 @@ FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace, B
       m_workspace(workspace), m_caller(caller), m_index(index) {
     setObjectName(QStringLiteral("FIND"));
     setWindowTitle(QStringLiteral("Найти"));
-    setMinimumSize(620, 360);
+    setDesign(QStringLiteral("emailedit.ico"), 8, kDesign);
     helpTopic = QStringLiteral("Find");
-
-    m_entry = new QLineEdit(this);
-    m_entry->setObjectName(QStringLiteral("?FIND"));
-    m_entry->setPlaceholderText(QStringLiteral("Часть фамилии, улицы, индекса или телефона"));
+    build(findControls());
+    m_entry = &control<QLineEdit>(QStringLiteral("?FIND"));
+    m_progress = &control<QProgressBar>(QStringLiteral("?PROGRESS"));
+    m_status = &control<QLabel>(QStringLiteral("?STATUS"));
+    m_matches = &control<QTableWidget>(QStringLiteral("?MATCHES"));
     m_entry->setClearButtonEnabled(true);
-    m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("?PROGRESS"));
-    m_progress->setFormat(QStringLiteral("Подготовка поиска: %p%"));
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("?STATUS"));
-    m_matches = new QTableWidget(0, 4, this);
-    m_matches->setObjectName(QStringLiteral("?MATCHES"));
-    m_matches->setHorizontalHeaderLabels({QStringLiteral("Отправитель"),
-                                          QStringLiteral("Получатель"), QStringLiteral("Адрес"),
-                                          QStringLiteral("Индекс")});
     m_matches->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_matches->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_matches->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_matches->verticalHeader()->hide();
     m_matches->setWordWrap(false);
     m_matches->setTextElideMode(Qt::ElideRight);
     // The address takes what the others leave; the window never needs scrolling sideways.
@@ -71,12 +84,6 @@ FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace, B
     header->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     m_matches->setColumnWidth(0, 150);
     m_matches->setColumnWidth(1, 190);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_entry);
-    layout->addWidget(m_progress);
-    layout->addWidget(m_matches, 1);
-    layout->addWidget(m_status);
 
     m_entry->installEventFilter(this);
     m_matches->installEventFilter(this);

@@ -36,11 +36,6 @@ QString q(const char* s) {
     return QString::fromUtf8(s);
 }
 
-ControlSpec text(const char* name, const char* t, int x, int y, const QString& parent, int points,
-                 int weight, std::optional<QColor> colour = {}) {
-    return prompt(QLatin1String(name), q(t), x, y, parent, points, weight, colour);
-}
-
 FieldBind textOf(const Field& f) {
     return {.as = As::Text, .field = &f};
 }
@@ -56,14 +51,6 @@ ControlSpec service(const char* name, Dlu at, FieldBind bind, const char* tip = 
             .background = kRecipientBack,
             .tooltip = q(tip),
             .bind = bind};
-}
-
-ControlSpec group(const char* name, Dlu at, const char* title, const QString& parent) {
-    return {.name = QLatin1String(name),
-            .kind = K::Group,
-            .at = at,
-            .parent = parent,
-            .text = q(title)};
 }
 
 // The rest of the first tab: what the recipient form keeps beside the envelope.
@@ -84,22 +71,22 @@ std::vector<ControlSpec> envelopeTabExtras() {
     };
     return {
         group("?GROUP3", {346, 46, 175, 59}, "Служебная информация [не печатается]", tab),
-        text("?KOM:D_OTP:PROMPT", "Дата [отправлено]", 350, 55, tab, 8, 400),
+        prompt("?KOM:D_OTP:PROMPT", "Дата [отправлено]", 350, 55, tab, 8, 400),
         service("?KOM:D_OTP", {351, 65, 46, 10}, {.as = As::Date, .field = &kom::D_OTP}),
-        text("?KOM:KOMENT1:PROMPT", "Комментарий", 414, 55, tab, 8, 400),
+        prompt("?KOM:KOMENT1:PROMPT", "Комментарий", 414, 55, tab, 8, 400),
         service("?KOM:KOMENT1", {416, 63, 97, 10}, textOf(kom::KOMENT1)),
         service("?KOM:KOMENT2", {416, 75, 97, 10}, textOf(kom::KOMENT2)),
         service("?KOM:KOMENT3", {416, 86, 97, 10}, textOf(kom::KOMENT3)),
         group("?GROUP4", {14, 142, 222, 89}, "Дополнительно об получателе [не печатается]", tab),
-        text("?KOM:SOTTLF:PROMPT", "Телефон [сотовый]", 30, 158, tab, 8, 400),
+        prompt("?KOM:SOTTLF:PROMPT", "Телефон [сотовый]", 30, 158, tab, 8, 400),
         service("?KOM:SOTTLF", {110, 157, 97, 10}, textOf(kom::SOTTLF)),
-        text("?KOM:RABTLF:PROMPT", "Телефон [рабочий]", 30, 171, tab, 8, 400),
+        prompt("?KOM:RABTLF:PROMPT", "Телефон [рабочий]", 30, 171, tab, 8, 400),
         service("?KOM:RABTLF", {110, 171, 97, 10}, textOf(kom::RABTLF)),
-        text("?KOM:FAKS:PROMPT", "Телефон [факс]", 30, 182, tab, 8, 400),
+        prompt("?KOM:FAKS:PROMPT", "Телефон [факс]", 30, 182, tab, 8, 400),
         service("?KOM:FAKS", {110, 182, 97, 10}, textOf(kom::FAKS)),
-        text("?KOM:BUHTLF:PROMPT", "Телефон [бухгалтерия]", 30, 198, tab, 8, 400),
+        prompt("?KOM:BUHTLF:PROMPT", "Телефон [бухгалтерия]", 30, 198, tab, 8, 400),
         service("?KOM:BUHTLF", {110, 198, 97, 10}, textOf(kom::BUHTLF)),
-        text("?KOM:MAIL_ADR:PROMPT", "mail", 90, 214, tab, 8, 400),
+        prompt("?KOM:MAIL_ADR:PROMPT", "mail", 90, 214, tab, 8, 400),
         service("?KOM:MAIL_ADR", {110, 213, 122, 10}, textOf(kom::MAIL_ADR),
                 "Почта [электронная] "),
         hidden("?KOM:IDOTKOGO", {347, 22, 39, 10}, kom::IDOTKOGO),
@@ -165,31 +152,31 @@ std::vector<ControlSpec> notificationTab() {
     std::vector<ControlSpec> table{
         group("?GROUP5", {10, 21, 251, 236}, "Лицевая сторона ф. 119", tab),
         group("?GROUP6", {268, 21, 251, 236}, "ОБратная сторона ф. 119", tab),
-        text("?STRING9", "УВЕДОМЛЕНИЕ", 47, 33, tab, 9, 700),
-        text("?STRING10", "о вручении", 54, 44, tab, 9, 700),
-        text("?KOM:KOMU1:2:PROMPT", "Кому", 16, 102, tab, 8, 400),
+        prompt("?STRING9", "УВЕДОМЛЕНИЕ", 47, 33, tab, 9, 700),
+        prompt("?STRING10", "о вручении", 54, 44, tab, 9, 700),
+        prompt("?KOM:KOMU1:2:PROMPT", "Кому", 16, 102, tab, 8, 400),
         entry("?KOM:KOMU1:2", {54, 101, 199, 10}, textOf(kom::KOMU1)),
         entry("?KOM:KOMU2:2", {54, 117, 199, 10}, textOf(kom::KOMU2)),
-        text("?KOM:KUDA1:2:PROMPT", "Куда", 16, 133, tab, 8, 400),
+        prompt("?KOM:KUDA1:2:PROMPT", "Куда", 16, 133, tab, 8, 400),
         entry("?KOM:KUDA1:2", {54, 132, 199, 10}, textOf(kom::KUDA1)),
         entry("?KOM:KUDA2:2", {54, 146, 199, 10}, textOf(kom::KUDA2)),
         entry("?KOM:KUDA3:2", {54, 162, 199, 10}, textOf(kom::KUDA3)),
-        text("?KOM:INDEX2:2:PROMPT", "Индекс", 16, 178, tab, 8, 400),
+        prompt("?KOM:INDEX2:2:PROMPT", "Индекс", 16, 178, tab, 8, 400),
         entry("?KOM:INDEX2:2", {54, 177, 37, 10},
               {.as = As::Number, .field = &kom::INDEX2, .digits = 6, .leadingZeros = true}),
         group("?GROUP7", {44, 193, 213, 54}, "Для дополнительных отметок отправителя", tab),
         entry("?KOM:DOP1", {53, 205, 199, 10}, textOf(kom::DOP1)),
         entry("?KOM:DOP2", {53, 217, 199, 10}, textOf(kom::DOP2)),
         entry("?KOM:DOP3", {53, 232, 199, 10}, textOf(kom::DOP3)),
-        text("?KOM:IDENTIF:PROMPT", "Почтовое отправление №", 274, 38, tab, 8, 700),
+        prompt("?KOM:IDENTIF:PROMPT", "Почтовое отправление №", 274, 38, tab, 8, 700),
         entry("?KOM:IDENTIF", {363, 37, 63, 10}, textOf(kom::IDENTIF), "Почтовый идентификатор"),
         // The sender's lines on this side can be typed over but are never written.
-        text("?OTK:OTKOGO:2:PROMPT", "От кого", 273, 101, tab, 8, 400),
+        prompt("?OTK:OTKOGO:2:PROMPT", "От кого", 273, 101, tab, 8, 400),
         entry("?OTK:OTKOGO:2", {299, 101, 199, 10}, related(otk::OTKOGO1)),
-        text("?OTK:OTKUDA1:2:PROMPT", "Откуда", 273, 117, tab, 8, 400),
+        prompt("?OTK:OTKUDA1:2:PROMPT", "Откуда", 273, 117, tab, 8, 400),
         entry("?OTK:OTKUDA1:2", {299, 117, 199, 10}, related(otk::OTKUDA1)),
         entry("?OTK:OTKUDA2:2", {299, 132, 199, 10}, related(otk::OTKUDA2)),
-        text("?OTK:INDEX1:2:PROMPT", "Индекс отправителя", 395, 147, tab, 8, 400),
+        prompt("?OTK:INDEX1:2:PROMPT", "Индекс отправителя", 395, 147, tab, 8, 400),
         entry("?OTK:INDEX1:2", {461, 146, 37, 10},
               {.as = As::Number, .field = &otk::INDEX1, .digits = 6, .related = true}),
     };
@@ -220,13 +207,6 @@ std::vector<ControlSpec> notificationTab() {
 }
 
 std::vector<ControlSpec> windowControls() {
-    const auto button = [](const char* name, int x, const char* icon, const char* tip) {
-        return ControlSpec{.name = QLatin1String(name),
-                           .kind = K::IconButton,
-                           .at = {x, 293, 16, 14},
-                           .tooltip = q(tip),
-                           .picture = QLatin1String(icon)};
-    };
     return {
         {.name = kSheet, .kind = K::Sheet, .at = {2, 2, 531, 287}},
         {.name = kEnvelopeTab,
@@ -239,9 +219,9 @@ std::vector<ControlSpec> windowControls() {
          .at = {4, 16},
          .parent = kSheet,
          .text = q("Уведомление о вручении")},
-        button("?OK", 7, "disk.ico", "Сохранить и выйти"),
-        button("?CANCEL", 35, "arow.ico", "Выйти без сохранения"),
-        button("?HELP", 63, "lampa.ico", "Помощь"),
+        iconButton("?OK", {7, 293, 16, 14}, "disk.ico", "Сохранить и выйти"),
+        iconButton("?CANCEL", {35, 293, 16, 14}, "arow.ico", "Выйти без сохранения"),
+        iconButton("?HELP", {63, 293, 16, 14}, "lampa.ico", "Помощь"),
     };
 }
 

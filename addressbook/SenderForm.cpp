@@ -43,15 +43,7 @@ FieldBind text(const Field& f) {
 }
 
 ControlSpec label(const char* name, const char16_t* text, int x, int y, int weight = 700) {
-    return prompt(QLatin1String(name), QString::fromUtf16(text), x, y, kPage, 8, weight);
-}
-
-ControlSpec iconButton(const char* name, int x, const char16_t* tip, const char* icon) {
-    return {.name = QLatin1String(name),
-            .kind = K::IconButton,
-            .at = {x, 208, 19, 14},
-            .tooltip = QString::fromUtf16(tip),
-            .picture = QLatin1String(icon)};
+    return prompt(name, text, x, y, kPage, 8, weight);
 }
 
 std::vector<ControlSpec> senderControls() {
@@ -131,9 +123,9 @@ std::vector<ControlSpec> senderControls() {
          .points = 12,
          .weight = 700,
          .foreground = QColor(255, 128, 128)},
-        iconButton("?OK", 267, u"Сохранить и выйти", "disk.ico"),
-        iconButton("?CANCEL", 301, u"Выйти без сохранения", "arow.ico"),
-        iconButton("?HELP", 334, u"Помощь", "lampa.ico"),
+        iconButton("?OK", {267, 208, 19, 14}, "disk.ico", u"Сохранить и выйти"),
+        iconButton("?CANCEL", {301, 208, 19, 14}, "arow.ico", u"Выйти без сохранения"),
+        iconButton("?HELP", {334, 208, 19, 14}, "lampa.ico", u"Помощь"),
         {.name = QStringLiteral("?IMAGE1"),
          .kind = K::Picture,
          .at = {-3, 226, 361, 35},

@@ -19,19 +19,6 @@ std::vector<ListColumn> senderColumns() {
             {&otk::INDEX1, QStringLiteral("Индекс отправителя"), 80, kRight, kCentre}};
 }
 
-ControlSpec button(const char* name, int x, int y, const char* icon, const char16_t* tip) {
-    return {.name = QLatin1String(name),
-            .kind = K::IconButton,
-            .at = {x, y, 18, 14},
-            .tooltip = QString::fromUtf16(tip),
-            .picture = QLatin1String(icon)};
-}
-
-ControlSpec picture(const char* name, Dlu at, const char* file) {
-    return {
-        .name = QLatin1String(name), .kind = K::Picture, .at = at, .picture = QLatin1String(file)};
-}
-
 std::vector<ControlSpec> browseControls() {
     return {
         {.name = QStringLiteral("?INSERT:3"),
@@ -52,7 +39,7 @@ std::vector<ControlSpec> browseControls() {
          .tooltip = QStringLiteral("Удалить [Отправителя]"),
          .picture = QStringLiteral("emaildel.ico"),
          .takesFocus = false},
-        button("?CALENDAR", 5, 100, "calendarn.ico", u"Текущая дата"),
+        iconButton("?CALENDAR", {5, 100, 18, 14}, "calendarn.ico", u"Текущая дата"),
         {.name = QStringLiteral("?BUTTON11"),
          .kind = K::IconButton,
          .at = {5, 122, 18, 14},
@@ -65,13 +52,15 @@ std::vector<ControlSpec> browseControls() {
          .tooltip = QStringLiteral("Помощь"),
          .picture = QStringLiteral("lampa.ico"),
          .takesFocus = false},
-        button("?BUTTON8", 472, 2, "cross.ico", u"Закрыть окно"),
-        button("?PRINT", 471, 34, "printer.ico", u"Печатать конверт [220 x 110]"),
-        button("?PRINT:2", 471, 55, "printer.ico", u"Печатать Извещения [лицевая сторона]"),
-        button("?PRINT:3", 471, 76, "printer.ico", u"Печатать Извещения [обратная сторона]"),
-        button("?INSERT", 471, 97, "emailadd.ico", u"Добавить [Получателя]"),
-        button("?CHANGE", 471, 118, "Untitled-20.ico", u"Редактировать [Получателя]"),
-        button("?DELETE", 471, 139, "emaildel.ico", u"Удалить [Получателя]"),
+        iconButton("?BUTTON8", {472, 2, 18, 14}, "cross.ico", u"Закрыть окно"),
+        iconButton("?PRINT", {471, 34, 18, 14}, "printer.ico", u"Печатать конверт [220 x 110]"),
+        iconButton("?PRINT:2", {471, 55, 18, 14}, "printer.ico",
+                   u"Печатать Извещения [лицевая сторона]"),
+        iconButton("?PRINT:3", {471, 76, 18, 14}, "printer.ico",
+                   u"Печатать Извещения [обратная сторона]"),
+        iconButton("?INSERT", {471, 97, 18, 14}, "emailadd.ico", u"Добавить [Получателя]"),
+        iconButton("?CHANGE", {471, 118, 18, 14}, "Untitled-20.ico", u"Редактировать [Получателя]"),
+        iconButton("?DELETE", {471, 139, 18, 14}, "emaildel.ico", u"Удалить [Получателя]"),
         {.name = QStringLiteral("?TECDATA"),
          .kind = K::Entry,
          .at = {217, 276, 14, 10},

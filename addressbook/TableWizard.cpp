@@ -16,6 +16,7 @@ namespace tarvi {
 namespace {
 
 constexpr int kRowsPerTick = 500;
+constexpr QSize kDesign(480, 308);
 
 // The working browses open in the frame, the one the clerk used last first.
 QList<WorkingBrowse*> workingBrowses(QMdiArea& mdi) {
@@ -35,6 +36,7 @@ TableWizard::TableWizard(std::unique_ptr<Context> context, Workspace& workspace)
       m_loadPage(new TableLoadPage([this] { startLoad(); })) {
     setObjectName(QStringLiteral("LOADTABLE"));
     setWindowTitle(QStringLiteral("Загрузка получателей из таблицы"));
+    setDesign(QStringLiteral("emailedit.ico"), 8, kDesign);
     helpTopic = QStringLiteral("LoadTable");
     this->context().procedureName = QStringLiteral("loadtable");
     if (const QList<WorkingBrowse*> browses = workingBrowses(workspace.mdi()); !browses.isEmpty())
@@ -63,7 +65,6 @@ TableWizard::TableWizard(std::unique_ptr<Context> context, Workspace& workspace)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_wizard);
-    setMinimumSize(720, 500);
 }
 
 TableWizard::~TableWizard() {

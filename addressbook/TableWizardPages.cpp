@@ -8,8 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace tarvi {
 
@@ -26,22 +23,32 @@ namespace {
 constexpr int kRowsPerTick = 200;
 constexpr int kSenderPage = 500;
 
-QLabel* errorLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("?ERROR"));
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #a00000"));
-    return label;
+using K = ControlKind;
+
+// What went wrong, in red, below the page's other controls.
+ControlSpec errorLine(Dlu at) {
+    return {.name = QStringLiteral("?ERROR"),
+            .kind = K::Prompt,
+            .at = at,
+            .foreground = QColor(0xa0, 0, 0),
+            .wordWrap = true};
 }
 
-QTableWidget* table(QWidget* parent, const QString& name, const QStringList& headings) {
-    auto* t = new QTableWidget(0, int(headings.size()), parent);
-    t->setObjectName(name);
-    t->setHorizontalHeaderLabels(headings);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->verticalHeader()->setVisible(false);
-    t->horizontalHeader()->setStretchLastSection(true);
+// A table of the page, which the page fills.
+ControlSpec table(const char* name, Dlu at, QStringList headings = {}) {
+    return {
+        .name = QLatin1String(name), .kind = K::Table, .at = at, .headings = std::move(headings)};
+}
+
+// The table with its last column taking the room the others leave.
+QTableWidget& lastColumnStretched(QTableWidget& t) {
+    t.horizontalHeader()->setStretchLastSection(true);
     return t;
+}
+
+// A text broken into lines within its place.
+ControlSpec wrappedText(const char* name, Dlu at) {
+    return {.name = QLatin1String(name), .kind = K::Prompt, .at = at, .wordWrap = true};
 }
 
 QTableWidgetItem* item(const QString& text) {
@@ -52,6 +59,11 @@ QTableWidgetItem* item(const QString& text) {
 
 } // namespace
 
+void TableWizardPage::build(std::span<const ControlSpec> table, QSize designDlu) {
+    buildControls(*this, table, m_controls);
+    keepInProportion(*this, designDlu);
+}
+
 void TableWizardPage::updateComplete() {
     const QPointer<QWidget> focused = QApplication::focusWidget();
     emit completeChanged();
@@ -59,37 +71,41 @@ void TableWizardPage::updateComplete() {
         focused->setFocus(Qt::OtherFocusReason);
 }
 
-TableFilePage::TableFilePage(TableWizardState& state)
-    : m_state(state), m_path(new QLineEdit(this)), m_error(errorLabel(this)) {
+TableFilePage::TableFilePage(TableWizardState& state) : m_state(state) {
     setTitle(QStringLiteral("Таблица получателей"));
     setSubTitle(QStringLiteral("Файл CSV (как его сохраняет Excel или учётная программа) или книга "
                                "Excel (.xlsx): с неё берётся первый лист."));
-    m_path->setObjectName(QStringLiteral("?FILE"));
-    auto* browse = new QPushButton(QStringLiteral("Обзор…"), this);
-    browse->setObjectName(QStringLiteral("?BROWSEFILE"));
-    connect(browse, &QPushButton::clicked, this, [this] {
-        // Opened, not run in a loop of its own: other windows stay usable while it is open.
-        auto* dialog =
-            new QFileDialog(this, QStringLiteral("Таблица получателей"), m_path->text(),
-                            QStringLiteral("Таблицы (*.csv *.txt *.xlsx);;Все файлы (*)"));
-        dialog->setObjectName(QStringLiteral("?FILEDIALOG"));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setFileMode(QFileDialog::ExistingFile);
-        connect(dialog, &QFileDialog::fileSelected, m_path, &QLineEdit::setText);
-        dialog->open();
-    });
+    const ControlSpec controls[] = {
+        {.name = QStringLiteral("?FILE:PROMPT"),
+         .kind = K::Prompt,
+         .at = {6, 6, 23, 13},
+         .text = QStringLiteral("Файл:")},
+        {.name = QStringLiteral("?FILE"), .kind = K::Entry, .at = {33, 6, 366, 13}},
+        {.name = QStringLiteral("?BROWSEFILE"),
+         .kind = K::Button,
+         .at = {403, 6, 53, 12},
+         .text = QStringLiteral("Обзор…")},
+        errorLine({6, 23, 450, 24}),
+    };
+    build(controls, {463, 239});
+    m_path = &control<QLineEdit>(QStringLiteral("?FILE"));
+    m_error = &control<QLabel>(QStringLiteral("?ERROR"));
+    connect(&control<QPushButton>(QStringLiteral("?BROWSEFILE")), &QPushButton::clicked, this,
+            [this] {
+                // Opened, not run in a loop of its own: other windows stay usable while it is open.
+                auto* dialog =
+                    new QFileDialog(this, QStringLiteral("Таблица получателей"), m_path->text(),
+                                    QStringLiteral("Таблицы (*.csv *.txt *.xlsx);;Все файлы (*)"));
+                dialog->setObjectName(QStringLiteral("?FILEDIALOG"));
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                dialog->setFileMode(QFileDialog::ExistingFile);
+                connect(dialog, &QFileDialog::fileSelected, m_path, &QLineEdit::setText);
+                dialog->open();
+            });
     connect(m_path, &QLineEdit::textChanged, this, [this] {
         m_error->clear();
         updateComplete();
     });
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Файл:"), this));
-    row->addWidget(m_path, 1);
-    row->addWidget(browse);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addWidget(m_error);
-    layout->addStretch();
 }
 
 bool TableFilePage::isComplete() const {
@@ -107,26 +123,42 @@ bool TableFilePage::validatePage() {
     return true;
 }
 
-TableFormatPage::TableFormatPage(TableWizardState& state)
-    : m_state(state), m_detected(new QLabel(this)), m_encoding(new QComboBox(this)),
-      m_delimiter(new QComboBox(this)),
-      m_headings(new QCheckBox(QStringLiteral("Первая строка — заголовки столбцов"), this)),
-      m_preview(table(this, QStringLiteral("?PREVIEW"), {})) {
+TableFormatPage::TableFormatPage(TableWizardState& state) : m_state(state) {
     setTitle(QStringLiteral("Как читается таблица"));
     setSubTitle(QStringLiteral("Кодировка и разделитель определены по файлу. Если буквы в первых "
                                "строках не читаются или столбцы слиплись, выберите их сами."));
-    m_detected->setObjectName(QStringLiteral("?DETECTED"));
-    m_detected->setWordWrap(true);
-    m_encoding->setObjectName(QStringLiteral("?ENCODING"));
+    const ControlSpec controls[] = {
+        // One line, as the combo boxes stand right below it.
+        {.name = QStringLiteral("?DETECTED"), .kind = K::Prompt, .at = {6, 6, 450, 8}},
+        {.name = QStringLiteral("?ENCODING:PROMPT"),
+         .kind = K::Prompt,
+         .at = {6, 17, 45, 13},
+         .text = QStringLiteral("Кодировка:")},
+        {.name = QStringLiteral("?ENCODING"), .kind = K::ComboBox, .at = {63, 17, 393, 13}},
+        {.name = QStringLiteral("?DELIMITER:PROMPT"),
+         .kind = K::Prompt,
+         .at = {6, 35, 53, 13},
+         .text = QStringLiteral("Разделитель:")},
+        {.name = QStringLiteral("?DELIMITER"), .kind = K::ComboBox, .at = {63, 35, 393, 13}},
+        {.name = QStringLiteral("?HEADINGS"),
+         .kind = K::CheckBox,
+         .at = {6, 52, 450, 11},
+         .text = QStringLiteral("Первая строка — заголовки столбцов")},
+        table("?PREVIEW", {6, 67, 450, 166}),
+    };
+    build(controls, {463, 239});
+    m_detected = &control<QLabel>(QStringLiteral("?DETECTED"));
+    m_encoding = &control<QComboBox>(QStringLiteral("?ENCODING"));
+    m_delimiter = &control<QComboBox>(QStringLiteral("?DELIMITER"));
+    m_headings = &control<QCheckBox>(QStringLiteral("?HEADINGS"));
+    m_preview = &lastColumnStretched(control<QTableWidget>(QStringLiteral("?PREVIEW")));
     for (const TableEncoding e : {TableEncoding::Auto, TableEncoding::Utf8, TableEncoding::Cp1251})
         m_encoding->addItem(
             e == TableEncoding::Auto ? QStringLiteral("Автоматически") : encodingName(e), int(e));
-    m_delimiter->setObjectName(QStringLiteral("?DELIMITER"));
     for (const TableDelimiter d : {TableDelimiter::Auto, TableDelimiter::Semicolon,
                                    TableDelimiter::Comma, TableDelimiter::Tab})
         m_delimiter->addItem(
             d == TableDelimiter::Auto ? QStringLiteral("Автоматически") : delimiterName(d), int(d));
-    m_headings->setObjectName(QStringLiteral("?HEADINGS"));
     m_preview->setSelectionMode(QAbstractItemView::NoSelection);
 
     connect(m_encoding, &QComboBox::activated, this, &TableFormatPage::reopen);
@@ -139,15 +171,6 @@ TableFormatPage::TableFormatPage(TableWizardState& state)
             on ? ColumnMapping::fromHeaders(m_state.preview.front().cells) : ColumnMapping();
         showTable();
     });
-
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Кодировка:"), m_encoding);
-    form->addRow(QStringLiteral("Разделитель:"), m_delimiter);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_detected);
-    layout->addLayout(form);
-    layout->addWidget(m_headings);
-    layout->addWidget(m_preview, 1);
 }
 
 void TableFormatPage::initializePage() {
@@ -214,18 +237,19 @@ void TableFormatPage::showTable() {
         m_preview->setColumnWidth(c, std::min(m_preview->columnWidth(c), 220));
 }
 
-TableMappingPage::TableMappingPage(TableWizardState& state)
-    : m_state(state),
-      m_columns(table(this, QStringLiteral("?MAPPING"),
-                      {QStringLiteral("Столбец таблицы"), QStringLiteral("Первое значение"),
-                       QStringLiteral("Поле получателя")})) {
+TableMappingPage::TableMappingPage(TableWizardState& state) : m_state(state) {
     setTitle(QStringLiteral("Какой столбец что заполняет"));
     setSubTitle(
         QStringLiteral("Столбцы сопоставлены по заголовкам; поправьте, где нужно. Несколько "
                        "столбцов «Кому» или «Куда» заполняют строки по порядку столбцов."));
+    const ControlSpec controls[] = {
+        table("?MAPPING", {6, 6, 450, 227},
+              {QStringLiteral("Столбец таблицы"), QStringLiteral("Первое значение"),
+               QStringLiteral("Поле получателя")}),
+    };
+    build(controls, {463, 239});
+    m_columns = &lastColumnStretched(control<QTableWidget>(QStringLiteral("?MAPPING")));
     m_columns->setSelectionMode(QAbstractItemView::NoSelection);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_columns);
 }
 
 void TableMappingPage::initializePage() {
@@ -260,18 +284,20 @@ bool TableMappingPage::isComplete() const {
 }
 
 TableSenderPage::TableSenderPage(TableWizardState& state, DataFiles& files)
-    : m_state(state), m_files(files),
-      m_senders(table(this, QStringLiteral("?SENDERS"),
-                      {QStringLiteral("iD отправителя"), QStringLiteral("От кого")})),
-      m_error(errorLabel(this)) {
+    : m_state(state), m_files(files) {
     setTitle(QStringLiteral("Отправитель"));
     setSubTitle(QStringLiteral("Получатели из таблицы будут добавлены этому отправителю."));
+    const ControlSpec controls[] = {
+        table("?SENDERS", {6, 6, 450, 215},
+              {QStringLiteral("iD отправителя"), QStringLiteral("От кого")}),
+        errorLine({6, 225, 450, 8}),
+    };
+    build(controls, {463, 239});
+    m_senders = &lastColumnStretched(control<QTableWidget>(QStringLiteral("?SENDERS")));
+    m_error = &control<QLabel>(QStringLiteral("?ERROR"));
     m_senders->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_senders->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_senders, &QTableWidget::itemSelectionChanged, this, [this] { updateComplete(); });
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_senders);
-    layout->addWidget(m_error);
 }
 
 void TableSenderPage::initializePage() {
@@ -331,28 +357,31 @@ bool TableSenderPage::validatePage() {
 }
 
 TableCheckPage::TableCheckPage(TableWizardState& state, DataFiles& files)
-    : m_state(state), m_files(files), m_sender(otkogoLayout()), m_progress(new QProgressBar(this)),
-      m_summary(new QLabel(this)),
-      m_flagged(table(this, QStringLiteral("?FLAGGED"),
-                      {QStringLiteral("Строка"), QStringLiteral("Замечания")})),
-      m_skipBad(new QCheckBox(
-          QStringLiteral("Пропустить строки с замечаниями (они не будут загружены)"), this)) {
+    : m_state(state), m_files(files), m_sender(otkogoLayout()) {
     setTitle(QStringLiteral("Проверка строк"));
     setSubTitle(QStringLiteral("Ничего не записывается, пока не проверена вся таблица."));
     setCommitPage(true);
     setButtonText(QWizard::CommitButton, QStringLiteral("Загрузить"));
-    m_progress->setObjectName(QStringLiteral("?CHECKPROGRESS"));
-    m_progress->setRange(0, 1000);
-    m_summary->setObjectName(QStringLiteral("?CHECKSUMMARY"));
-    m_summary->setWordWrap(true);
-    m_skipBad->setObjectName(QStringLiteral("?SKIPBAD"));
+    const ControlSpec controls[] = {
+        {.name = QStringLiteral("?CHECKPROGRESS"),
+         .kind = K::ProgressBar,
+         .at = {6, 6, 450, 12},
+         .maximum = 1000},
+        wrappedText("?CHECKSUMMARY", {6, 22, 450, 16}),
+        table("?FLAGGED", {6, 42, 450, 176},
+              {QStringLiteral("Строка"), QStringLiteral("Замечания")}),
+        {.name = QStringLiteral("?SKIPBAD"),
+         .kind = K::CheckBox,
+         .at = {6, 222, 450, 11},
+         .text = QStringLiteral("Пропустить строки с замечаниями (они не будут загружены)")},
+    };
+    build(controls, {463, 239});
+    m_progress = &control<QProgressBar>(QStringLiteral("?CHECKPROGRESS"));
+    m_summary = &control<QLabel>(QStringLiteral("?CHECKSUMMARY"));
+    m_flagged = &lastColumnStretched(control<QTableWidget>(QStringLiteral("?FLAGGED")));
+    m_skipBad = &control<QCheckBox>(QStringLiteral("?SKIPBAD"));
     connect(m_skipBad, &QCheckBox::toggled, this, [this] { updateComplete(); });
     connect(&m_timer, &QTimer::timeout, this, &TableCheckPage::tick);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_progress);
-    layout->addWidget(m_summary);
-    layout->addWidget(m_flagged, 1);
-    layout->addWidget(m_skipBad);
 }
 
 void TableCheckPage::initializePage() {
@@ -444,14 +473,11 @@ bool TableCheckPage::isComplete() const {
     return m_done && accepted && (m_state.flaggedPlaces.empty() || m_skipBad->isChecked());
 }
 
-TableLoadPage::TableLoadPage(std::function<void()> start)
-    : m_start(std::move(start)), m_result(new QLabel(this)) {
+TableLoadPage::TableLoadPage(std::function<void()> start) : m_start(std::move(start)) {
     setTitle(QStringLiteral("Загрузка"));
-    m_result->setObjectName(QStringLiteral("?LOADRESULT"));
-    m_result->setWordWrap(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_result);
-    layout->addStretch();
+    const ControlSpec controls[] = {wrappedText("?LOADRESULT", {6, 6, 450, 24})};
+    build(controls, {463, 239});
+    m_result = &control<QLabel>(QStringLiteral("?LOADRESULT"));
 }
 
 void TableLoadPage::initializePage() {

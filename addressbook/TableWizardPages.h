@@ -2,6 +2,7 @@
 
 #include "addressbook/TableWizardState.h"
 #include "book/TableLoad.h"
+#include "ui/ControlTable.h"
 
 #include <QTimer>
 #include <QWizardPage>
@@ -30,6 +31,13 @@ class TableWizardPage : public QWizardPage {
     Q_OBJECT
   protected:
     void updateComplete();
+    // Builds the page's controls from a table; as the page grows from `designDlu`, they keep
+    // their proportions.
+    void build(std::span<const ControlSpec> table, QSize designDlu);
+    template <typename T> T& control(const QString& name) const { return m_controls.get<T>(name); }
+
+  private:
+    Controls m_controls;
 };
 
 class TableFilePage : public TableWizardPage {

@@ -95,24 +95,6 @@ void addPairs(std::vector<ControlSpec>& table, const TabRules& rules,
     }
 }
 
-ControlSpec group(const char* name, Dlu at, const char* title, const QString& tab) {
-    return {
-        .name = QLatin1String(name), .kind = K::Group, .at = at, .parent = tab, .text = q(title)};
-}
-
-ControlSpec caption(const char* name, const char* text, int x, int y, const QString& tab,
-                    int points, int weight = 700, std::optional<QColor> colour = {}) {
-    return prompt(QLatin1String(name), q(text), x, y, tab, points, weight, colour);
-}
-
-ControlSpec picture(const char* name, Dlu at, const char* file, const QString& tab) {
-    return {.name = QLatin1String(name),
-            .kind = K::Picture,
-            .at = at,
-            .parent = tab,
-            .picture = QLatin1String(file)};
-}
-
 ControlSpec rule(int n, int x, int y, int width) {
     return {.name = QStringLiteral("?RULE%1").arg(n),
             .kind = K::Rule,
@@ -149,16 +131,15 @@ std::vector<ControlSpec> envelopeTab() {
     // The stencil with a fixed sample index: nothing on this tab changes with the values.
     const int digitX[6] = {55, 75, 97, 119, 140, 163};
     for (int n = 0; n < 6; ++n)
-        table.push_back(picture(qPrintable(QStringLiteral("?IMAGE%1").arg(n + 1)),
-                                {digitX[n], 219, 15, 23},
-                                qPrintable(QStringLiteral("%1.gif").arg(n)), tab));
+        table.push_back(picture(QStringLiteral("?IMAGE%1").arg(n + 1), {digitX[n], 219, 15, 23},
+                                QStringLiteral("%1.gif").arg(n), tab));
     for (const ControlSpec& c : {
-             caption("?STRING1", "От кого", 17, 36, tab, 9),
-             caption("?STRING2", "Откуда", 17, 50, tab, 9),
-             caption("?STRING3", "Кому", 261, 117, tab, 9),
-             caption("?STRING4", "Куда", 261, 153, tab, 9),
-             caption("?STRING5", "Индекс места отправления", 192, 80, tab, 7, 700, kCaptionInk),
-             caption("?STRING6", "Индекс места назначения", 265, 204, tab, 7),
+             prompt("?STRING1", "От кого", 17, 36, tab, 9),
+             prompt("?STRING2", "Откуда", 17, 50, tab, 9),
+             prompt("?STRING3", "Кому", 261, 117, tab, 9),
+             prompt("?STRING4", "Куда", 261, 153, tab, 9),
+             prompt("?STRING5", "Индекс места отправления", 192, 80, tab, 7, 700, kCaptionInk),
+             prompt("?STRING6", "Индекс места назначения", 265, 204, tab, 7),
              // Rules under the address lines, as on the envelope.
              rule(1, 50, 42, 234),
              rule(2, 50, 60, 234),
@@ -169,7 +150,7 @@ std::vector<ControlSpec> envelopeTab() {
              rule(7, 271, 176, 243),
              rule(8, 271, 192, 243),
              rule(9, 355, 210, 159),
-             caption("?LAS:ID:PROMPT", "iD настройки", 300, 22, tab, 8),
+             prompt("?LAS:ID:PROMPT", "iD настройки", 300, 22, tab, 8),
              {.name = QStringLiteral("?LAS:ID"),
              .kind = K::Entry,
              .at = {355, 21, 23, 10},
@@ -179,7 +160,7 @@ std::vector<ControlSpec> envelopeTab() {
              .weight = 700,
              .alignment = Qt::AlignRight,
              .bind = {.as = As::Number, .field = &las::ID, .digits = 2}},
-             caption("?LAS:NAME:PROMPT", "Наименование", 300, 36, tab, 8),
+             prompt("?LAS:NAME:PROMPT", "Наименование", 300, 36, tab, 8),
              {.name = QStringLiteral("?LAS:NAME"),
              .kind = K::Entry,
              .at = {355, 35, 122, 10},
@@ -247,13 +228,12 @@ std::vector<ControlSpec> notificationTab() {
     // The caption of a pair stands before its X box.
     int n = 0;
     const auto named = [&](const char* text, QPoint xAt) {
-        table.push_back(caption(qPrintable(QStringLiteral("?STRING%1").arg(++n)), text,
-                                xAt.x() - 42, xAt.y() + 1, tab, 8, 400));
+        table.push_back(prompt(QStringLiteral("?STRING%1").arg(++n), text, xAt.x() - 42,
+                               xAt.y() + 1, tab, 8, 400));
     };
     const auto numbered = [&](int number, QPoint xAt) {
-        table.push_back(caption(qPrintable(QStringLiteral("?STRING%1").arg(++n)),
-                                qPrintable(QString::number(number)), xAt.x() - 11, xAt.y() + 1, tab,
-                                8, 400));
+        table.push_back(prompt(QStringLiteral("?STRING%1").arg(++n), QString::number(number),
+                               xAt.x() - 11, xAt.y() + 1, tab, 8, 400));
     };
     const struct {
         const char* caption;
@@ -332,13 +312,6 @@ QString yName(las::Pos pos) {
 }
 
 std::vector<ControlSpec> controls() {
-    const auto button = [](const char* name, int x, const char* icon, const char* tip) {
-        return ControlSpec{.name = QLatin1String(name),
-                           .kind = K::IconButton,
-                           .at = {x, 273, 15, 14},
-                           .tooltip = q(tip),
-                           .picture = QLatin1String(icon)};
-    };
     std::vector<ControlSpec> table{
         {.name = kSheet, .kind = K::Sheet, .at = {2, 2, 531, 269}},
         {.name = kEnvelopeTab,
@@ -351,13 +324,13 @@ std::vector<ControlSpec> controls() {
          .at = {4, 16},
          .parent = kSheet,
          .text = q("Настройка  печати уведомления")},
-        button("?OK", 13, "disk.ico", "Сохранить и выйти"),
-        button("?CANCEL", 44, "arow.ico", "Выйти без сохранения"),
-        button("?HELP", 75, "lampa.ico", "Помощь"),
+        iconButton("?OK", {13, 273, 15, 14}, "disk.ico", "Сохранить и выйти"),
+        iconButton("?CANCEL", {44, 273, 15, 14}, "arow.ico", "Выйти без сохранения"),
+        iconButton("?HELP", {75, 273, 15, 14}, "lampa.ico", "Помощь"),
         // Beyond the form's design: what a clerk fitting stationery needs before saving.
-        button("?PAGEVIEW", 106, "BULLETS.ICO", "Показать, как ляжет печать"),
-        button("?TESTPAGE", 137, "printer.ico",
-               "Пробная печать: сетка 10 мм и рамки на чистом листе"),
+        iconButton("?PAGEVIEW", {106, 273, 15, 14}, "BULLETS.ICO", "Показать, как ляжет печать"),
+        iconButton("?TESTPAGE", {137, 273, 15, 14}, "printer.ico",
+                   "Пробная печать: сетка 10 мм и рамки на чистом листе"),
     };
     for (auto part : {envelopeTab(), notificationTab()})
         table.insert(table.end(), part.begin(), part.end());

@@ -5,19 +5,25 @@
 #include "ui/Icons.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <cmath>
 #include <functional>
@@ -26,6 +32,8 @@ namespace tarvi {
 
 namespace {
 const char kDesignRect[] = "tarviDesignRect";
+// On a part of a window that keeps its own controls in proportion.
+const char kOwnProportions[] = "tarviOwnProportions";
 
 // A bordered, filled rectangle drawn in its own colours: given through the palette they would
 // pass on to the controls lying on it.
@@ -98,6 +106,7 @@ QWidget* make(QWidget& parent, const ControlSpec& c) {
     case K::Prompt: {
         auto* l = new QLabel(c.text, &parent);
         l->setAttribute(Qt::WA_TranslucentBackground, !c.background);
+        l->setWordWrap(c.wordWrap);
         return l;
     }
     case K::Picture: {
@@ -115,6 +124,7 @@ QWidget* make(QWidget& parent, const ControlSpec& c) {
             e->setAlignment(c.alignment);
         e->setReadOnly(c.readOnly);
         e->setFrame(!c.frameless);
+        e->setPlaceholderText(c.text);
         return e;
     }
     case K::SpinBox: {
@@ -170,6 +180,25 @@ QWidget* make(QWidget& parent, const ControlSpec& c) {
         return new QWidget(&parent);
     case K::ScrollBar:
         return new QScrollBar(Qt::Vertical, &parent);
+    case K::ComboBox:
+        return new QComboBox(&parent);
+    case K::Table: {
+        auto* t = new QTableWidget(0, int(c.headings.size()), &parent);
+        t->setHorizontalHeaderLabels(c.headings);
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        t->verticalHeader()->hide();
+        // The headings keep the style's own font, not the window's.
+        for (QHeaderView* header : {t->horizontalHeader(), t->verticalHeader()})
+            header->setFont(QApplication::font(header));
+        return t;
+    }
+    case K::ProgressBar: {
+        auto* b = new QProgressBar(&parent);
+        b->setRange(0, int(c.maximum));
+        if (!c.text.isEmpty())
+            b->setFormat(c.text);
+        return b;
+    }
     }
     return nullptr;
 }
@@ -182,6 +211,15 @@ bool isTransparentPrompt(const QWidget* w) {
 bool isPicture(const QWidget* w) {
     auto* label = qobject_cast<const QLabel*>(w);
     return label && !label->pixmap().isNull();
+}
+
+// Whether `control` is kept in proportion by `window`, not by a part between them that keeps
+// its own.
+bool ownedBy(const QWidget& control, const QWidget& window) {
+    for (const QWidget* w = control.parentWidget(); w && w != &window; w = w->parentWidget())
+        if (w->property(kOwnProportions).isValid())
+            return false;
+    return true;
 }
 
 // A tab page gets its size from its sheet only when shown; until then it is the sheet's inside.
@@ -292,16 +330,42 @@ void settle(std::span<const ControlSpec> table, const Controls& controls) {
 
 } // namespace
 
-ControlSpec prompt(QString name, QString text, int x, int y, QString parent, int points, int weight,
-                   std::optional<QColor> colour) {
-    return {.name = std::move(name),
+ControlSpec prompt(QAnyStringView name, QAnyStringView text, int x, int y, QAnyStringView parent,
+                   int points, int weight, std::optional<QColor> colour) {
+    return {.name = name.toString(),
             .kind = ControlKind::Prompt,
             .at = {x, y},
-            .parent = std::move(parent),
-            .text = std::move(text),
+            .parent = parent.toString(),
+            .text = text.toString(),
             .points = points,
             .weight = weight,
             .foreground = colour};
+}
+
+ControlSpec iconButton(QAnyStringView name, Dlu at, QAnyStringView icon, QAnyStringView tooltip,
+                       QAnyStringView parent) {
+    return {.name = name.toString(),
+            .kind = ControlKind::IconButton,
+            .at = at,
+            .parent = parent.toString(),
+            .tooltip = tooltip.toString(),
+            .picture = icon.toString()};
+}
+
+ControlSpec picture(QAnyStringView name, Dlu at, QAnyStringView file, QAnyStringView parent) {
+    return {.name = name.toString(),
+            .kind = ControlKind::Picture,
+            .at = at,
+            .parent = parent.toString(),
+            .picture = file.toString()};
+}
+
+ControlSpec group(QAnyStringView name, Dlu at, QAnyStringView title, QAnyStringView parent) {
+    return {.name = name.toString(),
+            .kind = ControlKind::Group,
+            .at = at,
+            .parent = parent.toString(),
+            .text = title.toString()};
 }
 
 QRect Dlu::px() const {
@@ -365,7 +429,7 @@ void ProportionalResizer::apply() {
     // buttons move with the window but keep their size.
     for (QWidget* child : m_window.findChildren<QWidget*>()) {
         const QVariant v = child->property(kDesignRect);
-        if (!v.isValid())
+        if (!v.isValid() || !ownedBy(*child, m_window))
             continue;
         const QRect r =
             dlu::toPx(v.toRect().x(), v.toRect().y(), v.toRect().width(), v.toRect().height());
@@ -378,4 +442,32 @@ void ProportionalResizer::apply() {
     }
 }
 
+namespace {
+
+// Scales the controls of the part it watches whenever the part is resized.
+class ProportionKeeper : public QObject {
+  public:
+    ProportionKeeper(QWidget& part, QSize designDlu)
+        : QObject(&part), m_part(part), m_design(designDlu) {
+        part.setProperty(kOwnProportions, true);
+        part.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_part && event->type() == QEvent::Resize)
+            ProportionalResizer(m_part, m_design).apply();
+        return false;
+    }
+
+  private:
+    QWidget& m_part;
+    QSize m_design;
+};
+
+} // namespace
+
+void keepInProportion(QWidget& part, QSize designDlu) {
+    new ProportionKeeper(part, designDlu);
+}
 } // namespace tarvi

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QColor>
 #include <QHash>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <optional>
 #include <span>
@@ -29,7 +31,7 @@ struct Dlu {
 enum class ControlKind {
     Prompt,      // a text: prompts, captions
     Picture,     // an image file ("krep.gif")
-    Entry,       // a line of text
+    Entry,       // a line of text; `text` is shown while it is empty
     SpinBox,     // a decimal number with `decimals` places, `minimum` to `maximum` by `step`
     IconButton,  // a flat button showing an icon
     LatchButton, // an icon button that stays pressed
@@ -45,6 +47,9 @@ enum class ControlKind {
                  // controls may lie on it
     PaintedArea, // a plain area a window paints itself
     ScrollBar,   // a vertical scroll bar
+    ComboBox,    // a list to choose from; the window fills it
+    Table,       // rows of read-only cells under `headings`; the window fills it
+    ProgressBar, // how far a long piece of work has got, 0 to `maximum`; `text` its format
 };
 
 // How a control shows a field of a record buffer, and takes it back.
@@ -80,12 +85,14 @@ struct ControlSpec {
     bool hidden = false;
     bool takesFocus = true;
     bool frameless = false; // entries
+    bool wordWrap = false;  // prompts: the text broken into lines within the width
     int value = 0;          // Radio
     double minimum = 0;
     double maximum = 0;
     int decimals = 0;
-    double step = 0;        // 0: one unit of the last place
-    bool blankZero = false; // spin boxes: 0 shows as an empty box
+    double step = 0;           // 0: one unit of the last place
+    bool blankZero = false;    // spin boxes: 0 shows as an empty box
+    QStringList headings = {}; // tables: the columns' headings
     FieldBind bind = {};
 };
 
@@ -111,8 +118,17 @@ class Controls {
 };
 
 // A prompt or caption at a design place, as large as its text.
-ControlSpec prompt(QString name, QString text, int x, int y, QString parent = {}, int points = 8,
-                   int weight = 700, std::optional<QColor> colour = {});
+ControlSpec prompt(QAnyStringView name, QAnyStringView text, int x, int y,
+                   QAnyStringView parent = {}, int points = 8, int weight = 700,
+                   std::optional<QColor> colour = {});
+// A flat button showing an icon; its tooltip is also the status-bar message.
+ControlSpec iconButton(QAnyStringView name, Dlu at, QAnyStringView icon, QAnyStringView tooltip,
+                       QAnyStringView parent = {});
+// An image file at a design place; without a file, the window sets one later.
+ControlSpec picture(QAnyStringView name, Dlu at, QAnyStringView file = {},
+                    QAnyStringView parent = {});
+// A frame with a title around controls.
+ControlSpec group(QAnyStringView name, Dlu at, QAnyStringView title, QAnyStringView parent = {});
 
 // Builds the controls of a table onto `window`, each at its design place on its parent, and
 // adds them to `controls`. Parents come before the controls on them.
@@ -124,7 +140,8 @@ void setUpWindow(QWidget& window, const QString& icon, int points, QSize designD
                  const QString& backgroundPicture = {});
 
 // Keeps every child of a window at its design rectangle scaled by how much the window grew;
-// never below the design size.
+// never below the design size. The controls of a part that keeps its own proportions are left
+// to it.
 class ProportionalResizer {
   public:
     ProportionalResizer(QWidget& window, QSize designDlu);
@@ -137,4 +154,7 @@ class ProportionalResizer {
     QSize m_design;
 };
 
+// Keeps the controls on `part` in proportion as it grows, never below `designDlu`: for a part
+// of a window whose size the window's layout sets (a wizard page), not the window's design.
+void keepInProportion(QWidget& part, QSize designDlu);
 } // namespace tarvi

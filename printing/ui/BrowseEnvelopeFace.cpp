@@ -56,14 +56,6 @@ ControlSpec frame(const char* name, Dlu at) {
         .name = QLatin1String(name), .kind = K::Box, .at = at, .parent = kBox, .foreground = kGrey};
 }
 
-ControlSpec picture(QString name, Dlu at, const char* file = "") {
-    return {.name = std::move(name),
-            .kind = K::Picture,
-            .at = at,
-            .parent = kBox,
-            .picture = QLatin1String(file)};
-}
-
 } // namespace
 
 std::vector<ControlSpec> browseControls() {
@@ -85,7 +77,7 @@ std::vector<ControlSpec> browseControls() {
         entry("?OTK:INDEX1", {374, 121, 40, 8}, "Индекс",
               {.as = As::Number, .field = &otk::INDEX1, .digits = 6, .related = true},
               QStringLiteral("?BOX2")),
-        picture(QStringLiteral("?IMAGE7"), {229, 122, 121, 74}, "parus22.jpg"),
+        picture(u"?IMAGE7", {229, 122, 121, 74}, "parus22.jpg", kBox),
         caption("?STRING5", "Кому", 373, 141),
         entry("?KOM:KOMU1", {389, 141, 185, 8}, "Кому", recipient(kom::KOMU1)),
         entry("?KOM:KOMU2", {377, 152, 197, 8}, "Кому", recipient(kom::KOMU2)),
@@ -97,7 +89,7 @@ std::vector<ControlSpec> browseControls() {
         frame("?BOX3", {375, 206, 48, 13}),
         entry("?KOM:INDEX2", {379, 209, 40, 8}, "Индекс назначения",
               {.as = As::Number, .field = &kom::INDEX2, .digits = 6}, QStringLiteral("?BOX3")),
-        picture(QStringLiteral("?IMAGE8"), {225, 200, 99, 30}, "c5.gif"),
+        picture(u"?IMAGE8", {225, 200, 99, 30}, "c5.gif", kBox),
     };
     int n = 0;
     // Under the address lines, then the stamp corner: across and down.
@@ -111,7 +103,8 @@ std::vector<ControlSpec> browseControls() {
                         .parent = kBox});
     // The stencil's pictures, empty until an index is shown.
     for (int d = 0; d < 6; ++d)
-        face.push_back(picture(QStringLiteral("?IMAGE%1").arg(d + 1), {kDigitX[d], 210, 10, 16}));
+        face.push_back(
+            picture(QStringLiteral("?IMAGE%1").arg(d + 1), {kDigitX[d], 210, 10, 16}, {}, kBox));
     return face;
 }
 

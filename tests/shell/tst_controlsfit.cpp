@@ -4,9 +4,11 @@
 
 #include "addressbook/BrowseTree.h"
 #include "addressbook/EnvelopeBrowse.h"
+#include "addressbook/FindWindow.h"
 #include "addressbook/RecipientForm.h"
 #include "addressbook/SenderForm.h"
 #include "addressbook/SenderRecipientBrowse.h"
+#include "addressbook/TableWizard.h"
 #include "layouts/LayoutBrowse.h"
 #include "layouts/LayoutForm.h"
 #include "shell/MainFrame.h"
@@ -19,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWizard>
 
 using namespace tarvi;
 
@@ -164,6 +168,9 @@ class TestControlsFit : public QObject {
     void cleanupTestCase();
     void nothingCutOrCovered_data();
     void nothingCutOrCovered();
+    void findWindowFits();
+    void tableWizardPagesFit_data();
+    void tableWizardPagesFit();
 
   private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -274,6 +281,71 @@ void TestControlsFit::nothingCutOrCovered() {
     if (form)
         QVERIFY(form->cancel());
     // One line each: QTest cuts a long message short.
+    for (const QString& fault : faults)
+        qWarning("%s", qPrintable(fault));
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("%1 controls cut or covered").arg(faults.size())));
+}
+
+void TestControlsFit::findWindowFits() {
+    QVERIFY(testing::triggerMenuItem(*m_frame, QStringLiteral("Найти…")));
+    FindWindow* find = nullptr;
+    QTRY_VERIFY((find = m_frame->findChild<FindWindow*>()));
+    // Once the search is prepared, as the clerk mostly sees it.
+    QTRY_VERIFY(find->control<QWidget>(QStringLiteral("?PROGRESS")).isHidden());
+    QCOMPARE(find->size(), find->minimumSize());
+    const QStringList faults = faultsOf(*find);
+    find->parentWidget()->close();
+    for (const QString& fault : faults)
+        qWarning("%s", qPrintable(fault));
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QStringLiteral("%1 controls cut or covered").arg(faults.size())));
+}
+
+void TestControlsFit::tableWizardPagesFit_data() {
+    QTest::addColumn<int>("page");
+    QTest::newRow("file") << int(TableWizard::FilePage);
+    QTest::newRow("format") << int(TableWizard::FormatPage);
+    QTest::newRow("mapping") << int(TableWizard::MappingPage);
+    QTest::newRow("sender") << int(TableWizard::SenderPage);
+    QTest::newRow("check") << int(TableWizard::CheckPage);
+    QTest::newRow("load") << int(TableWizard::LoadPage);
+}
+
+// The rows walk one wizard through its pages, each row one page further.
+void TestControlsFit::tableWizardPagesFit() {
+    QFETCH(int, page);
+    TableWizard* window = m_frame->findChild<TableWizard*>();
+    if (!window) {
+        QFile file(m_dir->filePath(QStringLiteral("t.csv")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Кому;Куда;Индекс\r\nОрлову;ул. Мира, 1;614000\r\n");
+        file.close();
+        QVERIFY(testing::triggerMenuItem(*m_frame,
+                                         QStringLiteral("Загрузить получателей из таблицы…")));
+        QTRY_VERIFY((window = m_frame->findChild<TableWizard*>()));
+        window->wizard()
+            ->currentPage()
+            ->findChild<QLineEdit*>(QStringLiteral("?FILE"))
+            ->setText(file.fileName());
+    }
+    QWizard& wizard = *window->wizard();
+    while (wizard.currentId() < page) {
+        QWizardPage* current = wizard.currentPage();
+        if (auto* senders = current->findChild<QTableView*>(QStringLiteral("?SENDERS")))
+            senders->selectRow(0);
+        QTRY_VERIFY(current->isComplete());
+        QTest::mouseClick(
+            wizard.button(current->isCommitPage() ? QWizard::CommitButton : QWizard::NextButton),
+            Qt::LeftButton);
+        QTRY_VERIFY(wizard.currentPage() != current);
+    }
+    QCOMPARE(wizard.currentId(), page);
+    QTRY_VERIFY(wizard.currentPage()->isComplete());
+    QCOMPARE(window->size(), window->minimumSize());
+    const QStringList faults = faultsOf(*wizard.currentPage());
+    if (page == TableWizard::LoadPage)
+        window->parentWidget()->close();
     for (const QString& fault : faults)
         qWarning("%s", qPrintable(fault));
     QVERIFY2(faults.isEmpty(),

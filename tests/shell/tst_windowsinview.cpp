@@ -3,9 +3,11 @@
 // runs with (CTest runs it at 1024 × 768 and at 1920 × 1080).
 
 #include "addressbook/EnvelopeBrowse.h"
+#include "addressbook/FindWindow.h"
 #include "addressbook/RecipientForm.h"
 #include "addressbook/SenderForm.h"
 #include "addressbook/SenderRecipientBrowse.h"
+#include "addressbook/TableWizard.h"
 #include "layouts/LayoutBrowse.h"
 #include "layouts/LayoutForm.h"
 #include "shell/MainFrame.h"
@@ -37,6 +39,8 @@ class TestWindowsInView : public QObject {
     void arrangingNeverShrinksBelowDesign_data();
     void arrangingNeverShrinksBelowDesign();
     void maximisedWindowLeavesTheOthersAsDesigned();
+    void findAndWizardInView_data();
+    void findAndWizardInView();
 };
 
 namespace {
@@ -242,6 +246,53 @@ void TestWindowsInView::maximisedWindowLeavesTheOthersAsDesigned() {
     for (const char* section : {"Updateotkogo", "BrowseLast"})
         QCOMPARE(ini.value(QLatin1String(section) + QStringLiteral("/Maximize")).toString(),
                  QStringLiteral("No"));
+    frame.close();
+}
+
+void TestWindowsInView::findAndWizardInView_data() {
+    QTest::addColumn<bool>("restart");
+    QTest::addColumn<QString>("menuItem");
+    QTest::addColumn<QString>("section");
+    for (const bool restart : {false, true}) {
+        const char* when = restart ? "restart with a smaller frame" : "first start";
+        QTest::addRow("find window, %s", when)
+            << restart << QStringLiteral("Найти…") << QStringLiteral("Find");
+        QTest::addRow("table wizard, %s", when)
+            << restart << QStringLiteral("Загрузить получателей из таблицы…")
+            << QStringLiteral("LoadTable");
+    }
+}
+
+// The find window and the table wizard open whole, their buttons in view, never below their
+// design size.
+void TestWindowsInView::findAndWizardInView() {
+    QFETCH(bool, restart);
+    QFETCH(QString, menuItem);
+    QFETCH(QString, section);
+    QTemporaryDir dir;
+    PlacementSettings settings(dir.filePath(QStringLiteral("vardelo.INI")));
+    if (restart) {
+        settings.write(QStringLiteral("Main"), {false, false, QPoint(0, 0), QSize(300, 200)}, true);
+        settings.write(section, {false, false, QPoint(700, 500), QSize(300, 200)}, true);
+    }
+    Context mainContext(dir.path(), std::make_unique<ScriptedReporter>());
+    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")),
+                    StoreAddress::folder(dir.path()));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QVERIFY(testing::triggerMenuItem(frame, menuItem));
+    ProcedureWindow* window = nullptr;
+    QTRY_VERIFY((window = frame.findChild<FindWindow*>()) ||
+                (window = frame.findChild<TableWizard*>()));
+    testing::runPostedEvents();
+    QMdiArea& mdi = *frame.mdiArea();
+    QVERIFY(window->width() >= window->minimumWidth() &&
+            window->height() >= window->minimumHeight());
+    QVERIFY2(inView(mdi, *window), qPrintable(QStringLiteral("%1×%2 in a %3×%4 area")
+                                                  .arg(window->width())
+                                                  .arg(window->height())
+                                                  .arg(mdi.viewport()->width())
+                                                  .arg(mdi.viewport()->height())));
     frame.close();
 }
 

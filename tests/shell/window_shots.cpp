@@ -18,13 +18,17 @@
 #include "ui/context/WindowPlacement.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWizard>
 
 using namespace tarvi;
 
@@ -141,6 +145,26 @@ int main(int argc, char** argv) {
     trigger(frame, QStringLiteral("&Файл"), QStringLiteral("Загрузить получателей из таблицы…"));
     if (auto* wizard = waitFor<TableWizard>(frame)) {
         shoot(*wizard, QStringLiteral("tablewizard"));
+        // Every page up to the checks, on a small table; the load itself writes, so it stays out.
+        const QString table = dir.filePath(QStringLiteral("t.csv"));
+        QFile file(table);
+        file.open(QIODevice::WriteOnly);
+        file.write(
+            "Кому;Куда;Индекс\r\nОрлову;ул. Мира, 1;614000\r\nПетрову;пр. Ленина, 2;101000\r\n");
+        file.close();
+        wizard->wizard()
+            ->currentPage()
+            ->findChild<QLineEdit*>(QStringLiteral("?FILE"))
+            ->setText(table);
+        for (const char* page : {"tablewizard-format", "tablewizard-mapping", "tablewizard-sender",
+                                 "tablewizard-check"}) {
+            if (auto* senders = wizard->wizard()->currentPage()->findChild<QTableWidget*>(
+                    QStringLiteral("?SENDERS")))
+                senders->selectRow(0);
+            wizard->wizard()->next();
+            QTest::qWait(300);
+            shoot(*wizard, QLatin1String(page));
+        }
         closeWindow(wizard);
     }
     frame.close();
