@@ -201,7 +201,10 @@ ProcedureWindow* Workspace::call(ProcedureWindow& caller, FormRequest request,
     QMdiSubWindow* frame = open(window);
     caller.addDependent(frame);
     QPointer<QWidget> guard(callerFrame);
-    QObject::connect(frame, &QObject::destroyed, &caller, [guard, result, done] {
+    const std::weak_ptr<const bool> workspace = m_alive;
+    QObject::connect(frame, &QObject::destroyed, &caller, [guard, workspace, result, done] {
+        if (workspace.expired())
+            return;
         if (guard) {
             guard->setEnabled(true);
             // The caller comes back to the front, active, however the called window ended:

@@ -41,7 +41,8 @@ class Workspace {
     ProcedureWindow* startOnNewContext(const Factory& create);
 
     // Calls a procedure on the caller's context with a request. The caller is disabled while
-    // the called window is open; `done` receives how it ended when it has closed.
+    // the called window is open; `done` receives how it ended when it has closed, unless the
+    // workspace has gone first (the frame closing with the window still open).
     using CalledFactory = std::function<ProcedureWindow*(Context&)>;
     ProcedureWindow* call(ProcedureWindow& caller, FormRequest request, const CalledFactory& create,
                           std::function<void(const FormResult&)> done);
@@ -64,6 +65,8 @@ class Workspace {
     PlacementSettings& m_settings;
     HelpSystem& m_help;
     StoreAddress m_store;
+    // Expires with the workspace, so that windows taken down after it answer no caller.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 } // namespace tarvi

@@ -49,6 +49,7 @@ class TestListFormCall : public QObject {
     void followsTheForm_data();
     void followsTheForm();
     void refusedPreparationCallsNoForm();
+    void formOutlivingTheWorkspaceAnswersNoOne();
 };
 
 void TestListFormCall::followsTheForm_data() {
@@ -141,6 +142,31 @@ void TestListFormCall::refusedPreparationCallsNoForm() {
     QVERIFY(list->parentWidget()->isEnabled());
     QCOMPARE(bench.mdi->subWindowList().size(), 1);
     QCOMPARE(returned, 0);
+}
+
+// The frame closing with a form open takes down its workspace before its windows: the form's
+// going must not reach a list whose frame is half gone.
+void TestListFormCall::formOutlivingTheWorkspaceAnswersNoOne() {
+    WindowBench bench(QSize(1000, 700));
+    auto* list = new ProcedureWindow(
+        std::make_unique<Context>(bench.store(), std::make_unique<ScriptedReporter>()),
+        QStringLiteral("Browseotkogo1"), true);
+    bench.workspace->open(list);
+    QPointer<StubForm> form;
+    int returned = 0;
+    FormCallSteps formSteps;
+    formSteps.prepare = [&](Request) -> Workspace::CalledFactory {
+        return [&](Context& c) { return form = new StubForm(c); };
+    };
+    formSteps.returned = [&](Request, const FormResult&) { ++returned; };
+    formSteps.move = [](int) { return true; };
+    ListFormCall call(*list, *bench.workspace, formSteps);
+    call.start(Request::Change);
+    QVERIFY(form);
+    bench.workspace.reset();
+    delete form->parentWidget();
+    QCOMPARE(returned, 0);
+    QVERIFY(!list->parentWidget()->isEnabled());
 }
 
 QTEST_MAIN(TestListFormCall)
