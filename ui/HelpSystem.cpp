@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
@@ -12,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QShortcut>
 #include <QThread>
+#include <QTimer>
 
 namespace tarvi {
 
@@ -34,17 +36,22 @@ HelpSystem::~HelpSystem() {
     // The full-text index is written on a thread that reports back to this one: it is stopped
     // and its end awaited with events running, or the engine would wait for it for ever.
     if (m_indexing) {
-        m_engine->searchEngine()->cancelIndexing();
-        const QDeadlineTimer deadline(kIndexingStopMs);
-        while (m_indexing && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QHelpSearchEngine* search = m_engine->searchEngine();
+        QEventLoop untilStopped;
+        connect(search, &QHelpSearchEngine::indexingFinished, &untilStopped, &QEventLoop::quit);
+        QTimer::singleShot(kIndexingStopMs, &untilStopped, &QEventLoop::quit);
+        search->cancelIndexing();
+        if (m_indexing)
+            untilStopped.exec();
     }
     waitForReaders();
 }
 
 // The engine reads its contents and index on threads that use its collection as they start;
 // its destructor frees the collection before it waits for them, so a help system closed just
-// after it began would have them read freed memory. Their end is awaited first, without events.
+// after it began would have them read freed memory. Their end is awaited first, without events:
+// the models tell of it only by queued signals, which would run this object's slots half
+// destroyed, so their state is looked at every few milliseconds, for as long as a start takes.
 void HelpSystem::waitForReaders() {
     const QDeadlineTimer deadline(kIndexingStopMs);
     while ((m_engine->contentModel()->isCreatingContents() ||
