@@ -1,0 +1,105 @@
+#include "book/PostalId.h"
+
+#include <array>
+
+namespace tarvi::postalid {
+
+namespace {
+
+constexpr int kDomesticLength = 14;
+constexpr int kInternationalLength = 13;
+constexpr int kSerialDigits = 8;
+constexpr int kLastSerial = 99'999'999;
+
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool isLatinCapital(QChar c) {
+    return c >= u'A' && c <= u'Z';
+}
+
+bool allDigits(QStringView s) {
+    for (QChar c : s)
+        if (!isDigit(c))
+            return false;
+    return true;
+}
+
+} // namespace
+
+Form formOf(QStringView id) {
+    if (id.isEmpty())
+        return Form::None;
+    if (id.size() == kDomesticLength && allDigits(id))
+        return Form::Domestic;
+    if (id.size() == kInternationalLength && isLatinCapital(id[0]) && isLatinCapital(id[1]) &&
+        allDigits(id.mid(2, kSerialDigits + 1)) && isLatinCapital(id[11]) &&
+        isLatinCapital(id[12]))
+        return Form::International;
+    return Form::Malformed;
+}
+
+// The UPU's S10 rule: weights 8 6 4 2 3 5 9 7, eleven less the sum's remainder by eleven, with
+// 10 written as 0 and 11 as 5.
+int internationalCheckDigit(QStringView serial) {
+    static constexpr std::array<int, kSerialDigits> kWeights{8, 6, 4, 2, 3, 5, 9, 7};
+    int sum = 0;
+    for (int i = 0; i < kSerialDigits; ++i)
+        sum += (serial[i].unicode() - u'0') * kWeights[i];
+    const int check = 11 - sum % 11;
+    return check == 10 ? 0 : check == 11 ? 5 : check;
+}
+
+QString warning(QStringView id) {
+    switch (formOf(id)) {
+    case Form::None:
+    case Form::Domestic:
+        return {};
+    case Form::International: {
+        const int expected = internationalCheckDigit(id.mid(2, kSerialDigits));
+        if (id[10].unicode() - u'0' == expected)
+            return {};
+        return QStringLiteral("Контрольная цифра не сходится: по серийному номеру она %1")
+            .arg(expected);
+    }
+    case Form::Malformed:
+        break;
+    }
+    return QStringLiteral("Идентификатор пишется 14 цифрами (внутренний) или двумя латинскими "
+                          "буквами, девятью цифрами и двумя буквами (международный)");
+}
+
+Range consecutive(QStringView first, int count) {
+    switch (formOf(first)) {
+    case Form::International:
+        break;
+    case Form::Domestic:
+        return {{},
+                QStringLiteral("Контрольную цифру внутреннего идентификатора программа не "
+                               "рассчитывает: впишите номера с ярлыков в карточки получателей.")};
+    default:
+        return {{}, QStringLiteral("Первый идентификатор диапазона записан неверно. ") +
+                        warning(first) + u'.'};
+    }
+    if (const QString wrong = warning(first); !wrong.isEmpty())
+        return {{}, QStringLiteral("Первый идентификатор диапазона: ") + wrong + u'.'};
+    const int start = first.mid(2, kSerialDigits).toInt();
+    if (count > 0 && start > kLastSerial - (count - 1))
+        return {{}, QStringLiteral("От %1 серийных номеров хватит на %2 отправлений, а их %3.")
+                        .arg(first)
+                        .arg(kLastSerial - start + 1)
+                        .arg(count)};
+    Range range;
+    const QStringView service = first.first(2);
+    const QStringView country = first.last(2);
+    for (int i = 0; i < count; ++i) {
+        const QString serial =
+            QStringLiteral("%1").arg(start + i, kSerialDigits, 10, QLatin1Char('0'));
+        range.ids << service.toString() + serial + QString::number(internationalCheckDigit(serial)) +
+                         country.toString();
+    }
+    return range;
+}
+
+} // namespace tarvi::postalid
