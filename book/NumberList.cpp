@@ -1,7 +1,6 @@
 #include "book/NumberList.h"
 
 #include <QList>
-
 #include <algorithm>
 #include <optional>
 
@@ -38,8 +37,7 @@ NumberList NumberList::parse(QStringView text) {
             return refused(QStringLiteral("\"%1\" is not a record number or a range such as 10-25")
                                .arg(part.toString()));
         if (*to < *from)
-            return refused(
-                QStringLiteral("the range \"%1\" runs backwards").arg(part.toString()));
+            return refused(QStringLiteral("the range \"%1\" runs backwards").arg(part.toString()));
         total += *to - *from + 1;
         if (total > kMostNumbers)
             return refused(QStringLiteral("the list names more than %1 records").arg(kMostNumbers));

@@ -34,8 +34,7 @@ Form formOf(QStringView id) {
     if (id.size() == kDomesticLength && allDigits(id))
         return Form::Domestic;
     if (id.size() == kInternationalLength && isLatinCapital(id[0]) && isLatinCapital(id[1]) &&
-        allDigits(id.mid(2, kSerialDigits + 1)) && isLatinCapital(id[11]) &&
-        isLatinCapital(id[12]))
+        allDigits(id.mid(2, kSerialDigits + 1)) && isLatinCapital(id[11]) && isLatinCapital(id[12]))
         return Form::International;
     return Form::Malformed;
 }
@@ -79,25 +78,27 @@ Range consecutive(QStringView first, int count) {
                 QStringLiteral("Контрольную цифру внутреннего идентификатора программа не "
                                "рассчитывает: впишите номера с ярлыков в карточки получателей.")};
     default:
-        return {{}, QStringLiteral("Первый идентификатор диапазона записан неверно. ") +
-                        warning(first) + u'.'};
+        return {{},
+                QStringLiteral("Первый идентификатор диапазона записан неверно. ") +
+                    warning(first) + u'.'};
     }
     if (const QString wrong = warning(first); !wrong.isEmpty())
         return {{}, QStringLiteral("Первый идентификатор диапазона: ") + wrong + u'.'};
     const int start = first.mid(2, kSerialDigits).toInt();
     if (count > 0 && start > kLastSerial - (count - 1))
-        return {{}, QStringLiteral("От %1 серийных номеров хватит на %2 отправлений, а их %3.")
-                        .arg(first)
-                        .arg(kLastSerial - start + 1)
-                        .arg(count)};
+        return {{},
+                QStringLiteral("От %1 серийных номеров хватит на %2 отправлений, а их %3.")
+                    .arg(first)
+                    .arg(kLastSerial - start + 1)
+                    .arg(count)};
     Range range;
     const QStringView service = first.first(2);
     const QStringView country = first.last(2);
     for (int i = 0; i < count; ++i) {
         const QString serial =
             QStringLiteral("%1").arg(start + i, kSerialDigits, 10, QLatin1Char('0'));
-        range.ids << service.toString() + serial + QString::number(internationalCheckDigit(serial)) +
-                         country.toString();
+        range.ids << service.toString() + serial +
+                         QString::number(internationalCheckDigit(serial)) + country.toString();
     }
     return range;
 }

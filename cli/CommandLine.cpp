@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "book/NumberList.h"
 #include "cli/DataTransfer.h"
 #include "cli/FindVerb.h"
 #include "cli/JsonRecord.h"
@@ -7,6 +8,7 @@
 #include "cli/TableLoadCommand.h"
 #include "cli/TerminalProgress.h"
 #include "printing/BatchPrint.h"
+#include "printing/MailingListRun.h"
 #include "printing/PdfTarget.h"
 #include "storage/DataFiles.h"
 
@@ -41,15 +43,21 @@ const char kUsage[] =
     "        Add the rows of a CSV file or an .xlsx workbook as recipients of sender ID1,\n"
     "        all or nothing, after checking every row. A flagged row refuses the table\n"
     "        (exit status 2) unless --skip-bad; --check only lists them (exit status 3).\n"
-    "  print envelope|front|back --sender ID1 (--recipient ID2 | --all) --pdf FILE\n"
-    "        [--dir DIR | --store URL]\n"
+    "  print envelope|front|back --sender ID1 (--recipient ID2 | --recipients LIST | --all)\n"
+    "        --pdf FILE [--dir DIR | --store URL]\n"
     "        Print the envelope, or the front or the back of the delivery-notification\n"
-    "        form 119, of one recipient or of every recipient of a sender (one page each)\n"
-    "        into a PDF file. With --all the backs come in the same order as the fronts.\n"
-    "  print envelope|front|back --sender ID1 (--recipient ID2 | --all) --check\n"
-    "        [--dir DIR | --store URL]\n"
+    "        form 119, of one recipient, of a LIST of recipients (numbers and ranges:\n"
+    "        3,7,10-25) or of every recipient of a sender (one page each) into a PDF file.\n"
+    "        The pages come in recipient-number order, the same for all three pieces.\n"
+    "  print envelope|front|back --sender ID1 (--recipient ID2 | --recipients LIST | --all)\n"
+    "        --check [--dir DIR | --store URL]\n"
     "        Print nothing; list every recipient with a line too long for its place in\n"
     "        the current layout's fonts (it would be cut). Exit status 3 when there is one.\n"
+    "  print list103 --sender ID1 (--recipients LIST | --all) --pdf FILE [--number N]\n"
+    "        [--date DD.MM.YYYY] [--payment stamps|cashless|franking] [--dir DIR | --store URL]\n"
+    "        Print the lists of form 103 that the recipients' registered items are handed\n"
+    "        in with, each in two copies: one list for each kind and category of item,\n"
+    "        numbered from N (1 when not given), dated DD.MM.YYYY (today when not given).\n"
     "--dir DIR takes the data files of DIR (the working directory when neither is given);\n"
     "--store postgresql://… takes the tables on a PostgreSQL server instead.\n"
     "-- ends the options: what follows is taken as it stands (a TEXT that starts with -).\n"
@@ -89,7 +97,8 @@ struct Options {
     bool replace = false;
     QString encoding, delimiter, map;
     bool skipBad = false;
-    QString sender, recipient, pdf;
+    QString sender, recipient, recipients, pdf;
+    QString number, date, payment;
     bool all = false;
     bool check = false;
     QStringList positional;
@@ -126,6 +135,14 @@ Options parseOptions(const QStringList& args, int from) {
             o.sender = value();
         else if (a == QStringLiteral("--recipient"))
             o.recipient = value();
+        else if (a == QStringLiteral("--recipients"))
+            o.recipients = value();
+        else if (a == QStringLiteral("--number"))
+            o.number = value();
+        else if (a == QStringLiteral("--date"))
+            o.date = value();
+        else if (a == QStringLiteral("--payment"))
+            o.payment = value();
         else if (a == QStringLiteral("--pdf"))
             o.pdf = value();
         else if (a == QStringLiteral("--all"))
@@ -199,7 +216,9 @@ int runLoadTable(const Options& o) {
     if (o.positional.size() != 1)
         return usageError(
             QStringLiteral("data load-table takes one FILE (or - for standard input)"));
-    if (o.replace || !o.files.isEmpty() || !o.recipient.isEmpty() || !o.pdf.isEmpty() || o.all)
+    if (o.replace || !o.files.isEmpty() || !o.recipient.isEmpty() || !o.recipients.isEmpty() ||
+        !o.pdf.isEmpty() || o.all || !o.number.isEmpty() || !o.date.isEmpty() ||
+        !o.payment.isEmpty())
         return usageError(QStringLiteral("unexpected arguments for data load-table"));
     const tableloadcommand::Request request{
         storeOf(o),
@@ -226,9 +245,12 @@ int runData(const QStringList& args) {
     if (!o.encoding.isEmpty() || !o.delimiter.isEmpty() || !o.map.isEmpty() || o.skipBad)
         return usageError(QStringLiteral(
             "--encoding, --delimiter, --map and --skip-bad belong to data load-table"));
-    if (!o.sender.isEmpty() || !o.recipient.isEmpty() || !o.pdf.isEmpty() || o.all || o.check)
+    if (!o.sender.isEmpty() || !o.recipient.isEmpty() || !o.recipients.isEmpty() ||
+        !o.pdf.isEmpty() || o.all || o.check || !o.number.isEmpty() || !o.date.isEmpty() ||
+        !o.payment.isEmpty())
         return usageError(
-            QStringLiteral("--sender, --recipient, --pdf, --all and --check belong to print"));
+            QStringLiteral("--sender, --recipient, --recipients, --pdf, --all, "
+                           "--check, --number, --date and --payment belong to print"));
     QString errors;
     int status;
     if (args[2] == QStringLiteral("export")) {
@@ -303,43 +325,142 @@ int runFitCheck(const StoreAddress& store, const batchprint::Request& request) {
     return cut.empty() ? 0 : 3;
 }
 
+// The recipients a print names: one, a list, or every one of the sender. A listed number
+// with no record refuses the whole command line, before anything is written.
+struct Selection {
+    std::optional<std::int64_t> recipient;
+    std::vector<RecipientKey> pieces; // --recipients, or --all for the list of form 103
+    QString error;
+};
+
+Selection selectionOf(const Options& o, std::int64_t sender, const StoreAddress& store,
+                      bool listsOnly) {
+    const int given = int(!o.recipient.isEmpty()) + int(!o.recipients.isEmpty()) + int(o.all);
+    if (given != 1)
+        return {{},
+                {},
+                listsOnly ? QStringLiteral("give either --recipients LIST or --all")
+                          : QStringLiteral("give one of --recipient ID2, "
+                                           "--recipients LIST or --all")};
+    Selection selection;
+    if (!o.recipient.isEmpty()) {
+        if (listsOnly)
+            return {{}, {}, QStringLiteral("print list103 takes --recipients LIST or --all")};
+        selection.recipient = recordNumber(o.recipient);
+        if (!selection.recipient)
+            selection.error = QStringLiteral("--recipient needs a record number");
+        return selection;
+    }
+    StderrReporter reporter;
+    DataFiles files(store, reporter);
+    if (o.all) {
+        if (listsOnly)
+            selection.pieces = batchprint::recipientsOf(files, sender);
+        return selection;
+    }
+    const NumberList list = NumberList::parse(o.recipients);
+    if (!list.error.isEmpty())
+        return {{}, {}, QStringLiteral("--recipients: %1").arg(list.error)};
+    for (std::int64_t n : list.numbers)
+        selection.pieces.push_back({sender, n});
+    const std::vector<RecipientKey> missing = batchprint::missingOf(files, selection.pieces);
+    if (!missing.empty())
+        selection.error = QStringLiteral("--recipients: sender %1 has no recipient %2")
+                              .arg(sender)
+                              .arg(missing.front().recipient);
+    return selection;
+}
+
+std::optional<mailinglist::Payment> paymentOf(const QString& text) {
+    static const QHash<QString, mailinglist::Payment> kPayments = {
+        {QStringLiteral("stamps"), mailinglist::Payment::Stamps},
+        {QStringLiteral("cashless"), mailinglist::Payment::Cashless},
+        {QStringLiteral("franking"), mailinglist::Payment::Franking},
+    };
+    if (text.isEmpty())
+        return mailinglist::Payment::Stamps;
+    if (!kPayments.contains(text))
+        return std::nullopt;
+    return kPayments.value(text);
+}
+
+int runListPrint(const Options& o, const StoreAddress& store, std::vector<RecipientKey> pieces) {
+    if (o.check)
+        return usageError(QStringLiteral("print list103 has no --check"));
+    mailinglist::Request request{std::move(pieces), 1, QDate::currentDate(),
+                                 mailinglist::Payment::Stamps, o.pdf};
+    if (!o.number.isEmpty()) {
+        bool ok = false;
+        request.firstNumber = o.number.toInt(&ok);
+        if (!ok || request.firstNumber < 1)
+            return usageError(QStringLiteral("--number needs a list number from 1"));
+    }
+    if (!o.date.isEmpty()) {
+        request.date = QDate::fromString(o.date, QStringLiteral("dd.MM.yyyy"));
+        if (!request.date.isValid())
+            return usageError(QStringLiteral("--date needs a date such as 13.12.2026"));
+    }
+    const auto payment = paymentOf(o.payment);
+    if (!payment)
+        return usageError(QStringLiteral("--payment is stamps, cashless or franking"));
+    request.payment = *payment;
+    if (request.pieces.empty()) {
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(batchprint::kNoRecordsTitle),
+                     qUtf8Printable(batchprint::kNoRecordsText));
+        return 1;
+    }
+    StderrReporter reporter;
+    DataFiles files(store, reporter);
+    const mailinglist::Result result = mailinglist::printToPdf(files, request);
+    if (result.failed) {
+        printError(result.error);
+        return 1;
+    }
+    std::fprintf(stderr, "%d lists, %d pages\n", result.lists, result.pages);
+    return 0;
+}
+
 int runPrint(const QStringList& args) {
     static const QHash<QString, batchprint::Report> kReports = {
         {QStringLiteral("envelope"), batchprint::Report::Envelope},
         {QStringLiteral("front"), batchprint::Report::Front},
         {QStringLiteral("back"), batchprint::Report::Back},
     };
-    if (args.size() < 3 || !kReports.contains(args[2]))
-        return usageError(QStringLiteral("print needs envelope, front or back"));
+    const bool lists = args.size() >= 3 && args[2] == QStringLiteral("list103");
+    if (args.size() < 3 || (!lists && !kReports.contains(args[2])))
+        return usageError(QStringLiteral("print needs envelope, front, back or list103"));
     const Options o = parseOptions(args, 3);
     if (!o.error.isEmpty())
         return usageError(o.error);
     const auto sender = recordNumber(o.sender);
-    const auto recipient = recordNumber(o.recipient);
     if (!sender)
         return usageError(QStringLiteral("--sender needs a record number"));
-    if (o.all == !o.recipient.isEmpty())
-        return usageError(QStringLiteral("give either --recipient ID2 or --all"));
-    if (!o.all && !recipient)
-        return usageError(QStringLiteral("--recipient needs a record number"));
     if (o.pdf.isEmpty() == !o.check)
         return usageError(QStringLiteral("give either --pdf FILE or --check"));
     if (!o.positional.isEmpty() || o.replace || !o.files.isEmpty() || !o.encoding.isEmpty() ||
         !o.delimiter.isEmpty() || !o.map.isEmpty() || o.skipBad)
         return usageError(QStringLiteral("unexpected arguments for print"));
+    if (!lists && (!o.number.isEmpty() || !o.date.isEmpty() || !o.payment.isEmpty()))
+        return usageError(QStringLiteral("--number, --date and --payment belong to list103"));
     const StoreAddress store = storeOf(o);
+    if (!o.pdf.isEmpty()) {
+        // Checked before the data files are opened, so that a refused print writes nothing.
+        const QString refusal = pdfTargetRefusal(o.pdf, filesProtectedFromPdf(store.directory()));
+        if (!refusal.isEmpty()) {
+            printError(refusal);
+            return 1;
+        }
+    }
+    Selection selection = selectionOf(o, *sender, store, lists);
+    if (!selection.error.isEmpty())
+        return usageError(selection.error);
+    if (lists)
+        return runListPrint(o, store, std::move(selection.pieces));
 
-    batchprint::Request request{kReports.value(args[2]), *sender, o.all ? std::nullopt : recipient,
-                                o.pdf};
+    batchprint::Request request{kReports.value(args[2]), *sender, selection.recipient, o.pdf,
+                                std::move(selection.pieces)};
     if (o.check)
         return runFitCheck(store, request);
-
-    // Checked before the data files are opened, so that a refused print writes nothing.
-    const QString refusal = pdfTargetRefusal(o.pdf, filesProtectedFromPdf(store.directory()));
-    if (!refusal.isEmpty()) {
-        printError(refusal);
-        return 1;
-    }
 
     StderrReporter reporter;
     DataFiles files(store, reporter);

@@ -48,12 +48,15 @@ Result forEachPage(DataFiles& files, const Request& request,
         return {0, true, QStringLiteral("the data files cannot be opened")};
     }
     std::int64_t expected = 1;
-    if (!request.recipient)
+    if (!request.pieces.empty())
+        expected = std::int64_t(request.pieces.size());
+    else if (!request.recipient)
         files.komu().file().countKey(keys::KOM_K1, request.sender, expected);
 
     RecipientSelection selection =
-        request.recipient ? RecipientSelection::pair(files, request.sender, *request.recipient)
-                          : RecipientSelection::allOf(files, request.sender);
+        !request.pieces.empty() ? RecipientSelection::pieces(files, request.pieces)
+        : request.recipient ? RecipientSelection::pair(files, request.sender, *request.recipient)
+                            : RecipientSelection::allOf(files, request.sender);
     // Fronts and backs of a whole mailing come in the same order (KOM:K1), so that a stack of
     // printed fronts fed back in gets the matching backs.
     const std::unique_ptr<PageBuilder> builder = builderFor(request.report, files);
@@ -75,6 +78,7 @@ Result forEachPage(DataFiles& files, const Request& request,
         if (progress)
             progress(result.pages, expected);
     }
+    result.missing = selection.missing();
     if (selection.failed()) {
         result.failed = true;
         result.error = QStringLiteral("a recipient or its sender could not be read: %1")
@@ -85,6 +89,27 @@ Result forEachPage(DataFiles& files, const Request& request,
 }
 
 } // namespace
+
+std::vector<RecipientKey> recipientsOf(DataFiles& files, std::int64_t sender) {
+    std::vector<RecipientKey> keys;
+    if (!files.komuRelation().open())
+        return keys;
+    RecipientSelection all = RecipientSelection::allOf(files, sender);
+    while (all.next())
+        keys.push_back({sender, files.komu().buffer().number(kom::ID)});
+    files.komuRelation().close();
+    return keys;
+}
+
+std::vector<RecipientKey> missingOf(DataFiles& files, const std::vector<RecipientKey>& keys) {
+    if (!files.komuRelation().open())
+        return keys;
+    RecipientSelection listed = RecipientSelection::pieces(files, keys);
+    while (listed.next()) {
+    }
+    files.komuRelation().close();
+    return listed.missing();
+}
 
 Result printToPdf(DataFiles& files, const Request& request,
                   const std::function<void(std::int64_t, std::int64_t)>& progress) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/TextFit.h"
+#include "storage/RecipientKey.h"
 #include "storage/Schema.h"
 
 #include <QString>
@@ -12,8 +13,8 @@ namespace tarvi {
 
 class DataFiles;
 
-// Printing a report straight into a PDF file, without windows: one recipient pair, or every
-// recipient of a sender (a whole mailing).
+// Printing a report straight into a PDF file, without windows: one recipient pair, every
+// recipient of a sender (a whole mailing), or a list of recipients (a batch).
 namespace batchprint {
 
 // Shown when a run selects nothing.
@@ -29,17 +30,27 @@ struct Request {
     std::int64_t sender = 0;
     std::optional<std::int64_t> recipient; // empty: every recipient of the sender
     QString pdfPath;                       // unused by checkFit
+    // When not empty: these recipients, in this order, instead of `sender` and `recipient`.
+    std::vector<RecipientKey> pieces;
 };
 
 struct Result {
     int pages = 0;
     bool failed = false; // a read or write error; `error` says what
     QString error;
+    std::vector<RecipientKey> missing; // recipients of `pieces` that are no longer there
 };
 
 // `progress` receives (pages done, pages expected).
 Result printToPdf(DataFiles& files, const Request& request,
                   const std::function<void(std::int64_t, std::int64_t)>& progress = {});
+
+// Every recipient of `sender`, in recipient-number order; empty when the files cannot be read
+// (which has been reported).
+std::vector<RecipientKey> recipientsOf(DataFiles& files, std::int64_t sender);
+
+// The recipients of `keys` that the book does not hold.
+std::vector<RecipientKey> missingOf(DataFiles& files, const std::vector<RecipientKey>& keys);
 
 // A recipient whose printed lines would be cut.
 struct CutRecipient {

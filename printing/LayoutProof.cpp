@@ -38,6 +38,9 @@ MmRect placeOf(const CheckElement& e) {
 MmRect placeOf(const GuideElement& e) {
     return e.rect;
 }
+MmRect placeOf(const RuleElement& e) {
+    return e.rect;
+}
 
 } // namespace
 
@@ -52,6 +55,9 @@ Page proof(Page page) {
                                          {Mm(0), y, page.width(), Mm(0)},
                                          GuideElement::Kind::GridLine});
     for (const PageElement& e : page.elements) {
+        // A form's own ruling is drawn as it is, not framed.
+        if (std::holds_alternative<RuleElement>(e))
+            continue;
         const auto [name, rect] = std::visit(
             [](const auto& el) {
                 return std::pair{el.name, placeOf(el)};

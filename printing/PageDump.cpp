@@ -72,6 +72,10 @@ QString line(const GuideElement& e) {
              e.name, place(e.rect));
 }
 
+QString line(const RuleElement& e) {
+    return QStringLiteral("rule %1 %2").arg(e.name, place(e.rect));
+}
+
 } // namespace
 
 QString dump(const std::vector<Page>& pages) {

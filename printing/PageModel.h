@@ -42,7 +42,15 @@ struct GuideElement {
     Kind kind = Kind::Frame;
 };
 
-using PageElement = std::variant<TextElement, DigitElement, CheckElement, GuideElement>;
+// A printed line of a form's own ruling (a table's borders): from the rectangle's top left
+// corner to its bottom right, so zero height draws across and zero width down.
+struct RuleElement {
+    QString name; // "?RULE"
+    MmRect rect;
+};
+
+using PageElement =
+    std::variant<TextElement, DigitElement, CheckElement, GuideElement, RuleElement>;
 
 enum class PageOrientation { Portrait, Landscape };
 

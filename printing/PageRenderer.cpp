@@ -82,6 +82,12 @@ void draw(QPainter& painter, const Scale& s, const GuideElement& e) {
     painter.restore();
 }
 
+void draw(QPainter& painter, const Scale& s, const RuleElement& e) {
+    painter.setPen(QPen(Qt::black, Mm(0.2).dots(s.dpiX)));
+    const QRectF r = s.rect(e.rect);
+    painter.drawLine(r.topLeft(), r.bottomRight());
+}
+
 } // namespace
 
 void renderPage(const Page& page, QPainter& painter) {

@@ -30,6 +30,33 @@ RecipientSelection RecipientSelection::allOf(DataFiles& files, std::int64_t id1)
     return RecipientSelection(files, id1, 0, true);
 }
 
+RecipientSelection RecipientSelection::pieces(DataFiles& files, std::vector<RecipientKey> keys) {
+    RecipientSelection selection(files, 0, 0, false);
+    selection.m_pieces = std::move(keys);
+    selection.m_listed = true;
+    selection.startNextPiece();
+    return selection;
+}
+
+bool RecipientSelection::startNextPiece() {
+    m_batch.clear();
+    m_next = 0;
+    m_damagedNext = false;
+    m_pieceActive = m_nextPiece < m_pieces.size();
+    if (!m_pieceActive) {
+        m_exhausted = true;
+        return false;
+    }
+    const RecipientKey key = m_pieces[m_nextPiece++];
+    m_id1 = key.sender;
+    m_id2 = key.recipient;
+    m_key = keys::KOM_K2;
+    m_value = key.recipient;
+    m_from = KeyPoint{m_value, 0};
+    m_exhausted = key.sender == 0 || key.recipient == 0;
+    return true;
+}
+
 bool RecipientSelection::accepts(const Record& r) const {
     return r.number(kom::IDOTKOGO) == m_id1 && (m_all || r.number(kom::ID) == m_id2);
 }
@@ -104,6 +131,26 @@ bool RecipientSelection::readSender(std::int64_t senderId) {
 }
 
 bool RecipientSelection::next() {
+    if (!m_listed)
+        return nextOfWalk();
+    // Each recipient of the list is one walk that ends at its first match; a walk that ends
+    // without one, unfailed, names a recipient that is gone.
+    while (m_pieceActive && !m_failed) {
+        const RecipientKey key{m_id1, m_id2};
+        if (nextOfWalk()) {
+            startNextPiece();
+            return true;
+        }
+        if (m_failed)
+            return false;
+        m_missing.push_back(key);
+        if (!startNextPiece())
+            return false;
+    }
+    return false;
+}
+
+bool RecipientSelection::nextOfWalk() {
     Record candidate(m_files.komu().layout());
     for (;;) {
         if (m_next >= m_batch.size() && !refill())

@@ -43,10 +43,14 @@ const QFontMetricsF& metricsOf(const StoredFont& font) {
 
 } // namespace
 
+Mm widthOf(const QString& text, const StoredFont& font) {
+    return Mm::fromDots(metricsOf(font).horizontalAdvance(text), kDpi);
+}
+
 Mm overrun(const TextElement& element) {
     if (element.rect.width <= Mm(0) || element.text.isEmpty())
         return Mm(0);
-    const Mm text = Mm::fromDots(metricsOf(element.font).horizontalAdvance(element.text), kDpi);
+    const Mm text = widthOf(element.text, element.font);
     const Mm over = text - element.rect.width;
     return over > kTolerance ? over : Mm(0);
 }

@@ -10,6 +10,9 @@ namespace tarvi {
 // place's right edge when printed.
 namespace textfit {
 
+// How wide `text` prints in `font`.
+Mm widthOf(const QString& text, const StoredFont& font);
+
 // How much of the element's text does not fit in its place, in millimetres; 0 when it fits
 // or the place has no width of its own.
 Mm overrun(const TextElement& element);

@@ -41,10 +41,14 @@ void TestBatchInput::warning_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("warnsOf"); // a part of the warning; empty: none
     const QString format = QStringLiteral("14 цифрами");
-    QTest::newRow("none given") << "" << "";
-    QTest::newRow("domestic") << "61400012345678" << "";
-    QTest::newRow("international") << "RA473124829RU" << "";
-    QTest::newRow("international, wrong check digit") << "RA473124828RU" << "она 9";
+    QTest::newRow("none given") << ""
+                                << "";
+    QTest::newRow("domestic") << "61400012345678"
+                              << "";
+    QTest::newRow("international") << "RA473124829RU"
+                                   << "";
+    QTest::newRow("international, wrong check digit") << "RA473124828RU"
+                                                      << "она 9";
     QTest::newRow("13 digits") << "6140001234567" << format;
     QTest::newRow("15 digits") << "614000123456789" << format;
     QTest::newRow("small letters") << "ra473124829ru" << format;
@@ -69,7 +73,9 @@ void TestBatchInput::consecutive_data() {
     QTest::addColumn<QString>("refusal"); // a part of the error; empty: none
     QTest::newRow("three from the first")
         << "RA473124829RU" << 3
-        << QStringList{QStringLiteral("RA473124829RU"), QStringLiteral("RA473124832RU"), QStringLiteral("RA473124846RU")} << "";
+        << QStringList{QStringLiteral("RA473124829RU"), QStringLiteral("RA473124832RU"),
+                       QStringLiteral("RA473124846RU")}
+        << "";
     QTest::newRow("the range's very end")
         << "RA999999987RU" << 2
         << QStringList{QStringLiteral("RA999999987RU"), QStringLiteral("RA999999995RU")} << "";
@@ -97,8 +103,7 @@ void TestBatchInput::numberList_data() {
     QTest::addColumn<QList<qint64>>("numbers");
     QTest::addColumn<QString>("refusal");
     QTest::newRow("numbers and a range") << "3,7,10-12" << QList<qint64>{3, 7, 10, 11, 12} << "";
-    QTest::newRow("out of order, twice, spaces")
-        << " 7, 3 ,2-3" << QList<qint64>{2, 3, 7} << "";
+    QTest::newRow("out of order, twice, spaces") << " 7, 3 ,2-3" << QList<qint64>{2, 3, 7} << "";
     QTest::newRow("a range of one") << "5-5" << QList<qint64>{5} << "";
     QTest::newRow("backwards") << "5-3" << QList<qint64>{} << "backwards";
     QTest::newRow("not a number") << "x" << QList<qint64>{} << "\"x\"";
@@ -106,7 +111,8 @@ void TestBatchInput::numberList_data() {
     QTest::newRow("negative") << "-4" << QList<qint64>{} << "\"-4\"";
     QTest::newRow("an empty part") << "3,,4" << QList<qint64>{} << "\"\"";
     QTest::newRow("nothing") << "" << QList<qint64>{} << "\"\"";
-    QTest::newRow("too long a number") << "1234567890123456789" << QList<qint64>{} << "not a record";
+    QTest::newRow("too long a number")
+        << "1234567890123456789" << QList<qint64>{} << "not a record";
     QTest::newRow("too many") << "1-99999999999" << QList<qint64>{} << "more than";
 }
 

@@ -1,0 +1,301 @@
+#include "printing/MailingList.h"
+
+#include "printing/NumberWords.h"
+#include "printing/TextFit.h"
+
+#include <array>
+
+namespace tarvi::mailinglist {
+
+namespace {
+
+constexpr Mm kPaperWidth(210);
+constexpr Mm kPaperLength(297);
+constexpr Mm kLeft(15);
+constexpr Mm kRight(200);
+constexpr Mm kTableTopFirst(64);
+constexpr Mm kTableTopNext(22);
+constexpr Mm kTableBottom(278);
+constexpr Mm kHeaderHeight(11);
+constexpr Mm kLinePitch(3.4);
+constexpr Mm kCellPadding(1);
+constexpr Mm kFooterHeight(38);
+constexpr int kMostLinesInCell = 6;
+
+struct Column {
+    Mm width;
+    std::array<const char16_t*, 3> title;
+};
+
+// The table's columns, left to right; the last four the post office fills in.
+const std::array<Column, 8> kColumns{{
+    {Mm(10), {u"№", u"п/п", nullptr}},
+    {Mm(38), {u"Адресат", nullptr, nullptr}},
+    {Mm(48), {u"Адрес и индекс", u"места назначения", nullptr}},
+    {Mm(29), {u"Почтовый", u"идентификатор", nullptr}},
+    {Mm(12), {u"Масса,", u"кг", nullptr}},
+    {Mm(18), {u"Объявленная", u"ценность,", u"руб."}},
+    {Mm(13), {u"Плата,", u"руб.", nullptr}},
+    {Mm(17), {u"Примечание", nullptr, nullptr}},
+}};
+
+enum ColumnIndex { kNumber, kAddressee, kAddress, kIdentifier };
+
+StoredFont font(int points, bool bold = false) {
+    return {QStringLiteral("Arial"), points, bold ? StoredFont::kBold : StoredFont::kNormal,
+            StoredFont::kCyrillic, StoredFont::kDefaultColor};
+}
+
+Mm columnLeft(int column) {
+    Mm x = kLeft;
+    for (int i = 0; i < column; ++i)
+        x += kColumns[i].width;
+    return x;
+}
+
+// `text` broken at spaces into lines no wider than `width`; a word wider than the width stands
+// on a line of its own, cut where it is printed.
+QStringList wrapped(const QString& text, Mm width, const StoredFont& f) {
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (!line.isEmpty() && textfit::widthOf(longer, f) > width) {
+            lines << line;
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line;
+    if (lines.size() > kMostLinesInCell)
+        lines.resize(kMostLinesInCell);
+    return lines;
+}
+
+// One line of the table as it is laid out: the cells' lines and its height.
+struct LaidLine {
+    int number = 0;
+    QStringList addressee;
+    QStringList address;
+    QString identifier;
+    Mm height;
+};
+
+const StoredFont& cellFont() {
+    static const StoredFont f = font(8);
+    return f;
+}
+
+LaidLine laidOut(const Line& line, int number) {
+    const Mm inner = Mm(0) - kCellPadding * 2;
+    LaidLine laid{number,
+                  wrapped(line.addressee, kColumns[kAddressee].width + inner, cellFont()),
+                  wrapped(line.address, kColumns[kAddress].width + inner, cellFont()),
+                  line.identifier,
+                  {}};
+    const qsizetype lines = std::max<qsizetype>({1, laid.addressee.size(), laid.address.size()});
+    laid.height = kLinePitch * double(lines) + kCellPadding * 2;
+    return laid;
+}
+
+class PageWriter {
+  public:
+    PageWriter(const List& list, int copy, int pageNumber)
+        : m_list(list), m_copy(copy), m_pageNumber(pageNumber) {
+        m_page.paperWidth = kPaperWidth;
+        m_page.paperLength = kPaperLength;
+        m_page.jobTitle = QStringLiteral("Список ф. 103 № %1").arg(list.heading.number);
+    }
+
+    void text(const QString& name, Mm x, Mm y, Mm width, const QString& text,
+              const StoredFont& f, Align align = Align::Left) {
+        m_page.elements.emplace_back(TextElement{name, {x, y, width, kLinePitch}, text, f, align});
+    }
+    void rule(Mm x, Mm y, Mm width, Mm height) {
+        m_page.elements.emplace_back(RuleElement{QStringLiteral("?RULE"), {x, y, width, height}});
+    }
+
+    // The form's heading on the first page; a short one naming the list on the others.
+    Mm heading() {
+        const Heading& h = m_list.heading;
+        text(QStringLiteral("?FORM"), Mm(170), Mm(10), Mm(30), QStringLiteral("Ф. 103"), font(8),
+             Align::Center);
+        text(QStringLiteral("?COPY"), Mm(170), Mm(14), Mm(30),
+             QStringLiteral("Экземпляр %1").arg(m_copy), font(8), Align::Center);
+        const QString date = h.date.toString(QStringLiteral("dd.MM.yyyy"));
+        if (m_pageNumber > 1) {
+            text(QStringLiteral("?CONTINUED"), kLeft, Mm(12), Mm(150),
+                 QStringLiteral("Список № %1 от %2 (продолжение)").arg(h.number).arg(date),
+                 font(9, true));
+            return kTableTopNext;
+        }
+        const Mm full = kRight - kLeft;
+        text(QStringLiteral("?TITLE"), kLeft, Mm(18), full,
+             QStringLiteral("СПИСОК № %1").arg(h.number), font(12, true), Align::Center);
+        text(QStringLiteral("?SUBTITLE"), kLeft, Mm(24), full,
+             QStringLiteral("внутренних почтовых отправлений"), font(10, true), Align::Center);
+        const std::array<std::pair<QString, QString>, 5> rows{{
+            {QStringLiteral("Дата приёма:"), date},
+            {QStringLiteral("Отправитель:"), h.senderName},
+            {QStringLiteral("Адрес отправителя:"), h.senderAddress},
+            {QStringLiteral("Вид и категория отправлений:"), kindAndCategory(h.kind, h.category)},
+            {QStringLiteral("Способ оплаты:"), paymentName(h.payment)},
+        }};
+        static const char16_t* const kNames[] = {u"?DATE", u"?SENDER", u"?SENDERADDRESS",
+                                                 u"?KIND", u"?PAYMENT"};
+        Mm y(33);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            text(QString::fromUtf16(kNames[i]) + QStringLiteral(":PROMPT"), kLeft, y, Mm(52),
+                 rows[i].first, font(9));
+            text(QString::fromUtf16(kNames[i]), kLeft + Mm(52), y, full - Mm(52), rows[i].second,
+                 font(9, true));
+            y += Mm(5.5);
+        }
+        return kTableTopFirst;
+    }
+
+    void tableHeader(Mm top) {
+        for (std::size_t c = 0; c < kColumns.size(); ++c) {
+            Mm y = top + kCellPadding;
+            for (const char16_t* part : kColumns[c].title) {
+                if (!part)
+                    break;
+                text(QStringLiteral("?HEAD%1").arg(c + 1), columnLeft(int(c)), y,
+                     kColumns[c].width, QString::fromUtf16(part), font(7, true), Align::Center);
+                y += Mm(3);
+            }
+        }
+    }
+
+    void line(const LaidLine& laid, Mm top) {
+        const Mm inner = kCellPadding;
+        const QString row = QStringLiteral("?LINE%1:").arg(laid.number);
+        text(row + QStringLiteral("NUMBER"), columnLeft(kNumber), top + inner,
+             kColumns[kNumber].width, QString::number(laid.number), cellFont(), Align::Center);
+        const auto cell = [&](const QString& name, int column, const QStringList& lines) {
+            Mm y = top + inner;
+            for (const QString& l : lines) {
+                text(row + name, columnLeft(column) + inner, y,
+                     kColumns[column].width - inner * 2, l, cellFont());
+                y += kLinePitch;
+            }
+        };
+        cell(QStringLiteral("ADDRESSEE"), kAddressee, laid.addressee);
+        cell(QStringLiteral("ADDRESS"), kAddress, laid.address);
+        cell(QStringLiteral("IDENTIFIER"), kIdentifier, {laid.identifier});
+    }
+
+    // The table's ruling from `top` to `bottom`, with a line under the heading and each row.
+    void ruling(Mm top, const std::vector<Mm>& rowTops, Mm bottom) {
+        const Mm width = kRight - kLeft;
+        rule(kLeft, top, width, Mm(0));
+        for (Mm y : rowTops)
+            rule(kLeft, y, width, Mm(0));
+        rule(kLeft, bottom, width, Mm(0));
+        for (std::size_t c = 0; c <= kColumns.size(); ++c)
+            rule(columnLeft(int(c)), top, Mm(0), bottom - top);
+    }
+
+    void footer(Mm top, int count) {
+        text(QStringLiteral("?COUNT"), kLeft, top + Mm(4), kRight - kLeft,
+             QStringLiteral("Всего отправлений: %1 (%2)").arg(count).arg(countInWords(count)),
+             font(9, true));
+        text(QStringLiteral("?HANDEDIN"), kLeft, top + Mm(14), kRight - kLeft,
+             QStringLiteral("Сдал   ______________________   ____________________ (подпись)"),
+             font(9));
+        text(QStringLiteral("?RECEIVED"), kLeft, top + Mm(24), kRight - kLeft,
+             QStringLiteral("Принял ______________________   ____________________ (подпись, "
+                            "оттиск календарного штемпеля)"),
+             font(9));
+    }
+
+    Page finish(int pageCount) {
+        text(QStringLiteral("?SHEET"), kLeft, Mm(284), kRight - kLeft,
+             QStringLiteral("Лист %1 из %2").arg(m_pageNumber).arg(pageCount), font(8),
+             Align::Center);
+        return std::move(m_page);
+    }
+
+  private:
+    const List& m_list;
+    int m_copy;
+    int m_pageNumber;
+    Page m_page;
+};
+
+} // namespace
+
+QString paymentName(Payment payment) {
+    switch (payment) {
+    case Payment::Cashless:
+        return QStringLiteral("безналичный расчёт");
+    case Payment::Franking:
+        return QStringLiteral("франкирование");
+    case Payment::Stamps:
+        break;
+    }
+    return QStringLiteral("почтовыми марками");
+}
+
+QString kindAndCategory(int kind, int category) {
+    static const char16_t* const kKinds[] = {u"Письма", u"Бандероли", u"Посылки",
+                                             u"Отправления 1 класса"};
+    static const char16_t* const kCategories[] = {u"заказные", u"с объявленной ценностью",
+                                                  u"обыкновенные"};
+    const QString kindName = kind >= 1 && kind <= 4 ? QString::fromUtf16(kKinds[kind - 1])
+                                                    : QStringLiteral("Вид не указан");
+    const QString categoryName = category >= 1 && category <= 3
+                                     ? QString::fromUtf16(kCategories[category - 1])
+                                     : QStringLiteral("категория не указана");
+    return kindName + QStringLiteral(", ") + categoryName;
+}
+
+std::vector<Page> pages(const List& list, int copy) {
+    // Lines are placed greedily; the count and signatures follow the last line, on a page
+    // of their own when the last page has no room left for them.
+    std::vector<LaidLine> laid;
+    laid.reserve(list.lines.size());
+    for (std::size_t i = 0; i < list.lines.size(); ++i)
+        laid.push_back(laidOut(list.lines[i], int(i) + 1));
+    std::vector<std::vector<std::size_t>> sheets{{}};
+    Mm y = kTableTopFirst + kHeaderHeight;
+    for (std::size_t i = 0; i < laid.size(); ++i) {
+        if (y + laid[i].height > kTableBottom && !sheets.back().empty()) {
+            sheets.emplace_back();
+            y = kTableTopNext + kHeaderHeight;
+        }
+        sheets.back().push_back(i);
+        y += laid[i].height;
+    }
+    const bool footerApart = y + kFooterHeight > kTableBottom + Mm(10);
+    if (footerApart)
+        sheets.emplace_back();
+
+    std::vector<Page> result;
+    const int count = int(sheets.size());
+    for (int s = 0; s < count; ++s) {
+        PageWriter writer(list, copy, s + 1);
+        const Mm top = writer.heading();
+        Mm bottom = top;
+        if (!sheets[s].empty()) {
+            writer.tableHeader(top);
+            std::vector<Mm> rowTops;
+            Mm row = top + kHeaderHeight;
+            for (std::size_t i : sheets[s]) {
+                rowTops.push_back(row);
+                writer.line(laid[i], row);
+                row += laid[i].height;
+            }
+            writer.ruling(top, rowTops, row);
+            bottom = row;
+        }
+        if (s == count - 1)
+            writer.footer(bottom, int(list.lines.size()));
+        result.push_back(writer.finish(count));
+    }
+    return result;
+}
+
+} // namespace tarvi::mailinglist

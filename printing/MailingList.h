@@ -1,0 +1,51 @@
+#pragma once
+
+#include "printing/PageModel.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace tarvi {
+
+// The list of form 103 that registered items are handed in with: one sender, one kind and
+// category of item, a line for each item. Printed in two copies, one for the post office and
+// one signed back to the sender.
+namespace mailinglist {
+
+enum class Payment { Stamps, Cashless, Franking };
+QString paymentName(Payment payment);
+
+struct Heading {
+    int number = 1;
+    QDate date;
+    QString senderName;
+    QString senderAddress; // the lines joined, with the index
+    int kind = 0;          // KOM:VID
+    int category = 0;      // KOM:KAKOE
+    Payment payment = Payment::Stamps;
+};
+
+struct Line {
+    QString addressee;  // the addressee's lines joined
+    QString address;    // the index and the address lines joined
+    QString identifier; // KOM:IDENTIF
+};
+
+struct List {
+    Heading heading;
+    std::vector<Line> lines;
+};
+
+// "Письма заказные": the kind and category of the list's items as a heading names them.
+QString kindAndCategory(int kind, int category);
+
+// The pages of one copy (1 or 2) of a list: the heading, the table continued on as many pages
+// as it takes with its heading repeated and "Лист N из M" under each, and after the last line
+// the count in figures and words and the lines for the signatures.
+std::vector<Page> pages(const List& list, int copy);
+
+} // namespace mailinglist
+
+} // namespace tarvi
