@@ -109,8 +109,8 @@ class PageWriter {
         m_page.jobTitle = QStringLiteral("Список ф. 103 № %1").arg(list.heading.number);
     }
 
-    void text(const QString& name, Mm x, Mm y, Mm width, const QString& text,
-              const StoredFont& f, Align align = Align::Left) {
+    void text(const QString& name, Mm x, Mm y, Mm width, const QString& text, const StoredFont& f,
+              Align align = Align::Left) {
         m_page.elements.emplace_back(TextElement{name, {x, y, width, kLinePitch}, text, f, align});
     }
     void rule(Mm x, Mm y, Mm width, Mm height) {
@@ -143,8 +143,8 @@ class PageWriter {
             {QStringLiteral("Вид и категория отправлений:"), kindAndCategory(h.kind, h.category)},
             {QStringLiteral("Способ оплаты:"), paymentName(h.payment)},
         }};
-        static const char16_t* const kNames[] = {u"?DATE", u"?SENDER", u"?SENDERADDRESS",
-                                                 u"?KIND", u"?PAYMENT"};
+        static const char16_t* const kNames[] = {u"?DATE", u"?SENDER", u"?SENDERADDRESS", u"?KIND",
+                                                 u"?PAYMENT"};
         Mm y(33);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             text(QString::fromUtf16(kNames[i]) + QStringLiteral(":PROMPT"), kLeft, y, Mm(52),
@@ -162,8 +162,8 @@ class PageWriter {
             for (const char16_t* part : kColumns[c].title) {
                 if (!part)
                     break;
-                text(QStringLiteral("?HEAD%1").arg(c + 1), columnLeft(int(c)), y,
-                     kColumns[c].width, QString::fromUtf16(part), font(7, true), Align::Center);
+                text(QStringLiteral("?HEAD%1").arg(c + 1), columnLeft(int(c)), y, kColumns[c].width,
+                     QString::fromUtf16(part), font(7, true), Align::Center);
                 y += Mm(3);
             }
         }
@@ -177,8 +177,8 @@ class PageWriter {
         const auto cell = [&](const QString& name, int column, const QStringList& lines) {
             Mm y = top + inner;
             for (const QString& l : lines) {
-                text(row + name, columnLeft(column) + inner, y,
-                     kColumns[column].width - inner * 2, l, cellFont());
+                text(row + name, columnLeft(column) + inner, y, kColumns[column].width - inner * 2,
+                     l, cellFont());
                 y += kLinePitch;
             }
         };

@@ -1,0 +1,229 @@
+// A batch of recipients printed by the real executable: the three pieces of each recipient on
+// the same page of their PDFs, the lists of form 103 read back with poppler's tools, and the
+// lists of recipient numbers the command line refuses.
+
+#include "printing/NumberWords.h"
+#include "support/PrintedPdf.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvi;
+
+namespace {
+
+QString recipientLine(int sender, int id, const QString& name, int kind, int category) {
+    return QStringLiteral(R"({"file":"KOMU","KOM:IDOTKOGO":%1,"KOM:ID":%2,"KOM:KOMU1":"%3",)"
+                          R"("KOM:KUDA1":"ул. Мира, %2","KOM:INDEX2":614%4,"KOM:VID":%5,)"
+                          R"("KOM:KAKOE":%6,"KOM:DOP1":"%3"})")
+               .arg(sender)
+               .arg(id)
+               .arg(name)
+               .arg(id, 3, 10, QLatin1Char('0'))
+               .arg(kind)
+               .arg(category) +
+           QLatin1Char('\n');
+}
+
+// Sender 1: recipients 1 to 4, letters registered except 4, a parcel; sender 2: one letter.
+// Sender 3: 40 registered letters, a list longer than a page.
+QByteArray book() {
+    QString data = QStringLiteral(
+        R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Ромашка","OTK:OTKUDA1":"Садовая","OTK:INDEX1":620014}
+{"file":"OTKOGO","OTK:ID":2,"OTK:OTKOGO1":"ИП Петров","OTK:OTKUDA1":"Ленина","OTK:INDEX1":101000}
+{"file":"OTKOGO","OTK:ID":3,"OTK:OTKOGO1":"Библиотека","OTK:OTKUDA1":"Мира","OTK:INDEX1":614000}
+)");
+    const QStringList names{QStringLiteral("Аксенову"), QStringLiteral("Белову"),
+                            QStringLiteral("Васильеву"), QStringLiteral("Григорьеву")};
+    for (int id = 1; id <= 4; ++id)
+        data += recipientLine(1, id, names[id - 1], id == 4 ? 3 : 1, 1);
+    data += recipientLine(2, 1, QStringLiteral("Демидову"), 1, 1);
+    for (int id = 1; id <= 40; ++id)
+        data += recipientLine(3, id, QStringLiteral("Читателю%1").arg(id), 1, 1);
+    return data.toUtf8();
+}
+
+// The text of each page of a PDF.
+QStringList pageTexts(const QString& pdf) {
+    return programOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf,
+                                                       QStringLiteral("-")})
+        .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestBatchPdf : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void everyPieceInTheSameOrder();
+    void recipientsRefused_data();
+    void recipientsRefused();
+    void listsBySenderKindAndCategory();
+    void longListContinues();
+    void countInWords_data();
+    void countInWords();
+
+  private:
+    TarviRun print(const QStringList& args);
+    QTemporaryDir m_dir;
+};
+
+void TestBatchPdf::initTestCase() {
+    QVERIFY(!qEnvironmentVariable("TARVI_EXE").isEmpty());
+    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"),
+                                 QStringLiteral("--dir"), m_dir.path(), QStringLiteral("-")},
+                                book());
+    QVERIFY2(r.status == 0, r.err.constData());
+}
+
+TarviRun TestBatchPdf::print(const QStringList& args) {
+    return runTarvi(QStringList{QStringLiteral("print")} + args +
+                    QStringList{QStringLiteral("--dir"), m_dir.path()});
+}
+
+// Page i of the envelopes, the fronts and the backs is one recipient's, whatever order the
+// list was written in.
+void TestBatchPdf::everyPieceInTheSameOrder() {
+    const QStringList expected{QStringLiteral("Аксенову"), QStringLiteral("Васильеву"),
+                               QStringLiteral("Григорьеву")};
+    for (const QString piece :
+         {QStringLiteral("envelope"), QStringLiteral("front"), QStringLiteral("back")}) {
+        const QString pdf = m_dir.filePath(piece + QStringLiteral(".pdf"));
+        const TarviRun r = print({piece, QStringLiteral("--sender"), QStringLiteral("1"),
+                                  QStringLiteral("--recipients"), QStringLiteral("4,3,1"),
+                                  QStringLiteral("--pdf"), pdf});
+        QVERIFY2(r.status == 0, r.err.constData());
+        const QStringList pages = pageTexts(pdf);
+        QCOMPARE(pages.size(), expected.size());
+        for (int i = 0; i < pages.size(); ++i)
+            QVERIFY2(pages[i].contains(expected[i]),
+                     qPrintable(QStringLiteral("%1, page %2").arg(piece).arg(i + 1)));
+    }
+}
+
+void TestBatchPdf::recipientsRefused_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    const auto envelope = [](const QString& list) {
+        return QStringList{QStringLiteral("envelope"), QStringLiteral("--sender"),
+                           QStringLiteral("1"), QStringLiteral("--recipients"), list};
+    };
+    QTest::newRow("backwards") << envelope(QStringLiteral("5-3")) << QStringLiteral("backwards");
+    QTest::newRow("a word") << envelope(QStringLiteral("x")) << QStringLiteral("\"x\"");
+    QTest::newRow("zero") << envelope(QStringLiteral("0")) << QStringLiteral("\"0\"");
+    QTest::newRow("no such recipient")
+        << envelope(QStringLiteral("1,77")) << QStringLiteral("has no recipient 77");
+    QTest::newRow("with --all too")
+        << envelope(QStringLiteral("1")) + QStringList{QStringLiteral("--all")}
+        << QStringLiteral("give one of");
+    QTest::newRow("list103 of one recipient")
+        << QStringList{QStringLiteral("list103"), QStringLiteral("--sender"), QStringLiteral("1"),
+                       QStringLiteral("--recipient"), QStringLiteral("1")}
+        << QStringLiteral("--recipients LIST or --all");
+    QTest::newRow("list103, bad date")
+        << QStringList{QStringLiteral("list103"), QStringLiteral("--sender"), QStringLiteral("1"),
+                       QStringLiteral("--all"), QStringLiteral("--date"),
+                       QStringLiteral("31.02.2026")}
+        << QStringLiteral("--date");
+    QTest::newRow("list103, bad payment")
+        << QStringList{QStringLiteral("list103"), QStringLiteral("--sender"), QStringLiteral("1"),
+                       QStringLiteral("--all"), QStringLiteral("--payment"),
+                       QStringLiteral("cash")}
+        << QStringLiteral("--payment");
+}
+
+void TestBatchPdf::recipientsRefused() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    const QString pdf = m_dir.filePath(QStringLiteral("refused.pdf"));
+    const TarviRun r = print(args + QStringList{QStringLiteral("--pdf"), pdf});
+    QCOMPARE(r.status, 64);
+    QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
+    QVERIFY(!QFile::exists(pdf));
+}
+
+// Sender 1's letters and its parcel go on two lists, numbered on from the number given, each
+// in two copies of one page.
+void TestBatchPdf::listsBySenderKindAndCategory() {
+    const QString pdf = m_dir.filePath(QStringLiteral("lists.pdf"));
+    const TarviRun r = print(
+        {QStringLiteral("list103"), QStringLiteral("--sender"), QStringLiteral("1"),
+         QStringLiteral("--all"), QStringLiteral("--pdf"), pdf, QStringLiteral("--number"),
+         QStringLiteral("7"), QStringLiteral("--date"), QStringLiteral("14.12.2026"),
+         QStringLiteral("--payment"), QStringLiteral("cashless")});
+    QVERIFY2(r.status == 0, r.err.constData());
+    const QStringList pages = pageTexts(pdf);
+    QCOMPARE(pages.size(), 4);
+    const QStringList numbers{QStringLiteral("СПИСОК № 7"), QStringLiteral("СПИСОК № 7"),
+                              QStringLiteral("СПИСОК № 8"), QStringLiteral("СПИСОК № 8")};
+    for (int i = 0; i < 4; ++i) {
+        const QString& page = pages[i];
+        QVERIFY2(page.contains(numbers[i]), qPrintable(page));
+        QVERIFY(page.contains(QStringLiteral("Экземпляр %1").arg(i % 2 + 1)));
+        QVERIFY(page.contains(QStringLiteral("14.12.2026")));
+        QVERIFY(page.contains(QStringLiteral("безналичный расчёт")));
+        QVERIFY(page.contains(QStringLiteral("ООО Ромашка")));
+        QVERIFY(page.contains(QStringLiteral("Лист 1 из 1")));
+    }
+    QVERIFY(pages[0].contains(QStringLiteral("Письма, заказные")));
+    QVERIFY(pages[0].contains(QStringLiteral("Всего отправлений: 3 (три)")));
+    QVERIFY(pages[0].contains(QStringLiteral("Васильеву")));
+    QVERIFY(!pages[0].contains(QStringLiteral("Григорьеву")));
+    QVERIFY(pages[2].contains(QStringLiteral("Посылки, заказные")));
+    QVERIFY(pages[2].contains(QStringLiteral("Всего отправлений: 1 (одно)")));
+    QVERIFY(pages[2].contains(QStringLiteral("Григорьеву")));
+}
+
+void TestBatchPdf::longListContinues() {
+    const QString pdf = m_dir.filePath(QStringLiteral("long.pdf"));
+    const TarviRun r = print({QStringLiteral("list103"), QStringLiteral("--sender"),
+                              QStringLiteral("3"), QStringLiteral("--recipients"),
+                              QStringLiteral("1-40"), QStringLiteral("--pdf"), pdf});
+    QVERIFY2(r.status == 0, r.err.constData());
+    const QStringList pages = pageTexts(pdf);
+    QVERIFY2(pages.size() >= 4 && pages.size() % 2 == 0, qPrintable(QString::number(pages.size())));
+    const int sheets = int(pages.size()) / 2;
+    for (int i = 0; i < sheets; ++i) {
+        const QString& page = pages[i];
+        QVERIFY2(page.contains(QStringLiteral("Лист %1 из %2").arg(i + 1).arg(sheets)),
+                 qPrintable(page));
+        QVERIFY(page.contains(QStringLiteral("идентификатор")));
+        QCOMPARE(page.contains(QStringLiteral("(продолжение)")), i > 0);
+        QCOMPARE(page.contains(QStringLiteral("Всего отправлений")), i == sheets - 1);
+    }
+    QVERIFY(pages[sheets - 1].contains(QStringLiteral("Всего отправлений: 40 (сорок)")));
+    // Every line once in the first copy, in order.
+    const QString first = pages.mid(0, sheets).join(QLatin1Char('\n'));
+    qsizetype at = 0;
+    for (int id = 1; id <= 40; ++id) {
+        const qsizetype found = first.indexOf(QStringLiteral("Читателю%1 ").arg(id), at);
+        QVERIFY2(found >= at, qPrintable(QString::number(id)));
+        at = found;
+    }
+}
+
+void TestBatchPdf::countInWords_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("1") << 1 << QStringLiteral("одно");
+    QTest::newRow("2") << 2 << QStringLiteral("два");
+    QTest::newRow("11") << 11 << QStringLiteral("одиннадцать");
+    QTest::newRow("21") << 21 << QStringLiteral("двадцать одно");
+    QTest::newRow("100") << 100 << QStringLiteral("сто");
+    QTest::newRow("342") << 342 << QStringLiteral("триста сорок два");
+    QTest::newRow("1000") << 1000 << QStringLiteral("одна тысяча");
+    QTest::newRow("2001") << 2001 << QStringLiteral("две тысячи одно");
+    QTest::newRow("5000") << 5000 << QStringLiteral("пять тысяч");
+    QTest::newRow("11000") << 11000 << QStringLiteral("одиннадцать тысяч");
+    QTest::newRow("21512") << 21512 << QStringLiteral("двадцать одна тысяча пятьсот двенадцать");
+}
+
+void TestBatchPdf::countInWords() {
+    QFETCH(int, count);
+    QFETCH(QString, words);
+    QCOMPARE(tarvi::countInWords(count), words);
+}
+
+QTEST_GUILESS_MAIN(TestBatchPdf)
+#include "tst_batch_pdf.moc"
