@@ -1,7 +1,7 @@
 #pragma once
 
-#include <compare>
 #include <cstdint>
+#include <tuple>
 
 namespace tarvi {
 
@@ -10,7 +10,11 @@ namespace tarvi {
 struct RecipientKey {
     std::int64_t sender = 0;
     std::int64_t recipient = 0;
-    auto operator<=>(const RecipientKey&) const = default;
+    bool operator==(const RecipientKey&) const = default;
+    // Written out rather than defaulted with <=>: Qt's moc cannot read <compare>.
+    bool operator<(const RecipientKey& o) const {
+        return std::tie(sender, recipient) < std::tie(o.sender, o.recipient);
+    }
 };
 
 } // namespace tarvi

@@ -45,8 +45,8 @@ QByteArray book() {
 
 // The text of each page of a PDF.
 QStringList pageTexts(const QString& pdf) {
-    return programOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf,
-                                                       QStringLiteral("-")})
+    return programOutput(QStringLiteral("pdftotext"),
+                         {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
         .split(QLatin1Char('\f'), Qt::SkipEmptyParts);
 }
 
@@ -122,14 +122,14 @@ void TestBatchPdf::recipientsRefused_data() {
                        QStringLiteral("--recipient"), QStringLiteral("1")}
         << QStringLiteral("--recipients LIST or --all");
     QTest::newRow("list103, bad date")
-        << QStringList{QStringLiteral("list103"), QStringLiteral("--sender"), QStringLiteral("1"),
-                       QStringLiteral("--all"), QStringLiteral("--date"),
-                       QStringLiteral("31.02.2026")}
+        << QStringList{QStringLiteral("list103"), QStringLiteral("--sender"),
+                       QStringLiteral("1"),       QStringLiteral("--all"),
+                       QStringLiteral("--date"),  QStringLiteral("31.02.2026")}
         << QStringLiteral("--date");
     QTest::newRow("list103, bad payment")
-        << QStringList{QStringLiteral("list103"), QStringLiteral("--sender"), QStringLiteral("1"),
-                       QStringLiteral("--all"), QStringLiteral("--payment"),
-                       QStringLiteral("cash")}
+        << QStringList{QStringLiteral("list103"),   QStringLiteral("--sender"),
+                       QStringLiteral("1"),         QStringLiteral("--all"),
+                       QStringLiteral("--payment"), QStringLiteral("cash")}
         << QStringLiteral("--payment");
 }
 
@@ -147,11 +147,11 @@ void TestBatchPdf::recipientsRefused() {
 // in two copies of one page.
 void TestBatchPdf::listsBySenderKindAndCategory() {
     const QString pdf = m_dir.filePath(QStringLiteral("lists.pdf"));
-    const TarviRun r = print(
-        {QStringLiteral("list103"), QStringLiteral("--sender"), QStringLiteral("1"),
-         QStringLiteral("--all"), QStringLiteral("--pdf"), pdf, QStringLiteral("--number"),
-         QStringLiteral("7"), QStringLiteral("--date"), QStringLiteral("14.12.2026"),
-         QStringLiteral("--payment"), QStringLiteral("cashless")});
+    const TarviRun r =
+        print({QStringLiteral("list103"), QStringLiteral("--sender"), QStringLiteral("1"),
+               QStringLiteral("--all"), QStringLiteral("--pdf"), pdf, QStringLiteral("--number"),
+               QStringLiteral("7"), QStringLiteral("--date"), QStringLiteral("14.12.2026"),
+               QStringLiteral("--payment"), QStringLiteral("cashless")});
     QVERIFY2(r.status == 0, r.err.constData());
     const QStringList pages = pageTexts(pdf);
     QCOMPARE(pages.size(), 4);

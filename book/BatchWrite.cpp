@@ -1,0 +1,142 @@
+#include "book/BatchWrite.h"
+
+#include "book/PostalId.h"
+#include "storage/DataFiles.h"
+#include "storage/DayNumber.h"
+#include "storage/Schema.h"
+
+#include <functional>
+
+namespace tarvi::batchwrite {
+
+namespace {
+
+struct Found {
+    RecipientKey key;
+    StoredRecord stored;
+};
+
+// The recipient `key` names, read along KOM:K2 (its own number) among the recipients of every
+// sender that share it.
+FileStatus find(RecordFile& komu, const RecipientKey& key, std::optional<StoredRecord>& out) {
+    constexpr int kPage = 64;
+    Record record(komuLayout());
+    std::optional<KeyPoint> from = KeyPoint{key.recipient, 0};
+    for (;;) {
+        std::vector<StoredRecord> page;
+        const FileStatus s = komu.readKey(keys::KOM_K2, from, Direction::Forward, kPage, page);
+        if (s == FileStatus::NotFound)
+            return FileStatus::Ok;
+        if (s != FileStatus::Ok)
+            return s;
+        for (StoredRecord& row : page) {
+            record.setImage(row.image);
+            if (record.number(kom::ID) != key.recipient)
+                return FileStatus::Ok;
+            if (record.number(kom::IDOTKOGO) == key.sender) {
+                out = std::move(row);
+                return FileStatus::Ok;
+            }
+        }
+        if (int(page.size()) < kPage)
+            return FileStatus::Ok;
+        from = KeyPoint{key.recipient, page.back().position};
+    }
+}
+
+// Reads the recipients of `keys` and has `change` rewrite those it changes, all in one write
+// transaction on the recipients' file. `change` receives the recipients it may change, in
+// order, and says which it changed, or gives an error that writes nothing.
+Outcome rewriteAll(
+    DataFiles& files, const std::vector<RecipientKey>& keys,
+    const std::function<QString(std::vector<Found>&, std::vector<Found*>& changed)>& change) {
+    Outcome outcome;
+    FileAccess& access = files.komu();
+    access.open();
+    const auto fail = [&](const QString& why) {
+        outcome.error = why;
+        outcome.missing.clear();
+        return outcome;
+    };
+    if (!access.openNow() || access.isReadOnly()) {
+        const QString why = QStringLiteral("%1 не открывается для записи: %2")
+                                .arg(access.place(), access.errorText());
+        access.close();
+        return fail(why);
+    }
+    RecordFile& komu = access.file();
+    if (komu.begin() != FileStatus::Ok) {
+        const QString why = QStringLiteral("%1: %2").arg(access.place(), komu.errorText());
+        access.close();
+        return fail(why);
+    }
+    const auto abandon = [&](const QString& why) {
+        komu.rollback();
+        access.close();
+        return fail(why);
+    };
+    std::vector<Found> present;
+    for (const RecipientKey& key : keys) {
+        std::optional<StoredRecord> stored;
+        if (find(komu, key, stored) != FileStatus::Ok)
+            return abandon(QStringLiteral("%1: %2").arg(access.place(), komu.errorText()));
+        if (stored)
+            present.push_back({key, std::move(*stored)});
+        else
+            outcome.missing.push_back(key);
+    }
+    std::vector<Found*> changed;
+    if (const QString refusal = change(present, changed); !refusal.isEmpty())
+        return abandon(refusal);
+    for (Found* found : changed)
+        if (komu.rewrite(found->stored) != FileStatus::Ok)
+            return abandon(QStringLiteral("%1: %2").arg(access.place(), komu.errorText()));
+    if (komu.commit() != FileStatus::Ok) {
+        const QString why = QStringLiteral("%1: %2").arg(access.place(), komu.errorText());
+        komu.rollback();
+        access.close();
+        return fail(why);
+    }
+    access.close();
+    outcome.written = true;
+    outcome.changed = int(changed.size());
+    return outcome;
+}
+
+} // namespace
+
+Outcome assignIdentifiers(DataFiles& files, const std::vector<RecipientKey>& keys,
+                          const QString& first) {
+    return rewriteAll(files, keys, [&](std::vector<Found>& present, std::vector<Found*>& changed) {
+        Record record(komuLayout());
+        for (Found& found : present) {
+            record.setImage(found.stored.image);
+            if (record.text(kom::IDENTIF).trimmed().isEmpty())
+                changed.push_back(&found);
+        }
+        const postalid::Range range = postalid::consecutive(first, int(changed.size()));
+        if (!range.error.isEmpty())
+            return range.error;
+        for (std::size_t i = 0; i < changed.size(); ++i) {
+            record.setImage(changed[i]->stored.image);
+            record.setText(kom::IDENTIF, range.ids[qsizetype(i)]);
+            changed[i]->stored.image = record.image();
+        }
+        return QString();
+    });
+}
+
+Outcome markSent(DataFiles& files, const std::vector<RecipientKey>& keys, const QDate& date) {
+    return rewriteAll(files, keys, [&](std::vector<Found>& present, std::vector<Found*>& changed) {
+        Record record(komuLayout());
+        for (Found& found : present) {
+            record.setImage(found.stored.image);
+            record.setNumber(kom::D_OTP, daynumber::fromDate(date));
+            found.stored.image = record.image();
+            changed.push_back(&found);
+        }
+        return QString();
+    });
+}
+
+} // namespace tarvi::batchwrite
