@@ -11,6 +11,7 @@
 #include "ui/DialogUnits.h"
 #include "ui/HelpSystem.h"
 #include "ui/ListFormCall.h"
+#include "ui/RecipientMarking.h"
 #include "ui/Workspace.h"
 #include "ui/context/Context.h"
 #include "ui/context/Globals.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
@@ -167,6 +169,9 @@ BrowseTree::BrowseTree(std::unique_ptr<Context> ctx, Workspace& workspace, QWidg
     });
     connect(m_view, &QTreeView::doubleClicked, this, [this] { changeRecord(); });
     connect(m_view, &QWidget::customContextMenuRequested, this, &BrowseTree::showMenu);
+    BatchMarks& batch = globals().batch;
+    m_rows->setMarked([&batch](const RecipientKey& key) { return batch.contains(key); });
+    connect(&batch, &BatchMarks::changed, m_rows, &TreeRows::marksChanged);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &BrowseTree::rowTouched);
 
@@ -503,6 +508,13 @@ void BrowseTree::showMenu(const QPoint& at) {
     menu->addSeparator();
     menu->addAction(QStringLiteral("E&xpand All"), this, &BrowseTree::expandAll);
     menu->addAction(QStringLiteral("Co&ntract All"), this, &BrowseTree::contractAll);
+    menu->addSeparator();
+    const int sender = m_rows->senderOf(current());
+    menu->addAction(QStringLiteral("Отметить всех получателей отправителя"), this,
+                    &BrowseTree::markAllOfSender)
+        ->setEnabled(sender >= 0);
+    menu->addAction(QStringLiteral("Снять все отметки"), &globals().batch, &BatchMarks::clear)
+        ->setEnabled(!globals().batch.isEmpty());
     menu->popup(m_view->viewport()->mapToGlobal(at));
 }
 
@@ -562,9 +574,52 @@ std::vector<ToolbarRow> BrowseTree::toolbarRows() {
     return table;
 }
 
+void BrowseTree::markAllOfSender() {
+    const int sender = m_rows->senderOf(current());
+    if (sender < 0)
+        return;
+    const std::int64_t number = m_rows->row(m_rows->senderIndex(sender)).key.sender;
+    globals().batch.mark(recipientKeysOf(context().files().komu(), number));
+}
+
+void BrowseTree::toggleMark(const QModelIndex& index) {
+    const TreeRow& row = m_rows->row(index);
+    if (row.icon != TreeRow::Recipient)
+        return;
+    m_markAnchor = m_rows->placeOf(index);
+    globals().batch.toggle(row.key);
+}
+
+// Every recipient row from the last one marked to `index`, as the list shows them.
+void BrowseTree::markRange(const QModelIndex& index) {
+    const int to = m_rows->placeOf(index);
+    const int from = m_markAnchor >= 0 ? m_markAnchor : m_rows->placeOf(current());
+    std::vector<RecipientKey> keys;
+    for (int place = std::min(from, to); place <= std::max(from, to); ++place)
+        if (const TreeRow& row = m_rows->row(m_rows->atPlace(place));
+            row.icon == TreeRow::Recipient)
+            keys.push_back(row.key);
+    m_markAnchor = to;
+    globals().batch.mark(keys);
+}
+
 bool BrowseTree::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex at = m_view->indexAt(mouse->position().toPoint());
+        if (at.isValid() && mouse->button() == Qt::LeftButton) {
+            if (mouse->modifiers() & Qt::ControlModifier)
+                toggleMark(at);
+            else if (mouse->modifiers() & Qt::ShiftModifier)
+                markRange(at);
+        }
+    }
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            toggleMark(current());
+            return true;
+        }
         if (key->modifiers() == Qt::ControlModifier &&
             (key->key() == Qt::Key_Right || key->key() == Qt::Key_Left)) {
             key->key() == Qt::Key_Right ? void(expandRow(current())) : contractRow(current());

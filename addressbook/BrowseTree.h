@@ -60,6 +60,11 @@ class BrowseTree : public ProcedureWindow {
     bool readTree(bool expandEverything);
     void showExpansion();
     QModelIndex current() const;
+    // Marking recipients for the batch: Space and Ctrl+click one, Shift+click a range, the
+    // menu all of a sender's.
+    void toggleMark(const QModelIndex& index);
+    void markRange(const QModelIndex& index);
+    void markAllOfSender();
     void select(const QModelIndex& index);
     QModelIndex find(const Noted& noted) const;
     Noted noteOf(const QModelIndex& index) const;
@@ -94,6 +99,7 @@ class BrowseTree : public ProcedureWindow {
     bool m_showingExpansion = false;
     bool m_opening = false;
     bool m_filesOpen = false;
+    int m_markAnchor = -1; // the place of the row last marked, where Shift+click starts
 };
 
 } // namespace tarvi

@@ -10,7 +10,19 @@ namespace tarvi {
 TreeRows::TreeRows(QObject* parent)
     : QAbstractItemModel(parent), m_icons{icons::named(QStringLiteral("73.ico")),
                                           icons::named(QStringLiteral("adr1.ico")),
-                                          icons::named(QStringLiteral("icon.ico"))} {}
+                                          icons::named(QStringLiteral("icon.ico"))},
+      m_markIcon(icons::checkMark(16)) {}
+
+void TreeRows::setMarked(std::function<bool(const RecipientKey&)> marked) {
+    m_marked = std::move(marked);
+    marksChanged();
+}
+
+void TreeRows::marksChanged() {
+    for (int s = 0; s < senderCount(); ++s)
+        if (const int n = recipientCount(s); n > 0)
+            emit dataChanged(recipientIndex(s, 0), recipientIndex(s, n - 1), {Qt::DecorationRole});
+}
 
 void TreeRows::reset(TreeRow root, std::vector<SenderRows> senders) {
     beginResetModel();
@@ -177,6 +189,8 @@ QVariant TreeRows::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return r.display.left(kShownCharacters);
     case Qt::DecorationRole:
+        if (r.icon == TreeRow::Recipient && m_marked && m_marked(r.key))
+            return m_markIcon;
         return m_icons[r.icon - TreeRow::Root];
     case Qt::ForegroundRole:
         return r.normalFg < 0 ? QVariant() : QVariant(fonts::toQColor(r.normalFg));

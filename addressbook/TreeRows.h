@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tarvi {
@@ -55,6 +56,11 @@ class TreeRows : public QAbstractItemModel {
     bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
+    // Which recipients show the check mark of the batch in place of their icon, asked anew
+    // whenever marksChanged() is called.
+    void setMarked(std::function<bool(const RecipientKey&)> marked);
+    void marksChanged();
+
   private:
     TreeRow& rowAt(const QModelIndex& index);
 
@@ -62,6 +68,8 @@ class TreeRows : public QAbstractItemModel {
     static constexpr quintptr kRootId = 0, kSenderId = 1, kRecipientBase = 2;
 
     QIcon m_icons[3];
+    QIcon m_markIcon;
+    std::function<bool(const RecipientKey&)> m_marked;
     TreeRow m_root;
     std::vector<SenderRows> m_senders;
     std::size_t m_rowsHeld = 0;

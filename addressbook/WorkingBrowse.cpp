@@ -17,6 +17,7 @@
 #include "ui/HelpSystem.h"
 #include "ui/ListFormCall.h"
 #include "ui/MessageBoxReporter.h"
+#include "ui/RecipientMarking.h"
 #include "ui/Workspace.h"
 #include "ui/context/Context.h"
 #include "ui/context/Globals.h"
@@ -66,6 +67,7 @@ WorkingBrowse::WorkingBrowse(std::unique_ptr<Context> ctx, Workspace& workspace,
     senders.rect.setWidth(senders.rect.width() - kThumbWidth);
     m_senderList = new RecordList(*this, files.otkogo(), std::move(senders));
     m_recipientList = new RecordList(*this, files.komu(), description.recipients);
+    new RecipientMarking(*m_recipientList, globals().batch);
     m_senders = m_senderList->view();
     m_recipients = m_recipientList->view();
     m_senderModel = m_senderList->model();

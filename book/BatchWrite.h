@@ -17,7 +17,7 @@ namespace batchwrite {
 struct Outcome {
     bool written = false;
     int changed = 0;
-    QString error; // why nothing was written
+    QString error;                     // why nothing was written
     std::vector<RecipientKey> missing; // deleted meanwhile by another station: left out
 };
 

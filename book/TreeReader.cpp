@@ -26,7 +26,8 @@ TreeRow TreeReader::senderRow(const Record& sender, std::int64_t position, int l
             .normalFg = kSenderColour,
             .icon = TreeRow::Sender,
             .level = level,
-            .position = position};
+            .position = position,
+            .key = {sender.number(otk::ID), 0}};
 }
 
 TreeRow TreeReader::recipientRow(const Record& recipient, std::int64_t position) {
@@ -36,7 +37,8 @@ TreeRow TreeReader::recipientRow(const Record& recipient, std::int64_t position)
                                 QString::number(recipient.number(kom::ID))),
             .icon = TreeRow::Recipient,
             .level = 2,
-            .position = position};
+            .position = position,
+            .key = {recipient.number(kom::IDOTKOGO), recipient.number(kom::ID)}};
 }
 
 bool TreeReader::failed(FileAccess& file, FileStatus status) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/RecipientKey.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -18,6 +20,8 @@ struct TreeRow {
     int level = 0;
     bool loaded = false;       // its children are in the tree
     std::int64_t position = 0; // of its record in its own file; 0 for the root
+    // A recipient row's numbers; a sender row's number with recipient 0.
+    RecipientKey key;
 };
 
 // A sender's row and, while it is expanded, its recipients' rows.

@@ -2,6 +2,8 @@
 
 #include "assets/Assets.h"
 
+#include <QPainter>
+
 namespace tarvi {
 
 namespace {
@@ -20,6 +22,18 @@ QIcon named(const QString& name) {
 
 QPixmap picture(const QString& name) {
     return QPixmap(resource(name));
+}
+
+QPixmap checkMark(int side) {
+    QPixmap mark(side, side);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 128, 0), side / 6.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF points[] = {
+        {side * 0.15, side * 0.55}, {side * 0.4, side * 0.8}, {side * 0.85, side * 0.2}};
+    painter.drawPolyline(points, 3);
+    return mark;
 }
 
 } // namespace icons

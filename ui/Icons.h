@@ -12,6 +12,8 @@ namespace icons {
 
 QIcon named(const QString& name);
 QPixmap picture(const QString& name);
+// The check mark a row marked for the batch shows, `side` pixels square.
+QPixmap checkMark(int side);
 
 } // namespace icons
 

@@ -198,6 +198,8 @@ QVariant KeyedListModel::data(const QModelIndex& index, int role) const {
     const ListColumn& c = m_columns[std::size_t(index.column())];
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(c.dataAlignment | Qt::AlignVCenter);
+    if (role == Qt::DecorationRole && index.column() == 0 && m_decoration)
+        return m_decoration(m_rows[std::size_t(index.row())]);
     if (role != Qt::DisplayRole)
         return {};
     Record r(m_file.layout());
@@ -208,6 +210,16 @@ QVariant KeyedListModel::data(const QModelIndex& index, int role) const {
     }
     const std::int64_t n = r.number(*c.field);
     return n == 0 ? QString() : QString::number(n);
+}
+
+void KeyedListModel::setDecoration(Decoration decoration) {
+    m_decoration = std::move(decoration);
+    decorationsChanged();
+}
+
+void KeyedListModel::decorationsChanged() {
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
 }
 
 QVariant KeyedListModel::headerData(int section, Qt::Orientation orientation, int role) const {

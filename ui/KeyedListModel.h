@@ -62,6 +62,12 @@ class KeyedListModel : public QAbstractTableModel {
     // A read failed (the message has been shown).
     bool failed() const { return m_failed; }
 
+    // What the first column shows before a row's text (a mark), asked anew whenever
+    // decorationsChanged() is called.
+    using Decoration = std::function<QVariant(const StoredRecord&)>;
+    void setDecoration(Decoration decoration);
+    void decorationsChanged();
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -91,6 +97,7 @@ class KeyedListModel : public QAbstractTableModel {
     // No rows are fetched while the views hear of a reset or of rows coming in: a view that
     // asks for more then would get the same rows twice.
     bool m_changing = false;
+    Decoration m_decoration;
 };
 
 } // namespace tarvi

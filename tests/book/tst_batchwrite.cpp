@@ -3,11 +3,11 @@
 // left out and named.
 
 #include "book/BatchWrite.h"
+#include "storage/DataFiles.h"
+#include "storage/DayNumber.h"
 #include "support/FailingRecordFile.h"
 #include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
-#include "storage/DataFiles.h"
-#include "storage/DayNumber.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,19 +90,18 @@ void TestBatchWrite::identifiersInBatchOrder() {
         *m_files, {{1, 1}, {1, 2}, {1, 3}, {2, 1}}, QStringLiteral("RA473124829RU"));
     QVERIFY2(outcome.written, qPrintable(outcome.error));
     QCOMPARE(outcome.changed, 3);
-    QCOMPARE(recipients(),
-             (QStringList{QStringLiteral("1/1 RA473124829RU "),
-                          QStringLiteral("1/2 61400012345678 "),
-                          QStringLiteral("1/3 RA473124832RU "),
-                          QStringLiteral("2/1 RA473124846RU ")}));
+    QCOMPARE(
+        recipients(),
+        (QStringList{QStringLiteral("1/1 RA473124829RU "), QStringLiteral("1/2 61400012345678 "),
+                     QStringLiteral("1/3 RA473124832RU "), QStringLiteral("2/1 RA473124846RU ")}));
 }
 
 void TestBatchWrite::identifiersAllOrNone_data() {
     QTest::addColumn<QString>("first");
     QTest::addColumn<int>("failingWrite"); // 0: none fails
     QTest::addColumn<QString>("error");
-    QTest::newRow("range runs out") << QStringLiteral("RA999999987RU") << 0
-                                    << QStringLiteral("хватит на 2");
+    QTest::newRow("range runs out")
+        << QStringLiteral("RA999999987RU") << 0 << QStringLiteral("хватит на 2");
     QTest::newRow("domestic") << QStringLiteral("61400012345678") << 0
                               << QStringLiteral("с ярлыков");
     QTest::newRow("the second write fails")
@@ -131,10 +130,9 @@ void TestBatchWrite::sentDateAndMissingRecipient() {
     QCOMPARE(outcome.changed, 2);
     QCOMPARE(outcome.missing.size(), std::size_t(1));
     QCOMPARE(outcome.missing.front(), (RecipientKey{1, 9}));
-    QCOMPARE(recipients(), (QStringList{QStringLiteral("1/1  14.12.2026"),
-                                        QStringLiteral("1/2 61400012345678 "),
-                                        QStringLiteral("1/3  "),
-                                        QStringLiteral("2/1  14.12.2026")}));
+    QCOMPARE(recipients(),
+             (QStringList{QStringLiteral("1/1  14.12.2026"), QStringLiteral("1/2 61400012345678 "),
+                          QStringLiteral("1/3  "), QStringLiteral("2/1  14.12.2026")}));
 }
 
 QTEST_GUILESS_MAIN(TestBatchWrite)

@@ -10,6 +10,7 @@ Globals& globals() {
 void resetGlobals() {
     Globals& g = globals();
     g.printTarget.take(0, 0);
+    g.batch.clear();
     g.typeface.clear();
     g.typefaceOld.clear();
     g.fontSize = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/context/BatchMarks.h"
 #include "ui/context/PrintTarget.h"
 
 #include <QString>
@@ -11,6 +12,7 @@ namespace tarvi {
 // GUI thread, so they need no locking.
 struct Globals {
     PrintTarget printTarget; // ID1 and ID2
+    BatchMarks batch;        // the recipients marked for a batch of registered letters
     QString typeface;        // 31 characters at most
     QString typefaceOld;     // 20 characters at most
     std::int32_t fontSize = 0;
