@@ -1,7 +1,6 @@
 #include "printing/ui/NotificationRun.h"
 
-#include "printing/NotificationBack.h"
-#include "printing/NotificationFront.h"
+#include "printing/ui/ReportDefinitions.h"
 
 namespace tarvi {
 
@@ -20,19 +19,8 @@ QString NotificationRun::procedureName(Side side) {
 NotificationRun* NotificationRun::start(Side side, std::unique_ptr<Context> context, QMdiArea& mdi,
                                         PlacementSettings& settings, ReportRun::Done done) {
     auto* self = new NotificationRun(std::move(context), std::move(done));
-    ReportDefinition definition{procedureName(side),
-                                procedureName(side),
-                                {},
-                                side == Side::Front ? QStringLiteral("Уведомление, лицевая сторона")
-                                                    : QStringLiteral("Уведомление, оборот")};
-    if (side == Side::Front)
-        definition.makeBuilder = [](DataFiles& files) {
-            return std::make_unique<NotificationFront>(files);
-        };
-    else
-        definition.makeBuilder = [](DataFiles& files) {
-            return std::make_unique<NotificationBack>(files);
-        };
+    ReportDefinition definition = reportDefinition(side == Side::Front ? batchprint::Report::Front
+                                                                       : batchprint::Report::Back);
     self->m_context->globalRequest = Request::Process;
     self->m_run = new ReportRun(*self->m_context, mdi, settings, std::move(definition),
                                 [self](Response r) { self->finished(r); });

@@ -136,7 +136,8 @@ void PreviewWindow::paintPages(QPrinter* printer) {
         }
         renderPage(m_pages[i], painter);
     }
-    painter.end();
+    if (painter.end())
+        emit printed();
 }
 
 QString PreviewWindow::pageCounter() const {
@@ -198,6 +199,7 @@ void PreviewWindow::askExportPdf() {
         }
         if (auto* frame = qobject_cast<QMainWindow*>(window()))
             frame->statusBar()->showMessage(QStringLiteral("PDF сохранён: %1").arg(path));
+        emit printed();
     });
     dialog->open();
 }

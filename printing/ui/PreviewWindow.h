@@ -41,6 +41,8 @@ class PreviewWindow : public QWidget {
 
   signals:
     void closed();
+    // Every page went to a printer or into a PDF file.
+    void printed();
 
   protected:
     void closeEvent(QCloseEvent* event) override;

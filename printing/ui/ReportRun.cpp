@@ -36,6 +36,19 @@ PreviewWindow* ReportRun::previewWindow() const {
     return m_preview;
 }
 
+void ReportRun::setPieces(std::vector<RecipientKey> pieces) {
+    m_pieces = std::move(pieces);
+}
+
+void ReportRun::setPages(std::vector<Page> pages) {
+    m_pages = std::move(pages);
+    m_prepared = true;
+}
+
+void ReportRun::setOutcome(Outcome outcome) {
+    m_outcome = std::move(outcome);
+}
+
 void ReportRun::start() {
     m_context.takeRequest();
     // The current one, not the active one: that is none while another program or a dialog
@@ -69,7 +82,16 @@ void ReportRun::start() {
 
 void ReportRun::tick() {
     DataFiles& files = m_context.files();
-    if (!m_selection) {
+    if (m_prepared) {
+        m_timer.stop();
+        openPreview();
+        return;
+    }
+    if (!m_selection && m_pieces) {
+        m_selection.emplace(RecipientSelection::pieces(files, *m_pieces));
+        m_builder = m_definition.makeBuilder(files);
+        m_expected = std::int64_t(m_pieces->size());
+    } else if (!m_selection) {
         // ID1 and ID2 are read when the selection starts, not when the run was asked for.
         const Globals& g = globals();
         m_selection.emplace(
@@ -141,9 +163,12 @@ void ReportRun::openPreview() {
     m_pages.clear();
     // The piece and the recipient printed, the one the selection left in hand.
     const QString recipient = m_context.files().komu().buffer().text(kom::KOMU1).trimmed();
+    // A batch is named by its piece alone.
     m_preview->setProposedFileName(
-        recipient.isEmpty() ? m_definition.pieceName
-                            : QStringLiteral("%1 — %2").arg(m_definition.pieceName, recipient));
+        recipient.isEmpty() || m_pieces || m_prepared
+            ? m_definition.pieceName
+            : QStringLiteral("%1 — %2").arg(m_definition.pieceName, recipient));
+    connect(m_preview, &PreviewWindow::printed, this, [this] { m_printed = true; });
     QMdiSubWindow* frame = m_mdi.addSubWindow(m_preview);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     widgetplacement::restore(*frame, m_settings, kPreviewSection, true);
@@ -171,6 +196,8 @@ void ReportRun::finish(Response response) {
     }
     m_context.procedureName = m_savedProcedureName;
     m_context.globalResponse = response;
+    if (m_outcome)
+        m_outcome(m_printed, m_selection ? m_selection->missing() : std::vector<RecipientKey>{});
     // The window that started the run comes back to the front once the run's windows have
     // gone: with two browses open, the next print must come from the one the clerk used.
     QTimer::singleShot(0, &m_mdi, [mdi = &m_mdi, caller = m_caller] {

@@ -41,6 +41,16 @@ class ReportRun : public QObject {
               ReportDefinition definition, Done done);
     ~ReportRun() override;
 
+    // A batch: these recipients, in this order, instead of the one ID1 and ID2 name. Given
+    // before start().
+    void setPieces(std::vector<RecipientKey> pieces);
+    // Pages built beforehand (the lists of a batch): start() shows them in the preview.
+    void setPages(std::vector<Page> pages);
+    // Told before `done`: whether the pages went to a printer or a PDF file, and the
+    // recipients of the batch no longer there.
+    using Outcome = std::function<void(bool printed, const std::vector<RecipientKey>& missing)>;
+    void setOutcome(Outcome outcome);
+
     void start();
 
     ProgressWindow* progressWindow() const;
@@ -69,6 +79,10 @@ class ReportRun : public QObject {
     std::unique_ptr<PageBuilder> m_builder;
     std::vector<Page> m_pages;
     std::int64_t m_expected = 1;
+    std::optional<std::vector<RecipientKey>> m_pieces;
+    bool m_prepared = false; // m_pages were given, not built
+    Outcome m_outcome;
+    bool m_printed = false;
     bool m_filesOpen = false;
     bool m_finished = false;
 };
