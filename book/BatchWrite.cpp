@@ -1,5 +1,6 @@
 #include "book/BatchWrite.h"
 
+#include "book/BatchRows.h"
 #include "book/PostalId.h"
 #include "storage/DataFiles.h"
 #include "storage/DayNumber.h"
@@ -15,34 +16,6 @@ struct Found {
     RecipientKey key;
     StoredRecord stored;
 };
-
-// The recipient `key` names, read along KOM:K2 (its own number) among the recipients of every
-// sender that share it.
-FileStatus find(RecordFile& komu, const RecipientKey& key, std::optional<StoredRecord>& out) {
-    constexpr int kPage = 64;
-    Record record(komuLayout());
-    std::optional<KeyPoint> from = KeyPoint{key.recipient, 0};
-    for (;;) {
-        std::vector<StoredRecord> page;
-        const FileStatus s = komu.readKey(keys::KOM_K2, from, Direction::Forward, kPage, page);
-        if (s == FileStatus::NotFound)
-            return FileStatus::Ok;
-        if (s != FileStatus::Ok)
-            return s;
-        for (StoredRecord& row : page) {
-            record.setImage(row.image);
-            if (record.number(kom::ID) != key.recipient)
-                return FileStatus::Ok;
-            if (record.number(kom::IDOTKOGO) == key.sender) {
-                out = std::move(row);
-                return FileStatus::Ok;
-            }
-        }
-        if (int(page.size()) < kPage)
-            return FileStatus::Ok;
-        from = KeyPoint{key.recipient, page.back().position};
-    }
-}
 
 // Reads the recipients of `keys` and has `change` rewrite those it changes, all in one write
 // transaction on the recipients' file. `change` receives the recipients it may change, in
@@ -78,7 +51,7 @@ Outcome rewriteAll(
     std::vector<Found> present;
     for (const RecipientKey& key : keys) {
         std::optional<StoredRecord> stored;
-        if (find(komu, key, stored) != FileStatus::Ok)
+        if (findRecipient(komu, key, stored) != FileStatus::Ok)
             return abandon(QStringLiteral("%1: %2").arg(access.place(), komu.errorText()));
         if (stored)
             present.push_back({key, std::move(*stored)});

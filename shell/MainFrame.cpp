@@ -1,5 +1,6 @@
 #include "shell/MainFrame.h"
 
+#include "addressbook/BatchWindow.h"
 #include "addressbook/FindWindow.h"
 #include "addressbook/WorkingBrowse.h"
 #include "book/BookIndex.h"
@@ -14,6 +15,7 @@
 #include "ui/WidgetPlacement.h"
 #include "ui/Workspace.h"
 #include "ui/context/Context.h"
+#include "ui/context/Globals.h"
 #include "ui/context/WindowPlacement.h"
 
 #include <QApplication>
@@ -185,6 +187,10 @@ void MainFrame::buildToolbar() {
     layouts->setObjectName(QStringLiteral("?Button3014"));
     layouts->setEnabled(bool(procedures::browseLast().create));
     connect(layouts, &QAction::triggered, this, [this] { start(procedures::browseLast()); });
+    QAction* batch = bar->addAction(icons::named(QStringLiteral("printer.ico")),
+                                    QStringLiteral("Пачка заказных писем"));
+    batch->setObjectName(QStringLiteral("?ButtonBatch"));
+    connect(batch, &QAction::triggered, this, &MainFrame::openBatch);
     QAction* help =
         bar->addAction(icons::named(QStringLiteral("lampa.ico")), QStringLiteral("Помощь"));
     help->setData(3015);
@@ -243,6 +249,10 @@ void MainFrame::buildMenus() {
              procedures::browseTree());
     launcher(letters, QStringLiteral("Настройка печати 210х110"), QString(),
              procedures::browseLast());
+    letters->addSeparator();
+    item(letters, QStringLiteral("Пачка заказных писем"),
+         QStringLiteral("Отмеченные получатели: конверты, извещения и список ф. 103 за один раз"),
+         [this] { openBatch(); });
 
     QMenu* windows = bar->addMenu(QStringLiteral("Окна"));
     windows->menuAction()->setStatusTip(QStringLiteral("Работа с окнами"));
@@ -336,6 +346,18 @@ FindWindow* MainFrame::openFind() {
     return m_find;
 }
 
+BatchWindow* MainFrame::openBatch() {
+    if (m_batch) {
+        m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(m_batch->parentWidget()));
+        return m_batch;
+    }
+    m_batch = static_cast<BatchWindow*>(
+        m_workspace->startOnNewContext([](std::unique_ptr<Context> context, Workspace& workspace) {
+            return new BatchWindow(std::move(context), workspace);
+        }));
+    return m_batch;
+}
+
 void MainFrame::postToActive(int button) {
     QMdiSubWindow* active = m_mdi->activeSubWindow();
     if (!active || !active->widget())
@@ -385,6 +407,16 @@ void MainFrame::showEvent(QShowEvent* event) {
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {
+    const BatchMarks& batch = globals().batch;
+    if (!m_closed && !batch.isEmpty() && !batch.printed() &&
+        !m_context.reporter().question(
+            {0, Message::Kind::Question, QStringLiteral("Пачка заказных писем"),
+             QStringLiteral("В пачке %1 отмеченных получателей, и она не напечатана. Выйти из "
+                            "программы? Отметки будут потеряны.")
+                 .arg(batch.count())})) {
+        event->ignore();
+        return;
+    }
     if (!m_closed) {
         m_mdi->closeAllSubWindows();
         // A form whose user chose to stay keeps the whole program open: nothing typed is lost.

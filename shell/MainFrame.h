@@ -12,6 +12,7 @@ namespace tarvi {
 
 class BookIndex;
 class Context;
+class BatchWindow;
 class FindWindow;
 class HelpSystem;
 class PlacementSettings;
@@ -36,6 +37,8 @@ class MainFrame : public QMainWindow {
     ProcedureWindow* splash() const;
     // "Найти…" (Ctrl+F in every window): the find window, for the active working browse.
     FindWindow* openFind();
+    // The batch window, opened or brought to the front.
+    BatchWindow* openBatch();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -68,6 +71,7 @@ class MainFrame : public QMainWindow {
     BookIndex* m_bookIndex = nullptr;
     QPointer<ProcedureWindow> m_splash;
     QPointer<FindWindow> m_find;
+    QPointer<BatchWindow> m_batch;
     QList<QAction*> m_recordActions;
     bool m_opened = false;
     bool m_closed = false;

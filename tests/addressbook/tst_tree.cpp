@@ -646,7 +646,10 @@ void TestTree::rightClickMenu() {
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(texts, (QStringList{QStringLiteral("&Insert"), QStringLiteral("&Change"),
                                  QStringLiteral("&Delete"), QStringLiteral("-"),
-                                 QStringLiteral("E&xpand All"), QStringLiteral("Co&ntract All")}));
+                                 QStringLiteral("E&xpand All"), QStringLiteral("Co&ntract All"),
+                                 QStringLiteral("-"),
+                                 QStringLiteral("Отметить всех получателей отправителя"),
+                                 QStringLiteral("Снять все отметки")}));
     item(first, QStringLiteral("E&xpand All"))->trigger();
     first->close();
     QTRY_VERIFY(!view->findChild<QMenu*>());

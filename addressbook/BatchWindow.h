@@ -1,0 +1,58 @@
+#pragma once
+
+#include "book/BatchRows.h"
+#include "printing/BatchPrint.h"
+#include "ui/ProcedureWindow.h"
+
+#include <QDate>
+#include <vector>
+
+class QLabel;
+class QTableWidget;
+
+namespace tarvi {
+
+class Workspace;
+
+// "Пачка заказных писем": the recipients marked for a batch of registered letters, by sender in
+// recipient-number order, with what its pieces and its list of form 103 print; the pieces
+// printed over the whole batch in one run each, identifiers given from a range of labels, and
+// the batch marked as sent.
+class BatchWindow : public ProcedureWindow {
+    Q_OBJECT
+  public:
+    BatchWindow(std::unique_ptr<Context> context, Workspace& workspace, QWidget* parent = nullptr);
+
+    // Reads the marked recipients again; those gone meanwhile leave the batch with a note.
+    void refresh();
+    // Prints one piece of every recipient of the batch into one preview.
+    void printPieces(batchprint::Report piece);
+    // Prints the batch's lists of form 103, numbered from `number`, dated `date`.
+    void printLists(int number, const QDate& date, int payment);
+    // Gives the recipients without one consecutive identifiers from `first` on; the error
+    // shown, or empty.
+    QString assignIdentifiers(const QString& first);
+    // Sets the date sent of every recipient to the list's date and empties the batch.
+    QString markSent();
+
+    const std::vector<BatchRow>& rows() const { return m_rows; }
+    QString note() const;
+
+  private:
+    void askLists();
+    void askIdentifiers();
+    void removeChosen();
+    void noteMissing(const std::vector<RecipientKey>& missing);
+    void runFinished(bool printed, const std::vector<RecipientKey>& missing);
+    void updateButtons();
+
+    Workspace& m_workspace;
+    QTableWidget* m_list;
+    QLabel* m_count;
+    QLabel* m_note;
+    std::vector<BatchRow> m_rows;
+    QDate m_listDate; // of the lists printed last; the date the batch is sent
+    bool m_running = false;
+};
+
+} // namespace tarvi

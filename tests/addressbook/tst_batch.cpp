@@ -1,0 +1,205 @@
+// The batch of registered letters in the windows: marking recipients by keys, mouse and menu
+// in a working browse and the tree, the marks seen in every list, and the batch window over
+// them: its rows, a recipient deleted elsewhere, one print run over the whole batch, and the
+// identifiers and the date sent written back.
+
+#include "addressbook/BatchWindow.h"
+#include "addressbook/BrowseTree.h"
+#include "addressbook/SenderRecipientBrowse.h"
+#include "addressbook/TreeRows.h"
+#include "printing/ui/PreviewWindow.h"
+#include "storage/DayNumber.h"
+#include "storage/Schema.h"
+#include "support/StoreHelpers.h"
+#include "support/WindowBench.h"
+#include "support/WindowTest.h"
+#include "ui/context/Globals.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeView>
+
+using namespace tarvi;
+using namespace tarvi::testing;
+
+namespace {
+
+QAction* menuItem(QAbstractItemView* view, const QString& text) {
+    emit view->customContextMenuRequested(view->visualRect(view->currentIndex()).center());
+    auto* menu = view->findChild<QMenu*>();
+    if (!menu)
+        return nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+bool showsMark(const QAbstractItemModel& model, const QModelIndex& at) {
+    return !model.data(at, Qt::DecorationRole).value<QPixmap>().isNull();
+}
+
+} // namespace
+
+class TestBatch : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void markingInABrowse();
+    void marksSeenInTheTreeAndMarkedThere();
+    void batchWindowListsAndLosesADeletedRecipient();
+    void oneRunOverTheWholeBatch();
+    void identifiersAndSentDate();
+
+  private:
+    std::unique_ptr<WindowBench> m_bench;
+    std::int64_t m_first = 0, m_second = 0;
+    std::int64_t m_demidov = 0; // the second sender's recipient
+};
+
+void TestBatch::init() {
+    m_bench = std::make_unique<WindowBench>(QSize(1200, 900));
+    m_first = m_bench->addSender(QStringLiteral("ООО Ромашка"));
+    m_second = m_bench->addSender(QStringLiteral("ИП Петров"));
+    for (const QString& name : {QStringLiteral("Аксенову"), QStringLiteral("Белову"),
+                                QStringLiteral("Васильеву"), QStringLiteral("Григорьеву")})
+        QVERIFY(m_bench->addRecipient(m_first, name) > 0);
+    m_demidov = m_bench->addRecipient(m_second, QStringLiteral("Демидову"));
+    QVERIFY(m_demidov > 0);
+}
+
+void TestBatch::cleanup() {
+    m_bench.reset();
+}
+
+void TestBatch::markingInABrowse() {
+    auto* browse = m_bench->start<SenderRecipientBrowse>();
+    QTableView* list = browse->recipientList();
+    QTRY_COMPARE(list->model()->rowCount(), 4);
+    BatchMarks& batch = globals().batch;
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(batch.contains({m_first, 1}));
+    QVERIFY(showsMark(*list->model(), list->model()->index(0, 0)));
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(batch.isEmpty());
+    QVERIFY(!showsMark(*list->model(), list->model()->index(0, 0)));
+
+    const auto click = [list](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualRect(list->model()->index(row, 1)).center());
+    };
+    click(1, Qt::ControlModifier);
+    click(3, Qt::ShiftModifier);
+    QCOMPARE(batch.keys(),
+             (std::vector<RecipientKey>{{m_first, 2}, {m_first, 3}, {m_first, 4}}));
+    QVERIFY(showsMark(*list->model(), list->model()->index(2, 0)));
+
+    QAction* clear = menuItem(list, QStringLiteral("Снять все отметки"));
+    QVERIFY(clear && clear->isEnabled());
+    clear->trigger();
+    QVERIFY(batch.isEmpty());
+    QAction* all = menuItem(list, QStringLiteral("Отметить всех получателей отправителя"));
+    QVERIFY(all);
+    all->trigger();
+    QCOMPARE(batch.count(), 4);
+}
+
+void TestBatch::marksSeenInTheTreeAndMarkedThere() {
+    globals().batch.mark({{m_first, 2}});
+    globals().tr = 1;
+    auto* tree = m_bench->start<BrowseTree>();
+    TreeRows* rows = tree->rows();
+    QTRY_COMPARE(rows->recipientCount(0), 4);
+    const auto iconKey = [rows](const QModelIndex& at) {
+        return rows->data(at, Qt::DecorationRole).value<QIcon>().cacheKey();
+    };
+    const qint64 markKey = iconKey(rows->recipientIndex(0, 1));
+    QVERIFY(iconKey(rows->recipientIndex(0, 0)) != markKey);
+
+    QTreeView* view = tree->tree();
+    view->setFocus();
+    view->setCurrentIndex(rows->recipientIndex(0, 0));
+    QTest::keyClick(view, Qt::Key_Space);
+    QVERIFY(globals().batch.contains({m_first, 1}));
+    QCOMPARE(iconKey(rows->recipientIndex(0, 0)), markKey);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      view->visualRect(rows->recipientIndex(1, 0)).center());
+    // From the last marked to the clicked, over the sender row between them.
+    QCOMPARE(globals().batch.count(), 5);
+}
+
+void TestBatch::batchWindowListsAndLosesADeletedRecipient() {
+    globals().batch.mark({{m_second, m_demidov}, {m_first, 3}, {m_first, 1}});
+    FileAccess& komu = m_bench->setup().files().komu();
+    komu.buffer().clear();
+    komu.buffer().setNumber(kom::IDOTKOGO, m_first);
+    komu.buffer().setNumber(kom::ID, 3);
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    QCOMPARE(komu.erase(), FileStatus::Ok);
+
+    auto* window = m_bench->start<BatchWindow>();
+    auto& list = window->control<QTableWidget>(QStringLiteral("?LIST"));
+    QCOMPARE(list.rowCount(), 2);
+    QCOMPARE(list.item(0, 0)->text(), QStringLiteral("ООО Ромашка"));
+    QCOMPARE(list.item(0, 2)->text(), QStringLiteral("Аксенову"));
+    QCOMPARE(list.item(1, 0)->text(), QStringLiteral("ИП Петров"));
+    QCOMPARE(list.item(1, 2)->text(), QStringLiteral("Демидову"));
+    QVERIFY2(window->note().contains(QStringLiteral("получатель 3 отправителя 1")),
+             qPrintable(window->note()));
+    QCOMPARE(globals().batch.count(), 2);
+    QVERIFY(window->control<QLabel>(QStringLiteral("?COUNT")).text().endsWith(u'2'));
+    QVERIFY(window->grab().save(m_bench->dir.filePath(QStringLiteral("batch.png"))));
+}
+
+void TestBatch::oneRunOverTheWholeBatch() {
+    globals().batch.mark({{m_second, m_demidov}, {m_first, 4}, {m_first, 2}});
+    auto* window = m_bench->start<BatchWindow>();
+    QVERIFY(!window->control<QPushButton>(QStringLiteral("?SENT")).isEnabled());
+    window->printPieces(batchprint::Report::Envelope);
+    PreviewWindow* preview = nullptr;
+    QTRY_VERIFY((preview = m_bench->mdi->findChild<PreviewWindow*>()));
+    QCOMPARE(preview->pages().size(), std::size_t(3));
+    const QStringList names{QStringLiteral("Белову"), QStringLiteral("Григорьеву"),
+                            QStringLiteral("Демидову")};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto* addressee = preview->pages()[i].find<TextElement>(QStringLiteral("?KOM:KOMU1"));
+        QVERIFY(addressee);
+        QCOMPARE(addressee->text.trimmed(), names[qsizetype(i)]);
+    }
+    QVERIFY(preview->exportPdf(m_bench->dir.filePath(QStringLiteral("b.pdf"))).isEmpty());
+    emit preview->printed();
+    preview->parentWidget()->close();
+    QTRY_VERIFY(window->control<QPushButton>(QStringLiteral("?SENT")).isEnabled());
+    QVERIFY(globals().batch.printed());
+}
+
+void TestBatch::identifiersAndSentDate() {
+    globals().batch.mark({{m_first, 1}, {m_first, 2}});
+    auto* window = m_bench->start<BatchWindow>();
+    QVERIFY(window->assignIdentifiers(QStringLiteral("RA999999995RU")).contains(u'1'));
+    QVERIFY(window->rows().front().identifier.isEmpty());
+    QCOMPARE(window->assignIdentifiers(QStringLiteral("RA473124829RU")), QString());
+    QCOMPARE(window->rows()[0].identifier, QStringLiteral("RA473124829RU"));
+    QCOMPARE(window->rows()[1].identifier, QStringLiteral("RA473124832RU"));
+    QCOMPARE(window->control<QTableWidget>(QStringLiteral("?LIST")).item(1, 6)->text(),
+             QStringLiteral("RA473124832RU"));
+    QCOMPARE(window->markSent(), QString());
+    QVERIFY(globals().batch.isEmpty());
+    FileAccess& komu = m_bench->setup().files().komu();
+    komu.buffer().clear();
+    komu.buffer().setNumber(kom::IDOTKOGO, m_first);
+    komu.buffer().setNumber(kom::ID, 2);
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    QCOMPARE(daynumber::toDate(std::int32_t(komu.buffer().number(kom::D_OTP))),
+             QDate::currentDate());
+}
+
+QTEST_MAIN(TestBatch)
+#include "tst_batch.moc"
