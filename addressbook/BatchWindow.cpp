@@ -25,7 +25,7 @@ namespace tarvi {
 
 namespace {
 
-constexpr QSize kDesign(520, 302);
+constexpr QSize kDesign(520, 286);
 
 std::vector<ControlSpec> batchControls() {
     using K = ControlKind;
@@ -157,8 +157,8 @@ void BatchWindow::noteMissing(const std::vector<RecipientKey>& missing) {
 
 void BatchWindow::updateButtons() {
     const bool any = !m_rows.empty() && !m_running;
-    for (const char* name : {"?ENVELOPES", "?FRONTS", "?BACKS", "?LIST103", "?IDENTIFY",
-                             "?REMOVE", "?CLEAR"})
+    for (const char* name :
+         {"?ENVELOPES", "?FRONTS", "?BACKS", "?LIST103", "?IDENTIFY", "?REMOVE", "?CLEAR"})
         control<QPushButton>(QLatin1String(name)).setEnabled(any);
     control<QPushButton>(QStringLiteral("?SENT")).setEnabled(any && globals().batch.printed());
 }
@@ -180,25 +180,25 @@ void BatchWindow::printPieces(batchprint::Report piece) {
     auto* run = new ReportRun(context(), m_workspace.mdi(), m_workspace.settings(),
                               reportDefinition(piece), {});
     run->setPieces(globals().batch.keys());
-    run->setOutcome([this, window = QPointer(this)](bool printed,
-                                                     const std::vector<RecipientKey>& missing) {
-        if (window)
-            runFinished(printed, missing);
-    });
+    run->setOutcome(
+        [this, window = QPointer(this)](bool printed, const std::vector<RecipientKey>& missing) {
+            if (window)
+                runFinished(printed, missing);
+        });
     run->start();
 }
 
 void BatchWindow::printLists(int number, const QDate& date, int payment) {
     if (m_rows.empty() || m_running)
         return;
-    mailinglist::Request request{globals().batch.keys(), number, date,
-                                 mailinglist::Payment(payment), {}};
+    mailinglist::Request request{
+        globals().batch.keys(), number, date, mailinglist::Payment(payment), {}};
     mailinglist::Result result;
     const std::vector<mailinglist::List> lists =
         mailinglist::readLists(context().files(), request, result);
     if (result.failed) {
-        context().reporter().report({0, Message::Kind::Notice,
-                                     QStringLiteral("Пачка заказных писем"), result.error});
+        context().reporter().report(
+            {0, Message::Kind::Notice, QStringLiteral("Пачка заказных писем"), result.error});
         return;
     }
     std::vector<Page> pages;
@@ -209,13 +209,15 @@ void BatchWindow::printLists(int number, const QDate& date, int payment) {
     m_listDate = date;
     m_running = true;
     updateButtons();
-    ReportDefinition definition{QStringLiteral("Spisok103"), QStringLiteral("Spisok103"), {},
+    ReportDefinition definition{QStringLiteral("Spisok103"),
+                                QStringLiteral("Spisok103"),
+                                {},
                                 QStringLiteral("Список ф. 103")};
     auto* run = new ReportRun(context(), m_workspace.mdi(), m_workspace.settings(),
                               std::move(definition), {});
     run->setPages(std::move(pages));
-    run->setOutcome([window = QPointer(this), missing = result.missing](
-                        bool printed, const std::vector<RecipientKey>&) {
+    run->setOutcome([window = QPointer(this),
+                     missing = result.missing](bool printed, const std::vector<RecipientKey>&) {
         if (window)
             window->runFinished(printed, missing);
     });
@@ -261,8 +263,8 @@ void BatchWindow::askIdentifiers() {
     dialog->setLabelText(QStringLiteral("Первый идентификатор диапазона, выданного почтой:"));
     connect(dialog, &QInputDialog::textValueSelected, this, [this](const QString& first) {
         if (const QString error = assignIdentifiers(first.trimmed().toUpper()); !error.isEmpty())
-            context().reporter().report({0, Message::Kind::Notice,
-                                         QStringLiteral("Присвоить идентификаторы"), error});
+            context().reporter().report(
+                {0, Message::Kind::Notice, QStringLiteral("Присвоить идентификаторы"), error});
     });
     dialog->open();
 }
@@ -285,9 +287,9 @@ QString BatchWindow::markSent() {
     if (!outcome.written)
         return outcome.error;
     globals().batch.clear();
-    m_note->setText(QStringLiteral("Отмечено как отправленные %1: %2")
-                        .arg(date.toString(QStringLiteral("dd.MM.yyyy")),
-                             QString::number(outcome.changed)));
+    m_note->setText(
+        QStringLiteral("Отмечено как отправленные %1: %2")
+            .arg(date.toString(QStringLiteral("dd.MM.yyyy")), QString::number(outcome.changed)));
     return {};
 }
 

@@ -2,8 +2,10 @@
 
 #include "addressbook/SenderRecipientBrowse.h"
 #include "book/BookIndex.h"
+#include "ui/Icons.h"
 #include "ui/Workspace.h"
 #include "ui/context/Context.h"
+#include "ui/context/Globals.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -89,6 +91,10 @@ FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace, B
     m_matches->installEventFilter(this);
     connect(m_entry, &QLineEdit::textChanged, this, &FindWindow::search);
     connect(m_matches, &QTableWidget::cellDoubleClicked, this, [this](int row) { showMatch(row); });
+    connect(&globals().batch, &BatchMarks::changed, this, [this] {
+        for (int row = 0; row < int(m_keys.size()); ++row)
+            showMark(row);
+    });
     connect(&m_index, &BookIndex::progress, this, [this](qint64 done, qint64 total) {
         m_progress->setMaximum(int(std::max<qint64>(total, 1)));
         m_progress->setValue(int(std::min(done, total)));
@@ -118,6 +124,7 @@ void FindWindow::focusTextTyped() {
 void FindWindow::search() {
     m_matches->setRowCount(0);
     m_found.clear();
+    m_keys.clear();
     const QString typed = m_entry->text();
     if (!m_index.isReady()) {
         if (m_status->text().isEmpty() || !typed.isEmpty())
@@ -185,7 +192,32 @@ bool FindWindow::fillRow(int row, const FoundRecord& found, const QString& typed
         item->setToolTip(cells[column]);
         m_matches->setItem(row, column, item);
     }
+    const RecipientKey key = found.isRecipient
+                                 ? RecipientKey{r.number(kom::IDOTKOGO), r.number(kom::ID)}
+                                 : RecipientKey{};
+    m_keys.push_back(key);
+    showMark(row);
     return true;
+}
+
+void FindWindow::showMark(int row) {
+    const RecipientKey& key = m_keys[std::size_t(row)];
+    if (QTableWidgetItem* item = m_matches->item(row, 1); item && key.recipient != 0)
+        item->setIcon(globals().batch.contains(key) ? QIcon(icons::checkMark(16)) : QIcon());
+}
+
+void FindWindow::markMatch(int row) {
+    if (row < 0 || row >= int(m_keys.size()))
+        return;
+    const RecipientKey key = m_keys[std::size_t(row)];
+    if (key.recipient == 0) {
+        m_status->setText(QStringLiteral("В пачку отмечают получателей, а это отправитель"));
+        return;
+    }
+    globals().batch.toggle(key);
+    m_status->setText(globals().batch.contains(key)
+                          ? QStringLiteral("Отмечен для пачки заказных писем")
+                          : QStringLiteral("Отметка снята"));
 }
 
 void FindWindow::showMatch(int row) {
@@ -220,9 +252,14 @@ bool FindWindow::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     switch (key->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        showMatch(m_matches->currentRow() >= 0 ? m_matches->currentRow() : 0);
+    case Qt::Key_Enter: {
+        const int row = m_matches->currentRow() >= 0 ? m_matches->currentRow() : 0;
+        if (key->modifiers() & Qt::ControlModifier)
+            markMatch(row);
+        else
+            showMatch(row);
         return true;
+    }
     case Qt::Key_Escape:
         (parentWidget() ? parentWidget() : this)->close();
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/FindIndex.h"
+#include "storage/RecipientKey.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QHash>
@@ -35,6 +36,8 @@ class FindWindow : public ProcedureWindow {
     void focusTextTyped();
     // Shows the match in row `row` in the calling browse.
     void showMatch(int row);
+    // Marks the recipient in row `row` for the batch, or unmarks it (Ctrl+Enter).
+    void markMatch(int row);
 
     static constexpr int kShown = 200; // matches listed, best first
 
@@ -43,6 +46,8 @@ class FindWindow : public ProcedureWindow {
 
   private:
     void search();
+    // The check mark of a recipient marked for the batch.
+    void showMark(int row);
     // Lists a match in `row`; false when its record no longer holds the text.
     bool fillRow(int row, const FoundRecord& found, const QString& typed,
                  QHash<std::int64_t, QString>& senderNames);
@@ -55,6 +60,7 @@ class FindWindow : public ProcedureWindow {
     QLabel* m_status;
     QTableWidget* m_matches;
     std::vector<FoundRecord> m_found;
+    std::vector<RecipientKey> m_keys; // of the rows listed; recipient 0 for a sender
 };
 
 } // namespace tarvi

@@ -97,8 +97,7 @@ void TestBatch::markingInABrowse() {
     };
     click(1, Qt::ControlModifier);
     click(3, Qt::ShiftModifier);
-    QCOMPARE(batch.keys(),
-             (std::vector<RecipientKey>{{m_first, 2}, {m_first, 3}, {m_first, 4}}));
+    QCOMPARE(batch.keys(), (std::vector<RecipientKey>{{m_first, 2}, {m_first, 3}, {m_first, 4}}));
     QVERIFY(showsMark(*list->model(), list->model()->index(2, 0)));
 
     QAction* clear = menuItem(list, QStringLiteral("Снять все отметки"));

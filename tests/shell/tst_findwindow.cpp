@@ -36,6 +36,7 @@ class TestFindWindow : public QObject {
     void enterHighlightsTheMatchInTheCaller();
     void withoutABrowseEnterOpensOne();
     void escapeCloses();
+    void ctrlEnterMarksTheMatch();
 
   private:
     // Ctrl+F in `where`; the find window once its index is ready.
@@ -147,6 +148,26 @@ void TestFindWindow::escapeCloses() {
     QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(find->parentWidget());
     QTest::keyClick(find->findChild<QLineEdit*>(QStringLiteral("?FIND")), Qt::Key_Escape);
     QTRY_VERIFY(!frame);
+}
+
+void TestFindWindow::ctrlEnterMarksTheMatch() {
+    FindWindow* find = m_bench->frame->openFind();
+    QVERIFY(QTest::qWaitFor(
+        [find] { return find->findChild<QProgressBar*>(QStringLiteral("?PROGRESS"))->isHidden(); },
+        10000));
+    auto* entry = find->findChild<QLineEdit*>(QStringLiteral("?FIND"));
+    auto* table = find->findChild<QTableWidget*>(QStringLiteral("?MATCHES"));
+    typeText(entry, QStringLiteral("петру"));
+    QCOMPARE(table->rowCount(), 1);
+    QTest::keyClick(entry, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(globals().batch.keys(), (std::vector<RecipientKey>{{2, 32}}));
+    QVERIFY(!table->item(0, 1)->icon().isNull());
+    // No browse opened: the clerk goes on finding the next one.
+    QCOMPARE(m_bench->frame->mdiArea()->activeSubWindow()->widget(), find);
+    typeText(entry, QStringLiteral("ромашка"));
+    QTest::keyClick(entry, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(globals().batch.count(), 1);
+    globals().batch.clear();
 }
 
 QTEST_MAIN(TestFindWindow)

@@ -2,6 +2,7 @@
 // PNG files of a folder, so that two builds can be compared picture by picture (ImageMagick's
 // `compare -metric AE`). Not a test: run by hand, see the README's developer section.
 
+#include "addressbook/BatchWindow.h"
 #include "addressbook/BrowseTree.h"
 #include "addressbook/EnvelopeBrowse.h"
 #include "addressbook/FindWindow.h"
@@ -15,6 +16,7 @@
 #include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
 #include "ui/context/Context.h"
+#include "ui/context/Globals.h"
 #include "ui/context/WindowPlacement.h"
 
 #include <QApplication>
@@ -167,6 +169,19 @@ int main(int argc, char** argv) {
         }
         closeWindow(wizard);
     }
+    // A batch of one marked recipient: the browse showing the mark, and the batch window.
+    globals().batch.mark({{1, 1}});
+    trigger(frame, letters, QStringLiteral("Отправитель-получатели"));
+    if (auto* browse = waitFor<SenderRecipientBrowse>(frame)) {
+        shoot(*browse, QStringLiteral("browse1-marked"));
+        closeWindow(browse);
+    }
+    trigger(frame, letters, QStringLiteral("Пачка заказных писем"));
+    if (auto* batch = waitFor<BatchWindow>(frame)) {
+        shoot(*batch, QStringLiteral("batch"));
+        closeWindow(batch);
+    }
+    globals().batch.clear();
     frame.close();
     return failures;
 }
