@@ -4,6 +4,7 @@
 #include "addressbook/WorkingBrowse.h"
 #include "ui/Workspace.h"
 #include "ui/context/Context.h"
+#include "ui/context/Globals.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -33,7 +34,8 @@ QList<WorkingBrowse*> workingBrowses(QMdiArea& mdi) {
 TableWizard::TableWizard(std::unique_ptr<Context> context, Workspace& workspace)
     : ProcedureWindow(std::move(context), QStringLiteral("LoadTable"), true),
       m_workspace(workspace), m_wizard(new QWizard(this)),
-      m_loadPage(new TableLoadPage([this] { startLoad(); })) {
+      m_loadPage(
+          new TableLoadPage([this] { startLoad(); }, [this] { globals().batch.mark(m_loaded); })) {
     setObjectName(QStringLiteral("LOADTABLE"));
     setWindowTitle(QStringLiteral("Загрузка получателей из таблицы"));
     setDesign(QStringLiteral("emailedit.ico"), 8, kDesign);
@@ -117,6 +119,9 @@ void TableWizard::tick() {
         return;
     }
     const std::int64_t written = m_write->rowsWritten();
+    m_loaded.clear();
+    for (std::int64_t number : m_write->numbersWritten())
+        m_loaded.push_back({m_state.sender, number});
     for (WorkingBrowse* browse : workingBrowses(m_workspace.mdi()))
         browse->showRecipientsOf(m_state.sender);
     QString result = QStringLiteral("Загружено получателей: %1 (отправитель iD %2).")
@@ -137,6 +142,8 @@ void TableWizard::cancelLoad() {
 }
 
 void TableWizard::finishLoad(const QString& result) {
+    if (!m_write || m_write->rowsWritten() == 0)
+        m_loaded.clear();
     m_write.reset();
     if (m_progress)
         disconnect(m_progress, &QProgressDialog::canceled, this, &TableWizard::cancelLoad);
@@ -147,7 +154,7 @@ void TableWizard::finishLoad(const QString& result) {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         m_workspace.mdi().setActiveSubWindow(frame);
     m_wizard->setEnabled(true);
-    m_loadPage->showResult(result);
+    m_loadPage->showResult(result, !m_loaded.empty());
 }
 
 } // namespace tarvi

@@ -2,6 +2,7 @@
 
 #include "addressbook/TableWizardState.h"
 #include "book/TableLoad.h"
+#include "storage/RecipientKey.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QMdiSubWindow>
@@ -43,6 +44,7 @@ class TableWizard : public ProcedureWindow {
     TableWizardState m_state;
     QWizard* m_wizard;
     TableLoadPage* m_loadPage;
+    std::vector<RecipientKey> m_loaded; // the recipients the last load wrote
     std::unique_ptr<tableload::Write> m_write;
     QTimer m_timer;
     QPointer<QProgressDialog> m_progress;

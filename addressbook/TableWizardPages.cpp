@@ -473,20 +473,36 @@ bool TableCheckPage::isComplete() const {
     return m_done && accepted && (m_state.flaggedPlaces.empty() || m_skipBad->isChecked());
 }
 
-TableLoadPage::TableLoadPage(std::function<void()> start) : m_start(std::move(start)) {
+TableLoadPage::TableLoadPage(std::function<void()> start, std::function<void()> mark)
+    : m_start(std::move(start)) {
     setTitle(QStringLiteral("Загрузка"));
-    const ControlSpec controls[] = {wrappedText("?LOADRESULT", {6, 6, 450, 24})};
+    const ControlSpec controls[] = {
+        wrappedText("?LOADRESULT", {6, 6, 450, 24}),
+        {.name = QStringLiteral("?MARKLOADED"),
+         .kind = ControlKind::Button,
+         .at = {6, 34, 200, 14},
+         .text = QStringLiteral("Отметить их для пачки заказных писем")},
+    };
     build(controls, {463, 239});
     m_result = &control<QLabel>(QStringLiteral("?LOADRESULT"));
+    m_mark = &control<QPushButton>(QStringLiteral("?MARKLOADED"));
+    m_mark->hide();
+    connect(m_mark, &QPushButton::clicked, this, [this, mark = std::move(mark)] {
+        mark();
+        m_mark->setEnabled(false);
+    });
 }
 
 void TableLoadPage::initializePage() {
     m_done = false;
+    m_mark->hide();
     m_result->setText(QStringLiteral("Получатели загружаются…"));
     m_start();
 }
 
-void TableLoadPage::showResult(const QString& text) {
+void TableLoadPage::showResult(const QString& text, bool loaded) {
+    m_mark->setVisible(loaded);
+    m_mark->setEnabled(loaded);
     m_result->setText(text);
     m_done = true;
     updateComplete();

@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QProgressBar;
 class QTableWidget;
@@ -130,15 +131,18 @@ class TableCheckPage : public TableWizardPage {
 class TableLoadPage : public TableWizardPage {
     Q_OBJECT
   public:
-    // `start` begins the load when the page is entered.
-    TableLoadPage(std::function<void()> start);
+    // `start` begins the load when the page is entered; `mark` marks the rows loaded for the
+    // batch of registered letters, when the clerk asks.
+    TableLoadPage(std::function<void()> start, std::function<void()> mark);
     void initializePage() override;
     bool isComplete() const override { return m_done; }
-    void showResult(const QString& text);
+    // `loaded`: rows were written, which may be marked.
+    void showResult(const QString& text, bool loaded);
 
   private:
     std::function<void()> m_start;
     QLabel* m_result;
+    QPushButton* m_mark;
     bool m_done = false;
 };
 

@@ -183,6 +183,9 @@ bool Write::step(int rows) {
             return false;
         }
         ++m_written;
+        Record written(komuLayout());
+        written.setImage(stored.image);
+        m_numbers.push_back(written.number(kom::ID));
     }
     return true;
 }
@@ -196,6 +199,7 @@ bool Write::commit() {
         m_error = QStringLiteral("%1: %2").arg(m_files.komu().place(), otkogo.errorText());
         otkogo.file().rollback();
         m_written = 0;
+        m_numbers.clear();
         return false;
     }
     return true;
@@ -207,6 +211,7 @@ void Write::cancel() {
     m_inTransaction = false;
     m_files.otkogo().file().rollback();
     m_written = 0;
+    m_numbers.clear();
 }
 
 } // namespace tableload

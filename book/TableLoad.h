@@ -90,6 +90,8 @@ class Write {
     void cancel();
     QString error() const { return m_error; }
     std::int64_t rowsWritten() const { return m_written; }
+    // The numbers the written recipients were given, in the table's order.
+    const std::vector<std::int64_t>& numbersWritten() const { return m_numbers; }
 
   private:
     void fail(const QString& what);
@@ -105,6 +107,7 @@ class Write {
     bool m_open = false;
     bool m_inTransaction = false;
     std::int64_t m_written = 0;
+    std::vector<std::int64_t> m_numbers;
     Record m_recipient;
     QString m_error;
 };

@@ -228,6 +228,13 @@ void TestTableWizard::loadsUnderTheBrowsesSender() {
     // The browse shows them at once, under the sender it had highlighted.
     QCOMPARE(browse->highlightedSender(), 2);
     QCOMPARE(browse->recipientModel()->rowCount(), 2);
+    // The rows just loaded may go into the batch of registered letters.
+    auto* mark = on<QPushButton>(wizard, "?MARKLOADED");
+    QVERIFY(mark->isVisible() && mark->isEnabled());
+    QTest::mouseClick(mark, Qt::LeftButton);
+    QCOMPARE(globals().batch.keys(), (std::vector<RecipientKey>{{2, 2}, {2, 3}}));
+    QVERIFY(!mark->isEnabled());
+    globals().batch.clear();
 
     QTest::mouseClick(wizard->wizard()->button(QWizard::FinishButton), Qt::LeftButton);
     QTRY_VERIFY(m_bench->mdi->subWindowList().size() == 1);
@@ -417,6 +424,7 @@ void TestTableWizard::cancelledLoadWritesNothing() {
     }
     QTRY_COMPARE(on<QLabel>(wizard, "?LOADRESULT")->text(),
                  QStringLiteral("Загрузка отменена: ничего не записано."));
+    QVERIFY(on<QPushButton>(wizard, "?MARKLOADED")->isHidden());
     QVERIFY(wizard->wizard()->isEnabled());
     QTRY_VERIFY(!wizard->progressWindow());
     QVERIFY(recipientsOf(2).isEmpty());
