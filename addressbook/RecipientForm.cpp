@@ -1,10 +1,13 @@
 #include "addressbook/RecipientForm.h"
 
+#include "book/BatchRows.h"
+#include "book/PostalId.h"
 #include "printing/StrokeDigits.h"
 #include "printing/ui/EnvelopeFace.h"
 #include "storage/DataFiles.h"
 #include "storage/Schema.h"
 #include "ui/DialogUnits.h"
+#include "ui/EntryWarning.h"
 #include "ui/Icons.h"
 #include "ui/context/Context.h"
 
@@ -278,11 +281,14 @@ void RecipientForm::afterRefresh() {
     if (!m_shownIndex)
         refreshDigits();
     checkFit();
+    checkIdentifier();
 }
 
 void RecipientForm::edited(FieldBinding& binding) {
     RecordForm::edited(binding);
     checkFit();
+    if (&binding.field() == &kom::IDENTIF)
+        checkIdentifier();
     if (&binding.widget() == control(QStringLiteral("?KOM:INDEX2"))) {
         refreshDigits();
         return;
@@ -313,6 +319,20 @@ void RecipientForm::refreshDigits() {
 void RecipientForm::checkFit() {
     if (m_fitMarks)
         m_fitMarks->update(buffer(), context().files().otkogo().buffer());
+}
+
+void RecipientForm::checkIdentifier() {
+    const QString identifier = buffer().text(kom::IDENTIF).trimmed();
+    QString warning = postalid::warning(identifier);
+    const postalid::Form form = postalid::formOf(identifier);
+    if (warning.isEmpty() &&
+        (form == postalid::Form::Domestic || form == postalid::Form::International)) {
+        const RecipientKey self{buffer().number(kom::IDOTKOGO), buffer().number(kom::ID)};
+        if (const auto holder = identifierHolder(context().files().komu(), identifier, self))
+            warning = QStringLiteral("Этот идентификатор уже у получателя %1 отправителя %2")
+                          .arg(QString::number(holder->recipient), QString::number(holder->sender));
+    }
+    setEntryWarning(control<QWidget>(QStringLiteral("?KOM:IDENTIF")), warning);
 }
 
 QWidget* RecipientForm::firstEmptyRequired() const {

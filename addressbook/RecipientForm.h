@@ -36,6 +36,9 @@ class RecipientForm : public RecordForm {
   private:
     void refreshDigits();
     void checkFit();
+    // Warns under the identifier's entry of a wrong form or check digit, or of another
+    // recipient holding it.
+    void checkIdentifier();
 
     std::array<int, 6> m_digits{-1, -1, -1, -1, -1, -1};
     std::optional<std::int64_t> m_shownIndex; // the index the stencil shows, once shown

@@ -5,45 +5,12 @@
 #include "printing/NotificationFront.h"
 #include "printing/TextFit.h"
 #include "storage/DataFiles.h"
+#include "ui/EntryWarning.h"
 
-#include <QEvent>
 #include <QMap>
-#include <QPainter>
 #include <QWidget>
 
 namespace tarvi {
-
-namespace {
-
-const char kOwnTip[] = "tarviOwnToolTip";
-
-// The red line under a marked entry: drawn over the entry's lower edge, deaf to the mouse.
-class CutLineMark : public QWidget {
-  public:
-    explicit CutLineMark(QWidget& entry) : QWidget(&entry) {
-        setObjectName(QStringLiteral("tarviCutMark"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        entry.installEventFilter(this);
-        follow();
-    }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize)
-            follow();
-        return false;
-    }
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(220, 0, 0)); }
-
-  private:
-    void follow() {
-        const QWidget& entry = *parentWidget();
-        setGeometry(2, entry.height() - 3, entry.width() - 4, 2);
-        raise();
-    }
-};
-
-} // namespace
 
 std::unique_ptr<PrintFitMarks> PrintFitMarks::forCurrentLayout(QWidget& form, DataFiles& files) {
     if (!files.lastRelation().open())
@@ -98,20 +65,11 @@ QString PrintFitMarks::warningOf(const QWidget& entry) const {
 }
 
 void PrintFitMarks::mark(QWidget& entry, const QString& warning) {
-    if (!entry.property(kOwnTip).isValid())
-        entry.setProperty(kOwnTip, entry.toolTip());
-    const QString own = entry.property(kOwnTip).toString();
-    auto* line = entry.findChild<CutLineMark*>(QString(), Qt::FindDirectChildrenOnly);
-    if (warning.isEmpty()) {
+    if (warning.isEmpty())
         m_warnings.remove(&entry);
-        delete line;
-        entry.setToolTip(own);
-        return;
-    }
-    m_warnings.insert(&entry, warning);
-    if (!line)
-        (new CutLineMark(entry))->show();
-    entry.setToolTip(own.isEmpty() ? warning : own + QLatin1Char('\n') + warning);
+    else
+        m_warnings.insert(&entry, warning);
+    setEntryWarning(entry, warning);
 }
 
 } // namespace tarvi

@@ -65,6 +65,8 @@ class TestForms : public QObject {
     void conflictWithAnotherProcess();
     void linesPrintingWouldCutAreMarked_data();
     void linesPrintingWouldCutAreMarked();
+    void identifierWarnings_data();
+    void identifierWarnings();
 
   private:
     ProcedureWindow* caller();
@@ -677,6 +679,51 @@ void TestForms::linesPrintingWouldCutAreMarked() {
         QCOMPARE(e->toolTip(), ownTip);
     }
     form->cancel();
+}
+
+void TestForms::identifierWarnings_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("warnsOf"); // a part of the tooltip; empty: no mark
+    QTest::newRow("domestic") << QStringLiteral("61400012345678") << QString();
+    QTest::newRow("international") << QStringLiteral("RA473124829RU") << QString();
+    QTest::newRow("wrong check digit") << QStringLiteral("RA473124828RU")
+                                       << QStringLiteral("Контрольная цифра");
+    QTest::newRow("wrong form") << QStringLiteral("12345") << QStringLiteral("14 цифрами");
+    QTest::newRow("held by another recipient")
+        << QStringLiteral("RA000000080RU") << QStringLiteral("уже у получателя 1 отправителя 1");
+}
+
+// A wrong identifier is warned about under its entry and still saved: the clerk may be
+// copying a label the post office printed.
+void TestForms::identifierWarnings() {
+    QFETCH(QString, typed);
+    QFETCH(QString, warnsOf);
+    const std::int64_t sender = addSender(QStringLiteral("ООО Ромашка"));
+    const std::int64_t holder = addRecipient(sender, QStringLiteral("Иванову"), 614000);
+    QVERIFY(holdRecipient(holder));
+    FileAccess& komu = m_context->files().komu();
+    komu.buffer().setText(kom::IDENTIF, QStringLiteral("RA000000080RU"));
+    QVERIFY(komu.update(false) == FileAccess::WriteResult::Done);
+    const std::int64_t id = addRecipient(sender, QStringLiteral("Петрову"), 614000);
+    QVERIFY(holdRecipient(id));
+    auto* form = openRecipient(Request::Change);
+    QVERIFY(form);
+    QLineEdit* e = entry(form, "?KOM:IDENTIF");
+    const QString ownTip = e->toolTip();
+    e->selectAll();
+    typeText(e, typed);
+    auto* line = e->findChild<QWidget*>(QStringLiteral("tarviCutMark"));
+    if (warnsOf.isEmpty()) {
+        QVERIFY(!line);
+        QCOMPARE(e->toolTip(), ownTip);
+    } else {
+        // On the tab of form 119, which is not in front: shown with its entry.
+        QVERIFY(line && !line->isHidden());
+        QVERIFY2(e->toolTip().contains(warnsOf), qPrintable(e->toolTip()));
+    }
+    QVERIFY(form->save());
+    QVERIFY(holdRecipient(id));
+    QCOMPARE(komu.buffer().text(kom::IDENTIF).trimmed(), typed);
 }
 
 QTEST_MAIN(TestForms)
