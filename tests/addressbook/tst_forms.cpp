@@ -686,8 +686,8 @@ void TestForms::identifierWarnings_data() {
     QTest::addColumn<QString>("warnsOf"); // a part of the tooltip; empty: no mark
     QTest::newRow("domestic") << QStringLiteral("61400012345678") << QString();
     QTest::newRow("international") << QStringLiteral("RA473124829RU") << QString();
-    QTest::newRow("wrong check digit") << QStringLiteral("RA473124828RU")
-                                       << QStringLiteral("Контрольная цифра");
+    QTest::newRow("wrong check digit")
+        << QStringLiteral("RA473124828RU") << QStringLiteral("Контрольная цифра");
     QTest::newRow("wrong form") << QStringLiteral("12345") << QStringLiteral("14 цифрами");
     QTest::newRow("held by another recipient")
         << QStringLiteral("RA000000080RU") << QStringLiteral("уже у получателя 1 отправителя 1");

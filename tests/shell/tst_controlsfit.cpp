@@ -2,6 +2,7 @@
 // no text is wider than its control, and no control covers another unless it is meant to lie
 // on it (a picture under the controls drawn over it, a control inside its group box).
 
+#include "addressbook/BatchWindow.h"
 #include "addressbook/BrowseTree.h"
 #include "addressbook/EnvelopeBrowse.h"
 #include "addressbook/FindWindow.h"
@@ -225,6 +226,7 @@ void TestControlsFit::nothingCutOrCovered_data() {
     QTest::newRow("layout browse") << QStringLiteral("layouts") << -1;
     QTest::newRow("layout form, envelope") << QStringLiteral("layout") << 0;
     QTest::newRow("layout form, form 119") << QStringLiteral("layout") << 1;
+    QTest::newRow("batch") << QStringLiteral("batch") << -1;
 }
 
 void TestControlsFit::nothingCutOrCovered() {
@@ -259,6 +261,9 @@ void TestControlsFit::nothingCutOrCovered() {
     } else if (window == QLatin1String("tree")) {
         QVERIFY(testing::triggerMenuItem(*m_frame, QStringLiteral("Список корреспонденции")));
         QTRY_VERIFY((shown = m_frame->findChild<BrowseTree*>()));
+    } else if (window == QLatin1String("batch")) {
+        QVERIFY(testing::triggerMenuItem(*m_frame, QStringLiteral("Пачка заказных писем")));
+        QTRY_VERIFY((shown = m_frame->findChild<BatchWindow*>()));
     } else if (window == QLatin1String("browse2")) {
         QVERIFY(testing::triggerMenuItem(*m_frame, QStringLiteral("Быстрый просмотр")));
         QTRY_VERIFY((shown = m_frame->findChild<EnvelopeBrowse*>()));

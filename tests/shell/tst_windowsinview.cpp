@@ -2,6 +2,7 @@
 // on a first start and after a restart with a frame made smaller, on the screen size the test
 // runs with (CTest runs it at 1024 × 768 and at 1920 × 1080).
 
+#include "addressbook/BatchWindow.h"
 #include "addressbook/EnvelopeBrowse.h"
 #include "addressbook/FindWindow.h"
 #include "addressbook/RecipientForm.h"
@@ -260,11 +261,13 @@ void TestWindowsInView::findAndWizardInView_data() {
         QTest::addRow("table wizard, %s", when)
             << restart << QStringLiteral("Загрузить получателей из таблицы…")
             << QStringLiteral("LoadTable");
+        QTest::addRow("batch window, %s", when)
+            << restart << QStringLiteral("Пачка заказных писем") << QStringLiteral("Batch");
     }
 }
 
-// The find window and the table wizard open whole, their buttons in view, never below their
-// design size.
+// The find window, the table wizard and the batch window open whole, their buttons in view, never
+// below their design size.
 void TestWindowsInView::findAndWizardInView() {
     QFETCH(bool, restart);
     QFETCH(QString, menuItem);
@@ -283,7 +286,8 @@ void TestWindowsInView::findAndWizardInView() {
     QVERIFY(testing::triggerMenuItem(frame, menuItem));
     ProcedureWindow* window = nullptr;
     QTRY_VERIFY((window = frame.findChild<FindWindow*>()) ||
-                (window = frame.findChild<TableWizard*>()));
+                (window = frame.findChild<TableWizard*>()) ||
+                (window = frame.findChild<BatchWindow*>()));
     testing::runPostedEvents();
     QMdiArea& mdi = *frame.mdiArea();
     QVERIFY(window->width() >= window->minimumWidth() &&

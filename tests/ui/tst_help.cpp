@@ -64,6 +64,8 @@ void TestHelp::namedTopics_data() {
         << QStringLiteral("Ctrl+H");
     QTest::newRow("find") << QStringLiteral("Find") << QStringLiteral("Find.html")
                           << QStringLiteral("Ctrl+F");
+    QTest::newRow("batch") << QStringLiteral("Batch") << QStringLiteral("Batch.html")
+                           << QStringLiteral("ф. 103");
     QTest::newRow("table wizard") << QStringLiteral("LoadTable") << QStringLiteral("LoadTable.html")
                                   << QStringLiteral("Windows-1251");
     QTest::newRow("rules") << HelpSystem::kRulesTopic << HelpSystem::kRulesTopic
