@@ -6,7 +6,7 @@
 //
 // Each measurement runs in a child process of its own so that its peak memory is its own.
 
-#include "cli/DataTransfer.h"
+#include "bench/BenchBook.h"
 #include "cli/StderrReporter.h"
 #include "printing/BatchPrint.h"
 #include "printing/StrokeDigits.h"
@@ -114,29 +114,6 @@ int runBaseline(const QString& pdf, int pages) {
     return 0;
 }
 
-void prepare(const QString& dir, int recipients) {
-    const QString input = dir + QStringLiteral("/input.jsonl");
-    QFile f(input);
-    f.open(QIODevice::WriteOnly);
-    f.write(
-        R"({"file":"OTKOGO","OTK:ID":1,"OTK:OTKOGO1":"ООО Ромашка","OTK:OTKOGO2":"бухгалтерия","OTK:OTKUDA1":"ул. Садовая, д. 5","OTK:OTKUDA2":"г. Екатеринбург","OTK:OTKUDA3":"Свердловская обл.","OTK:INDEX1":620014})"
-        "\n");
-    for (int i = 1; i <= recipients; ++i)
-        f.write(QStringLiteral("{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":1,\"KOM:ID\":%1,"
-                               "\"KOM:KOMU1\":\"Получателю номер %1\",\"KOM:KOMU2\":\"лично\","
-                               "\"KOM:KUDA1\":\"ул. Ленина, д. %2\",\"KOM:KUDA2\":\"г. Пермь\","
-                               "\"KOM:KUDA3\":\"Пермский край\",\"KOM:KUDA4\":\"Россия\","
-                               "\"KOM:INDEX2\":%3}\n")
-                    .arg(i)
-                    .arg(i % 200 + 1)
-                    .arg(100000 + (i * 7919) % 900000)
-                    .toUtf8());
-    f.close();
-    QString errors;
-    if (datatransfer::importRecords(StoreAddress::folder(dir), input, {}, errors) != 0)
-        qFatal("import failed: %s", qPrintable(errors));
-}
-
 QList<double> child(const QStringList& args) {
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(), args);
@@ -162,7 +139,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     std::printf("preparing %d recipients …\n", pages);
     std::fflush(stdout);
-    prepare(dir.path(), pages);
+    bench::prepareMailing(dir.path(), pages);
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     std::printf("%-10s %7s %10s %8s %14s %9s\n", "program", "pages", "total ms", "ms/page",
                 "first page ms", "peak MB");

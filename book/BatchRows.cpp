@@ -23,7 +23,8 @@ QString joined(const Record& r, std::initializer_list<const Field*> fields) {
 
 FileStatus findRecipient(RecordFile& komu, const RecipientKey& key,
                          std::optional<StoredRecord>& out) {
-    constexpr int kPage = 64;
+    // Few records share a recipient number: small pages read none beyond them.
+    constexpr int kPage = 2;
     Record record(komuLayout());
     std::optional<KeyPoint> from = KeyPoint{key.recipient, 0};
     for (;;) {

@@ -6,7 +6,10 @@ namespace tarvi {
 
 namespace {
 constexpr int kBatch = 256;
-}
+// A recipient of a list is one record among the few that share its number: a page of two
+// finds it, where a page of a whole walk would read hundreds of records beyond it.
+constexpr int kPieceBatch = 2;
+} // namespace
 
 RecipientSelection::RecipientSelection(DataFiles& files, std::int64_t id1, std::int64_t id2,
                                        bool all)
@@ -69,7 +72,8 @@ bool RecipientSelection::refill() {
     FileAccess& komu = m_files.komu();
     if (m_damagedNext)
         return stepOverDamaged();
-    const FileStatus s = komu.readPage(m_key, m_from, Direction::Forward, kBatch, m_batch);
+    const int limit = m_listed ? kPieceBatch : kBatch;
+    const FileStatus s = komu.readPage(m_key, m_from, Direction::Forward, limit, m_batch);
     if (s == FileStatus::Corrupt) {
         // The records before the damaged one came with it; the damaged one is looked at when
         // they are done, since it may lie beyond the selection and concern no one here.
@@ -83,7 +87,7 @@ bool RecipientSelection::refill() {
         }
         m_exhausted = true;
         return false;
-    } else if (int(m_batch.size()) < kBatch) {
+    } else if (int(m_batch.size()) < limit) {
         m_exhausted = true;
     }
     if (m_batch.empty())
