@@ -2,8 +2,13 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <map>
+#include <tuple>
 
 namespace tarvi {
 
@@ -65,37 +70,120 @@ void drawSegments(QPainter& painter, const QRectF& cell, std::uint16_t segments,
             painter.drawLine(place(cell, line.from, stroke), place(cell, line.to, stroke));
 }
 
+// The area a square-ended stroke from `a` to `b` of width `width` covers.
+QPolygonF strokeArea(QPointF a, QPointF b, double width) {
+    const QPointF along = b - a;
+    const double length = std::hypot(along.x(), along.y());
+    const QPointF u = along / length;
+    const QPointF half = QPointF(-u.y(), u.x()) * (width / 2);
+    const QPointF from = a - u * (width / 2), to = b + u * (width / 2);
+    return QPolygonF{from + half, to + half, to - half, from - half};
+}
+
+// The part of a convex polygon inside `bounds`, cut edge by edge.
+QPolygonF clipped(QPolygonF polygon, const QRectF& bounds) {
+    const auto cut = [&polygon](auto inside, auto crossing) {
+        QPolygonF kept;
+        for (qsizetype i = 0; i < polygon.size(); ++i) {
+            const QPointF p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+            if (inside(p))
+                kept << p;
+            if (inside(p) != inside(q))
+                kept << crossing(p, q);
+        }
+        polygon = kept;
+    };
+    const auto atX = [](double x) {
+        return [x](QPointF p, QPointF q) {
+            return QPointF(x, p.y() + (q.y() - p.y()) * (x - p.x()) / (q.x() - p.x()));
+        };
+    };
+    const auto atY = [](double y) {
+        return [y](QPointF p, QPointF q) {
+            return QPointF(p.x() + (q.x() - p.x()) * (y - p.y()) / (q.y() - p.y()), y);
+        };
+    };
+    cut([&](QPointF p) { return p.x() >= bounds.left(); }, atX(bounds.left()));
+    cut([&](QPointF p) { return p.x() <= bounds.right(); }, atX(bounds.right()));
+    cut([&](QPointF p) { return p.y() >= bounds.top(); }, atY(bounds.top()));
+    cut([&](QPointF p) { return p.y() <= bounds.bottom(); }, atY(bounds.bottom()));
+    return polygon;
+}
+
+// A digit in a cell of `size` at the origin. The straight strokes stay inside the cell with
+// their square ends and are drawn as strokes; the diagonals' square ends would stick out, so
+// each is the area of its stroke cut at the cell's edges. All those areas turn the same way, so
+// that where two overlap the winding rule fills them once.
+struct DigitShape {
+    double stroke = 0;
+    QPainterPath straight;
+    QPainterPath diagonals;
+};
+
+bool isDiagonal(const Line& line) {
+    return line.from.x() != line.to.x() && line.from.y() != line.to.y();
+}
+
+// Made once for each digit and cell size: a run prints thousands of digits in the same cells.
+const DigitShape& shapeOf(int digit, QSizeF size) {
+    thread_local std::map<std::tuple<int, double, double>, DigitShape> made;
+    auto [at, isNew] = made.try_emplace({digit, size.width(), size.height()});
+    DigitShape& shape = at->second;
+    if (!isNew)
+        return shape;
+    const QRectF cell(QPointF(0, 0), size);
+    shape.stroke = size.width() * 0.16;
+    shape.diagonals.setFillRule(Qt::WindingFill);
+    for (const Line& line : kSegments) {
+        if (!(kDigits[digit] & line.segment))
+            continue;
+        const QPointF from = place(cell, line.from, shape.stroke);
+        const QPointF to = place(cell, line.to, shape.stroke);
+        if (!isDiagonal(line)) {
+            shape.straight.moveTo(from);
+            shape.straight.lineTo(to);
+            continue;
+        }
+        QPolygonF area = clipped(strokeArea(from, to, shape.stroke), cell);
+        double twiceArea = 0;
+        for (qsizetype i = 0; i < area.size(); ++i) {
+            const QPointF p = area[i], q = area[(i + 1) % area.size()];
+            twiceArea += p.x() * q.y() - q.x() * p.y();
+        }
+        if (twiceArea < 0)
+            std::reverse(area.begin(), area.end());
+        shape.diagonals.addPolygon(area);
+        shape.diagonals.closeSubpath();
+    }
+    return shape;
+}
+
 } // namespace
 
 namespace strokedigits {
 
-void drawDigit(QPainter& painter, const QRectF& cell, int digit) {
-    if (digit < 0 || digit > 9)
+void drawDigit(QPainter& painter, const QRectF& cell, int digit, const QColor& colour) {
+    if (digit < 0 || digit > 9 || cell.isEmpty())
         return;
-    const double stroke = cell.width() * 0.16;
-    painter.save();
-    // The square ends of the diagonal strokes would stick out of the cell: it is the limit.
-    painter.setClipRect(cell, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(painter.pen().color(), stroke, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    painter.setPen(pen);
-    // Strokes meeting at a corner are drawn as one path so that the join is mitred.
-    QPainterPath path;
-    for (const Line& line : kSegments)
-        if (kDigits[digit] & line.segment) {
-            path.moveTo(place(cell, line.from, stroke));
-            path.lineTo(place(cell, line.to, stroke));
-        }
-    painter.drawPath(path);
-    painter.restore();
+    const DigitShape& shape = shapeOf(digit, cell.size());
+    const QPointF at = cell.topLeft();
+    if (!shape.straight.isEmpty())
+        painter.strokePath(shape.straight.translated(at),
+                           QPen(colour, shape.stroke, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    if (!shape.diagonals.isEmpty())
+        painter.fillPath(shape.diagonals.translated(at), colour);
+}
+
+void drawDigit(QPainter& painter, const QRectF& cell, int digit) {
+    drawDigit(painter, cell, digit, painter.pen().color());
 }
 
 QImage digitPicture(int digit, QSize size) {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setPen(Qt::black);
-    drawDigit(painter, QRectF(QPointF(0, 0), QSizeF(size)), digit);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawDigit(painter, QRectF(QPointF(0, 0), QSizeF(size)), digit, Qt::black);
     return image;
 }
 

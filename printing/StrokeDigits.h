@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRectF>
 #include <QSize>
@@ -14,7 +15,10 @@ namespace tarvi {
 // is drawn from one segment table, as vectors, so it is crisp at any resolution.
 namespace strokedigits {
 
-// Draws `digit` (0 … 9) filling `cell`, in the painter's current pen colour.
+// Draws `digit` (0 … 9) filling `cell` in `colour`: the strokes as one filled outline that
+// ends at the cell's edges, so no clip is needed and the painter's state is left as it was.
+void drawDigit(QPainter& painter, const QRectF& cell, int digit, const QColor& colour);
+// The same in the painter's current pen colour.
 void drawDigit(QPainter& painter, const QRectF& cell, int digit);
 
 // The picture of one digit ("0.gif" … "9.gif"): about 65 × 124 pixels by default.

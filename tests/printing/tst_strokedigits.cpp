@@ -2,6 +2,8 @@
 
 #include "printing/StrokeDigits.h"
 
+#include <QHash>
+#include <QLineF>
 #include <QPainter>
 #include <QTest>
 
@@ -36,6 +38,8 @@ class TestStrokeDigits : public QObject {
     void segments();
     void stencilShowsSixCells();
     void everyDigitStaysInItsCell();
+    void sameInkAsStrokesCutAtTheCell_data() { segments_data(); }
+    void sameInkAsStrokesCutAtTheCell();
 };
 
 void TestStrokeDigits::segments_data() {
@@ -119,6 +123,55 @@ void TestStrokeDigits::everyDigitStaysInItsCell() {
             }
         QVERIFY(inside > 100);
     }
+}
+
+// The digits are drawn without a clip; the ink is still that of square-ended strokes cut at
+// the cell's edges, to a pixel of a 5 mm cell drawn 400 px wide (0.0125 mm).
+void TestStrokeDigits::sameInkAsStrokesCutAtTheCell() {
+    QFETCH(int, digit);
+    QFETCH(QStringList, strokes);
+    static const QHash<QString, QLineF> kUnitLines = {
+        {QStringLiteral("T"), {0, 0, 1, 0}},  {QStringLiteral("M"), {0, 1, 1, 1}},
+        {QStringLiteral("B"), {0, 2, 1, 2}},  {QStringLiteral("UL"), {0, 0, 0, 1}},
+        {QStringLiteral("UR"), {1, 0, 1, 1}}, {QStringLiteral("LL"), {0, 1, 0, 2}},
+        {QStringLiteral("LR"), {1, 1, 1, 2}}, {QStringLiteral("D1"), {1, 0, 0, 1}},
+        {QStringLiteral("D2"), {1, 1, 0, 2}},
+    };
+    const QRectF cell(50, 50, 400, 800);
+    const double stroke = cell.width() * 0.16;
+    const auto place = [&](QPointF unit) {
+        return QPointF(cell.left() + stroke / 2 + unit.x() * (cell.width() - stroke),
+                       cell.top() + stroke / 2 + unit.y() / 2 * (cell.height() - stroke));
+    };
+    QImage expected(500, 900, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::white);
+    QImage drawn = expected;
+    {
+        QPainter painter(&expected);
+        painter.setClipRect(cell);
+        painter.setPen(QPen(Qt::black, stroke, Qt::SolidLine, Qt::SquareCap));
+        for (const QString& name : strokes) {
+            const QLineF unit = kUnitLines.value(name);
+            painter.drawLine(place(unit.p1()), place(unit.p2()));
+        }
+    }
+    {
+        QPainter painter(&drawn);
+        strokedigits::drawDigit(painter, cell, digit, Qt::black);
+    }
+    int ink = 0, differing = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            const bool a = qGray(expected.pixel(x, y)) < 128;
+            const bool b = qGray(drawn.pixel(x, y)) < 128;
+            ink += a;
+            differing += a != b;
+        }
+    // Edge pixels may fall either way; one pixel all round the ink is far less than this.
+    QVERIFY2(differing * 100 < ink, qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(ink)));
+    // And none of a whole row or column of pixels: a stroke end moved by more than a pixel
+    // would differ along its whole width.
+    QVERIFY2(differing < 2 * int(stroke), qPrintable(QString::number(differing)));
 }
 
 QTEST_MAIN(TestStrokeDigits)
