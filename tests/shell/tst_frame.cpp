@@ -19,6 +19,7 @@
 #include "ui/ToolbarButtons.h"
 #include "ui/Workspace.h"
 #include "ui/context/Context.h"
+#include "ui/context/Globals.h"
 #include "ui/context/WindowPlacement.h"
 
 #include <QFontDialog>
@@ -106,6 +107,7 @@ class TestFrame : public QObject {
     void calledWindowsCloseInAnyOrder();
     void callerClosesItsCalledWindowsFirst();
     void frameStaysWhileAFormStays();
+    void leavingWithAnUnprintedBatchAsks();
     void waitForAnotherStationShown();
 
   private:
@@ -159,7 +161,8 @@ void TestFrame::menus() {
         texts(frameMenu(*m_frame, QStringLiteral("Работа с письмами"))->actions()),
         (QStringList{QStringLiteral("Отправитель-получатели"), QStringLiteral("Быстрый просмотр"),
                      QStringLiteral("Список корреспонденции"),
-                     QStringLiteral("Настройка печати 210х110")}));
+                     QStringLiteral("Настройка печати 210х110"),
+                     QStringLiteral("Пачка заказных писем")}));
     QCOMPARE(texts(frameMenu(*m_frame, QStringLiteral("Помощь"))->actions()),
              (QStringList{QStringLiteral("Содержание"), QStringLiteral("Поиск.."),
                           QStringLiteral("Как использовать"), QStringLiteral("О программе")}));
@@ -200,7 +203,11 @@ void TestFrame::toolbar() {
 }
 
 void TestFrame::layoutBrowseFromMenuAndToolbar() {
-    QAction* item = frameMenu(*m_frame, QStringLiteral("Работа с письмами"))->actions().last();
+    QAction* item = nullptr;
+    for (QAction* a : frameMenu(*m_frame, QStringLiteral("Работа с письмами"))->actions())
+        if (a->text() == QStringLiteral("Настройка печати 210х110"))
+            item = a;
+    QVERIFY(item);
     QAction* button = m_frame->toolbarAction(3014);
     QVERIFY(item->isEnabled() && button->isEnabled());
     item->trigger();
@@ -458,6 +465,22 @@ void TestFrame::frameStaysWhileAFormStays() {
     form->mayClose = true;
     QVERIFY(m_frame->close());
     m_bench->frame.reset();
+}
+
+void TestFrame::leavingWithAnUnprintedBatchAsks() {
+    auto& reporter = static_cast<ScriptedReporter&>(m_bench->context->reporter());
+    globals().batch.mark({{1, 1}, {1, 2}});
+    reporter.answers = {false};
+    QVERIFY(!m_frame->close());
+    QVERIFY(m_frame->isVisible());
+    QCOMPARE(reporter.log.size(), 1);
+    QVERIFY(reporter.log.front().text.contains(QStringLiteral("2 отмеченных")));
+    // Printed, it goes without a question.
+    globals().batch.setPrinted();
+    QVERIFY(m_frame->close());
+    QCOMPARE(reporter.log.size(), 1);
+    m_bench->frame.reset();
+    globals().batch.clear();
 }
 
 void TestFrame::waitForAnotherStationShown() {
