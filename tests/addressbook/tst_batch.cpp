@@ -55,6 +55,7 @@ class TestBatch : public QObject {
     void batchWindowListsAndLosesADeletedRecipient();
     void oneRunOverTheWholeBatch();
     void identifiersAndSentDate();
+    void recipientDeletedBeforeThePrintIsNamed();
 
   private:
     std::unique_ptr<WindowBench> m_bench;
@@ -198,6 +199,25 @@ void TestBatch::identifiersAndSentDate() {
     QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
     QCOMPARE(daynumber::toDate(std::int32_t(komu.buffer().number(kom::D_OTP))),
              QDate::currentDate());
+}
+
+// Deleted by another station after the window read the batch: not printed, and named.
+void TestBatch::recipientDeletedBeforeThePrintIsNamed() {
+    globals().batch.mark({{m_first, 1}, {m_first, 2}, {m_first, 3}});
+    auto* window = m_bench->start<BatchWindow>();
+    QCOMPARE(window->rows().size(), std::size_t(3));
+    FileAccess& komu = m_bench->setup().files().komu();
+    komu.buffer().clear();
+    komu.buffer().setNumber(kom::ID, 2);
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    QCOMPARE(komu.erase(), FileStatus::Ok);
+    window->printPieces(batchprint::Report::Front);
+    PreviewWindow* preview = nullptr;
+    QTRY_VERIFY((preview = m_bench->mdi->findChild<PreviewWindow*>()));
+    QCOMPARE(preview->pages().size(), std::size_t(2));
+    preview->parentWidget()->close();
+    QTRY_VERIFY(window->note().contains(QStringLiteral("получатель 2 отправителя 1")));
+    QCOMPARE(globals().batch.keys(), (std::vector<RecipientKey>{{m_first, 1}, {m_first, 3}}));
 }
 
 QTEST_MAIN(TestBatch)
