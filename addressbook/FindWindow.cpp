@@ -22,14 +22,6 @@ namespace tarvi {
 
 namespace {
 
-QString joined(const Record& r, std::initializer_list<const Field*> fields) {
-    QStringList parts;
-    for (const Field* f : fields)
-        if (const QString t = r.text(*f).trimmed(); !t.isEmpty())
-            parts << t;
-    return parts.join(QStringLiteral(", "));
-}
-
 QString indexText(std::int64_t index) {
     return index ? QString::number(index) : QString();
 }
@@ -179,11 +171,11 @@ bool FindWindow::fillRow(int row, const FoundRecord& found, const QString& typed
         return false;
     const Record& r = access.buffer();
     if (found.isRecipient) {
-        recipient = joined(r, {&kom::KOMU1, &kom::KOMU2});
-        address = joined(r, {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4});
+        recipient = joinedTexts(r, {&kom::KOMU1, &kom::KOMU2});
+        address = joinedTexts(r, {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4});
         index = indexText(r.number(kom::INDEX2));
     } else {
-        address = joined(r, {&otk::OTKUDA1, &otk::OTKUDA2, &otk::OTKUDA3, &otk::OTKUDA4});
+        address = joinedTexts(r, {&otk::OTKUDA1, &otk::OTKUDA2, &otk::OTKUDA3, &otk::OTKUDA4});
         index = indexText(r.number(otk::INDEX1));
     }
     const QString cells[] = {*sender, recipient, address, index};

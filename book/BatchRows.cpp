@@ -9,18 +9,6 @@
 
 namespace tarvi {
 
-namespace {
-
-QString joined(const Record& r, std::initializer_list<const Field*> fields) {
-    QStringList parts;
-    for (const Field* f : fields)
-        if (const QString text = r.text(*f).trimmed(); !text.isEmpty())
-            parts << text;
-    return parts.join(QStringLiteral(", "));
-}
-
-} // namespace
-
 FileStatus findRecipient(RecordFile& komu, const RecipientKey& key,
                          std::optional<StoredRecord>& out) {
     // Few records share a recipient number: small pages read none beyond them.
@@ -104,15 +92,16 @@ std::vector<BatchRow> readBatchRows(DataFiles& files, const std::vector<Recipien
             senderName.clear();
             if (otkogo.file().fetch(keys::OTK_K1, key.sender, found) == FileStatus::Ok &&
                 sender.setImage(found.image))
-                senderName = joined(sender, {&otk::OTKOGO1});
+                senderName = joinedTexts(sender, {&otk::OTKOGO1});
         }
         recipient.setImage(stored->image);
-        rows.push_back({key, senderName, joined(recipient, {&kom::KOMU1, &kom::KOMU2}),
-                        indexText(recipient.number(kom::INDEX2)),
-                        joined(recipient, {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4}),
-                        mailinglist::kindAndCategory(int(recipient.number(kom::VID)),
-                                                     int(recipient.number(kom::KAKOE))),
-                        recipient.text(kom::IDENTIF).trimmed()});
+        rows.push_back(
+            {key, senderName, joinedTexts(recipient, {&kom::KOMU1, &kom::KOMU2}),
+             indexText(recipient.number(kom::INDEX2)),
+             joinedTexts(recipient, {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4}),
+             mailinglist::kindAndCategory(int(recipient.number(kom::VID)),
+                                          int(recipient.number(kom::KAKOE))),
+             recipient.text(kom::IDENTIF).trimmed()});
     }
     komu.close();
     otkogo.close();

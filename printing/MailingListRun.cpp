@@ -11,22 +11,6 @@
 
 namespace tarvi::mailinglist {
 
-namespace {
-
-// Non-empty texts of `fields` joined with commas.
-QString joined(const Record& record, std::initializer_list<const Field*> fields,
-               const QString& first = {}) {
-    QStringList parts;
-    if (!first.isEmpty())
-        parts << first;
-    for (const Field* field : fields)
-        if (const QString text = record.text(*field).trimmed(); !text.isEmpty())
-            parts << text;
-    return parts.join(QStringLiteral(", "));
-}
-
-} // namespace
-
 std::vector<List> readLists(DataFiles& files, const Request& request, Result& result) {
     std::vector<List> lists;
     if (!files.komuRelation().open()) {
@@ -54,20 +38,20 @@ std::vector<List> readLists(DataFiles& files, const Request& request, Result& re
         const int category = int(recipient.number(kom::KAKOE));
         List& list = ofSender[{kind, category}];
         if (list.lines.empty()) {
-            list.heading = {0,
-                            request.date,
-                            joined(from, {&otk::OTKOGO1, &otk::OTKOGO2}),
-                            joined(from,
-                                   {&otk::OTKUDA1, &otk::OTKUDA2, &otk::OTKUDA3, &otk::OTKUDA4},
-                                   indexText(from.number(otk::INDEX1))),
-                            kind,
-                            category,
-                            request.payment};
+            list.heading = {
+                0,
+                request.date,
+                joinedTexts(from, {&otk::OTKOGO1, &otk::OTKOGO2}),
+                joinedTexts(from, {&otk::OTKUDA1, &otk::OTKUDA2, &otk::OTKUDA3, &otk::OTKUDA4},
+                            indexText(from.number(otk::INDEX1))),
+                kind,
+                category,
+                request.payment};
         }
         list.lines.push_back(
-            {joined(recipient, {&kom::KOMU1, &kom::KOMU2}),
-             joined(recipient, {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4},
-                    indexText(recipient.number(kom::INDEX2))),
+            {joinedTexts(recipient, {&kom::KOMU1, &kom::KOMU2}),
+             joinedTexts(recipient, {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4},
+                         indexText(recipient.number(kom::INDEX2))),
              recipient.text(kom::IDENTIF).trimmed()});
     }
     closeSender();

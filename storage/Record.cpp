@@ -3,6 +3,7 @@
 #include "storage/Cp1251.h"
 #include "storage/PackedDecimal.h"
 
+#include <QStringList>
 #include <QtEndian>
 #include <cmath>
 #include <limits>
@@ -103,6 +104,17 @@ bool Record::setNumber(const Field& field, std::int64_t scaled) {
 double Record::value(const Field& field) const {
     return double(number(field)) /
            std::pow(10.0, field.type == FieldType::Decimal ? field.places : 0);
+}
+
+QString joinedTexts(const Record& record, std::initializer_list<const Field*> fields,
+                    const QString& first) {
+    QStringList parts;
+    if (!first.isEmpty())
+        parts << first;
+    for (const Field* field : fields)
+        if (const QString text = record.text(*field).trimmed(); !text.isEmpty())
+            parts << text;
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace tarvi

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 
 namespace tarvi {
 
@@ -43,5 +44,10 @@ class Record {
 
 // Whether `scaled` fits the number field.
 bool fitsField(const Field& field, std::int64_t scaled);
+
+// The texts of `fields` that are not blank, trimmed and joined with commas, as a list shows a
+// name or an address in one line; `first` (an index) leads when given.
+QString joinedTexts(const Record& record, std::initializer_list<const Field*> fields,
+                    const QString& first = {});
 
 } // namespace tarvi
