@@ -2,6 +2,7 @@
 
 #include "book/BatchWrite.h"
 #include "printing/MailingListRun.h"
+#include "printing/ui/DetachedReportRun.h"
 #include "printing/ui/ReportDefinitions.h"
 #include "ui/ControlTable.h"
 #include "ui/MessageBoxReporter.h"
@@ -177,15 +178,19 @@ void BatchWindow::printPieces(batchprint::Report piece) {
         return;
     m_running = true;
     updateButtons();
-    auto* run = new ReportRun(context(), m_workspace.mdi(), m_workspace.settings(),
-                              reportDefinition(piece), {});
-    run->setPieces(globals().batch.keys());
-    run->setOutcome(
-        [this, window = QPointer(this)](bool printed, const std::vector<RecipientKey>& missing) {
-            if (window)
-                runFinished(printed, missing);
+    DetachedReportRun::start(
+        reportDefinition(piece), runContext(), m_workspace.mdi(), m_workspace.settings(),
+        [window = QPointer(this)](ReportRun& run) {
+            run.setPieces(globals().batch.keys());
+            run.setOutcome([window](bool printed, const std::vector<RecipientKey>& missing) {
+                if (window)
+                    window->runFinished(printed, missing);
+            });
         });
-    run->start();
+}
+
+std::unique_ptr<Context> BatchWindow::runContext() const {
+    return std::make_unique<Context>(m_workspace.store(), std::make_unique<MessageBoxReporter>());
 }
 
 void BatchWindow::printLists(int number, const QDate& date, int payment) {
@@ -213,15 +218,15 @@ void BatchWindow::printLists(int number, const QDate& date, int payment) {
                                 QStringLiteral("Spisok103"),
                                 {},
                                 QStringLiteral("Список ф. 103")};
-    auto* run = new ReportRun(context(), m_workspace.mdi(), m_workspace.settings(),
-                              std::move(definition), {});
-    run->setPages(std::move(pages));
-    run->setOutcome([window = QPointer(this),
-                     missing = result.missing](bool printed, const std::vector<RecipientKey>&) {
-        if (window)
-            window->runFinished(printed, missing);
-    });
-    run->start();
+    DetachedReportRun::start(
+        std::move(definition), runContext(), m_workspace.mdi(), m_workspace.settings(),
+        [window = QPointer(this), &pages, missing = result.missing](ReportRun& run) {
+            run.setPages(std::move(pages));
+            run.setOutcome([window, missing](bool printed, const std::vector<RecipientKey>&) {
+                if (window)
+                    window->runFinished(printed, missing);
+            });
+        });
 }
 
 void BatchWindow::askLists() {

@@ -45,6 +45,8 @@ class BatchWindow : public ProcedureWindow {
     void noteMissing(const std::vector<RecipientKey>& missing);
     void runFinished(bool printed, const std::vector<RecipientKey>& missing);
     void updateButtons();
+    // A context for a print run of its own, so that the window may close while it runs.
+    std::unique_ptr<Context> runContext() const;
 
     Workspace& m_workspace;
     QTableWidget* m_list;

@@ -7,8 +7,8 @@
 #include "printing/CurrentLayout.h"
 #include "printing/FaceRule.h"
 #include "printing/FontResolution.h"
+#include "printing/ui/DetachedReportRun.h"
 #include "printing/ui/EnvelopeRun.h"
-#include "printing/ui/NotificationRun.h"
 #include "printing/ui/ProgressWindow.h"
 #include "storage/DayNumber.h"
 #include "storage/Schema.h"
@@ -391,8 +391,8 @@ void WorkingBrowse::printNotification(bool front) {
     updatePrintTarget();
     auto runContext =
         std::make_unique<Context>(m_workspace.store(), std::make_unique<MessageBoxReporter>());
-    NotificationRun::start(front ? NotificationRun::Side::Front : NotificationRun::Side::Back,
-                           std::move(runContext), m_workspace.mdi(), m_workspace.settings());
+    DetachedReportRun::start(front ? DetachedReportRun::Side::Front : DetachedReportRun::Side::Back,
+                             std::move(runContext), m_workspace.mdi(), m_workspace.settings());
 }
 
 void WorkingBrowse::chooseDate() {

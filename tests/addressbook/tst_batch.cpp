@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -56,6 +57,7 @@ class TestBatch : public QObject {
     void oneRunOverTheWholeBatch();
     void identifiersAndSentDate();
     void recipientDeletedBeforeThePrintIsNamed();
+    void windowClosedWhileItsPrintIsShown();
 
   private:
     std::unique_ptr<WindowBench> m_bench;
@@ -218,6 +220,23 @@ void TestBatch::recipientDeletedBeforeThePrintIsNamed() {
     preview->parentWidget()->close();
     QTRY_VERIFY(window->note().contains(QStringLiteral("получатель 2 отправителя 1")));
     QCOMPARE(globals().batch.keys(), (std::vector<RecipientKey>{{m_first, 1}, {m_first, 3}}));
+}
+
+// The print runs on a context of its own: the window may go while the preview is open.
+void TestBatch::windowClosedWhileItsPrintIsShown() {
+    globals().batch.mark({{m_first, 1}, {m_first, 2}});
+    QPointer<BatchWindow> window = m_bench->start<BatchWindow>();
+    window->printPieces(batchprint::Report::Envelope);
+    QPointer<PreviewWindow> preview;
+    QTRY_VERIFY((preview = m_bench->mdi->findChild<PreviewWindow*>()));
+    window->parentWidget()->close();
+    QTRY_VERIFY(!window);
+    QCOMPARE(preview->pages().size(), std::size_t(2));
+    emit preview->printed();
+    preview->parentWidget()->close();
+    QTRY_VERIFY(!preview);
+    QCOMPARE(globals().batch.count(), 2);
+    QVERIFY(!globals().batch.printed());
 }
 
 QTEST_MAIN(TestBatch)

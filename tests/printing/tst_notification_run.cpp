@@ -2,8 +2,8 @@
 // for two different recipients, the names and settings sections, "No Records", and the context
 // going with the run; "No Records" holding up its own run only.
 
+#include "printing/ui/DetachedReportRun.h"
 #include "printing/ui/EnvelopeRun.h"
-#include "printing/ui/NotificationRun.h"
 #include "printing/ui/PreviewWindow.h"
 #include "printing/ui/ProgressWindow.h"
 #include "storage/Schema.h"
@@ -137,9 +137,9 @@ void TestNotificationRun::frontAndBackAtOnce() {
     std::optional<Response> frontDone, backDone;
 
     globals().printTarget.take(1, 1);
-    QPointer<NotificationRun> front =
-        NotificationRun::start(NotificationRun::Side::Front, newContext(frontLog, frontGone),
-                               *m_mdi, *m_settings, [&](Response r) { frontDone = r; });
+    QPointer<DetachedReportRun> front =
+        DetachedReportRun::start(DetachedReportRun::Side::Front, newContext(frontLog, frontGone),
+                                 *m_mdi, *m_settings, [&](Response r) { frontDone = r; });
     QCOMPARE(front->context().procedureName, QStringLiteral("Uvedom"));
     QCOMPARE(front->context().globalRequest, Request::None);
     // Once the front has selected (its first tick), the browse moves to another recipient and
@@ -149,9 +149,9 @@ void TestNotificationRun::frontAndBackAtOnce() {
     QTRY_VERIFY(!frontBar || frontBar->value() > 0);
     QVERIFY(!front->reportRun()->previewWindow());
     globals().printTarget.take(2, globals().printTarget.recipient());
-    QPointer<NotificationRun> back =
-        NotificationRun::start(NotificationRun::Side::Back, newContext(backLog, backGone), *m_mdi,
-                               *m_settings, [&](Response r) { backDone = r; });
+    QPointer<DetachedReportRun> back =
+        DetachedReportRun::start(DetachedReportRun::Side::Back, newContext(backLog, backGone),
+                                 *m_mdi, *m_settings, [&](Response r) { backDone = r; });
     QCOMPARE(back->context().procedureName, QStringLiteral("Uvedom_2"));
     QVERIFY(&back->context() != &front->context());
 
@@ -187,18 +187,18 @@ void TestNotificationRun::frontAndBackAtOnce() {
 }
 
 void TestNotificationRun::noRecords_data() {
-    QTest::addColumn<NotificationRun::Side>("side");
-    QTest::newRow("front") << NotificationRun::Side::Front;
-    QTest::newRow("back") << NotificationRun::Side::Back;
+    QTest::addColumn<DetachedReportRun::Side>("side");
+    QTest::newRow("front") << DetachedReportRun::Side::Front;
+    QTest::newRow("back") << DetachedReportRun::Side::Back;
 }
 
 void TestNotificationRun::noRecords() {
-    QFETCH(NotificationRun::Side, side);
+    QFETCH(DetachedReportRun::Side, side);
     QList<Message> log;
     bool gone = false;
     std::optional<Response> done;
     globals().printTarget.take(1, 999);
-    QPointer<NotificationRun> run = NotificationRun::start(
+    QPointer<DetachedReportRun> run = DetachedReportRun::start(
         side, newContext(log, gone), *m_mdi, *m_settings, [&](Response r) { done = r; });
     QTRY_VERIFY(!run);
     QVERIFY(gone);
@@ -231,9 +231,9 @@ void TestNotificationRun::noRecordsHoldsUpItsRunAlone() {
         context->globalRequest = Request::Process;
         run = startEnvelopeRun(*context, *m_mdi, *m_settings, onDone);
     } else {
-        const auto side = report == QLatin1String("front") ? NotificationRun::Side::Front
-                                                           : NotificationRun::Side::Back;
-        run = NotificationRun::start(side, std::move(context), *m_mdi, *m_settings, onDone)
+        const auto side = report == QLatin1String("front") ? DetachedReportRun::Side::Front
+                                                           : DetachedReportRun::Side::Back;
+        run = DetachedReportRun::start(side, std::move(context), *m_mdi, *m_settings, onDone)
                   ->reportRun();
     }
 
