@@ -194,8 +194,9 @@ bool FindWindow::fillRow(int row, const FoundRecord& found, const QString& typed
 
 void FindWindow::showMark(int row) {
     const RecipientKey& key = m_keys[std::size_t(row)];
+    static const QIcon mark(icons::checkMark(16));
     if (QTableWidgetItem* item = m_matches->item(row, 1); item && key.recipient != 0)
-        item->setIcon(globals().batch.contains(key) ? QIcon(icons::checkMark(16)) : QIcon());
+        item->setIcon(globals().batch.contains(key) ? mark : QIcon());
 }
 
 void FindWindow::markMatch(int row) {

@@ -12,10 +12,6 @@ DetachedReportRun::~DetachedReportRun() {
     delete m_run.data();
 }
 
-QString DetachedReportRun::procedureName(Side side) {
-    return side == Side::Front ? QStringLiteral("Uvedom") : QStringLiteral("Uvedom_2");
-}
-
 DetachedReportRun* DetachedReportRun::start(Side side, std::unique_ptr<Context> context,
                                             QMdiArea& mdi, PlacementSettings& settings,
                                             ReportRun::Done done) {

@@ -33,10 +33,6 @@ class DetachedReportRun : public QObject {
     Context& context() { return *m_context; }
     ReportRun* reportRun() const { return m_run; }
 
-    // "Uvedom" for the front, "Uvedom_2" for the back: the name of file errors and the
-    // settings section of the progress window.
-    static QString procedureName(Side side);
-
   private:
     DetachedReportRun(std::unique_ptr<Context> context, ReportRun::Done done);
     void finished(Response response);
