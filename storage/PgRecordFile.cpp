@@ -3,6 +3,7 @@
 #include "storage/FileIdentity.h"
 #include "storage/FormatMigration.h"
 #include "storage/LockWait.h"
+#include "storage/PgConnection.h"
 #include "storage/Record.h"
 #include "storage/ShownAddress.h"
 #include "storage/StoreErrors.h"
@@ -54,15 +55,6 @@ std::int64_t int8At(const PGresult* r, int row, int column) {
 
 QByteArray bytesAt(const PGresult* r, int row, int column) {
     return QByteArray(PQgetvalue(r, row, column), PQgetlength(r, row, column));
-}
-
-// libpq's message on one line (it breaks and indents its hints), without the "ERROR:" it
-// puts before the server's words.
-QString serverText(const char* message) {
-    QString text = QString::fromUtf8(message).simplified();
-    if (text.startsWith(QLatin1String("ERROR:")))
-        text = text.mid(6).trimmed();
-    return text.isEmpty() ? QStringLiteral("the server did not answer") : text;
 }
 
 void appendInt16(QByteArray& out, qint16 v) {
@@ -232,25 +224,11 @@ void PgRecordFile::forgetWriteState() {
 }
 
 FileStatus PgRecordFile::connect() {
-    const QByteArray address = m_address.toUtf8();
-    // A server that takes the connection and never answers, or a network that drops it
-    // silently, must not hold a station forever. What comes before the address is a default
-    // that the address's own settings override.
-    const char* keywords[] = {
-        "connect_timeout",  "keepalives", "keepalives_idle",           "keepalives_interval",
-        "keepalives_count", "dbname",     "fallback_application_name", nullptr};
-    const char* values[] = {"10", "1", "60", "10", "3", address.constData(), "tarvi", nullptr};
-    PGconn* conn = PQconnectdbParams(keywords, values, 1);
-    auto connection = std::make_shared<Connection>(conn);
+    QString error;
+    PGconn* conn = connectToServer(m_address, error);
     if (!conn)
-        return failure(FileStatus::Failed, QStringLiteral("out of memory"));
-    if (PQstatus(conn) != CONNECTION_OK)
-        return failure(
-            FileStatus::Failed,
-            QStringLiteral("cannot reach the server: %1").arg(serverText(PQerrorMessage(conn))));
-    // The server's notices ("relation … already exists, skipping") are no business of a clerk.
-    PQsetNoticeProcessor(
-        conn, [](void*, const char*) {}, nullptr);
+        return failure(FileStatus::Failed, error);
+    auto connection = std::make_shared<Connection>(conn);
     connection->address = m_address;
     connection->members.push_back(this);
     m_connection = std::move(connection);
@@ -575,7 +553,7 @@ FileStatus PgRecordFile::create(const std::vector<QByteArray>& seed) {
     const bool madeMeanwhile =
         s == FileStatus::Ok && std::strcmp(PQgetvalue(r.get(), 0, 1), "t") == 0;
     if (s == FileStatus::Ok && !madeMeanwhile) {
-        s = runText(m_sql.createTables(), r);
+        s = runText(m_sql.createTables() + ";" + m_sql.announceChange(), r);
         const QByteArray salt = m_layout.encrypted ? RecordCipher::newSalt() : QByteArray();
         for (const IdentityRow& row : FileIdentity::ofNewFile(m_layout, SqlDialect::Postgres, salt))
             if (s == FileStatus::Ok)
@@ -628,6 +606,9 @@ FileStatus PgRecordFile::lockForWriting() {
         r);
     if (s == FileStatus::Ok && std::strcmp(PQcmdTuples(r.get()), "1") != 0)
         s = failure(FileStatus::Failed, QStringLiteral("the table has no change counter"));
+    // The open lists of every station follow the change once it is committed.
+    if (s == FileStatus::Ok)
+        s = runText(m_sql.announceChange(), r);
     if (s == FileStatus::Ok)
         m_locked = true;
     return s;

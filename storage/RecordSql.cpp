@@ -212,4 +212,12 @@ std::string RecordSql::removeAll() const {
     return "DELETE FROM " + m_records;
 }
 
+std::string RecordSql::changeChannel() {
+    return "left('tarvi.' || current_schema(), 63)";
+}
+
+std::string RecordSql::announceChange() const {
+    return "SELECT pg_notify(" + changeChannel() + ", '" + m_records + "')";
+}
+
 } // namespace tarvi

@@ -85,6 +85,14 @@ class RecordSql {
     std::string removeRecord() const;
     std::string removeAll() const;
 
+    // On the server: the channel on which writers announce their changes to the listeners of
+    // one schema, as an expression the server evaluates (a channel name is cut to 63 bytes,
+    // as the server cuts identifiers).
+    static std::string changeChannel();
+    // On the server: announces a change of this file. Sent inside the write transaction, it
+    // reaches the listeners when the transaction commits, and never when it is undone.
+    std::string announceChange() const;
+
   private:
     RecordSql(SqlDialect dialect, const RecordLayout& layout);
     // Placeholder `n` of a statement.
