@@ -1,9 +1,11 @@
 #include "addressbook/BatchWindow.h"
 
 #include "book/BatchWrite.h"
+#include "book/BookChanges.h"
 #include "printing/MailingListRun.h"
 #include "printing/ui/DetachedReportRun.h"
 #include "printing/ui/ReportDefinitions.h"
+#include "ui/ChangeFollower.h"
 #include "ui/ControlTable.h"
 #include "ui/MessageBoxReporter.h"
 #include "ui/Workspace.h"
@@ -19,6 +21,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -107,6 +110,32 @@ BatchWindow::BatchWindow(std::unique_ptr<Context> ctx, Workspace& workspace, QWi
     clicked("?CLEAR", [] { globals().batch.clear(); });
     connect(&globals().batch, &BatchMarks::changed, this, &BatchWindow::refresh);
     refresh();
+    m_changes = BookChanges::of(workspace.store());
+    auto* follower = new ChangeFollower(*this, [this] { return followChanges(); });
+    connect(m_changes.get(), &BookChanges::sendersChanged, follower, &ChangeFollower::changed);
+    connect(m_changes.get(), &BookChanges::recipientsChanged, follower, &ChangeFollower::changed);
+}
+
+bool BatchWindow::followChanges() {
+    const int chosen = m_list->currentRow();
+    const std::optional<RecipientKey> was =
+        chosen >= 0 && chosen < int(m_rows.size())
+            ? std::optional<RecipientKey>(m_rows[std::size_t(chosen)].key)
+            : std::nullopt;
+    const int scrolled = m_list->verticalScrollBar()->value();
+    refresh();
+    m_list->verticalScrollBar()->setValue(scrolled);
+    if (!was)
+        return true;
+    const int column = std::max(0, m_list->currentColumn());
+    for (std::size_t row = 0; row < m_rows.size(); ++row)
+        if (m_rows[row].key == *was) {
+            m_list->setCurrentCell(int(row), column);
+            return true;
+        }
+    if (!m_rows.empty())
+        m_list->setCurrentCell(std::min(chosen, int(m_rows.size()) - 1), column);
+    return false;
 }
 
 void BatchWindow::refresh() {

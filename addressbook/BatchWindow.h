@@ -5,6 +5,7 @@
 #include "ui/ProcedureWindow.h"
 
 #include <QDate>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -12,6 +13,7 @@ class QTableWidget;
 
 namespace tarvi {
 
+class BookChanges;
 class Workspace;
 
 // "Пачка заказных писем": the recipients marked for a batch of registered letters, by sender in
@@ -39,6 +41,9 @@ class BatchWindow : public ProcedureWindow {
     QString note() const;
 
   private:
+    // Reads the batch again after another window or station changed the book, keeping the
+    // chosen row chosen; false when its recipient went.
+    bool followChanges();
     void askLists();
     void askIdentifiers();
     void removeChosen();
@@ -55,6 +60,7 @@ class BatchWindow : public ProcedureWindow {
     std::vector<BatchRow> m_rows;
     QDate m_listDate; // of the lists printed last; the date the batch is sent
     bool m_running = false;
+    std::shared_ptr<BookChanges> m_changes;
 };
 
 } // namespace tarvi

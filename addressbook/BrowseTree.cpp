@@ -4,10 +4,12 @@
 #include "addressbook/ListFont.h"
 #include "addressbook/RecipientForm.h"
 #include "addressbook/SenderForm.h"
+#include "book/BookChanges.h"
 #include "printing/FaceRule.h"
 #include "storage/DataFiles.h"
 #include "storage/DayNumber.h"
 #include "storage/Schema.h"
+#include "ui/ChangeFollower.h"
 #include "ui/DialogUnits.h"
 #include "ui/HelpSystem.h"
 #include "ui/ListFormCall.h"
@@ -178,6 +180,29 @@ BrowseTree::BrowseTree(std::unique_ptr<Context> ctx, Workspace& workspace, QWidg
     // Contracted before the window shows; the opening expands everything when TR says so.
     if (readTree(false))
         select(m_rows->rootIndex());
+    m_changes = BookChanges::of(workspace.store());
+    auto* follower = new ChangeFollower(*this, [this] { return followChanges(); });
+    connect(m_changes.get(), &BookChanges::sendersChanged, follower, &ChangeFollower::changed);
+    connect(m_changes.get(), &BookChanges::recipientsChanged, follower, &ChangeFollower::changed);
+}
+
+bool BrowseTree::followChanges() {
+    if (!m_filesOpen)
+        return true;
+    const QModelIndex top = m_view->indexAt(QPoint(0, 0));
+    const Noted topNoted = top.isValid() ? noteOf(top) : Noted{};
+    m_noted = noteOf(current());
+    const FileAccess& komu = context().files().komu();
+    const bool printsHere =
+        komu.current().position != 0 && globals().printTarget.isRecipient(komu.buffer());
+    m_following = true;
+    rebuild();
+    m_following = false;
+    if (const QModelIndex at = find(topNoted); at.isValid())
+        m_view->scrollTo(at, QAbstractItemView::PositionAtTop);
+    if (printsHere)
+        updatePrintTarget();
+    return m_noted.level == 0 || find(m_noted).isValid();
 }
 
 BrowseTree::~BrowseTree() {
@@ -486,7 +511,8 @@ void BrowseTree::rowTouched() {
     const QModelIndex at = m_view->currentIndex();
     if (at.isValid() && m_rows->row(at).icon == TreeRow::Recipient)
         context().files().komu().fetchPosition(m_rows->row(at).position);
-    updatePrintTarget();
+    if (!m_following)
+        updatePrintTarget();
 }
 
 void BrowseTree::updatePrintTarget() {

@@ -6,11 +6,14 @@
 #include "ui/ToolbarButtons.h"
 #include "ui/context/Context.h"
 
+#include <memory>
+
 class QLineEdit;
 class QTreeView;
 
 namespace tarvi {
 
+class BookChanges;
 class ListFormCall;
 struct FormCallSteps;
 class Workspace;
@@ -84,6 +87,10 @@ class BrowseTree : public ProcedureWindow {
     void closeWindow();
     // The window was activated: the tree is read again, keeping the selected row.
     void activated();
+    // Reads the tree again after another window or station changed a file, keeping the
+    // selected row selected and the rows in view where they stood; false when the selected
+    // record went. The print target moves only if it was this tree's.
+    bool followChanges();
 
     Workspace& m_workspace;
     TreeReader m_reader;
@@ -95,9 +102,11 @@ class BrowseTree : public ProcedureWindow {
     ExpandedSet m_expanded;
     Noted m_noted;
     std::unique_ptr<ListFormCall> m_formCall;
+    std::shared_ptr<BookChanges> m_changes;
     Form m_calledForm = Form::Sender;
     bool m_showingExpansion = false;
     bool m_opening = false;
+    bool m_following = false;
     bool m_filesOpen = false;
     int m_markAnchor = -1; // the place of the row last marked, where Shift+click starts
 };

@@ -1,7 +1,9 @@
 #include "addressbook/FindWindow.h"
 
 #include "addressbook/SenderRecipientBrowse.h"
+#include "book/BookChanges.h"
 #include "book/BookIndex.h"
+#include "ui/ChangeFollower.h"
 #include "ui/Icons.h"
 #include "ui/Workspace.h"
 #include "ui/context/Context.h"
@@ -16,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace tarvi {
@@ -106,6 +109,37 @@ FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace, B
     m_index.prepare();
     search();
     m_entry->setFocus();
+    m_changes = BookChanges::of(workspace.store());
+    auto* follower = new ChangeFollower(*this, [this] { return followChanges(); });
+    connect(m_changes.get(), &BookChanges::sendersChanged, follower, &ChangeFollower::changed);
+    connect(m_changes.get(), &BookChanges::recipientsChanged, follower, &ChangeFollower::changed);
+}
+
+bool FindWindow::followChanges() {
+    if (m_entry->text().trimmed().isEmpty() || !m_index.isReady())
+        return true;
+    const int chosen = m_matches->currentRow();
+    const std::optional<FoundRecord> was =
+        chosen >= 0 && chosen < int(m_found.size())
+            ? std::optional<FoundRecord>(m_found[std::size_t(chosen)])
+            : std::nullopt;
+    const int scrolled = m_matches->verticalScrollBar()->value();
+    search();
+    m_matches->verticalScrollBar()->setValue(scrolled);
+    if (!was)
+        return true;
+    for (std::size_t row = 0; row < m_found.size(); ++row)
+        if (m_found[row].position == was->position &&
+            m_found[row].isRecipient == was->isRecipient) {
+            m_matches->setCurrentCell(int(row), m_matches->currentColumn());
+            return true;
+        }
+    // A match that no longer holds the text went as well; only a record deleted is told.
+    if (!m_found.empty())
+        m_matches->setCurrentCell(std::min(chosen, int(m_found.size()) - 1),
+                                  std::max(0, m_matches->currentColumn()));
+    FileAccess& file = was->isRecipient ? context().files().komu() : context().files().otkogo();
+    return file.fetchPosition(was->position) == FileStatus::Ok;
 }
 
 void FindWindow::focusTextTyped() {

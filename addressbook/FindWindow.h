@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -15,6 +16,7 @@ class QTableWidget;
 
 namespace tarvi {
 
+class BookChanges;
 class BookIndex;
 class WorkingBrowse;
 class Workspace;
@@ -46,6 +48,9 @@ class FindWindow : public ProcedureWindow {
 
   private:
     void search();
+    // Searches again after another window or station changed the book, keeping the chosen
+    // match chosen and the list where it stood; false when the chosen match went.
+    bool followChanges();
     // The check mark of a recipient marked for the batch.
     void showMark(int row);
     // Lists a match in `row`; false when its record no longer holds the text.
@@ -61,6 +66,7 @@ class FindWindow : public ProcedureWindow {
     QTableWidget* m_matches;
     std::vector<FoundRecord> m_found;
     std::vector<RecipientKey> m_keys; // of the rows listed; recipient 0 for a sender
+    std::shared_ptr<BookChanges> m_changes;
 };
 
 } // namespace tarvi

@@ -4,6 +4,7 @@
 #include "addressbook/ListFont.h"
 #include "addressbook/RecipientForm.h"
 #include "addressbook/SenderForm.h"
+#include "book/BookChanges.h"
 #include "printing/CurrentLayout.h"
 #include "printing/FaceRule.h"
 #include "printing/FontResolution.h"
@@ -12,6 +13,7 @@
 #include "printing/ui/ProgressWindow.h"
 #include "storage/DayNumber.h"
 #include "storage/Schema.h"
+#include "ui/ChangeFollower.h"
 #include "ui/ControlTable.h"
 #include "ui/DialogUnits.h"
 #include "ui/HelpSystem.h"
@@ -88,6 +90,15 @@ WorkingBrowse::WorkingBrowse(std::unique_ptr<Context> ctx, Workspace& workspace,
             emit toolbarStateChanged();
         });
     }
+    m_changes = BookChanges::of(workspace.store());
+    auto* senderFollower =
+        new ChangeFollower(*this, [this] { return followChanges(*m_senderList); });
+    auto* recipientFollower =
+        new ChangeFollower(*this, [this] { return followChanges(*m_recipientList); });
+    connect(m_changes.get(), &BookChanges::sendersChanged, senderFollower,
+            &ChangeFollower::changed);
+    connect(m_changes.get(), &BookChanges::recipientsChanged, recipientFollower,
+            &ChangeFollower::changed);
     connect(m_senderList, &RecordList::highlighted, this, &WorkingBrowse::senderHighlighted);
     connect(m_recipientList, &RecordList::highlighted, this, &WorkingBrowse::recipientHighlighted);
     // Every event of the recipient list makes its highlighted recipient the print target
@@ -248,7 +259,8 @@ void WorkingBrowse::senderThumbAction(int action) {
 }
 
 void WorkingBrowse::recipientHighlighted() {
-    updatePrintTarget();
+    if (!m_following)
+        updatePrintTarget();
     updateButtons();
     redisplay();
 }
@@ -263,6 +275,21 @@ void WorkingBrowse::showFound(std::int64_t senderPosition, std::int64_t recipien
     m_lastList = list;
     list->setFocus();
     updatePrintTarget();
+}
+
+bool WorkingBrowse::followChanges(RecordList& list) {
+    const bool printsHere = m_recipientList->highlightedRow() &&
+                            globals().printTarget.isRecipient(context().files().komu().buffer());
+    m_following = true;
+    const bool kept = list.follow();
+    m_following = false;
+    if (&list == m_senderList)
+        updateSenderThumb();
+    if (printsHere)
+        updatePrintTarget();
+    updateButtons();
+    redisplay();
+    return kept;
 }
 
 void WorkingBrowse::updatePrintTarget() {

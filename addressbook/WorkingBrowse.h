@@ -5,12 +5,15 @@
 #include "ui/RecordList.h"
 #include "ui/ToolbarButtons.h"
 
+#include <memory>
+
 class QLineEdit;
 class QScrollBar;
 class QTableView;
 
 namespace tarvi {
 
+class BookChanges;
 class ListFormCall;
 struct FormCallSteps;
 class Workspace;
@@ -104,8 +107,12 @@ class WorkingBrowse : public ProcedureWindow {
     // The current layout's list font into the font globals.
     void readStoredListFont();
     RecordList* listOf(QTableView* view) const;
+    // Shows what another window or station changed in a list's file; false when its
+    // highlighted record went. The print target moves only if it was this browse's.
+    bool followChanges(RecordList& list);
 
     Workspace& m_workspace;
+    std::shared_ptr<BookChanges> m_changes;
     bool m_fontBeforeMove;
     RecordList* m_senderList;
     RecordList* m_recipientList;
@@ -120,6 +127,7 @@ class WorkingBrowse : public ProcedureWindow {
     QScrollBar* m_senderThumb = nullptr;
     std::int64_t m_recipientsOf = -1; // the sender whose recipients the list shows
     bool m_filesOpen = false;
+    bool m_following = false;
 };
 
 } // namespace tarvi

@@ -1,7 +1,9 @@
 #include "layouts/LayoutBrowse.h"
 
+#include "book/BookChanges.h"
 #include "layouts/LayoutForm.h"
 #include "storage/Schema.h"
+#include "ui/ChangeFollower.h"
 #include "ui/DialogUnits.h"
 #include "ui/HelpSystem.h"
 #include "ui/ListFormCall.h"
@@ -96,6 +98,13 @@ LayoutBrowse::LayoutBrowse(std::unique_ptr<Context> ctx, Workspace& workspace, Q
     m_list->reload();
     m_list->selectRow(0);
     updateButtons();
+    m_changes = BookChanges::of(workspace.store());
+    auto* follower = new ChangeFollower(*this, [this] {
+        const bool kept = m_list->follow();
+        updateButtons();
+        return kept;
+    });
+    connect(m_changes.get(), &BookChanges::layoutsChanged, follower, &ChangeFollower::changed);
 }
 
 LayoutBrowse::~LayoutBrowse() {

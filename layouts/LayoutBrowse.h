@@ -3,11 +3,14 @@
 #include "ui/ProcedureWindow.h"
 #include "ui/ToolbarButtons.h"
 
+#include <memory>
+
 class QPushButton;
 class QTableView;
 
 namespace tarvi {
 
+class BookChanges;
 class ListFormCall;
 struct FormCallSteps;
 class RecordList;
@@ -38,6 +41,7 @@ class LayoutBrowse : public ProcedureWindow {
     Workspace& m_workspace;
     RecordList* m_list = nullptr;
     std::unique_ptr<ListFormCall> m_formCall;
+    std::shared_ptr<BookChanges> m_changes;
     bool m_fileOpen = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include "storage/Record.h"
 
+#include <algorithm>
+
 namespace tarvi {
 
 KeyedListModel::KeyedListModel(FileAccess& file, int key, std::vector<ListColumn> columns,
@@ -136,6 +138,49 @@ void KeyedListModel::reloadFromValue(std::int64_t value) {
     m_atEnd = int(rows.size()) < kPage;
     m_atStart = m_rows.empty() || readFrom(pointOf(m_rows.front()), Direction::Backward, 1).empty();
     endReset();
+}
+
+bool KeyedListModel::refresh(int first, int last) {
+    if (m_rows.empty()) {
+        reload();
+        return true;
+    }
+    const int held = int(m_rows.size());
+    first = std::clamp(first - kPage / 2, 0, held - 1);
+    last = std::clamp(last + kPage / 2, first, held - 1);
+    // From the start of the range when the rows held begin there, so that a row added before
+    // the first one shows.
+    const bool fromStart = first == 0 && m_atStart;
+    const KeyPoint firstPoint = pointOf(m_rows[std::size_t(first)]);
+    const KeyPoint start =
+        fromStart ? KeyPoint{m_low, 0} : KeyPoint{firstPoint.value, firstPoint.position - 1};
+    const int wanted = std::max(kPage, last - first + 1);
+    m_failed = false;
+    const auto rows = readFrom(start, Direction::Forward, wanted);
+    if (m_failed)
+        return false;
+    const bool ended = int(rows.size()) < wanted;
+    // The same records in the same order, and as many as before where the file ended: only
+    // their contents may differ.
+    bool same = first + int(rows.size()) <= held && (!ended || first + int(rows.size()) == held);
+    for (std::size_t i = 0; same && i < rows.size(); ++i)
+        same = rows[i].position == m_rows[std::size_t(first) + i].position;
+    if (same) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            StoredRecord& kept = m_rows[std::size_t(first) + i];
+            if (kept.version == rows[i].version)
+                continue;
+            kept = rows[i];
+            emit dataChanged(index(first + int(i), 0), index(first + int(i), columnCount() - 1));
+        }
+        return false;
+    }
+    beginReset();
+    m_rows.assign(rows.begin(), rows.end());
+    m_atStart = fromStart;
+    m_atEnd = ended;
+    endReset();
+    return true;
 }
 
 std::pair<std::int64_t, std::int64_t> KeyedListModel::valueSpan() {

@@ -41,6 +41,11 @@ class KeyedListModel : public QAbstractTableModel {
     void reload(std::int64_t position = 0);
     // Reads the list from the first row whose key value is at least `value`.
     void reloadFromValue(std::int64_t value);
+    // After the file changed: reads again the rows from `first` to `last` (the ones on
+    // screen) and a page around them, and no others, so that a long list costs what a short
+    // one does. Rows changed in place are redrawn; when rows came or went, the list holds those
+    // rows as they are now. True in that second case.
+    bool refresh(int first, int last);
     // The lowest and highest key values of the range (0, 0 when it is empty).
     std::pair<std::int64_t, std::int64_t> valueSpan();
     // Reads the last page: the list then ends at the last row of the range.

@@ -3,7 +3,9 @@
 #include "ui/DialogUnits.h"
 #include "ui/context/Context.h"
 
+#include <QMainWindow>
 #include <QResizeEvent>
+#include <QStatusBar>
 
 namespace tarvi {
 
@@ -91,6 +93,13 @@ void ProcedureWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (m_design.isValid())
         ProportionalResizer(*this, m_design).apply();
+}
+
+void ProcedureWindow::sayInStatusBar(const QString& text) {
+    // Long enough to be read after a glance elsewhere.
+    constexpr int kShownMs = 10000;
+    if (auto* frame = qobject_cast<QMainWindow*>(window()))
+        frame->statusBar()->showMessage(text, kShownMs);
 }
 
 } // namespace tarvi

@@ -64,6 +64,8 @@ class ProcedureWindow : public QWidget, public ToolbarClient {
     void addDependent(QWidget* frame);
     // Closes the dependent windows; false when one of them stays open (its user said No).
     bool closeDependents();
+    // Says `text` in the frame's status bar for a while.
+    void sayInStatusBar(const QString& text);
 
   protected:
     // The window's icon, font and background picture, and its design size in dialog units:

@@ -7,10 +7,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -131,11 +129,6 @@ bool RecordForm::storeAll() {
     return true;
 }
 
-namespace {
-// How long the frame says which entry is required.
-constexpr int kRequiredMessageMs = 10000;
-} // namespace
-
 void RecordForm::showRequired(QWidget& entry) {
     // An entry on a tab at the back comes to the front first, or the focus goes nowhere visible.
     for (QWidget* w = &entry; w && w != this; w = w->parentWidget())
@@ -146,8 +139,7 @@ void RecordForm::showRequired(QWidget& entry) {
     const QString name = entry.toolTip().isEmpty() ? entry.objectName() : entry.toolTip();
     const QString text =
         QStringLiteral("Поле «%1» обязательно: заполните его.").arg(name.trimmed());
-    if (auto* frame = qobject_cast<QMainWindow*>(window()))
-        frame->statusBar()->showMessage(text, kRequiredMessageMs);
+    sayInStatusBar(text);
 }
 
 bool RecordForm::save() {

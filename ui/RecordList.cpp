@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <algorithm>
+#include <optional>
 
 namespace tarvi {
 
@@ -85,6 +86,8 @@ const StoredRecord* RecordList::highlightedRow() const {
 }
 
 void RecordList::holdHighlighted() {
+    if (m_quiet)
+        return;
     if (const StoredRecord* row = highlightedRow())
         m_file.hold(*row);
     else
@@ -124,6 +127,48 @@ void RecordList::reload(std::int64_t position) {
 void RecordList::reloadFromValue(std::int64_t value) {
     m_model->reloadFromValue(value);
     selectRow(0);
+}
+
+bool RecordList::follow() {
+    const StoredRecord* shown = highlightedRow();
+    const std::optional<StoredRecord> before =
+        shown ? std::optional<StoredRecord>(*shown) : std::nullopt;
+    const int top = std::max(0, m_view->rowAt(0));
+    const int bottom = m_view->rowAt(m_view->viewport()->height() - 1);
+    const std::int64_t topPosition = isEmpty() ? 0 : m_model->row(top).position;
+    if (!m_model->refresh(top, bottom < 0 ? m_model->rowCount() - 1 : bottom)) {
+        const StoredRecord* now = highlightedRow();
+        if (before && now && now->version != before->version)
+            holdHighlighted();
+        return true;
+    }
+    // The rows moved under the view: the same record stays at the top of it.
+    if (const int row = m_model->rowOf(topPosition); row >= 0)
+        m_view->verticalScrollBar()->setValue(row);
+    if (!before) {
+        if (!isEmpty())
+            selectRow(0);
+        return true;
+    }
+    const int row = m_model->rowOf(before->position);
+    if (row >= 0 && m_model->row(row).version == before->version) {
+        // The same record as it was: nothing to tell the window.
+        m_quiet = true;
+        m_view->setCurrentIndex(m_model->index(row, 0));
+        m_quiet = false;
+        return true;
+    }
+    selectRow(row >= 0 ? row : neighbourOf(m_model->pointOf(*before)));
+    return row >= 0;
+}
+
+int RecordList::neighbourOf(const KeyPoint& gone) const {
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const KeyPoint at = m_model->pointOf(m_model->row(row));
+        if (at.value > gone.value || (at.value == gone.value && at.position > gone.position))
+            return row;
+    }
+    return m_model->rowCount() - 1;
 }
 
 bool RecordList::move(int button) {

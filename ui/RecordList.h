@@ -50,6 +50,12 @@ class RecordList : public QObject {
     void reload(std::int64_t position = 0);
     // Reads the list from the first row whose key value is at least `value`.
     void reloadFromValue(std::int64_t value);
+    // Shows what another window or station changed in the file: the rows on screen are read
+    // again without moving them, and the same record stays highlighted; when it went, the one
+    // that followed it (or, at the end, the one before) is highlighted instead, and the answer
+    // is false. highlighted() is emitted only when the highlighted record is another one or
+    // changed.
+    bool follow();
     void selectRow(int row);
     // The toolbar's movement buttons; false when the list is empty.
     bool move(int button);
@@ -79,11 +85,16 @@ class RecordList : public QObject {
     void holdHighlighted();
     void showMenu(const QPoint& at);
     bool handleKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+    // The row to highlight in place of a record that went: the first after `gone` in the
+    // list's order, else the last.
+    int neighbourOf(const KeyPoint& gone) const;
 
     FileAccess& m_file;
     ListDescription m_description;
     KeyedListModel* m_model;
     QTableView* m_view;
+    // Set while following puts back the record that was highlighted, unchanged.
+    bool m_quiet = false;
 };
 
 } // namespace tarvi

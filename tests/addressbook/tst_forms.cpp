@@ -578,8 +578,8 @@ void TestForms::conflictWithAnotherProcess() {
     typeText(street, QStringLiteral("ул. Моя, 5"));
 
     QProcess other;
-    other.start(QStringLiteral(RECORD_REWRITER),
-                {m_bench->dir.path(), QString::number(id), QStringLiteral("Другому")});
+    other.start(QStringLiteral(OTHER_STATION), {m_bench->dir.path(), QStringLiteral("rewrite"),
+                                                QString::number(id), QStringLiteral("Другому")});
     QVERIFY(other.waitForFinished(30000));
     QCOMPARE(other.exitCode(), 0);
 

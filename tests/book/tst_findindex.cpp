@@ -144,8 +144,9 @@ void FindIndexTest::changesElsewhereTakenIn() {
     // Another process renames recipient 1; this one adds a recipient and deletes a sender
     // on connections of its own.
     QProcess rewriter;
-    rewriter.start(QStringLiteral(RECORD_REWRITER),
-                   {m_store->text(), QStringLiteral("1"), QStringLiteral("Кузнецову Петру")});
+    rewriter.start(QStringLiteral(OTHER_STATION),
+                   {m_store->text(), QStringLiteral("rewrite"), QStringLiteral("1"),
+                    QStringLiteral("Кузнецову Петру")});
     QVERIFY(rewriter.waitForFinished(60000));
     QCOMPARE(rewriter.exitCode(), 0);
     ScriptedReporter reporter;
@@ -178,8 +179,9 @@ void FindIndexTest::matchesReadOnlyWhileTheyHoldTheText() {
     QCOMPARE(named(found), (QStringList{QStringLiteral("r3"), QStringLiteral("r1")}));
     // Recipient 1's position now holds another name, as after a restore on another station.
     QProcess rewriter;
-    rewriter.start(QStringLiteral(RECORD_REWRITER),
-                   {m_store->text(), QStringLiteral("1"), QStringLiteral("Кузнецову Олегу")});
+    rewriter.start(QStringLiteral(OTHER_STATION),
+                   {m_store->text(), QStringLiteral("rewrite"), QStringLiteral("1"),
+                    QStringLiteral("Кузнецову Олегу")});
     QVERIFY(rewriter.waitForFinished(60000));
     QCOMPARE(rewriter.exitCode(), 0);
 

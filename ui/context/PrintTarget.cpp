@@ -17,4 +17,9 @@ void PrintTarget::takeRecipient(const Record& recipient) {
     take(recipient.number(kom::IDOTKOGO), recipient.number(kom::ID));
 }
 
+bool PrintTarget::isRecipient(const Record& recipient) const {
+    return m_recipient != 0 && m_sender == recipient.number(kom::IDOTKOGO) &&
+           m_recipient == recipient.number(kom::ID);
+}
+
 } // namespace tarvi

@@ -21,6 +21,8 @@ class PrintTarget : public QObject {
     void take(std::int64_t sender, std::int64_t recipient);
     // The recipient whose record this is prints from now on.
     void takeRecipient(const Record& recipient);
+    // Whether `recipient` is the one that prints.
+    bool isRecipient(const Record& recipient) const;
 
   signals:
     void changed();
