@@ -1,7 +1,7 @@
 #pragma once
 
 // A book for the benchmarks: one sender and `recipients` recipients of it with full addresses,
-// written through the data import into the folder `dir`.
+// written through the data import into `store` (the folder `dir` unless given).
 
 #include "cli/DataTransfer.h"
 #include "storage/StoreAddress.h"
@@ -12,7 +12,8 @@
 
 namespace tarvi::bench {
 
-inline void prepareMailing(const QString& dir, int recipients) {
+inline void prepareMailing(const QString& dir, int recipients,
+                           const StoreAddress& store = StoreAddress()) {
     const QString input = dir + QStringLiteral("/input.jsonl");
     QFile f(input);
     if (!f.open(QIODevice::WriteOnly))
@@ -32,7 +33,8 @@ inline void prepareMailing(const QString& dir, int recipients) {
                     .toUtf8());
     f.close();
     QString errors;
-    if (datatransfer::importRecords(StoreAddress::folder(dir), input, {}, errors) != 0)
+    const StoreAddress into = store.onServer() ? store : StoreAddress::folder(dir);
+    if (datatransfer::importRecords(into, input, {}, errors) != 0)
         qFatal("import failed: %s", qPrintable(errors));
 }
 

@@ -3,8 +3,8 @@
 #include "storage/PgConnection.h"
 #include "storage/RecordSql.h"
 
-#include <libpq-fe.h>
 #include <cstring>
+#include <libpq-fe.h>
 #include <memory>
 
 namespace tarvi {
@@ -45,8 +45,8 @@ bool PgChangeListener::listen() {
     const char* name = PQgetvalue(channel.get(), 0, 0);
     const std::unique_ptr<char, decltype(&PQfreemem)> quoted(
         PQescapeIdentifier(m_conn, name, std::strlen(name)), &PQfreemem);
-    const Result listening(
-        quoted ? PQexec(m_conn, ("LISTEN " + std::string(quoted.get())).c_str()) : nullptr);
+    const Result listening(quoted ? PQexec(m_conn, ("LISTEN " + std::string(quoted.get())).c_str())
+                                  : nullptr);
     if (PQresultStatus(listening.get()) != PGRES_COMMAND_OK) {
         m_error = serverText(PQerrorMessage(m_conn));
         disconnect();

@@ -83,7 +83,9 @@ std::int64_t TestFollow::otherStation(const QStringList& change) {
     other.start(QStringLiteral(OTHER_STATION), QStringList{store} + change);
     if (!other.waitForFinished(30000) || other.exitCode() != 0)
         return 0;
-    return QString::fromLatin1(other.readAllStandardOutput()).section(QLatin1Char(' '), 0, 0).toLongLong();
+    return QString::fromLatin1(other.readAllStandardOutput())
+        .section(QLatin1Char(' '), 0, 0)
+        .toLongLong();
 }
 
 void TestFollow::oneSignalPerFile() {
@@ -92,7 +94,8 @@ void TestFollow::oneSignalPerFile() {
     QSignalSpy senders(changes.get(), &BookChanges::sendersChanged);
     QSignalSpy recipients(changes.get(), &BookChanges::recipientsChanged);
     QSignalSpy layouts(changes.get(), &BookChanges::layoutsChanged);
-    QVERIFY(otherStation({QStringLiteral("add"), QString::number(m_first), QStringLiteral("Ежову")}));
+    QVERIFY(
+        otherStation({QStringLiteral("add"), QString::number(m_first), QStringLiteral("Ежову")}));
     QTRY_VERIFY_WITH_TIMEOUT(!recipients.isEmpty(), kWithinMs);
     runPostedEvents();
     QVERIFY(senders.isEmpty());
@@ -113,13 +116,16 @@ void TestFollow::browseFollowsAnotherStation() {
     QCOMPARE(globals().printTarget.recipient(), 2);
 
     // Added: in its place in the list, the highlight where it was.
-    QCOMPARE(otherStation({QStringLiteral("add"), QString::number(m_first), QStringLiteral("Ежову")}), 6);
+    QCOMPARE(
+        otherStation({QStringLiteral("add"), QString::number(m_first), QStringLiteral("Ежову")}),
+        6);
     QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), 5, kWithinMs);
     QCOMPARE(textAt(*list->model(), 4, 0), QStringLiteral("Ежову"));
     QCOMPARE(textAt(*list->model(), list->currentIndex().row(), 0), QStringLiteral("Белову"));
 
     // Changed: the row shows the new name in place.
-    QVERIFY(otherStation({QStringLiteral("rewrite"), QStringLiteral("1"), QStringLiteral("Андрееву")}));
+    QVERIFY(
+        otherStation({QStringLiteral("rewrite"), QStringLiteral("1"), QStringLiteral("Андрееву")}));
     QTRY_COMPARE_WITH_TIMEOUT(textAt(*list->model(), 0, 0), QStringLiteral("Андрееву"), kWithinMs);
     QCOMPARE(list->currentIndex().row(), 1);
     QVERIFY(statusText().isEmpty());
@@ -158,11 +164,13 @@ void TestFollow::treeFollowsAnotherStation() {
     };
     QVERIFY(selectedName().contains(QStringLiteral("Белову")));
 
-    QVERIFY(otherStation({QStringLiteral("add"), QString::number(m_first), QStringLiteral("Ежову")}));
+    QVERIFY(
+        otherStation({QStringLiteral("add"), QString::number(m_first), QStringLiteral("Ежову")}));
     QTRY_COMPARE_WITH_TIMEOUT(rows->recipientCount(0), 5, kWithinMs);
     QVERIFY(selectedName().contains(QStringLiteral("Белову")));
 
-    QVERIFY(otherStation({QStringLiteral("rewrite"), QStringLiteral("2"), QStringLiteral("Борисову")}));
+    QVERIFY(
+        otherStation({QStringLiteral("rewrite"), QStringLiteral("2"), QStringLiteral("Борисову")}));
     QTRY_VERIFY_WITH_TIMEOUT(selectedName().contains(QStringLiteral("Борисову")), kWithinMs);
 
     QVERIFY(otherStation({QStringLiteral("delete"), QStringLiteral("2")}));
@@ -179,7 +187,8 @@ void TestFollow::batchWindowFollowsAnotherStation() {
     auto* table = &batch->control<QTableWidget>(QStringLiteral("?LIST"));
     table->setCurrentCell(1, 2);
 
-    QVERIFY(otherStation({QStringLiteral("rewrite"), QStringLiteral("3"), QStringLiteral("Викторову")}));
+    QVERIFY(otherStation(
+        {QStringLiteral("rewrite"), QStringLiteral("3"), QStringLiteral("Викторову")}));
     QTRY_COMPARE_WITH_TIMEOUT(table->item(1, 2)->text(), QStringLiteral("Викторову"), kWithinMs);
     QCOMPARE(table->currentRow(), 1);
 
@@ -206,7 +215,8 @@ void TestFollow::openFormIsLeftAsTheClerkHasIt() {
     typeText(name, QStringLiteral("Антонову"));
 
     QSignalSpy heard(BookChanges::of(m_bench->store()).get(), &BookChanges::recipientsChanged);
-    QVERIFY(otherStation({QStringLiteral("rewrite"), QStringLiteral("1"), QStringLiteral("Андрееву")}));
+    QVERIFY(
+        otherStation({QStringLiteral("rewrite"), QStringLiteral("1"), QStringLiteral("Андрееву")}));
     // Heard, and the browse would have followed by now: nothing moves under the clerk's hands.
     QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty(), kWithinMs);
     runPostedEvents();
