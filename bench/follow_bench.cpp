@@ -2,8 +2,8 @@
 // lists open costs. A frame (offscreen) holds both working browses, the tree and the layout
 // browse on a book of one sender and many recipients; another process renames the first
 // recipient 100 times, at moments spread over half a second, and each time the time from its
-// commit to the working browse's row showing the new name is taken. Then the program is left alone for 10 s and the processor
-// time it used is read.
+// commit to the working browse's row showing the new name is taken. Then the program is left alone
+// for 10 s and the processor time it used is read.
 //
 //   build/bench/follow_bench [recipients, default 1000000] [--server]
 
@@ -78,8 +78,9 @@ double oneChange(const QString& store, const QString& name, const QAbstractItemM
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     loop.exec();
     other.waitForFinished(30000);
-    const std::int64_t committedAt =
-        QString::fromLatin1(other.readAllStandardOutput()).section(QLatin1Char(' '), 1, 1).toLongLong();
+    const std::int64_t committedAt = QString::fromLatin1(other.readAllStandardOutput())
+                                         .section(QLatin1Char(' '), 1, 1)
+                                         .toLongLong();
     if (other.exitCode() != 0 || !shownAt || !committedAt)
         return -1;
     return double(shownAt - committedAt) / 1e6;
@@ -138,8 +139,7 @@ int main(int argc, char** argv) {
     std::sort(ms.begin(), ms.end());
     std::printf("%s, %d recipients, four lists open: commit to list shown, %d changes: "
                 "median %.1f ms, worst %.1f ms\n",
-                onServer ? "server" : "files", recipients, kChanges, ms[ms.size() / 2],
-                ms.back());
+                onServer ? "server" : "files", recipients, kChanges, ms[ms.size() / 2], ms.back());
 
     const double before = processorSeconds();
     QElapsedTimer wall;

@@ -5,10 +5,12 @@
 #include "storage/Schema.h"
 #include "storage/SqliteChangeCounter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSocketNotifier>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace tarvi {
 
@@ -43,17 +45,17 @@ std::shared_ptr<BookChanges> BookChanges::of(const StoreAddress& store) {
     if (!changes) {
         changes.reset(new BookChanges(store));
         entry = changes;
+        if (store.onServer())
+            changes->listen();
     }
     return changes;
 }
 
 BookChanges::BookChanges(const StoreAddress& store) : m_store(store) {
     if (m_store.onServer()) {
-        m_listener = std::make_unique<PgChangeListener>(m_store.url());
         m_timer.setSingleShot(true);
         m_timer.setInterval(kListenAgainMs);
         connect(&m_timer, &QTimer::timeout, this, &BookChanges::listen);
-        listen();
         return;
     }
     for (int file = 0; file < 3; ++file)
@@ -65,6 +67,8 @@ BookChanges::BookChanges(const StoreAddress& store) : m_store(store) {
 }
 
 BookChanges::~BookChanges() {
+    // Before the session whose socket it watches.
+    delete m_socket;
     const auto at = followed().find(storeName(m_store));
     if (at != followed().end() && at->second.expired())
         followed().erase(at);
@@ -83,16 +87,31 @@ void BookChanges::look() {
 }
 
 void BookChanges::listen() {
-    delete m_socket;
-    m_socket = nullptr;
-    if (!m_listener->listen()) {
+    auto listener = std::make_shared<PgChangeListener>(m_store.url());
+    std::thread([listener, changes = weak_from_this()] {
+        const bool listens = listener->listen();
+        // Back on the windows' thread, unless the program is ending or nobody follows any more.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [listener, listens, changes] {
+                    if (const auto alive = changes.lock())
+                        alive->listening(listens ? listener : nullptr);
+                },
+                Qt::QueuedConnection);
+    }).detach();
+}
+
+void BookChanges::listening(std::shared_ptr<PgChangeListener> listener) {
+    if (!listener) {
         // Lists still work without notices; they are asked for again until the server answers.
         m_timer.start();
         return;
     }
+    m_listener = std::move(listener);
     m_socket = new QSocketNotifier(qintptr(m_listener->socket()), QSocketNotifier::Read, this);
     connect(m_socket, &QSocketNotifier::activated, this, &BookChanges::hear);
-    // The session was (re)opened: what was committed while nobody listened is shown.
+    // The session is (re)opened: what was committed while nobody listened is shown.
     for (int file = 0; file < 3; ++file)
         changed(file);
 }
@@ -107,6 +126,7 @@ void BookChanges::hear() {
         m_socket->setEnabled(false);
         m_socket->deleteLater();
         m_socket = nullptr;
+        m_listener.reset();
         m_timer.start();
     }
 }

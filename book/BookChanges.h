@@ -21,7 +21,7 @@ class PgChangeListener;
 // folder, a look at each file's change counter twice a second. One per store in the running
 // program, made for the first window that follows it and gone with the last, so nothing is
 // looked at while no list is open.
-class BookChanges : public QObject {
+class BookChanges : public QObject, public std::enable_shared_from_this<BookChanges> {
     Q_OBJECT
   public:
     // The changes of `store`, shared by every window of the program that follows it.
@@ -33,6 +33,10 @@ class BookChanges : public QObject {
 
     ~BookChanges() override;
 
+    // Whether changes are heard now: not while the server's session is being opened, or after
+    // it was lost until it is open again.
+    bool isHearing() const { return !m_store.onServer() || m_listener != nullptr; }
+
   signals:
     void sendersChanged();
     void recipientsChanged();
@@ -41,7 +45,10 @@ class BookChanges : public QObject {
   private:
     explicit BookChanges(const StoreAddress& store);
     void look();
+    // Opens the server's session on a thread of its own: a server out of reach keeps it
+    // waiting for seconds, and the windows must not wait with it.
     void listen();
+    void listening(std::shared_ptr<PgChangeListener> listener);
     void hear();
     void changed(int file);
 
@@ -50,7 +57,7 @@ class BookChanges : public QObject {
     // Files: the last counter read of each, nothing while it could not be read.
     std::array<std::optional<std::int64_t>, 3> m_counters;
     // Server: the session and the wait on its socket.
-    std::unique_ptr<PgChangeListener> m_listener;
+    std::shared_ptr<PgChangeListener> m_listener;
     QSocketNotifier* m_socket = nullptr;
 };
 

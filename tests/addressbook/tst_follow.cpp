@@ -11,6 +11,7 @@
 #include "addressbook/TreeRows.h"
 #include "book/BookChanges.h"
 #include "storage/Schema.h"
+#include "support/ThrowawayServer.h"
 #include "support/WindowBench.h"
 #include "support/WindowTest.h"
 #include "ui/ChangeFollower.h"
@@ -51,6 +52,7 @@ class TestFollow : public QObject {
     void treeFollowsAnotherStation();
     void batchWindowFollowsAnotherStation();
     void openFormIsLeftAsTheClerkHasIt();
+    void lostServerSessionIsOpenedAgain();
 
   private:
     // Runs one change as another station would, in a process of its own; the recipient's
@@ -91,6 +93,7 @@ std::int64_t TestFollow::otherStation(const QStringList& change) {
 void TestFollow::oneSignalPerFile() {
     const auto changes = BookChanges::of(m_bench->store());
     QCOMPARE(BookChanges::of(m_bench->store()), changes);
+    QTRY_VERIFY(changes->isHearing());
     QSignalSpy senders(changes.get(), &BookChanges::sendersChanged);
     QSignalSpy recipients(changes.get(), &BookChanges::recipientsChanged);
     QSignalSpy layouts(changes.get(), &BookChanges::layoutsChanged);
@@ -228,6 +231,26 @@ void TestFollow::openFormIsLeftAsTheClerkHasIt() {
     QVERIFY(form->cancel());
     QTRY_VERIFY(!m_bench->window<RecipientForm>());
     QTRY_COMPARE_WITH_TIMEOUT(textAt(*list->model(), 0, 0), QStringLiteral("Андрееву"), kWithinMs);
+}
+
+void TestFollow::lostServerSessionIsOpenedAgain() {
+    if (!m_bench->serverStore.onServer())
+        QSKIP("the files have no session to lose");
+    auto* browse = m_bench->start<SenderRecipientBrowse>();
+    QTableView* list = browse->recipientList();
+    QTRY_COMPARE(list->model()->rowCount(), 4);
+    const ThrowawayServer& server = ThrowawayServer::instance();
+    const QString listening = QStringLiteral(
+        "FROM pg_stat_activity WHERE query LIKE 'LISTEN%' AND pid <> pg_backend_pid()");
+    QTRY_VERIFY(
+        !server.value(QStringLiteral("SELECT count(*)::text ") + listening).startsWith('0'));
+    // An administrator ends the session, or the network drops it.
+    QCOMPARE(server.run(QStringLiteral("SELECT pg_terminate_backend(pid) ") + listening),
+             QString());
+    QVERIFY(
+        otherStation({QStringLiteral("add"), QString::number(m_first), QStringLiteral("Ежову")}));
+    QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), 5,
+                              BookChanges::kListenAgainMs + kWithinMs);
 }
 
 QTEST_MAIN(TestFollow)
