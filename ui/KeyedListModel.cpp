@@ -160,18 +160,18 @@ bool KeyedListModel::refresh(int first, int last) {
     if (m_failed)
         return false;
     const bool ended = int(rows.size()) < wanted;
-    // The same records in the same order, and as many as before where the file ended: only
-    // their contents may differ.
-    bool same = first + int(rows.size()) <= held && (!ended || first + int(rows.size()) == held);
+    // Every row held read again, the same records in the same order, and none after them that
+    // the list would not read on its own: only their contents may differ. Rows held outside
+    // what was read are let go, as they may be stale; scrolling reads them again.
+    bool same = first == 0 && int(rows.size()) == held && (ended || !m_atEnd);
     for (std::size_t i = 0; same && i < rows.size(); ++i)
-        same = rows[i].position == m_rows[std::size_t(first) + i].position;
+        same = rows[i].position == m_rows[i].position;
     if (same) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            StoredRecord& kept = m_rows[std::size_t(first) + i];
-            if (kept.version == rows[i].version)
+            if (m_rows[i].version == rows[i].version)
                 continue;
-            kept = rows[i];
-            emit dataChanged(index(first + int(i), 0), index(first + int(i), columnCount() - 1));
+            m_rows[i] = rows[i];
+            emit dataChanged(index(int(i), 0), index(int(i), columnCount() - 1));
         }
         return false;
     }

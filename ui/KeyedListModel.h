@@ -43,8 +43,9 @@ class KeyedListModel : public QAbstractTableModel {
     void reloadFromValue(std::int64_t value);
     // After the file changed: reads again the rows from `first` to `last` (the ones on
     // screen) and a page around them, and no others, so that a long list costs what a short
-    // one does. Rows changed in place are redrawn; when rows came or went, the list holds those
-    // rows as they are now. True in that second case.
+    // one does. When those are all the rows held and the same records, changed ones are
+    // redrawn in place; otherwise the list holds only the rows read, as they are now, and reads
+    // the others again as it is scrolled. True in that second case.
     bool refresh(int first, int last);
     // The lowest and highest key values of the range (0, 0 when it is empty).
     std::pair<std::int64_t, std::int64_t> valueSpan();

@@ -32,6 +32,8 @@ class TestRecordList : public QObject {
     void highlightedRecordIsInTheBuffer();
     void reloadKeepsTheHighlight_data();
     void reloadKeepsTheHighlight();
+    void followShowsTheFileAsItIsNow_data();
+    void followShowsTheFileAsItIsNow();
     void keysAskForForms_data();
     void keysAskForForms();
     void movementAndLocator();
@@ -194,6 +196,87 @@ void TestRecordList::reloadKeepsTheHighlight() {
     }
     list->reload();
     QCOMPARE(highlightedId(), expected);
+}
+
+void TestRecordList::followShowsTheFileAsItIsNow_data() {
+    // What another station does while the list shows `senders` senders with sender
+    // `highlighted` highlighted; a long list has been scrolled down to it, holding the rows
+    // above as well.
+    QTest::addColumn<int>("senders");
+    QTest::addColumn<std::int64_t>("highlighted");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<std::int64_t>("expected");
+    QTest::addColumn<bool>("redrawnInPlace");
+    QTest::newRow("short: highlighted renamed")
+        << 5 << std::int64_t(3) << "rename 3" << std::int64_t(3) << true;
+    QTest::newRow("short: another renamed")
+        << 5 << std::int64_t(3) << "rename 1" << std::int64_t(3) << true;
+    QTest::newRow("short: one added") << 5 << std::int64_t(3) << "add" << std::int64_t(3) << false;
+    QTest::newRow("short: highlighted deleted")
+        << 5 << std::int64_t(3) << "delete 3" << std::int64_t(4) << false;
+    QTest::newRow("short: the last, highlighted, deleted")
+        << 5 << std::int64_t(5) << "delete 5" << std::int64_t(4) << false;
+    QTest::newRow("long: one far above deleted")
+        << 200 << std::int64_t(150) << "delete 5" << std::int64_t(150) << false;
+    QTest::newRow("long: highlighted renamed")
+        << 200 << std::int64_t(150) << "rename 150" << std::int64_t(150) << false;
+    QTest::newRow("long: highlighted deleted")
+        << 200 << std::int64_t(150) << "delete 150" << std::int64_t(151) << false;
+}
+
+void TestRecordList::followShowsTheFileAsItIsNow() {
+    QFETCH(int, senders);
+    QFETCH(std::int64_t, highlighted);
+    QFETCH(QString, meanwhile);
+    QFETCH(std::int64_t, expected);
+    QFETCH(bool, redrawnInPlace);
+    addSenders(senders);
+    RecordList* list = makeList();
+    KeyedListModel* model = list->model();
+    while (model->rowCount() < highlighted)
+        model->fetchMore({});
+    list->selectRow(int(highlighted) - 1);
+    QCOMPARE(highlightedId(), highlighted);
+
+    ScriptedReporter reporter;
+    DataFiles other(m_dir->path(), reporter);
+    QVERIFY(other.otkogoRelation().open());
+    FileAccess& otkogo = other.otkogo();
+    const QString verb = meanwhile.section(QLatin1Char(' '), 0, 0);
+    const std::int64_t id = meanwhile.section(QLatin1Char(' '), 1).toLongLong();
+    if (verb == QStringLiteral("add")) {
+        QVERIFY(addSender(otkogo, 0, QStringLiteral("new")) > 0);
+    } else {
+        otkogo.buffer().setNumber(otk::ID, id);
+        QCOMPARE(otkogo.fetch(keys::OTK_K1), FileStatus::Ok);
+        if (verb == QStringLiteral("delete")) {
+            QCOMPARE(otkogo.erase(), FileStatus::Ok);
+        } else {
+            otkogo.buffer().setText(otk::OTKOGO1, QStringLiteral("renamed"));
+            QCOMPARE(otkogo.update(false), FileAccess::WriteResult::Done);
+        }
+    }
+
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QCOMPARE(list->follow(), verb != QStringLiteral("delete") || id != highlighted);
+    QCOMPARE(resets.isEmpty(), redrawnInPlace);
+    QCOMPARE(highlightedId(), expected);
+    if (verb == QStringLiteral("rename") && id == highlighted)
+        QCOMPARE(m_files->otkogo().buffer().text(otk::OTKOGO1).trimmed(),
+                 QStringLiteral("renamed"));
+    // Scrolled back up and down again, the list is the file as it is now, row for row.
+    while (!model->atStart())
+        model->loadPrevious();
+    while (model->canFetchMore({}))
+        model->fetchMore({});
+    std::vector<StoredRecord> now;
+    QCOMPARE(m_files->otkogo().readPage(keys::OTK_K1, std::nullopt, Direction::Forward, 1000, now),
+             FileStatus::Ok);
+    QCOMPARE(model->rowCount(), int(now.size()));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QCOMPARE(model->row(row).position, now[std::size_t(row)].position);
+        QCOMPARE(model->row(row).version, now[std::size_t(row)].version);
+    }
 }
 
 void TestRecordList::keysAskForForms_data() {
