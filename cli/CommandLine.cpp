@@ -24,9 +24,19 @@ namespace tarvi {
 namespace {
 
 const char kUsage[] =
-    "Usage: tarvi [VERB …]\n"
+    "Usage: tarvi [--dir DIR | --store URL | --default-book]\n"
+    "  or:  tarvi VERB [OPTION]…\n"
+    "Keeps an address book of senders and their recipients and prints from it envelopes\n"
+    "220 x 110 mm, both sides of the delivery-notification form 119 and the lists of form 103.\n"
+    "\n"
     "Without a verb the application window opens on the data files in the working directory\n"
-    "(or on the server named by Url in the Store section of vardelo.INI).\n"
+    "(or on the server named by Url in the Store section of vardelo.INI there), or on:\n"
+    "  --dir DIR       the data files of the folder DIR;\n"
+    "  --store URL     the tables on the PostgreSQL server postgresql://…;\n"
+    "  --default-book  the book the office named for every station in /etc/xdg/tarvi/tarvi.conf\n"
+    "                  (Dir=FOLDER or Store=URL in its [Book] section), or else the user's own\n"
+    "                  book in ~/.local/share/tarvi, made at the first start. The applications\n"
+    "                  menu starts the program so.\n"
     "\n"
     "Verbs:\n"
     "  data export [--dir DIR | --store URL] [--file OTKOGO|KOMU|LAST]\n"
@@ -73,10 +83,6 @@ const char kUsage[] =
     "      written; data find: the data could not be read\n"
     "  3   --check: a flagged row, or a line that would be cut in print\n"
     "  64  the command line is wrong (nothing was done)\n";
-
-// Exit status of a wrong command line, as sysexits.h names it: apart from every outcome of
-// the work itself.
-constexpr int kUsageError = 64;
 
 void printError(const QString& text) {
     std::fprintf(stderr, "tarvi: %s\n", qUtf8Printable(text));

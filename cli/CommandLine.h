@@ -5,6 +5,10 @@
 
 namespace tarvi {
 
+// Exit status of a wrong command line, as sysexits.h names it: apart from every outcome of
+// the work itself.
+inline constexpr int kUsageError = 64;
+
 // The verbs of the tarvi executable. Returns the exit status, or nullopt when the arguments
 // name no verb and the windows should start.
 std::optional<int> runCommandLine(const QStringList& arguments);

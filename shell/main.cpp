@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 #include "printing/FontResolution.h"
+#include "shell/BookChoice.h"
 #include "shell/FrameRun.h"
 #include "ui/HelpSystem.h"
 #include "ui/Icons.h"
@@ -9,9 +10,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
-#include <QSettings>
+#include <QMessageBox>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,20 +22,6 @@
 using namespace tarvi;
 
 namespace {
-
-// The server named by Url in the Store section of the settings file, or the working
-// directory's data files. The settings file holds no password: libpq finds it itself.
-StoreAddress storeFromSettings() {
-    const QSettings ini(kSettingsFileName, QSettings::IniFormat);
-    const QVariant url = ini.value(QStringLiteral("Store/Url"));
-    // An address with a comma reads as a list.
-    const QString text = url.typeId() == QMetaType::QStringList
-                             ? url.toStringList().join(QLatin1Char(','))
-                             : url.toString().trimmed();
-    if (text.isEmpty())
-        return StoreAddress::folder(QDir::currentPath());
-    return StoreAddress::server(text, QDir::currentPath());
-}
 
 bool displayAvailable() {
     const auto set = [](const char* name) {
@@ -55,11 +41,24 @@ int runWindows(int argc, char** argv) {
     if (!installQtTranslations())
         std::fprintf(stderr, "tarvi: Qt's Russian translations are not installed; its dialogs "
                              "stay in English\n");
+    BookChoice book = chooseBook(QCoreApplication::arguments());
+    if (book.fault == BookChoice::Fault::CommandLine) {
+        std::fprintf(stderr, "tarvi: %s\nTry 'tarvi --help'.\n", qPrintable(book.error));
+        return kUsageError;
+    }
+    QApplication::setWindowIcon(icons::named(QStringLiteral("icon.ico")));
+    if (book.fault == BookChoice::Fault::None)
+        enterBook(book);
+    if (book.fault == BookChoice::Fault::Setting) {
+        // Started from the menu nobody reads standard error: the clerk is told in a window.
+        std::fprintf(stderr, "tarvi: %s\n", qPrintable(book.error));
+        QMessageBox::critical(nullptr, QStringLiteral("Печать адресов конвертов"), book.error);
+        return 1;
+    }
     fonts::installSubstitutions();
     resetGlobals();
-    QApplication::setWindowIcon(icons::named(QStringLiteral("icon.ico")));
     PlacementSettings settings;
-    return runFrame(storeFromSettings(), settings, HelpSystem::defaultCollectionFile());
+    return runFrame(*book.store, settings, HelpSystem::defaultCollectionFile());
 }
 
 } // namespace
