@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QHelpContentModel>
 #include <QHelpEngine>
 #include <QHelpIndexModel>
@@ -12,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
@@ -19,6 +23,8 @@ namespace tarvi {
 
 namespace {
 const QString kStartPage = QStringLiteral("index.html");
+const QString kCollection = QStringLiteral("Help.qhc");
+const QString kDocumentation = QStringLiteral("Help.qch");
 // How long closing waits for the full-text indexing to stop.
 constexpr int kIndexingStopMs = 10000;
 } // namespace
@@ -61,7 +67,36 @@ void HelpSystem::waitForReaders() {
 }
 
 QString HelpSystem::defaultCollectionFile() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/help/Help.qhc");
+    return collectionFileFor(QCoreApplication::applicationDirPath());
+}
+
+QString HelpSystem::collectionFileFor(const QString& programDirectory) {
+    const QDir built(programDirectory + QStringLiteral("/help"));
+    if (built.exists(kCollection))
+        return built.filePath(kCollection);
+    // Installed, the collection lies with the program's data, where the engine may not write
+    // its search index beside it: it works on a copy in the user's cache, which it writes to,
+    // made again when the installed help is another (told by the sizes and times it had).
+    const QDir installed(programDirectory + QStringLiteral("/../share/tarvi/help"));
+    const QDir copy(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                    QStringLiteral("/help"));
+    QByteArray stamp;
+    for (const QString& name : {kDocumentation, kCollection}) {
+        const QFileInfo file(installed.filePath(name));
+        stamp += QByteArray::number(file.size()) + ' ' +
+                 QByteArray::number(file.lastModified().toMSecsSinceEpoch()) + '\n';
+    }
+    QFile stampFile(copy.filePath(QStringLiteral("installed")));
+    if (stampFile.open(QIODevice::ReadOnly) && stampFile.readAll() == stamp)
+        return copy.filePath(kCollection);
+    stampFile.close();
+    bool copied = QDir(copy).removeRecursively() && QDir().mkpath(copy.path());
+    for (const QString& name : {kDocumentation, kCollection})
+        copied = copied && QFile::copy(installed.filePath(name), copy.filePath(name)) &&
+                 QFile::setPermissions(copy.filePath(name), QFile::ReadOwner | QFile::WriteOwner);
+    copied = copied && stampFile.open(QIODevice::WriteOnly) && stampFile.write(stamp) > 0;
+    // Without a copy the help still reads; only its search index is not kept.
+    return (copied ? copy : installed).filePath(kCollection);
 }
 
 HelpWindow* HelpSystem::window() const {

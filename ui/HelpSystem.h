@@ -23,6 +23,9 @@ class HelpSystem : public QObject {
     ~HelpSystem() override;
 
     static QString defaultCollectionFile();
+    // The collection of a program in `programDirectory`: built beside it, or installed with
+    // the data of the program (../share/tarvi/help), used from a copy in the user's cache.
+    static QString collectionFileFor(const QString& programDirectory);
     // The topic named by "Правила оформления почтовых отправлений.html" and the windows.
     static inline const QString kRulesTopic =
         QStringLiteral("Правила оформления почтовых отправлений.html");

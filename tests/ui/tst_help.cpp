@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +28,7 @@ class TestHelp : public QObject {
     void indexAndSearch();
     void opensAgainAfterClosedOrMinimised();
     void closedWhileTheEngineReads();
+    void installedCollectionIsReadFromACopy();
 
   private:
     QTemporaryDir m_dir;
@@ -179,6 +181,49 @@ void TestHelp::closedWhileTheEngineReads() {
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
                  child.readAllStandardError().constData());
     }
+}
+
+void TestHelp::installedCollectionIsReadFromACopy() {
+    // An installed program: bin/tarvi, and the help in share/tarvi/help.
+    QTemporaryDir prefix;
+    const QDir root(prefix.path());
+    QVERIFY(root.mkpath(QStringLiteral("bin")) && root.mkpath(QStringLiteral("share/tarvi/help")));
+    for (const char* file : {"Help.qch", "Help.qhc"})
+        QVERIFY(
+            QFile::copy(QStringLiteral(TARVI_HELP_DIR "/") + QLatin1String(file),
+                        root.filePath(QStringLiteral("share/tarvi/help/")) + QLatin1String(file)));
+    qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("cache")).toLocal8Bit());
+    const QString programDir = root.filePath(QStringLiteral("bin"));
+    const QString copy =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/help");
+    QVERIFY(copy.startsWith(root.path()));
+
+    QCOMPARE(HelpSystem::collectionFileFor(programDir), copy + QStringLiteral("/Help.qhc"));
+    {
+        HelpSystem fromCopy(copy + QStringLiteral("/Help.qhc"), *m_mdi);
+        QVERIFY(fromCopy.isAvailable());
+    }
+    // Kept while the installed help stays as it is, made again when it changes.
+    QFile marker(copy + QStringLiteral("/marker"));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    QCOMPARE(HelpSystem::collectionFileFor(programDir), copy + QStringLiteral("/Help.qhc"));
+    QVERIFY(marker.exists());
+    QFile installed(root.filePath(QStringLiteral("share/tarvi/help/Help.qch")));
+    QVERIFY(installed.open(QIODevice::ReadWrite));
+    QVERIFY(installed.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+                                  QFileDevice::FileModificationTime));
+    installed.close();
+    QCOMPARE(HelpSystem::collectionFileFor(programDir), copy + QStringLiteral("/Help.qhc"));
+    QVERIFY(!marker.exists());
+    QVERIFY(QFileInfo::exists(copy + QStringLiteral("/Help.qch")));
+
+    // A program in the build folder reads the help built beside it.
+    QVERIFY(root.mkpath(QStringLiteral("build/help")));
+    QVERIFY(QFile::copy(QStringLiteral(TARVI_HELP_DIR "/Help.qhc"),
+                        root.filePath(QStringLiteral("build/help/Help.qhc"))));
+    QCOMPARE(HelpSystem::collectionFileFor(root.filePath(QStringLiteral("build"))),
+             root.filePath(QStringLiteral("build/help/Help.qhc")));
 }
 
 QTEST_MAIN(TestHelp)
