@@ -95,6 +95,25 @@ bool writePicture(const decorations::Picture& picture, const QDir& dir) {
     return readsBack(path, image.size());
 }
 
+// The program's icon in the sizes of the desktop's icon theme, as
+// <dir>/hicolor/<N>x<N>/apps/tarvi.png, for the applications menu.
+bool writeThemeIcons(const QDir& dir) {
+    const icondrawings::Icon& icon = icondrawings::all().front();
+    bool ok = true;
+    for (int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(side);
+        const QString path = dir.filePath(folder + QStringLiteral("/tarvi.png"));
+        const QImage image = icondrawings::render(icon, QSize(side, side));
+        if (!dir.mkpath(folder) || !image.save(path, "png")) {
+            say(QStringLiteral("cannot write ") + path);
+            ok = false;
+            continue;
+        }
+        ok = readsBack(path, image.size()) && ok;
+    }
+    return ok;
+}
+
 // Lists every file of the picture folder under the prefix /assets, aliased by file name.
 bool writeQrc(const QDir& dir, const QString& qrcPath, const QSet<QString>& drawn) {
     const QDir qrcDir = QFileInfo(qrcPath).absoluteDir();
@@ -137,7 +156,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption sheetOption(
         QStringLiteral("sheet"), QStringLiteral("Also draw a contact sheet of all pictures."),
         QStringLiteral("png"));
-    parser.addOptions({outputOption, qrcOption, sheetOption});
+    const QCommandLineOption themeOption(
+        QStringLiteral("theme-icons"),
+        QStringLiteral("Also draw the program's icon for the desktop's icon theme into dir."),
+        QStringLiteral("dir"));
+    parser.addOptions({outputOption, qrcOption, sheetOption, themeOption});
     parser.process(app);
     if (!parser.isSet(outputOption)) {
         say(QStringLiteral("--output is required"));
@@ -163,6 +186,8 @@ int main(int argc, char** argv) {
         say(QStringLiteral("cannot write ") + parser.value(qrcOption));
         ok = false;
     }
+    if (parser.isSet(themeOption) && !writeThemeIcons(QDir(parser.value(themeOption))))
+        ok = false;
     if (parser.isSet(sheetOption) && !contactsheet::write(dir.path(), parser.value(sheetOption))) {
         say(QStringLiteral("cannot write ") + parser.value(sheetOption));
         ok = false;
