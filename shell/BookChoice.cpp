@@ -14,9 +14,8 @@ namespace {
 // A value that holds a comma reads back as a list: an address may hold one.
 QString settingText(const QSettings& ini, const QString& key) {
     const QVariant value = ini.value(key);
-    return value.typeId() == QMetaType::QStringList
-               ? value.toStringList().join(QLatin1Char(','))
-               : value.toString().trimmed();
+    return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
+                                                    : value.toString().trimmed();
 }
 
 BookChoice refused(BookChoice::Fault fault, QString error) {

@@ -64,73 +64,71 @@ void TestBookChoice::write(const QString& path, const QByteArray& text) {
 }
 
 void TestBookChoice::chosenBook_data() {
-    QTest::addColumn<QByteArray>("arguments"); // split at spaces
-    QTest::addColumn<QByteArray>("workingIni");  // vardelo.INI of {work}
-    QTest::addColumn<QByteArray>("office");      // the system's tarvi/tarvi.conf
-    QTest::addColumn<QByteArray>("usersOwn");    // the user's own tarvi/tarvi.conf
+    QTest::addColumn<QByteArray>("arguments");  // split at spaces
+    QTest::addColumn<QByteArray>("workingIni"); // vardelo.INI of {work}
+    QTest::addColumn<QByteArray>("office");     // the system's tarvi/tarvi.conf
+    QTest::addColumn<QByteArray>("usersOwn");   // the user's own tarvi/tarvi.conf
     QTest::addColumn<BookChoice::Fault>("fault");
-    QTest::addColumn<QByteArray>("directory");      // the working directory and, without a
-    QTest::addColumn<QByteArray>("url");            // server, the book's folder
+    QTest::addColumn<QByteArray>("directory"); // the working directory and, without a
+    QTest::addColumn<QByteArray>("url");       // server, the book's folder
 
     const QByteArray no;
     const auto fine = BookChoice::Fault::None;
     const auto badLine = BookChoice::Fault::CommandLine;
     const auto badSetting = BookChoice::Fault::Setting;
     const QByteArray server = "postgresql://books.lan/tarvi";
-        const QByteArray office = "[Book]\nDir={shared}\n";
+    const QByteArray office = "[Book]\nDir={shared}\n";
 
     QTest::newRow("terminal: the working directory")
         << no << no << office << no << fine << QByteArray("{work}") << no;
     QTest::newRow("terminal: the server its vardelo.INI names")
-        << no << QByteArray("[Store]\nUrl=" + server + "\n") << no << no
-        << fine << QByteArray("{work}") << server;
+        << no << QByteArray("[Store]\nUrl=" + server + "\n") << no << no << fine
+        << QByteArray("{work}") << server;
     QTest::newRow("--dir") << QByteArray("--dir {shared}") << no << no << no << fine
                            << QByteArray("{shared}") << no;
-    QTest::newRow("--dir relative") << QByteArray("--dir ../shared") << no << no << no
-                                    << fine << QByteArray("{shared}") << no;
+    QTest::newRow("--dir relative")
+        << QByteArray("--dir ../shared") << no << no << no << fine << QByteArray("{shared}") << no;
     QTest::newRow("--store") << ("--store " + server) << no << no << no << fine
                              << QByteArray("{work}") << server;
-    QTest::newRow("--dir missing") << QByteArray("--dir {work}/none") << no << no << no
-                                   << badLine << no << no;
+    QTest::newRow("--dir missing")
+        << QByteArray("--dir {work}/none") << no << no << no << badLine << no << no;
     QTest::newRow("--dir without a value")
         << QByteArray("--dir") << no << no << no << badLine << no << no;
-    QTest::newRow("--store not a server") << QByteArray("--store {shared}") << no << no
-                                          << no << badLine << no << no;
-    QTest::newRow("two books") << QByteArray("--dir {shared} --default-book") << no
-                               << no << no << badLine << no << no;
-    QTest::newRow("unknown option") << QByteArray("--book") << no << no << no << badLine
-                                    << no << no;
-    QTest::newRow("a stray word") << QByteArray("envelope") << no << no << no << badLine
-                                  << no << no;
+    QTest::newRow("--store not a server")
+        << QByteArray("--store {shared}") << no << no << no << badLine << no << no;
+    QTest::newRow("two books") << QByteArray("--dir {shared} --default-book") << no << no << no
+                               << badLine << no << no;
+    QTest::newRow("unknown option")
+        << QByteArray("--book") << no << no << no << badLine << no << no;
+    QTest::newRow("a stray word") << QByteArray("envelope") << no << no << no << badLine << no
+                                  << no;
 
     QTest::newRow("menu: no setting, the user's own")
         << QByteArray("--default-book") << no << no << no << fine << QByteArray("{own}") << no;
     QTest::newRow("menu: the user's setting is not the office's")
-        << QByteArray("--default-book") << no << no << office << fine << QByteArray("{own}")
-        << no;
+        << QByteArray("--default-book") << no << no << office << fine << QByteArray("{own}") << no;
     QTest::newRow("menu: the office's folder")
-        << QByteArray("--default-book") << QByteArray("[Store]\nUrl=" + server + "\n")
-        << office << no << fine << QByteArray("{shared}") << no;
+        << QByteArray("--default-book") << QByteArray("[Store]\nUrl=" + server + "\n") << office
+        << no << fine << QByteArray("{shared}") << no;
     QTest::newRow("menu: the office's server")
-        << QByteArray("--default-book") << no
-        << QByteArray("[Book]\nStore=" + server + "\n") << no << fine << QByteArray("{own}")
-        << server;
+        << QByteArray("--default-book") << no << QByteArray("[Book]\nStore=" + server + "\n") << no
+        << fine << QByteArray("{own}") << server;
     QTest::newRow("menu: the office's folder missing")
-        << QByteArray("--default-book") << no << QByteArray("[Book]\nDir={shared}/gone\n")
-        << no << badSetting << no << no;
+        << QByteArray("--default-book") << no << QByteArray("[Book]\nDir={shared}/gone\n") << no
+        << badSetting << no << no;
     QTest::newRow("menu: the office's folder relative")
         << QByteArray("--default-book") << no << QByteArray("[Book]\nDir=shared\n") << no
         << badSetting << no << no;
     QTest::newRow("menu: both a folder and a server")
         << QByteArray("--default-book") << no
-        << QByteArray("[Book]\nDir={shared}\nStore=" + server + "\n") << no
-        << badSetting << no << no;
+        << QByteArray("[Book]\nDir={shared}\nStore=" + server + "\n") << no << badSetting << no
+        << no;
     QTest::newRow("menu: a server that is not one")
-        << QByteArray("--default-book") << no << QByteArray("[Book]\nStore=books.lan\n")
-        << no << badSetting << no << no;
-    QTest::newRow("menu: neither") << QByteArray("--default-book") << no
-                                   << QByteArray("[Other]\nDir={shared}\n") << no << badSetting
-                                   << no << no;
+        << QByteArray("--default-book") << no << QByteArray("[Book]\nStore=books.lan\n") << no
+        << badSetting << no << no;
+    QTest::newRow("menu: neither")
+        << QByteArray("--default-book") << no << QByteArray("[Other]\nDir={shared}\n") << no
+        << badSetting << no << no;
 }
 
 void TestBookChoice::chosenBook() {
@@ -161,10 +159,12 @@ void TestBookChoice::chosenBook() {
     QCOMPARE(choice.store.has_value(), fault == BookChoice::Fault::None);
     if (!choice.store)
         return;
-    QCOMPARE(QDir::cleanPath(choice.workingDirectory), QDir::cleanPath(expand(QString::fromUtf8(directory))));
+    QCOMPARE(QDir::cleanPath(choice.workingDirectory),
+             QDir::cleanPath(expand(QString::fromUtf8(directory))));
     QCOMPARE(choice.store->url(), QString::fromUtf8(url));
     if (url.isEmpty())
-        QCOMPARE(QDir::cleanPath(choice.store->directory()), QDir::cleanPath(expand(QString::fromUtf8(directory))));
+        QCOMPARE(QDir::cleanPath(choice.store->directory()),
+                 QDir::cleanPath(expand(QString::fromUtf8(directory))));
     // Choosing changes nothing: no folder made, the working directory kept.
     QVERIFY(!QFileInfo::exists(expand(QStringLiteral("{own}"))));
     QCOMPARE(QDir::currentPath(), expand(QStringLiteral("{work}")));
