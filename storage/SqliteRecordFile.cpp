@@ -286,6 +286,14 @@ FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
         if (status != FileStatus::Ok)
             m_error = seeded.errorText();
     }
+    // SQLite makes its files writable by their owner alone, whatever the umask. In a folder
+    // its group may write to (an office's shared folder, set-group-ID), the file is the
+    // group's to write too, or the next clerk could only read the book; its journals take
+    // the file's permissions.
+    const QFile::Permissions folder = QFileInfo(QFileInfo(m_path).absolutePath()).permissions();
+    if (status == FileStatus::Ok && folder.testFlag(QFileDevice::WriteGroup))
+        QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::ReadGroup |
+                                        QFileDevice::WriteGroup);
     // The new file takes its name only if nobody else's file has it: when another station got
     // there first, its file is used.
     if (status == FileStatus::Ok && !placeWithoutReplacing(temp, m_path) &&

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <chrono>
 #include <future>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace tarvi;
@@ -46,6 +47,8 @@ class StoreTest : public QObject {
 
     void missingFilesCreated();
     void leftoversOfKilledCreationRemoved();
+    void filesOfAGroupsFolderAreTheGroups_data();
+    void filesOfAGroupsFolderAreTheGroups();
     void emptyLayoutFileStaysEmpty();
     void numbering();
     void cancelledNumber_data();
@@ -109,6 +112,30 @@ void StoreTest::missingFilesCreated() {
     QCOMPARE(f.last().buffer(), defaultLayout());
     QCOMPARE(f.last().next(), FileStatus::NotFound);
     QCOMPARE(m_reporter.log.size(), 0);
+}
+
+void StoreTest::filesOfAGroupsFolderAreTheGroups_data() {
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("groupWrites");
+    QTest::newRow("the user's own folder") << 0755 << false;
+    QTest::newRow("a private folder") << 0700 << false;
+    QTest::newRow("a group's shared folder") << 02775 << true;
+}
+
+void StoreTest::filesOfAGroupsFolderAreTheGroups() {
+    if (m_store->onServer())
+        QSKIP("a server's tables have no file permissions");
+    QFETCH(int, folderMode);
+    QFETCH(bool, groupWrites);
+    const QByteArray folder = QFile::encodeName(dir());
+    QCOMPARE(::chmod(folder.constData(), mode_t(folderMode)), 0);
+    files();
+    for (const char* name : {"OTKOGO.DAT", "KOMU.DAT", "LAST.DAT"}) {
+        const QFile::Permissions p = QFile::permissions(QDir(dir()).filePath(QLatin1String(name)));
+        QVERIFY(p.testFlag(QFileDevice::WriteOwner));
+        QCOMPARE(p.testFlag(QFileDevice::WriteGroup), groupWrites);
+        QVERIFY(!p.testFlag(QFileDevice::WriteOther));
+    }
 }
 
 void StoreTest::leftoversOfKilledCreationRemoved() {
