@@ -96,7 +96,10 @@ int main(int argc, char** argv) {
     MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")),
                     StoreAddress::folder(dir.path()));
     frame.show();
-    QTest::qWaitForWindowExposed(&frame);
+    if (!QTest::qWaitForWindowExposed(&frame)) {
+        qWarning("window_shots: the frame was never shown");
+        return 1;
+    }
     QTest::qWait(300);
     frame.grab().save(outDir + QStringLiteral("/frame.png"));
     const QString letters = QStringLiteral("Работа с письмами");
