@@ -8,6 +8,7 @@
 #include "ui/ChangeFollower.h"
 #include "ui/ControlTable.h"
 #include "ui/MessageBoxReporter.h"
+#include "ui/TableRefill.h"
 #include "ui/Workspace.h"
 #include "ui/context/Context.h"
 #include "ui/context/Globals.h"
@@ -21,7 +22,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 
@@ -122,20 +122,9 @@ bool BatchWindow::followChanges() {
         chosen >= 0 && chosen < int(m_rows.size())
             ? std::optional<RecipientKey>(m_rows[std::size_t(chosen)].key)
             : std::nullopt;
-    const int scrolled = m_list->verticalScrollBar()->value();
-    refresh();
-    m_list->verticalScrollBar()->setValue(scrolled);
-    if (!was)
-        return true;
-    const int column = std::max(0, m_list->currentColumn());
-    for (std::size_t row = 0; row < m_rows.size(); ++row)
-        if (m_rows[row].key == *was) {
-            m_list->setCurrentCell(int(row), column);
-            return true;
-        }
-    if (!m_rows.empty())
-        m_list->setCurrentCell(std::min(chosen, int(m_rows.size()) - 1), column);
-    return false;
+    return refillKeepingChoice(
+        *m_list, [this] { refresh(); },
+        [&](int row) { return was && m_rows[std::size_t(row)].key == *was; });
 }
 
 void BatchWindow::refresh() {

@@ -5,6 +5,7 @@
 #include "book/BookIndex.h"
 #include "ui/ChangeFollower.h"
 #include "ui/Icons.h"
+#include "ui/TableRefill.h"
 #include "ui/Workspace.h"
 #include "ui/context/Context.h"
 #include "ui/context/Globals.h"
@@ -18,7 +19,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
-#include <QScrollBar>
 #include <QTableWidget>
 
 namespace tarvi {
@@ -123,21 +123,15 @@ bool FindWindow::followChanges() {
         chosen >= 0 && chosen < int(m_found.size())
             ? std::optional<FoundRecord>(m_found[std::size_t(chosen)])
             : std::nullopt;
-    const int scrolled = m_matches->verticalScrollBar()->value();
-    search();
-    m_matches->verticalScrollBar()->setValue(scrolled);
-    if (!was)
+    const auto isTheChosen = [&](int row) {
+        const FoundRecord& found = m_found[std::size_t(row)];
+        return was && found.position == was->position && found.isRecipient == was->isRecipient;
+    };
+    if (refillKeepingChoice(
+            *m_matches, [this] { search(); }, isTheChosen) ||
+        !was)
         return true;
-    for (std::size_t row = 0; row < m_found.size(); ++row)
-        if (m_found[row].position == was->position &&
-            m_found[row].isRecipient == was->isRecipient) {
-            m_matches->setCurrentCell(int(row), m_matches->currentColumn());
-            return true;
-        }
     // A match that no longer holds the text went as well; only a record deleted is told.
-    if (!m_found.empty())
-        m_matches->setCurrentCell(std::min(chosen, int(m_found.size()) - 1),
-                                  std::max(0, m_matches->currentColumn()));
     FileAccess& file = was->isRecipient ? context().files().komu() : context().files().otkogo();
     return file.fetchPosition(was->position) == FileStatus::Ok;
 }
