@@ -9,6 +9,7 @@
 #include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
 #include "support/WindowTest.h"
+#include "ui/ChangeFollower.h"
 #include "ui/Workspace.h"
 #include "ui/context/Context.h"
 #include "ui/context/Globals.h"
@@ -19,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -37,6 +39,7 @@ class TestFindWindow : public QObject {
     void withoutABrowseEnterOpensOne();
     void escapeCloses();
     void ctrlEnterMarksTheMatch();
+    void matchesFollowAnotherStation();
 
   private:
     // Ctrl+F in `where`; the find window once its index is ready.
@@ -168,6 +171,50 @@ void TestFindWindow::ctrlEnterMarksTheMatch() {
     QTest::keyClick(entry, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(globals().batch.count(), 1);
     globals().batch.clear();
+}
+
+void TestFindWindow::matchesFollowAnotherStation() {
+    FindWindow* find = m_bench->frame->openFind();
+    QVERIFY(QTest::qWaitFor(
+        [find] { return find->findChild<QProgressBar*>(QStringLiteral("?PROGRESS"))->isHidden(); },
+        10000));
+    typeText(find->findChild<QLineEdit*>(QStringLiteral("?FIND")), QStringLiteral("получатель 2"));
+    auto* table = find->findChild<QTableWidget*>(QStringLiteral("?MATCHES"));
+    QCOMPARE(table->rowCount(), 11);
+    QStatusBar* status = m_bench->frame->statusBar();
+    // Another station changes recipient "Получатель N" of the chosen row.
+    const auto change = [&](bool erase) {
+        const QString name = table->item(table->currentRow(), 1)->text();
+        ScriptedReporter reporter;
+        DataFiles other(m_bench->dir.path(), reporter);
+        QVERIFY(other.otkogoRelation().open());
+        FileAccess& komu = other.komu();
+        komu.buffer().setNumber(kom::ID, name.section(QLatin1Char(' '), 1).toLongLong());
+        QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+        if (erase) {
+            QCOMPARE(komu.erase(), FileStatus::Ok);
+        } else {
+            komu.buffer().setText(kom::KOMU1, QStringLiteral("Петрову"));
+            QCOMPARE(komu.update(false), FileAccess::WriteResult::Done);
+        }
+    };
+
+    // The chosen match deleted: its neighbour is chosen, and the clerk is told.
+    table->setCurrentCell(3, 1);
+    const QString next = table->item(4, 1)->text();
+    change(true);
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 10, 2000);
+    QCOMPARE(table->currentRow(), 3);
+    QCOMPARE(table->item(3, 1)->text(), next);
+    QCOMPARE(status->currentMessage(), ChangeFollower::kHighlightedGone);
+
+    // Renamed so that it no longer holds the text: it leaves the matches without a word.
+    status->clearMessage();
+    table->setCurrentCell(5, 1);
+    change(false);
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 9, 2000);
+    QCOMPARE(table->currentRow(), 5);
+    QVERIFY(status->currentMessage().isEmpty());
 }
 
 QTEST_MAIN(TestFindWindow)
