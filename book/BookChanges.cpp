@@ -58,9 +58,10 @@ BookChanges::BookChanges(const StoreAddress& store) : m_store(store) {
         connect(&m_timer, &QTimer::timeout, this, &BookChanges::listen);
         return;
     }
-    for (int file = 0; file < 3; ++file)
-        m_counters[std::size_t(file)] =
-            sqliteChangeCounter(QDir(m_store.directory()).filePath(layoutOf(file).fileName()));
+    for (int file = 0; file < 3; ++file) {
+        m_paths[std::size_t(file)] = QDir(m_store.directory()).filePath(layoutOf(file).fileName());
+        m_counters[std::size_t(file)] = sqliteChangeCounter(m_paths[std::size_t(file)]);
+    }
     m_timer.setInterval(kLookMs);
     connect(&m_timer, &QTimer::timeout, this, &BookChanges::look);
     m_timer.start();
@@ -76,8 +77,7 @@ BookChanges::~BookChanges() {
 
 void BookChanges::look() {
     for (int file = 0; file < 3; ++file) {
-        const auto counter =
-            sqliteChangeCounter(QDir(m_store.directory()).filePath(layoutOf(file).fileName()));
+        const auto counter = sqliteChangeCounter(m_paths[std::size_t(file)]);
         // A file that cannot be read now (being replaced, on a share gone for a moment) is
         // looked at again; when it comes back, whatever happened meanwhile is shown.
         if (counter != m_counters[std::size_t(file)] && counter)

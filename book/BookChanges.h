@@ -54,7 +54,9 @@ class BookChanges : public QObject, public std::enable_shared_from_this<BookChan
 
     StoreAddress m_store;
     QTimer m_timer;
-    // Files: the last counter read of each, nothing while it could not be read.
+    // Files: their paths, and the last counter read of each, nothing while it could not be
+    // read.
+    std::array<QString, 3> m_paths;
     std::array<std::optional<std::int64_t>, 3> m_counters;
     // Server: the session and the wait on its socket.
     std::shared_ptr<PgChangeListener> m_listener;
