@@ -418,9 +418,8 @@ void MainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     if (!m_closed) {
-        m_mdi->closeAllSubWindows();
         // A form whose user chose to stay keeps the whole program open: nothing typed is lost.
-        if (!m_mdi->subWindowList().isEmpty()) {
+        if (!m_workspace->closeAll()) {
             event->ignore();
             return;
         }

@@ -126,6 +126,18 @@ QMdiSubWindow* Workspace::open(ProcedureWindow* window) {
     return frame;
 }
 
+bool Workspace::closeAll() {
+    // Not the area's closeAllSubWindows: it goes on past a window that stayed, so a form whose
+    // clerk said "Нет" would be asked again when its own turn came.
+    const QList<QMdiSubWindow*> opened = m_mdi.subWindowList(QMdiArea::CreationOrder);
+    QList<QPointer<QMdiSubWindow>> frames(opened.begin(), opened.end());
+    for (const QPointer<QMdiSubWindow>& frame : frames) {
+        if (frame && !frame->isHidden() && !frame->close())
+            return false;
+    }
+    return true;
+}
+
 void Workspace::tile() {
     // The area's own tiling gives each window a share of the area and leaves one designed
     // larger sticking out past it. Here the windows take the cells of a grid, each at least at

@@ -47,6 +47,11 @@ class Workspace {
     ProcedureWindow* call(ProcedureWindow& caller, FormRequest request, const CalledFactory& create,
                           std::function<void(const FormResult&)> done);
 
+    // Closes every window, one by one in the order they were opened, and stops at the first
+    // one its user keeps open; true when all have gone. Help, which only hides, counts as
+    // closed once hidden.
+    bool closeAll();
+
     // Arranges the open windows side by side, or as a cascade, each whole in view and never
     // smaller than its design.
     void tile();

@@ -23,6 +23,7 @@
 #include "ui/context/WindowPlacement.h"
 
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -108,6 +109,9 @@ class TestFrame : public QObject {
     void callerClosesItsCalledWindowsFirst();
     void frameStaysWhileAFormStays();
     void leavingWithAnUnprintedBatchAsks();
+    void leavingAfterHelpWasOpened_data();
+    void leavingAfterHelpWasOpened();
+    void leavingAsksAChangedFormOnce();
     void waitForAnotherStationShown();
 
   private:
@@ -481,6 +485,62 @@ void TestFrame::leavingWithAnUnprintedBatchAsks() {
     QCOMPARE(reporter.log.size(), 1);
     m_bench->frame.reset();
     globals().batch.clear();
+}
+
+void TestFrame::leavingAfterHelpWasOpened_data() {
+    QTest::addColumn<bool>("helpClosed");
+    QTest::addColumn<bool>("unprintedBatch");
+    QTest::newRow("help left open") << false << false;
+    QTest::newRow("help closed") << true << false;
+    QTest::newRow("help open, an unprinted batch, Да") << false << true;
+}
+
+void TestFrame::leavingAfterHelpWasOpened() {
+    QFETCH(bool, helpClosed);
+    QFETCH(bool, unprintedBatch);
+    if (unprintedBatch)
+        globals().batch.mark({{1, 1}});
+    openChild();
+    QVERIFY(makeActive(m_frame));
+    QTest::keyClick(m_frame, Qt::Key_F1);
+    HelpWindow* help = m_frame->workspace().help().window();
+    QVERIFY(help && help->isVisible());
+    if (helpClosed) {
+        help->parentWidget()->close();
+        QTRY_VERIFY(!help->isVisible());
+    }
+    m_frame->resize(750, 500);
+    QVERIFY(triggerMenuItem(*m_frame, QStringLiteral("Выход")));
+    QTRY_VERIFY(!m_frame->isVisible());
+    m_bench->settings->sync();
+    QSettings ini(m_bench->dir.filePath(QStringLiteral("vardelo.INI")), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("Main/Width")).toInt(), 500);
+    globals().batch.clear();
+}
+
+void TestFrame::leavingAsksAChangedFormOnce() {
+    auto reporter = std::make_unique<ScriptedReporter>();
+    ScriptedReporter& answers = *reporter;
+    auto* browse = new RecordingWindow(
+        std::make_unique<Context>(m_bench->dir.path(), std::move(reporter)),
+        QStringLiteral("Browseotkogo1"));
+    m_frame->workspace().open(browse);
+    browse->context().files().otkogoRelation().open();
+    browse->context().files().otkogo().primeRecord();
+    SenderForm* form = nullptr;
+    m_frame->workspace().call(
+        *browse, {Request::Insert},
+        [&](Context& c) { return form = new SenderForm(c, nullptr); }, {});
+    QVERIFY(form);
+    typeText(entry(form, "?OTK:OTKOGO1"), QStringLiteral("Орлов"));
+    answers.answers = {false};
+    QVERIFY(!m_frame->close());
+    QCOMPARE(answers.numbers(), QList<int>{10});
+    QVERIFY(form->isVisible());
+    // Asked again when the clerk leaves again, and Да lets everything go.
+    QVERIFY(m_frame->close());
+    QCOMPARE(answers.numbers(), (QList<int>{10, 10}));
+    m_bench->frame.reset();
 }
 
 void TestFrame::waitForAnotherStationShown() {
