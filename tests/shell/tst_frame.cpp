@@ -521,16 +521,15 @@ void TestFrame::leavingAfterHelpWasOpened() {
 void TestFrame::leavingAsksAChangedFormOnce() {
     auto reporter = std::make_unique<ScriptedReporter>();
     ScriptedReporter& answers = *reporter;
-    auto* browse = new RecordingWindow(
-        std::make_unique<Context>(m_bench->dir.path(), std::move(reporter)),
-        QStringLiteral("Browseotkogo1"));
+    auto* browse =
+        new RecordingWindow(std::make_unique<Context>(m_bench->dir.path(), std::move(reporter)),
+                            QStringLiteral("Browseotkogo1"));
     m_frame->workspace().open(browse);
     browse->context().files().otkogoRelation().open();
     browse->context().files().otkogo().primeRecord();
     SenderForm* form = nullptr;
-    m_frame->workspace().call(
-        *browse, {Request::Insert},
-        [&](Context& c) { return form = new SenderForm(c, nullptr); }, {});
+    m_frame->workspace().call(*browse, {Request::Insert},
+                              [&](Context& c) { return form = new SenderForm(c, nullptr); }, {});
     QVERIFY(form);
     typeText(entry(form, "?OTK:OTKOGO1"), QStringLiteral("Орлов"));
     answers.answers = {false};
