@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -37,6 +38,23 @@ void showStart(QLineEdit& entry) {
         entry.setCursorPosition(0);
 }
 
+// Once the clerk leaves an entry (Tab, a click elsewhere), a text longer than it shows its start
+// again; a menu or another window taking the focus for a moment leaves it where the clerk was.
+class StartOnLeaving : public QObject {
+  public:
+    explicit StartOnLeaving(QLineEdit& entry) : QObject(&entry) { entry.installEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                static_cast<QLineEdit*>(watched)->setCursorPosition(0);
+        }
+        return false;
+    }
+};
+
 QString fieldName(const Field& f) {
     return QString::fromLatin1(f.name.data(), int(f.name.size()));
 }
@@ -47,6 +65,7 @@ TextBinding::TextBinding(QLineEdit& entry, const Field& field, int typedLength)
     : FieldBinding(entry, field), m_entry(entry) {
     entry.setMaxLength(typedLength > 0 ? typedLength : field.width);
     entry.setValidator(new Cp1251Validator(&entry));
+    new StartOnLeaving(entry);
     QObject::connect(&entry, &QLineEdit::inputRejected, &entry, [&entry] {
         if (entry.text().size() < entry.maxLength())
             explain(entry, QStringLiteral("Этот символ нельзя сохранить: данные хранятся в "
@@ -208,10 +227,14 @@ std::optional<QString> DecimalBinding::store(Record& record) const {
     auto* box = qobject_cast<DecimalSpinBox*>(&m_box);
     const QString text = m_box.text();
     const auto typed = box ? box->takeTyped() : std::optional<double>(m_box.value());
-    if (!typed)
-        return QStringLiteral("Значение «%1» поля %2 вне допустимого: от %3 до %4.")
-            .arg(text, fieldName(field()), box->textFromValue(box->allowedMinimum()),
-                 box->textFromValue(box->allowedMaximum()));
+    if (!typed) {
+        // The box's own name as the clerk reads it in its tooltip ("[X] Сроки 1 - От кого"),
+        // and the ends of the range as numbers even where the box shows 0 as nothing.
+        const QString name = box->toolTip().isEmpty() ? fieldName(field()) : box->toolTip();
+        const auto number = [box](double v) { return QString::number(v, 'f', box->decimals()); };
+        return QStringLiteral("Значение «%1» поля «%2» вне допустимого: от %3 до %4.")
+            .arg(text, name, number(box->allowedMinimum()), number(box->allowedMaximum()));
+    }
     if (!record.setNumber(field(), std::llround(*typed * scale)))
         return QStringLiteral("Значение поля %1 не помещается в запись.").arg(fieldName(field()));
     return std::nullopt;

@@ -1,12 +1,14 @@
 #include "ui/RecordForm.h"
 
 #include "storage/Relation.h"
+#include "ui/DecimalSpinBox.h"
 #include "ui/HelpSystem.h"
 #include "ui/context/Context.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QTabWidget>
@@ -29,6 +31,10 @@ RecordForm::RecordForm(Context& context, Relation& relation, QString section, QS
     history->setContext(Qt::WidgetWithChildrenShortcut);
     connect(history, &QShortcut::activated, this,
             [this] { restoreFromHistory(QApplication::focusWidget()); });
+    // Escape is the cancel button, with its question when something changed.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { cancel(); });
 }
 
 RecordForm::~RecordForm() {
@@ -59,6 +65,10 @@ void RecordForm::showRelated(const Record& related) {
 
 FieldBinding& RecordForm::bind(std::unique_ptr<FieldBinding> binding) {
     FieldBinding& b = *binding;
+    // Enter in a spin box tests what was typed as saving does, message included; the box
+    // alone would only beep.
+    if (qobject_cast<DecimalSpinBox*>(&b.widget()))
+        b.widget().installEventFilter(this);
     b.onEdited = [this, &b] {
         if (!m_loading)
             edited(b);
@@ -118,15 +128,31 @@ void RecordForm::edited(FieldBinding& binding) {
 }
 
 bool RecordForm::storeAll() {
-    for (const auto& b : m_bindings) {
-        if (const auto problem = b->store(buffer())) {
-            context().reporter().report(
-                {0, Message::Kind::Notice, QStringLiteral("Неверное значение"), *problem});
-            b->widget().setFocus();
+    for (const auto& b : m_bindings)
+        if (!storeChecked(*b))
             return false;
-        }
-    }
     return true;
+}
+
+bool RecordForm::storeChecked(const FieldBinding& binding) {
+    const auto problem = binding.store(buffer());
+    if (!problem)
+        return true;
+    context().reporter().report(
+        {0, Message::Kind::Notice, QStringLiteral("Неверное значение"), *problem});
+    binding.widget().setFocus();
+    return false;
+}
+
+bool RecordForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            for (const auto& b : m_bindings)
+                if (&b->widget() == watched && !storeChecked(*b))
+                    return true;
+    }
+    return ProcedureWindow::eventFilter(watched, event);
 }
 
 void RecordForm::showRequired(QWidget& entry) {

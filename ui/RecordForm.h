@@ -65,6 +65,7 @@ class RecordForm : public ProcedureWindow {
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     std::vector<ToolbarRow> toolbarRows();
@@ -74,6 +75,8 @@ class RecordForm : public ProcedureWindow {
     // Brings a required entry left empty into view, puts the cursor there and says why.
     void showRequired(QWidget& entry);
     bool storeAll();
+    // Takes one control's value; when it cannot be taken, says why and puts the focus back.
+    bool storeChecked(const FieldBinding& binding);
 
     Relation& m_relation;
     HelpSystem* m_help;

@@ -13,6 +13,8 @@
 #include "ui/context/Context.h"
 #include "ui/context/WindowPlacement.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -235,6 +237,23 @@ void TestForms::longTextsOpenAtTheirStart() {
     RecipientForm* form = openRecipient(Request::Change);
     for (const char* name : {"?KOM:KUDA1", "?KOM:KUDA1:2"})
         QCOMPARE(entry(form, name)->cursorPosition(), 0);
+    // Typed to its end and left with Tab, a long addressee shows its start again; a menu
+    // opened over it leaves the cursor where the clerk was.
+    QVERIFY(makeActive(m_bench->frame.get()));
+    QLineEdit* addressee = entry(form, "?KOM:KOMU1");
+    addressee->setFocus();
+    QTRY_VERIFY(addressee->hasFocus());
+    addressee->selectAll();
+    typeText(addressee, QStringLiteral("Обществу с ограниченной ответственностью Ромашка"));
+    QVERIFY(addressee->cursorPosition() > 0);
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QCoreApplication::sendEvent(addressee, &popup);
+    QVERIFY(addressee->cursorPosition() > 0);
+    QTest::keyClick(addressee, Qt::Key_Tab);
+    QVERIFY(!addressee->hasFocus());
+    QCOMPARE(addressee->cursorPosition(), 0);
+    m_reporter->answers = {true};
+    QVERIFY(form->cancel());
 }
 
 void TestForms::senderRequiredEntries_data() {
@@ -271,33 +290,69 @@ void TestForms::senderRequiredEntries() {
 }
 
 void TestForms::cancelAsksOnlyAfterAChange_data() {
+    QTest::addColumn<bool>("recipient");
+    QTest::addColumn<bool>("byEscape");
     QTest::addColumn<bool>("typed");
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<bool>("closed");
-    QTest::newRow("nothing typed") << false << QList<bool>{} << true;
-    QTest::newRow("typed, stay") << true << QList<bool>{false} << false;
-    QTest::newRow("typed, leave") << true << QList<bool>{true} << true;
+    for (const bool recipient : {false, true}) {
+        for (const bool byEscape : {false, true}) {
+            const QByteArray how = QByteArray(recipient ? "recipient" : "sender") +
+                                   (byEscape ? ", Escape, " : ", button, ");
+            QTest::newRow(how + "nothing typed")
+                << recipient << byEscape << false << QList<bool>{} << true;
+            QTest::newRow(how + "typed, stay")
+                << recipient << byEscape << true << QList<bool>{false} << false;
+            QTest::newRow(how + "typed, leave")
+                << recipient << byEscape << true << QList<bool>{true} << true;
+        }
+    }
 }
 
 void TestForms::cancelAsksOnlyAfterAChange() {
+    QFETCH(bool, recipient);
+    QFETCH(bool, byEscape);
     QFETCH(bool, typed);
     QFETCH(QList<bool>, answers);
     QFETCH(bool, closed);
-    m_context->files().otkogo().primeRecord();
-    SenderForm* form = openSender(Request::Insert);
+    RecordForm* form = nullptr;
+    const char* typedInto = nullptr;
+    FileAccess* file = nullptr;
+    if (recipient) {
+        const auto sender = addSender(QStringLiteral("ООО Ромашка"));
+        file = &m_context->files().komu();
+        QVERIFY(file->primeRecord());
+        file->buffer().setNumber(kom::IDOTKOGO, sender);
+        form = openRecipient(Request::Insert);
+        typedInto = "?KOM:KUDA1";
+    } else {
+        file = &m_context->files().otkogo();
+        file->primeRecord();
+        form = openSender(Request::Insert);
+        typedInto = "?OTK:OTKUDA2";
+    }
+    QVERIFY(form);
     if (typed)
-        typeText(entry(form, "?OTK:OTKUDA2"), QStringLiteral("г. Пермь"));
+        typeText(entry(form, typedInto), QStringLiteral("г. Пермь"));
     m_reporter->answers.assign(answers.begin(), answers.end());
-    QCOMPARE(form->cancel(), closed);
+    if (byEscape) {
+        QVERIFY(makeActive(m_bench->frame.get()));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && form->isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_Escape);
+    } else {
+        QCOMPARE(form->cancel(), closed);
+    }
     QCOMPARE(m_reporter->numbers(), typed ? QList<int>{10} : QList<int>{});
     if (!closed) {
         QVERIFY(form->isVisible());
+        QVERIFY(m_responses.isEmpty());
         return;
     }
     QTRY_COMPARE(m_responses, QList<int>{int(Response::Cancelled)});
     // The record numbered for the add is gone again.
     std::int64_t count = -1;
-    m_context->files().otkogo().file().count(count);
+    file->file().count(count);
     QCOMPARE(count, 0);
 }
 

@@ -24,6 +24,7 @@
 #include "ui/DialogUnits.h"
 #include "ui/HelpSystem.h"
 #include "ui/RecordList.h"
+#include "ui/ToolbarButtons.h"
 #include "ui/Workspace.h"
 #include "ui/context/Context.h"
 #include "ui/context/Globals.h"
@@ -44,6 +45,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 using namespace tarvi;
 
@@ -59,6 +61,8 @@ class TestLayouts : public QObject {
     void boxesAsTheMapDescribes();
     void typedValueRefusedOnTheForm();
     void typedValueTakenByArrowAndSave();
+    void outOfRangeRefusedOnEveryWayToSave_data();
+    void outOfRangeRefusedOnEveryWayToSave();
     void fontButtons_data();
     void fontButtons();
     void emptyFileOffersNothing();
@@ -249,6 +253,46 @@ void TestLayouts::typedValueTakenByArrowAndSave() {
     FileAccess& last = files.last();
     QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok);
     QCOMPARE(last.buffer().number(las::x(las::Otkogo1)), 205);
+}
+
+void TestLayouts::outOfRangeRefusedOnEveryWayToSave_data() {
+    QTest::addColumn<int>("button"); // 0: Enter in the box
+    QTest::newRow("Enter") << 0;
+    QTest::newRow("toolbar insert") << int(toolbar::Insert);
+    QTest::newRow("toolbar next") << int(toolbar::Next);
+    QTest::newRow("toolbar previous") << int(toolbar::Previous);
+}
+
+void TestLayouts::outOfRangeRefusedOnEveryWayToSave() {
+    QFETCH(int, button);
+    addLayouts({{2, "Вторая"}});
+    LayoutForm* form = openForm(openBrowse());
+    QVERIFY(form);
+    auto& x = form->control<DecimalSpinBox>(QStringLiteral("?LAS:OTKOGO1_X"));
+    QVERIFY(makeActive(m_bench->frame.get()));
+    QTRY_VERIFY(x.hasFocus());
+    const double before = x.value();
+    x.selectAll();
+    QTest::keyClicks(&x, QStringLiteral("215"));
+    if (button)
+        pressToolbarButton(form, button);
+    else
+        QTest::keyClick(&x, Qt::Key_Return);
+    // Said once, naming the box and its range; the form stays with the focus in the box.
+    QCOMPARE(m_reporter->log.size(), 1);
+    QCOMPARE(m_reporter->log.front().title, QStringLiteral("Неверное значение"));
+    QCOMPARE(m_reporter->log.front().text,
+             QStringLiteral("Значение «215» поля «[X] строка 1- От кого» вне допустимого: "
+                            "от 0.0 до 210.0."));
+    QCOMPARE(m_bench->frame->findChild<LayoutForm*>(), form);
+    QTRY_VERIFY(x.hasFocus());
+    QCOMPARE(x.value(), before);
+    ScriptedReporter reporter;
+    DataFiles files(m_bench->dir.path(), reporter);
+    QVERIFY(files.lastRelation().open());
+    FileAccess& last = files.last();
+    QCOMPARE(last.first(keys::LAS_K1), FileStatus::Ok);
+    QCOMPARE(last.buffer().number(las::x(las::Otkogo1)), std::llround(before * 10));
 }
 
 void TestLayouts::fontButtons_data() {
