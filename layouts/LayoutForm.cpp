@@ -3,6 +3,7 @@
 #include "layouts/LayoutMap.h"
 #include "layouts/LayoutPreview.h"
 #include "printing/LayoutProof.h"
+#include "printing/PdfName.h"
 #include "printing/PdfTarget.h"
 #include "printing/ui/FontChoiceDialog.h"
 #include "printing/ui/PreviewWindow.h"
@@ -171,6 +172,8 @@ PreviewWindow* LayoutForm::printProof() {
     auto* preview =
         new PreviewWindow(std::move(proofs), filesProtectedFromPdf(context().files().directory()),
                           context().reporter());
+    preview->setProposedFileName(proposedPdfName(QStringLiteral("Пробная печать"),
+                                                 buffer().text(las::NAME), QDate::currentDate()));
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (frame && frame->mdiArea()) {
         QMdiSubWindow* window = frame->mdiArea()->addSubWindow(preview);

@@ -179,6 +179,9 @@ void PreviewWindow::setProposedFileName(const QString& name) {
         if (c.category() != QChar::Other_Control && !QStringLiteral("/\\:*?\"<>|").contains(c))
             clean += c;
     m_proposedName = clean.simplified().left(100);
+    // A dot left at the end would double the extension's.
+    while (m_proposedName.endsWith(u'.') || m_proposedName.endsWith(u' '))
+        m_proposedName.chop(1);
 }
 
 void PreviewWindow::askExportPdf() {

@@ -38,6 +38,7 @@ class PreviewWindow : public QWidget {
     // The name the PDF dialog proposes, without ".pdf"; characters no file name takes are
     // left out.
     void setProposedFileName(const QString& name);
+    QString proposedFileName() const { return m_proposedName; }
 
   signals:
     void closed();

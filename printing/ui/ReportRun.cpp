@@ -1,6 +1,7 @@
 #include "printing/ui/ReportRun.h"
 
 #include "printing/BatchPrint.h"
+#include "printing/PdfName.h"
 #include "printing/PdfTarget.h"
 #include "printing/ui/PreviewWindow.h"
 #include "printing/ui/ProgressWindow.h"
@@ -161,13 +162,14 @@ void ReportRun::openPreview() {
         new PreviewWindow(std::move(m_pages), filesProtectedFromPdf(m_context.files().directory()),
                           m_context.reporter());
     m_pages.clear();
-    // The piece and the recipient printed, the one the selection left in hand.
-    const QString recipient = m_context.files().komu().buffer().text(kom::KOMU1).trimmed();
-    // A batch is named by its piece alone.
+    // The piece and the recipient printed, the one the selection left in hand; a batch is
+    // named by whoever started it.
+    const QString recipient =
+        m_pieces || m_prepared ? QString() : m_context.files().komu().buffer().text(kom::KOMU1);
     m_preview->setProposedFileName(
-        recipient.isEmpty() || m_pieces || m_prepared
-            ? m_definition.pieceName
-            : QStringLiteral("%1 — %2").arg(m_definition.pieceName, recipient));
+        m_proposedName.isEmpty()
+            ? proposedPdfName(m_definition.pieceName, recipient, QDate::currentDate())
+            : m_proposedName);
     connect(m_preview, &PreviewWindow::printed, this, [this] { m_printed = true; });
     QMdiSubWindow* frame = m_mdi.addSubWindow(m_preview);
     frame->setAttribute(Qt::WA_DeleteOnClose);

@@ -50,6 +50,9 @@ class ReportRun : public QObject {
     // recipients of the batch no longer there.
     using Outcome = std::function<void(bool printed, const std::vector<RecipientKey>& missing)>;
     void setOutcome(Outcome outcome);
+    // The name the preview proposes for a PDF, in place of the piece, the recipient printed
+    // and today's date.
+    void setProposedName(QString name) { m_proposedName = std::move(name); }
 
     void start();
 
@@ -82,6 +85,7 @@ class ReportRun : public QObject {
     std::optional<std::vector<RecipientKey>> m_pieces;
     bool m_prepared = false; // m_pages were given, not built
     Outcome m_outcome;
+    QString m_proposedName;
     bool m_printed = false;
     bool m_filesOpen = false;
     bool m_finished = false;

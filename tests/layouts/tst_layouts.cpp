@@ -541,6 +541,11 @@ void TestLayouts::proofHasGridAndFrames() {
     PreviewWindow* preview = form->printProof();
     QVERIFY(preview);
     QCOMPARE(preview->pages().size(), std::size_t(3));
+    // Its PDF has a name to offer, so the dialog's save is ready at once: the layout's name
+    // without the colon no file name takes.
+    QCOMPARE(preview->proposedFileName(),
+             QStringLiteral("Пробная печать — Стандартная конверт и ф.119 — %1")
+                 .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
     for (const Page& page : preview->pages()) {
         int gridLines = 0, frames = 0, elements = 0;
         for (const PageElement& e : page.elements) {

@@ -202,9 +202,10 @@ void TestEnvelopeRun::exportNeverReplacesDataFiles() {
         auto* dialog = preview->findChild<QFileDialog*>(QStringLiteral("?PDF:DIALOG"));
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
-        // It proposes a name: the piece and the recipient.
+        // It proposes a name: the piece, the recipient and the date.
         QVERIFY2(dialog->selectedFiles().value(0).endsWith(
-                     QStringLiteral("Конверт — Петрову Петру.pdf")),
+                     QStringLiteral("Конверт — Петрову Петру — %1.pdf")
+                         .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")))),
                  qPrintable(dialog->selectedFiles().value(0)));
         // The file chosen (an existing one after the dialog's own question to replace it).
         emit dialog->fileSelected(target);
