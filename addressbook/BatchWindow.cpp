@@ -3,9 +3,12 @@
 #include "book/BatchWrite.h"
 #include "book/BookChanges.h"
 #include "printing/MailingListRun.h"
+#include "printing/NumberWords.h"
+#include "printing/PdfName.h"
 #include "printing/ui/DetachedReportRun.h"
 #include "printing/ui/ReportDefinitions.h"
 #include "ui/ChangeFollower.h"
+#include "ui/CheckedInputDialog.h"
 #include "ui/ControlTable.h"
 #include "ui/MessageBoxReporter.h"
 #include "ui/TableRefill.h"
@@ -19,11 +22,11 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace tarvi {
 
@@ -42,15 +45,16 @@ std::vector<ControlSpec> batchControls() {
     return {
         {.name = QStringLiteral("?LIST"),
          .kind = K::Table,
-         .at = {6, 6, 508, 222},
+         .at = {6, 6, 508, 208},
          .headings = {QStringLiteral("Отправитель"), QStringLiteral("№"),
                       QStringLiteral("Получатель"), QStringLiteral("Индекс"),
                       QStringLiteral("Адрес"), QStringLiteral("Вид и категория"),
                       QStringLiteral("Идентификатор")}},
-        {.name = QStringLiteral("?COUNT"), .kind = K::Prompt, .at = {6, 232, 150, 9}},
+        {.name = QStringLiteral("?COUNT"), .kind = K::Prompt, .at = {6, 218, 150, 9}},
+        // Three lines for the names of recipients gone from the batch.
         {.name = QStringLiteral("?NOTE"),
          .kind = K::Prompt,
-         .at = {160, 232, 354, 9},
+         .at = {160, 217, 354, 27},
          .foreground = QColor(176, 0, 0)},
         button("?ENVELOPES", {6, 246, 124, 14}, "Печатать конверты"),
         button("?FRONTS", {134, 246, 124, 14}, "Извещения: лицевая"),
@@ -91,7 +95,8 @@ BatchWindow::BatchWindow(std::unique_ptr<Context> ctx, Workspace& workspace, QWi
     for (int c = 0; c < 7; ++c)
         if (widths[c])
             m_list->setColumnWidth(c, widths[c]);
-    m_note->setWordWrap(false);
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const auto clicked = [this](const char* name, auto slot) {
         connect(&control<QPushButton>(QLatin1String(name)), &QPushButton::clicked, this, slot);
@@ -101,11 +106,7 @@ BatchWindow::BatchWindow(std::unique_ptr<Context> ctx, Workspace& workspace, QWi
     clicked("?BACKS", [this] { printPieces(batchprint::Report::Back); });
     clicked("?LIST103", [this] { askLists(); });
     clicked("?IDENTIFY", [this] { askIdentifiers(); });
-    clicked("?SENT", [this] {
-        if (const QString error = markSent(); !error.isEmpty())
-            context().reporter().report(
-                {0, Message::Kind::Notice, QStringLiteral("Пачка заказных писем"), error});
-    });
+    clicked("?SENT", [this] { askSent(); });
     clicked("?REMOVE", [this] { removeChosen(); });
     clicked("?CLEAR", [] { globals().batch.clear(); });
     connect(&globals().batch, &BatchMarks::changed, this, &BatchWindow::refresh);
@@ -165,12 +166,17 @@ QString BatchWindow::note() const {
 }
 
 void BatchWindow::noteMissing(const std::vector<RecipientKey>& missing) {
+    // The note has room for a few names; its tooltip holds them all.
+    constexpr std::size_t kNamed = 4;
     QStringList names;
     for (const RecipientKey& key : missing)
         names << named(key);
-    m_note->setText(QStringLiteral("Удалены на другом рабочем месте и убраны из пачки: ") +
-                    names.join(QStringLiteral(", ")));
-    m_note->setToolTip(m_note->text());
+    const QString heading = QStringLiteral("Удалены на другом рабочем месте и убраны из пачки: ");
+    QString shown = names.mid(0, qsizetype(kNamed)).join(QStringLiteral(", "));
+    if (missing.size() > kNamed)
+        shown += QStringLiteral(" и ещё %1").arg(missing.size() - kNamed);
+    m_note->setText(heading + shown);
+    m_note->setToolTip(heading + names.join(QStringLiteral(", ")));
     globals().batch.unmark(missing);
 }
 
@@ -196,15 +202,30 @@ void BatchWindow::printPieces(batchprint::Report piece) {
         return;
     m_running = true;
     updateButtons();
+    ReportDefinition definition = reportDefinition(piece);
+    const QString name = proposedPdfName(definition.pieceName, batchNamed(), QDate::currentDate());
     DetachedReportRun::start(
-        reportDefinition(piece), runContext(), m_workspace.mdi(), m_workspace.settings(),
-        [window = QPointer(this)](ReportRun& run) {
+        std::move(definition), runContext(), m_workspace.mdi(), m_workspace.settings(),
+        [window = QPointer(this), name](ReportRun& run) {
             run.setPieces(globals().batch.keys());
+            run.setProposedName(name);
             run.setOutcome([window](bool printed, const std::vector<RecipientKey>& missing) {
                 if (window)
                     window->runFinished(printed, missing);
             });
         });
+}
+
+QString BatchWindow::batchNamed() const {
+    const bool oneSender = std::all_of(m_rows.begin(), m_rows.end(), [this](const BatchRow& row) {
+        return row.key.sender == m_rows.front().key.sender;
+    });
+    const int count = int(m_rows.size());
+    return QStringLiteral("%1, %2 %3")
+        .arg(oneSender && count > 0 ? m_rows.front().sender : QStringLiteral("пачка"))
+        .arg(count)
+        .arg(nounAfter(count, QStringLiteral("письмо"), QStringLiteral("письма"),
+                       QStringLiteral("писем")));
 }
 
 std::unique_ptr<Context> BatchWindow::runContext() const {
@@ -236,10 +257,19 @@ void BatchWindow::printLists(int number, const QDate& date, int payment) {
                                 QStringLiteral("Spisok103"),
                                 {},
                                 QStringLiteral("Список ф. 103")};
+    const QString numbers =
+        lists.size() == 1 ? QString::number(number)
+                          : QStringLiteral("%1–%2").arg(number).arg(number + int(lists.size()) - 1);
+    const QString name =
+        proposedPdfName((lists.size() == 1 ? QStringLiteral("Список ф. 103 № ")
+                                           : QStringLiteral("Списки ф. 103 № ")) +
+                            numbers,
+                        lists.size() == 1 ? lists.front().heading.senderName : QString(), date);
     DetachedReportRun::start(
         std::move(definition), runContext(), m_workspace.mdi(), m_workspace.settings(),
-        [window = QPointer(this), &pages, missing = result.missing](ReportRun& run) {
+        [window = QPointer(this), &pages, missing = result.missing, name](ReportRun& run) {
             run.setPages(std::move(pages));
+            run.setProposedName(name);
             run.setOutcome([window, missing](bool printed, const std::vector<RecipientKey>&) {
                 if (window)
                     window->runFinished(printed, missing);
@@ -279,32 +309,64 @@ void BatchWindow::askLists() {
 }
 
 void BatchWindow::askIdentifiers() {
-    auto* dialog = new QInputDialog(this);
+    // A refused range leaves the dialog open with what was typed and the cursor at the fault.
+    auto* dialog = new CheckedInputDialog(this, [this](const QString& typed) -> std::optional<int> {
+        const batchwrite::Outcome outcome = assignIdentifiers(typed.trimmed().toUpper());
+        if (outcome.written)
+            return std::nullopt;
+        context().reporter().report(
+            {0, Message::Kind::Notice, QStringLiteral("Присвоить идентификаторы"), outcome.error});
+        if (outcome.fault < 0)
+            return int(typed.size());
+        int lead = 0;
+        while (lead < typed.size() && typed[lead].isSpace())
+            ++lead;
+        return lead + outcome.fault;
+    });
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("?IDENTIFY:DIALOG"));
     dialog->setWindowTitle(QStringLiteral("Присвоить идентификаторы"));
     dialog->setLabelText(QStringLiteral("Первый идентификатор диапазона, выданного почтой:"));
-    connect(dialog, &QInputDialog::textValueSelected, this, [this](const QString& first) {
-        if (const QString error = assignIdentifiers(first.trimmed().toUpper()); !error.isEmpty())
-            context().reporter().report(
-                {0, Message::Kind::Notice, QStringLiteral("Присвоить идентификаторы"), error});
-    });
     dialog->open();
 }
 
-QString BatchWindow::assignIdentifiers(const QString& first) {
+batchwrite::Outcome BatchWindow::assignIdentifiers(const QString& first) {
     const batchwrite::Outcome outcome =
         batchwrite::assignIdentifiers(context().files(), globals().batch.keys(), first);
     if (!outcome.written)
-        return outcome.error;
+        return outcome;
+    // The pieces printed so far carry none of the new identifiers.
+    if (outcome.changed > 0)
+        globals().batch.setPrinted(false);
     refresh();
     if (!outcome.missing.empty())
         noteMissing(outcome.missing);
-    return {};
+    return outcome;
+}
+
+QDate BatchWindow::sentDate() const {
+    return m_listDate.isValid() ? m_listDate : QDate::currentDate();
+}
+
+void BatchWindow::askSent() {
+    const int count = int(m_rows.size());
+    const QString question =
+        QStringLiteral("Отметить %1 %2 отправленными %3?\nДата отправки запишется в карточки "
+                       "получателей, а пачка очистится.")
+            .arg(count)
+            .arg(nounAfter(count, QStringLiteral("письмо"), QStringLiteral("письма"),
+                           QStringLiteral("писем")),
+                 sentDate().toString(QStringLiteral("dd.MM.yyyy")));
+    if (!context().reporter().question(
+            {0, Message::Kind::Question, QStringLiteral("Пачка заказных писем"), question}))
+        return;
+    if (const QString error = markSent(); !error.isEmpty())
+        context().reporter().report(
+            {0, Message::Kind::Notice, QStringLiteral("Пачка заказных писем"), error});
 }
 
 QString BatchWindow::markSent() {
-    const QDate date = m_listDate.isValid() ? m_listDate : QDate::currentDate();
+    const QDate date = sentDate();
     const batchwrite::Outcome outcome =
         batchwrite::markSent(context().files(), globals().batch.keys(), date);
     if (!outcome.written)

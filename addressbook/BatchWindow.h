@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/BatchRows.h"
+#include "book/BatchWrite.h"
 #include "printing/BatchPrint.h"
 #include "ui/ProcedureWindow.h"
 
@@ -31,9 +32,9 @@ class BatchWindow : public ProcedureWindow {
     void printPieces(batchprint::Report piece);
     // Prints the batch's lists of form 103, numbered from `number`, dated `date`.
     void printLists(int number, const QDate& date, int payment);
-    // Gives the recipients without one consecutive identifiers from `first` on; the error
-    // shown, or empty.
-    QString assignIdentifiers(const QString& first);
+    // Gives the recipients without one consecutive identifiers from `first` on; a batch
+    // given any is unprinted again.
+    batchwrite::Outcome assignIdentifiers(const QString& first);
     // Sets the date sent of every recipient to the list's date and empties the batch.
     QString markSent();
 
@@ -46,10 +47,16 @@ class BatchWindow : public ProcedureWindow {
     bool followChanges();
     void askLists();
     void askIdentifiers();
+    // Asks once, naming how many letters and the date, before marking the batch as sent.
+    void askSent();
+    // The date of the lists printed last, or today.
+    QDate sentDate() const;
     void removeChosen();
     void noteMissing(const std::vector<RecipientKey>& missing);
     void runFinished(bool printed, const std::vector<RecipientKey>& missing);
     void updateButtons();
+    // Who the batch is for, in the names proposed for its PDFs: "ООО Ромашка, 3 письма".
+    QString batchNamed() const;
     // A context for a print run of its own, so that the window may close while it runs.
     std::unique_ptr<Context> runContext() const;
 

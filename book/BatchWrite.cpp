@@ -80,23 +80,29 @@ Outcome rewriteAll(
 
 Outcome assignIdentifiers(DataFiles& files, const std::vector<RecipientKey>& keys,
                           const QString& first) {
-    return rewriteAll(files, keys, [&](std::vector<Found>& present, std::vector<Found*>& changed) {
-        Record record(komuLayout());
-        for (Found& found : present) {
-            record.setImage(found.stored.image);
-            if (record.text(kom::IDENTIF).trimmed().isEmpty())
-                changed.push_back(&found);
-        }
-        const postalid::Range range = postalid::consecutive(first, int(changed.size()));
-        if (!range.error.isEmpty())
-            return range.error;
-        for (std::size_t i = 0; i < changed.size(); ++i) {
-            record.setImage(changed[i]->stored.image);
-            record.setText(kom::IDENTIF, range.ids[qsizetype(i)]);
-            changed[i]->stored.image = record.image();
-        }
-        return QString();
-    });
+    int fault = -1;
+    Outcome outcome =
+        rewriteAll(files, keys, [&](std::vector<Found>& present, std::vector<Found*>& changed) {
+            Record record(komuLayout());
+            for (Found& found : present) {
+                record.setImage(found.stored.image);
+                if (record.text(kom::IDENTIF).trimmed().isEmpty())
+                    changed.push_back(&found);
+            }
+            const postalid::Range range = postalid::consecutive(first, int(changed.size()));
+            fault = range.fault;
+            if (!range.error.isEmpty())
+                return range.error;
+            for (std::size_t i = 0; i < changed.size(); ++i) {
+                record.setImage(changed[i]->stored.image);
+                record.setText(kom::IDENTIF, range.ids[qsizetype(i)]);
+                changed[i]->stored.image = record.image();
+            }
+            return QString();
+        });
+    if (!outcome.written)
+        outcome.fault = fault;
+    return outcome;
 }
 
 Outcome markSent(DataFiles& files, const std::vector<RecipientKey>& keys, const QDate& date) {

@@ -26,6 +26,19 @@ bool allDigits(QStringView s) {
     return true;
 }
 
+// The first position at which `id` departs from the international form (two letters, nine
+// digits, two letters): its length when it is only short, 13 when it runs on.
+int departureFromInternational(QStringView id) {
+    for (int i = 0; i < kInternationalLength; ++i) {
+        if (i >= id.size())
+            return i;
+        const bool letter = i < 2 || i > kSerialDigits + 2;
+        if (letter ? !isLatinCapital(id[i]) : !isDigit(id[i]))
+            return i;
+    }
+    return kInternationalLength;
+}
+
 } // namespace
 
 Form formOf(QStringView id) {
@@ -76,21 +89,26 @@ Range consecutive(QStringView first, int count) {
     case Form::Domestic:
         return {{},
                 QStringLiteral("Контрольную цифру внутреннего идентификатора программа не "
-                               "рассчитывает: впишите номера с ярлыков в карточки получателей.")};
+                               "рассчитывает: впишите номера с ярлыков в карточки получателей."),
+                0};
     default:
         return {{},
                 QStringLiteral("Первый идентификатор диапазона записан неверно. ") +
-                    warning(first) + u'.'};
+                    warning(first) + u'.',
+                departureFromInternational(first)};
     }
     if (const QString wrong = warning(first); !wrong.isEmpty())
-        return {{}, QStringLiteral("Первый идентификатор диапазона: ") + wrong + u'.'};
+        return {{},
+                QStringLiteral("Первый идентификатор диапазона: ") + wrong + u'.',
+                kSerialDigits + 2};
     const int start = first.mid(2, kSerialDigits).toInt();
     if (count > 0 && start > kLastSerial - (count - 1))
         return {{},
                 QStringLiteral("От %1 серийных номеров хватит на %2 отправлений, а их %3.")
                     .arg(first)
                     .arg(kLastSerial - start + 1)
-                    .arg(count)};
+                    .arg(count),
+                2};
     Range range;
     const QStringView service = first.first(2);
     const QStringView country = first.last(2);

@@ -28,6 +28,7 @@ QString warning(QStringView id);
 struct Range {
     QStringList ids;
     QString error;
+    int fault = -1; // with an error: where in `first` it lies, for the cursor
 };
 Range consecutive(QStringView first, int count);
 

@@ -35,20 +35,19 @@ void appendHundreds(QStringList& words, int n, const char16_t* const* units) {
         words << QString::fromUtf16(units[n % 10]);
 }
 
-// "тысяча", "тысячи" or "тысяч" after `n`.
-QString thousandsWord(int n) {
+} // namespace
+
+QString nounAfter(int n, const QString& one, const QString& few, const QString& many) {
     const int lastTwo = n % 100;
     const int last = n % 10;
     if (lastTwo >= 11 && lastTwo <= 14)
-        return QStringLiteral("тысяч");
+        return many;
     if (last == 1)
-        return QStringLiteral("тысяча");
+        return one;
     if (last >= 2 && last <= 4)
-        return QStringLiteral("тысячи");
-    return QStringLiteral("тысяч");
+        return few;
+    return many;
 }
-
-} // namespace
 
 QString countInWords(int count) {
     if (count <= 0 || count > 999'999)
@@ -56,7 +55,8 @@ QString countInWords(int count) {
     QStringList words;
     if (const int thousands = count / 1000) {
         appendHundreds(words, thousands, kUnitsFeminine);
-        words << thousandsWord(thousands);
+        words << nounAfter(thousands, QStringLiteral("тысяча"), QStringLiteral("тысячи"),
+                           QStringLiteral("тысяч"));
     }
     if (const int rest = count % 1000)
         appendHundreds(words, rest, kUnitsNeuter);

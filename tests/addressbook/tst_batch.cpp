@@ -10,12 +10,15 @@
 #include "printing/ui/PreviewWindow.h"
 #include "storage/DayNumber.h"
 #include "storage/Schema.h"
+#include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
 #include "support/WindowBench.h"
 #include "support/WindowTest.h"
 #include "ui/context/Globals.h"
 
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -56,10 +59,19 @@ class TestBatch : public QObject {
     void batchWindowListsAndLosesADeletedRecipient();
     void oneRunOverTheWholeBatch();
     void identifiersAndSentDate();
+    void refusedRangeKeepsTheDialogAtTheFault();
+    void sentAsksOnceNamingCountAndDate_data();
+    void sentAsksOnceNamingCountAndDate();
+    void newIdentifiersUnprintTheBatch();
+    void listsNamedBySenderNumberAndDate();
+    void longNoteWrapsInTheWindow();
     void recipientDeletedBeforeThePrintIsNamed();
     void windowClosedWhileItsPrintIsShown();
 
   private:
+    // Deletes recipient `id` of `sender`, as another station would.
+    void eraseRecipient(std::int64_t sender, std::int64_t id);
+
     std::unique_ptr<WindowBench> m_bench;
     std::int64_t m_first = 0, m_second = 0;
     std::int64_t m_demidov = 0; // the second sender's recipient
@@ -168,6 +180,9 @@ void TestBatch::oneRunOverTheWholeBatch() {
     PreviewWindow* preview = nullptr;
     QTRY_VERIFY((preview = m_bench->mdi->findChild<PreviewWindow*>()));
     QCOMPARE(preview->pages().size(), std::size_t(3));
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    QCOMPARE(preview->proposedFileName(),
+             QStringLiteral("Конверт — пачка, 3 письма — %1").arg(today));
     const QStringList names{QStringLiteral("Белову"), QStringLiteral("Григорьеву"),
                             QStringLiteral("Демидову")};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -185,9 +200,9 @@ void TestBatch::oneRunOverTheWholeBatch() {
 void TestBatch::identifiersAndSentDate() {
     globals().batch.mark({{m_first, 1}, {m_first, 2}});
     auto* window = m_bench->start<BatchWindow>();
-    QVERIFY(window->assignIdentifiers(QStringLiteral("RA999999995RU")).contains(u'1'));
+    QVERIFY(window->assignIdentifiers(QStringLiteral("RA999999995RU")).error.contains(u'1'));
     QVERIFY(window->rows().front().identifier.isEmpty());
-    QCOMPARE(window->assignIdentifiers(QStringLiteral("RA473124829RU")), QString());
+    QVERIFY(window->assignIdentifiers(QStringLiteral("RA473124829RU")).written);
     QCOMPARE(window->rows()[0].identifier, QStringLiteral("RA473124829RU"));
     QCOMPARE(window->rows()[1].identifier, QStringLiteral("RA473124832RU"));
     QCOMPARE(window->control<QTableWidget>(QStringLiteral("?LIST")).item(1, 6)->text(),
@@ -237,6 +252,139 @@ void TestBatch::windowClosedWhileItsPrintIsShown() {
     QTRY_VERIFY(!preview);
     QCOMPARE(globals().batch.count(), 2);
     QVERIFY(!globals().batch.printed());
+}
+
+void TestBatch::eraseRecipient(std::int64_t sender, std::int64_t id) {
+    FileAccess& komu = m_bench->setup().files().komu();
+    komu.buffer().clear();
+    komu.buffer().setNumber(kom::IDOTKOGO, sender);
+    komu.buffer().setNumber(kom::ID, id);
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    QCOMPARE(komu.erase(), FileStatus::Ok);
+}
+
+// A wrong first identifier is mended where it is wrong, not typed all again.
+void TestBatch::refusedRangeKeepsTheDialogAtTheFault() {
+    globals().batch.mark({{m_first, 1}, {m_first, 2}});
+    ScriptedReporter* reporter = nullptr;
+    auto* window = m_bench->start<BatchWindow>(&reporter);
+    QVERIFY(makeActive(m_bench->frame.get()));
+    window->control<QPushButton>(QStringLiteral("?IDENTIFY")).click();
+    QInputDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = window->findChild<QInputDialog*>()));
+    QTRY_VERIFY(dialog->isVisible());
+    auto* edit = dialog->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    // A letter O for a zero, after a space the clerk did not see.
+    const QString typed = QStringLiteral(" ra47312O829ru");
+    edit->setText(typed);
+    dialog->accept();
+    QCOMPARE(reporter->log.size(), 1);
+    QVERIFY2(reporter->log.front().text.contains(QStringLiteral("записан неверно")),
+             qPrintable(reporter->log.front().text));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(edit->cursorPosition(), 8);
+    QVERIFY(window->rows().front().identifier.isEmpty());
+
+    edit->setText(QStringLiteral("RA473124829RU"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!window->findChild<QInputDialog*>());
+    QCOMPARE(reporter->log.size(), 1);
+    QCOMPARE(window->rows()[1].identifier, QStringLiteral("RA473124832RU"));
+}
+
+void TestBatch::sentAsksOnceNamingCountAndDate_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestBatch::sentAsksOnceNamingCountAndDate() {
+    QFETCH(bool, answer);
+    globals().batch.mark({{m_first, 1}, {m_first, 2}});
+    ScriptedReporter* reporter = nullptr;
+    auto* window = m_bench->start<BatchWindow>(&reporter);
+    globals().batch.setPrinted();
+    window->refresh();
+    auto& sent = window->control<QPushButton>(QStringLiteral("?SENT"));
+    QVERIFY(sent.isEnabled());
+    reporter->answers = {answer};
+    sent.click();
+    QCOMPARE(reporter->log.size(), 1);
+    QCOMPARE(reporter->log.front().kind, Message::Kind::Question);
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    QVERIFY2(reporter->log.front().text.startsWith(
+                 QStringLiteral("Отметить 2 письма отправленными %1?").arg(today)),
+             qPrintable(reporter->log.front().text));
+    QCOMPARE(globals().batch.isEmpty(), answer);
+    FileAccess& komu = m_bench->setup().files().komu();
+    komu.buffer().clear();
+    komu.buffer().setNumber(kom::IDOTKOGO, m_first);
+    komu.buffer().setNumber(kom::ID, 2);
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    QCOMPARE(komu.buffer().number(kom::D_OTP) != 0, answer);
+}
+
+// Pieces printed before the identifiers were given carry none of them.
+void TestBatch::newIdentifiersUnprintTheBatch() {
+    globals().batch.mark({{m_first, 1}, {m_first, 2}});
+    auto* window = m_bench->start<BatchWindow>();
+    window->printPieces(batchprint::Report::Envelope);
+    PreviewWindow* preview = nullptr;
+    QTRY_VERIFY((preview = m_bench->mdi->findChild<PreviewWindow*>()));
+    emit preview->printed();
+    preview->parentWidget()->close();
+    auto& sent = window->control<QPushButton>(QStringLiteral("?SENT"));
+    QTRY_VERIFY(sent.isEnabled());
+    QVERIFY(window->assignIdentifiers(QStringLiteral("RA473124829RU")).written);
+    QVERIFY(!globals().batch.printed());
+    QVERIFY(!sent.isEnabled());
+    // A range refused changes nothing printed.
+    globals().batch.setPrinted();
+    QVERIFY(!window->assignIdentifiers(QStringLiteral("RA473124828RU")).written);
+    QVERIFY(globals().batch.printed());
+}
+
+void TestBatch::listsNamedBySenderNumberAndDate() {
+    globals().batch.mark({{m_first, 1}, {m_first, 2}});
+    auto* window = m_bench->start<BatchWindow>();
+    window->printLists(7, QDate(2026, 12, 16), 0);
+    PreviewWindow* preview = nullptr;
+    QTRY_VERIFY((preview = m_bench->mdi->findChild<PreviewWindow*>()));
+    QCOMPARE(preview->proposedFileName(),
+             QStringLiteral("Список ф. 103 № 7 — ООО Ромашка — 16.12.2026"));
+    preview->parentWidget()->close();
+    QTRY_VERIFY(!m_bench->mdi->findChild<PreviewWindow*>());
+    // Two senders: two lists.
+    globals().batch.mark({{m_second, m_demidov}});
+    window->printLists(7, QDate(2026, 12, 16), 0);
+    QTRY_VERIFY((preview = m_bench->mdi->findChild<PreviewWindow*>()));
+    QCOMPARE(preview->proposedFileName(), QStringLiteral("Списки ф. 103 № 7–8 — 16.12.2026"));
+    preview->parentWidget()->close();
+}
+
+void TestBatch::longNoteWrapsInTheWindow() {
+    globals().batch.mark({{m_first, 1}, {m_first, 2}, {m_first, 3}, {m_first, 4}, {m_second, 1}});
+    for (std::int64_t id : {1, 2, 3, 4})
+        eraseRecipient(m_first, id);
+    auto* window = m_bench->start<BatchWindow>();
+    m_bench->frame->resize(1024, 768);
+    window->parentWidget()->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto& note = window->control<QLabel>(QStringLiteral("?NOTE"));
+    QVERIFY(note.text().contains(QStringLiteral("получатель 4 отправителя 1")));
+    for (const QSize size : {window->size(), window->minimumSize()}) {
+        window->parentWidget()->resize(size);
+        QCoreApplication::processEvents();
+        QVERIFY(note.geometry().right() < window->width());
+        const int needed = note.heightForWidth(note.width());
+        QVERIFY2(
+            needed > 0 && needed <= note.height(),
+            qPrintable(
+                QStringLiteral("%1 of %2 at %3").arg(needed).arg(note.height()).arg(note.width())));
+    }
+    QVERIFY(window->grab().save(m_bench->dir.filePath(QStringLiteral("batch-note.png"))));
 }
 
 QTEST_MAIN(TestBatch)

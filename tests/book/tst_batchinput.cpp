@@ -71,18 +71,28 @@ void TestBatchInput::consecutive_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("ids");
     QTest::addColumn<QString>("refusal"); // a part of the error; empty: none
+    QTest::addColumn<int>("fault");       // where the cursor goes in the first identifier
     QTest::newRow("three from the first")
         << "RA473124829RU" << 3
         << QStringList{QStringLiteral("RA473124829RU"), QStringLiteral("RA473124832RU"),
                        QStringLiteral("RA473124846RU")}
-        << "";
+        << "" << -1;
     QTest::newRow("the range's very end")
         << "RA999999987RU" << 2
-        << QStringList{QStringLiteral("RA999999987RU"), QStringLiteral("RA999999995RU")} << "";
-    QTest::newRow("past the last serial") << "RA999999987RU" << 3 << QStringList{} << "хватит на 2";
-    QTest::newRow("wrong check digit") << "RA473124828RU" << 1 << QStringList{} << "она 9";
-    QTest::newRow("malformed") << "RA4731248RU" << 1 << QStringList{} << "записан неверно";
-    QTest::newRow("domestic") << "61400012345678" << 2 << QStringList{} << "с ярлыков";
+        << QStringList{QStringLiteral("RA999999987RU"), QStringLiteral("RA999999995RU")} << ""
+        << -1;
+    QTest::newRow("past the last serial")
+        << "RA999999987RU" << 3 << QStringList{} << "хватит на 2" << 2;
+    QTest::newRow("wrong check digit") << "RA473124828RU" << 1 << QStringList{} << "она 9" << 10;
+    QTest::newRow("short serial") << "RA4731248RU" << 1 << QStringList{} << "записан неверно" << 9;
+    QTest::newRow("Cyrillic letter")
+        << "RА473124829RU" << 1 << QStringList{} << "записан неверно" << 1;
+    QTest::newRow("letter in the serial")
+        << "RA47312O829RU" << 1 << QStringList{} << "записан неверно" << 7;
+    QTest::newRow("country left off")
+        << "RA473124829" << 1 << QStringList{} << "записан неверно" << 11;
+    QTest::newRow("runs on") << "RA473124829RUS" << 1 << QStringList{} << "записан неверно" << 13;
+    QTest::newRow("domestic") << "61400012345678" << 2 << QStringList{} << "с ярлыков" << 0;
 }
 
 void TestBatchInput::consecutive() {
@@ -90,12 +100,14 @@ void TestBatchInput::consecutive() {
     QFETCH(int, count);
     QFETCH(QStringList, ids);
     QFETCH(QString, refusal);
+    QFETCH(int, fault);
     const postalid::Range range = postalid::consecutive(first, count);
     QCOMPARE(range.ids, ids);
     if (refusal.isEmpty())
         QVERIFY2(range.error.isEmpty(), qPrintable(range.error));
     else
         QVERIFY2(range.error.contains(refusal), qPrintable(range.error));
+    QCOMPARE(range.fault, fault);
 }
 
 void TestBatchInput::numberList_data() {

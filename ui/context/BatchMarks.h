@@ -31,7 +31,7 @@ class BatchMarks : public QObject {
     // Whether the pieces were printed since the batch last changed: leaving the program with
     // an unprinted batch asks first.
     bool printed() const { return m_printed; }
-    void setPrinted() { m_printed = true; }
+    void setPrinted(bool printed = true) { m_printed = printed; }
 
   signals:
     void changed();
