@@ -19,6 +19,8 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <cstdlib>
+#include <vector>
 
 namespace tarvi {
 
@@ -37,14 +39,26 @@ constexpr CharacterSet kCharacterSets[] = {
     {222, "Тайский"},   {2, "Символ"},     {255, "OEM/DOS"},
 };
 
+// The weight and slant a face's style gives a font, as the box's font has them: an oblique style
+// is slanted as an italic one is, though the font database calls only the latter italic.
+struct StyleLook {
+    int weight;
+    bool slanted;
+};
+
+StyleLook lookOf(const QString& family, const QString& style) {
+    const QFont font = QFontDatabase::font(family, style, 12);
+    return {font.weight(), font.italic()};
+}
+
 // The font handed to Qt's font box, with the installed style that matches its weight and
 // slant named: translated, the box matches style names wrongly and shows "Bold Italic" for a
 // plain font.
 QFont withStyleName(QFont font) {
     const QString family = font.family();
     for (const QString& style : QFontDatabase::styles(family)) {
-        if (QFontDatabase::weight(family, style) == font.weight() &&
-            QFontDatabase::italic(family, style) == font.italic()) {
+        const StyleLook look = lookOf(family, style);
+        if (look.weight == font.weight() && look.slanted == font.italic()) {
             font.setStyleName(style);
             break;
         }
@@ -76,6 +90,104 @@ void showStylesInRussian(QFontDialog& box) {
     QObject::connect(chosen, &QLineEdit::textChanged, chosen, translate);
     translate();
 }
+
+// The row of `styles` (the installed names of one face's styles) nearest to `weight` and
+// `italic`: the same, else the face's regular style, else the plain style nearest in weight.
+int nearestStyle(const QString& family, const QStringList& styles, int weight, bool italic) {
+    std::vector<StyleLook> looks;
+    for (const QString& style : styles)
+        looks.push_back(lookOf(family, style));
+    const auto rowWhere = [&](auto fits) {
+        for (int row = 0; row < int(looks.size()); ++row)
+            if (fits(looks[std::size_t(row)].weight, looks[std::size_t(row)].slanted))
+                return row;
+        return -1;
+    };
+    if (const int same = rowWhere([&](int w, bool i) { return w == weight && i == italic; });
+        same >= 0)
+        return same;
+    if (const int regular = rowWhere([](int w, bool i) { return w == QFont::Normal && !i; });
+        regular >= 0)
+        return regular;
+    int nearest = -1;
+    int distance = 0;
+    for (int row = 0; row < int(looks.size()); ++row) {
+        if (looks[std::size_t(row)].slanted)
+            continue;
+        const int d = std::abs(looks[std::size_t(row)].weight - weight);
+        if (nearest < 0 || d < distance) {
+            nearest = row;
+            distance = d;
+        }
+    }
+    return nearest >= 0 ? nearest : 0;
+}
+
+} // namespace
+
+// Keeps the clerk's weight and slant when the face changes. Left alone, the box looks for the
+// last style's own name among the new face's ("Book" among "Regular", "Italic", …) and, not
+// finding it, takes the face's first style: italic as often as not.
+class FontChoiceDialog::StyleKeeper : public QObject {
+  public:
+    StyleKeeper(QListView& faces, QListView& styles, const QFont& initial)
+        : QObject(&faces), m_faces(faces), m_styles(styles) {
+        keep(initial);
+        m_family = faces.currentIndex().data().toString();
+        // A style chosen within the same face is the clerk's; one set while the face changes
+        // is the box's guess, put right in faceChanged.
+        connect(styles.selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &StyleKeeper::styleChanged);
+        // Connected after the box's own handler, so the box has listed the face's styles.
+        connect(faces.selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &StyleKeeper::faceChanged);
+    }
+
+    // The font about to be set from outside: its face and style are the ones to keep. A style
+    // named is taken as the face has it, whatever weight the font was given.
+    void keep(const QFont& font) {
+        m_family = font.family();
+        const StyleLook look = font.styleName().isEmpty() ? StyleLook{font.weight(), font.italic()}
+                                                          : lookOf(font.family(), font.styleName());
+        m_weight = look.weight;
+        m_italic = look.slanted;
+    }
+
+  private:
+    void styleChanged(const QModelIndex& style) {
+        const QString family = m_faces.currentIndex().data().toString();
+        if (!style.isValid() || family != m_family || m_settling)
+            return;
+        const StyleLook look = lookOf(family, style.data().toString());
+        m_weight = look.weight;
+        m_italic = look.slanted;
+    }
+
+    void faceChanged(const QModelIndex& face) {
+        if (!face.isValid())
+            return;
+        m_family = face.data().toString();
+        QAbstractItemModel* model = m_styles.model();
+        QStringList names;
+        for (int row = 0; row < model->rowCount(); ++row)
+            names << model->index(row, 0).data().toString();
+        if (names.isEmpty())
+            return;
+        m_settling = true;
+        m_styles.setCurrentIndex(
+            model->index(nearestStyle(m_family, names, m_weight, m_italic), 0));
+        m_settling = false;
+    }
+
+    QListView& m_faces;
+    QListView& m_styles;
+    QString m_family;
+    int m_weight = QFont::Normal;
+    bool m_italic = false;
+    bool m_settling = false; // while a style is put in for the one kept
+};
+
+namespace {
 
 QIcon swatch(const QColor& color) {
     QPixmap pixmap(24, 14);
@@ -113,6 +225,9 @@ FontChoiceDialog::FontChoiceDialog(const QString& title, const StoredFont& initi
         }
     }
     showStylesInRussian(*m_fontBox);
+    if (const auto lists = m_fontBox->findChildren<QListView*>(Qt::FindDirectChildrenOnly);
+        lists.size() == 3)
+        m_styleKeeper = new StyleKeeper(*lists[0], *lists[1], m_fontBox->currentFont());
 
     m_colorButton = new QPushButton(QStringLiteral("Цвет..."), this);
     m_colorButton->setObjectName(QStringLiteral("?FONT:COLOR"));
@@ -165,6 +280,13 @@ bool FontChoiceDialog::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void FontChoiceDialog::setCurrentFont(const QFont& font) {
+    const QFont named = font.styleName().isEmpty() ? withStyleName(font) : font;
+    if (m_styleKeeper)
+        m_styleKeeper->keep(named);
+    m_fontBox->setCurrentFont(named);
 }
 
 StoredFont FontChoiceDialog::font() const {

@@ -24,6 +24,8 @@ class FontChoiceDialog : public QDialog {
     // the name of the installed font that stands in for it.
     StoredFont font() const;
 
+    // Sets the font shown, its style kept as the clerk's choice when the face changes next.
+    void setCurrentFont(const QFont& font);
     QFontDialog* fontBox() const { return m_fontBox; }
     QComboBox* characterSets() const { return m_charsets; }
     void setColor(std::int32_t color);
@@ -34,6 +36,8 @@ class FontChoiceDialog : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    class StyleKeeper;
+
     void chooseColor();
     void showColor();
 
@@ -42,6 +46,7 @@ class FontChoiceDialog : public QDialog {
     QFontDialog* m_fontBox;
     QPushButton* m_colorButton;
     QComboBox* m_charsets;
+    StyleKeeper* m_styleKeeper = nullptr;
 };
 
 // Opens the font dialog on the font hand-over values (TYPEFACE, FONTSIZE, FONTSTYLE, CHARSET,

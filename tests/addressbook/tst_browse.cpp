@@ -62,6 +62,8 @@ class TestBrowse : public QObject {
     void fontDialogEndsWholeOnEnterAndEsc_data();
     void fontDialogEndsWholeOnEnterAndEsc();
     void fontDialogNamesStylesInRussian();
+    void fontDialogKeepsTheStyleAcrossFaces_data();
+    void fontDialogKeepsTheStyleAcrossFaces();
     void refusedDeleteOfSenderWithRecipients();
     void deletingTheLastSenderUpdatesTheToolbar();
     void enterChangesTheHighlightedSender_data();
@@ -289,7 +291,7 @@ void TestBrowse::fontChoice() {
         QFont chosen(QStringLiteral("DejaVu Sans"));
         chosen.setPointSize(11);
         chosen.setStyleName(QStringLiteral("Bold"));
-        dialog->fontBox()->setCurrentFont(chosen);
+        dialog->setCurrentFont(chosen);
         dialog->findChild<QPushButton*>(QStringLiteral("?FONT:COLOR"))->click();
         QTRY_VERIFY(dialog->colorDialog());
         dialog->colorDialog()->setCurrentColor(QColor(0, 64, 128));
@@ -349,6 +351,77 @@ void TestBrowse::fontDialogEndsWholeOnEnterAndEsc() {
         cyrillic =
             cyrillic || line->text() == QFontDatabase::writingSystemSample(QFontDatabase::Cyrillic);
     QVERIFY(cyrillic);
+}
+
+void TestBrowse::fontDialogKeepsTheStyleAcrossFaces_data() {
+    QTest::addColumn<QString>("style"); // as the clerk picks it, in Russian
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<bool>("italic");
+    QTest::newRow("regular") << "Обычный" << int(QFont::Normal) << false;
+    QTest::newRow("bold") << "Полужирный" << int(QFont::Bold) << false;
+    QTest::newRow("italic") << "Курсив" << int(QFont::Normal) << true;
+}
+
+// Walking down the faces, each face shows the style the clerk picked, or its regular one when
+// it has no such style, and the font chosen is the style shown.
+void TestBrowse::fontDialogKeepsTheStyleAcrossFaces() {
+    QFETCH(QString, style);
+    QFETCH(int, weight);
+    QFETCH(bool, italic);
+    SenderRecipientBrowse* browse = open();
+    globals().typeface = QStringLiteral("DejaVu Sans");
+    browse->chooseListFont();
+    auto* dialog = browse->findChild<FontChoiceDialog*>();
+    QVERIFY(dialog);
+    const auto lists = dialog->fontBox()->findChildren<QListView*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(lists.size(), 3);
+    QListView* faces = lists[0];
+    QListView* styles = lists[1];
+    const auto shownAs = [styles](int row) {
+        const QModelIndex at = styles->model()->index(row, 0);
+        return qobject_cast<QStyledItemDelegate*>(styles->itemDelegateForIndex(at))
+            ->displayText(at.data(), QLocale());
+    };
+    int picked = -1;
+    for (int row = 0; row < styles->model()->rowCount(); ++row)
+        if (shownAs(row) == style)
+            picked = row;
+    QVERIFY2(picked >= 0, qPrintable(style));
+    clickItem(styles, styles->model()->index(picked, 0));
+
+    faces->setFocus();
+    faces->setCurrentIndex(faces->model()->index(0, 0));
+    int withTheStyle = 0;
+    for (int face = 0; face < faces->model()->rowCount(); ++face) {
+        if (face > 0)
+            QTest::keyClick(faces, Qt::Key_Down);
+        const QString family = faces->currentIndex().data().toString();
+        QCOMPARE(faces->currentIndex().row(), face);
+        const QString shown = styles->currentIndex().data().toString();
+        const StoredFont stored = dialog->font();
+        const QString where = family + QStringLiteral(": ") + shown;
+        // A style's weight and slant as a font of it has them (oblique slants as italic does).
+        const auto look = [&family](const QString& style) {
+            const QFont f = QFontDatabase::font(family, style, 12);
+            return std::make_pair(int(f.weight()), f.italic());
+        };
+        // What is stored is what is shown.
+        QCOMPARE(std::make_pair(int(stored.style & StoredFont::kWeightMask),
+                                bool(stored.style & StoredFont::kItalic)),
+                 look(shown));
+        bool has = false, hasRegular = false;
+        for (const QString& s : QFontDatabase::styles(family)) {
+            has = has || look(s) == std::make_pair(weight, italic);
+            hasRegular = hasRegular || look(s) == std::make_pair(int(QFont::Normal), false);
+        }
+        if (has) {
+            ++withTheStyle;
+            QVERIFY2(look(shown) == std::make_pair(weight, italic), qPrintable(where));
+        } else if (hasRegular) {
+            QVERIFY2(look(shown) == std::make_pair(int(QFont::Normal), false), qPrintable(where));
+        }
+    }
+    QVERIFY(withTheStyle > 1);
 }
 
 void TestBrowse::fontDialogNamesStylesInRussian() {

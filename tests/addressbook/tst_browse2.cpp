@@ -456,7 +456,7 @@ void TestBrowse2::fontButtonChangesTheListsOnly() {
     QFont chosen(QStringLiteral("DejaVu Sans"));
     chosen.setPointSize(14);
     chosen.setStyleName(QStringLiteral("Bold"));
-    dialog->fontBox()->setCurrentFont(chosen);
+    dialog->setCurrentFont(chosen);
     dialog->accept();
     for (QTableView* list : {browse->senderList(), browse->recipientList()}) {
         QCOMPARE(list->font().family(), QStringLiteral("DejaVu Sans Cyr"));

@@ -615,7 +615,7 @@ void TestTree::fontChoiceIsNotStored() {
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Выбор шрифта"));
     QFont chosen(QStringLiteral("DejaVu Sans"));
     chosen.setPointSize(11);
-    dialog->fontBox()->setCurrentFont(chosen);
+    dialog->setCurrentFont(chosen);
     dialog->accept();
     QCOMPARE(globals().typefaceOld, QStringLiteral("DejaVu Sans Cyr"));
     QCOMPARE(tree->tree()->font().family(), QStringLiteral("DejaVu Sans Cyr"));

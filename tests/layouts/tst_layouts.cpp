@@ -342,7 +342,7 @@ void TestLayouts::fontButtons() {
         QFont chosen(QStringLiteral("DejaVu Serif"));
         chosen.setPointSize(14);
         chosen.setStyleName(QStringLiteral("Bold"));
-        dialog->fontBox()->setCurrentFont(chosen);
+        dialog->setCurrentFont(chosen);
         dialog->characterSets()->setCurrentIndex(dialog->characterSets()->findData(161));
         dialog->accept();
     } else {
