@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
@@ -35,8 +36,9 @@ namespace tarvi {
 namespace {
 // The menu item a window was opened by.
 const char kMenuTitle[] = "tarviMenuTitle";
-// The recipient form, with room for the window frame around it.
-constexpr QSize kLargestForm(545, 325);
+// The widest window ("Быстрый просмотр") and the tallest (the recipient form), with room
+// for the window frame around them: none of them makes the frame grow when it opens.
+constexpr QSize kLargestWindow(601, 325);
 // The frame's own title, menu, toolbar and status bar.
 constexpr QSize kFrameAround(16, 110);
 
@@ -116,9 +118,12 @@ MainFrame::MainFrame(Context& context, PlacementSettings& settings, const QStrin
 
     m_context.files().otkogoRelation().open();
     if (!widgetplacement::restore(*this, m_settings, kSection, true)) {
-        // A first start: room for the largest form at its design size with the menu, the
-        // toolbar and the status bar, or the whole screen when it has less room than that.
-        const QSize wanted = dlu::toPx(kLargestForm) + kFrameAround;
+        // A first start: room for the largest window at its design size with the menu, the
+        // toolbar and the status bar, or the whole screen when it has less room than that;
+        // and for two more title bars above it, so that three browses tile as a staircase
+        // with every title bar in view.
+        const int titleBars = 2 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const QSize wanted = dlu::toPx(kLargestWindow) + kFrameAround + QSize(0, titleBars);
         const QRect available = screen() ? screen()->availableGeometry() : QRect();
         if (available.isValid() &&
             (available.width() < wanted.width() || available.height() < wanted.height()))

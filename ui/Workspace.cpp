@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -140,27 +141,82 @@ bool Workspace::closeAll() {
 
 void Workspace::tile() {
     // The area's own tiling gives each window a share of the area and leaves one designed
-    // larger sticking out past it. Here the windows take the cells of a grid, each at least at
-    // its design size, overlapping the next cell rather than leaving the area.
+    // larger sticking out past it, or under the next. Here the windows take the cells of a
+    // grid when each fits its cell at its design size; otherwise they stand as a staircase
+    // spread over the area, each whole in view and each title bar, with its buttons, clear
+    // of the windows in front.
     QMdiSubWindow* active = m_mdi.activeSubWindow();
     const std::vector<QMdiSubWindow*> frames = framesToArrange();
     if (frames.empty())
         return;
     const QSize area = m_mdi.viewport()->size();
     const int count = int(frames.size());
-    const int columns = int(std::ceil(std::sqrt(double(count))));
-    const int rows = (count + columns - 1) / columns;
-    const QSize cell(area.width() / columns, area.height() / rows);
-    for (int n = 0; n < count; ++n) {
-        QMdiSubWindow* frame = frames[std::size_t(n)];
+    const auto designed = [](QMdiSubWindow* frame) {
+        const auto* window = qobject_cast<const ProcedureWindow*>(frame->widget());
+        return !window || window->isResizable() ? frame->minimumSize() : frame->size();
+    };
+    // The squarest grid first, then the others.
+    std::vector<int> columnCounts{int(std::ceil(std::sqrt(double(count))))};
+    for (int columns = 1; columns <= count; ++columns)
+        if (columns != columnCounts.front())
+            columnCounts.push_back(columns);
+    for (const int columns : columnCounts) {
+        const int rows = (count + columns - 1) / columns;
+        const QSize cell(area.width() / columns, area.height() / rows);
+        const bool fits = std::all_of(frames.begin(), frames.end(), [&](QMdiSubWindow* frame) {
+            const QSize size = designed(frame);
+            return size.width() <= cell.width() && size.height() <= cell.height();
+        });
+        if (!fits)
+            continue;
+        for (int n = 0; n < count; ++n) {
+            QMdiSubWindow* frame = frames[std::size_t(n)];
+            const auto* window = qobject_cast<const ProcedureWindow*>(frame->widget());
+            if (!window || window->isResizable())
+                frame->resize(cell.expandedTo(frame->minimumSize()));
+            moveWhole(*frame, QPoint((n % columns) * cell.width(), (n / columns) * cell.height()));
+            frame->raise();
+        }
+        if (active)
+            m_mdi.setActiveSubWindow(active);
+        return;
+    }
+    staircase(frames);
+}
+
+void Workspace::staircase(const std::vector<QMdiSubWindow*>& frames) {
+    // Each window at its design size, the next one a step lower and to the right and in front
+    // of it: the steps as long as the area allows, never shorter than a title bar, so that
+    // every title bar stays in view. The active window comes last, in front.
+    std::vector<QMdiSubWindow*> order = frames;
+    if (QMdiSubWindow* active = m_mdi.activeSubWindow()) {
+        const auto at = std::find(order.begin(), order.end(), active);
+        if (at != order.end())
+            std::rotate(at, at + 1, order.end());
+    }
+    const QSize area = m_mdi.viewport()->size();
+    const int title = std::max(
+        m_mdi.style()->pixelMetric(QStyle::PM_TitleBarHeight),
+        order.front()->widget() ? order.front()->widget()->mapTo(order.front(), QPoint()).y() : 0);
+    QSize step(area.width(), area.height());
+    for (std::size_t n = 1; n < order.size(); ++n) {
+        QMdiSubWindow* frame = order[n];
         const auto* window = qobject_cast<const ProcedureWindow*>(frame->widget());
         if (!window || window->isResizable())
-            frame->resize(cell.expandedTo(frame->minimumSize()));
-        moveWhole(*frame, QPoint((n % columns) * cell.width(), (n / columns) * cell.height()));
+            frame->resize(frame->minimumSize());
+        step = step.boundedTo(QSize((area.width() - frame->width()) / int(n),
+                                    (area.height() - frame->height()) / int(n)));
+    }
+    step = step.expandedTo(QSize(0, title));
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        QMdiSubWindow* frame = order[n];
+        const auto* window = qobject_cast<const ProcedureWindow*>(frame->widget());
+        if (!window || window->isResizable())
+            frame->resize(frame->minimumSize());
+        moveWhole(*frame, QPoint(step.width() * int(n), step.height() * int(n)));
         frame->raise();
     }
-    if (active)
-        m_mdi.setActiveSubWindow(active);
+    m_mdi.setActiveSubWindow(order.back());
 }
 
 void Workspace::cascade() {

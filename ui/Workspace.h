@@ -52,8 +52,8 @@ class Workspace {
     // closed once hidden.
     bool closeAll();
 
-    // Arranges the open windows side by side, or as a cascade, each whole in view and never
-    // smaller than its design.
+    // Arranges the open windows side by side (a staircase over the area where they do not fit
+    // side by side), or as a cascade, each whole in view and never smaller than its design.
     void tile();
     void cascade();
 
@@ -62,6 +62,8 @@ class Workspace {
     void bringIntoView(QMdiSubWindow& frame);
     // Moves a window to `at`, or as near as keeps it whole in the area.
     void moveWhole(QMdiSubWindow& frame, QPoint at) const;
+    // Tiles windows too large for a grid of the area as a staircase over it.
+    void staircase(const std::vector<QMdiSubWindow*>& frames);
     // The windows an arrangement moves, in activation order (the active one last), restored
     // from maximised.
     std::vector<QMdiSubWindow*> framesToArrange() const;

@@ -40,6 +40,7 @@ class TestWindowsInView : public QObject {
     void arrangingNeverShrinksBelowDesign_data();
     void arrangingNeverShrinksBelowDesign();
     void maximisedWindowLeavesTheOthersAsDesigned();
+    void tiledTitleBarsInViewAndFrameKeptItsSize();
     void findAndWizardInView_data();
     void findAndWizardInView();
 };
@@ -247,6 +248,44 @@ void TestWindowsInView::maximisedWindowLeavesTheOthersAsDesigned() {
     for (const char* section : {"Updateotkogo", "BrowseLast"})
         QCOMPARE(ini.value(QLatin1String(section) + QStringLiteral("/Maximize")).toString(),
                  QStringLiteral("No"));
+    frame.close();
+}
+
+// On a first start the frame holds every window the menu opens without growing, and tiling
+// the working browse, the quick view and the tree leaves each title bar, with its buttons,
+// in view and uncovered by the windows in front of it.
+void TestWindowsInView::tiledTitleBarsInViewAndFrameKeptItsSize() {
+    QTemporaryDir dir;
+    PlacementSettings settings(dir.filePath(QStringLiteral("vardelo.INI")));
+    Context mainContext(dir.path(), std::make_unique<ScriptedReporter>());
+    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")),
+                    StoreAddress::folder(dir.path()));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const QSize before = frame.size();
+    for (const char* item :
+         {"Отправитель-получатели", "Быстрый просмотр", "Список корреспонденции"}) {
+        QVERIFY(testing::triggerMenuItem(frame, QString::fromUtf8(item)));
+        QCoreApplication::processEvents();
+        QCOMPARE(frame.size(), before);
+    }
+    QMdiArea& mdi = *frame.mdiArea();
+    QTRY_COMPARE(mdi.subWindowList().size(), 3);
+    QVERIFY(testing::triggerMenuItem(frame, QStringLiteral("По заголовку")));
+    QCoreApplication::processEvents();
+    const QList<QMdiSubWindow*> stacked = mdi.subWindowList(QMdiArea::StackingOrder);
+    for (int n = 0; n < stacked.size(); ++n) {
+        QMdiSubWindow* sub = stacked[n];
+        const QString name = sub->widget()->objectName();
+        QVERIFY2(mdi.viewport()->rect().contains(sub->geometry()), qPrintable(name));
+        const int titleHeight = sub->widget()->mapTo(sub, QPoint()).y();
+        QVERIFY(titleHeight > 0);
+        const QRect title(sub->pos(), QSize(sub->width(), titleHeight));
+        for (int above = n + 1; above < stacked.size(); ++above)
+            QVERIFY2(!title.intersects(stacked[above]->geometry()),
+                     qPrintable(name + QStringLiteral(" under ") +
+                                stacked[above]->widget()->objectName()));
+    }
     frame.close();
 }
 
