@@ -1,5 +1,6 @@
 #include "ui/RecordList.h"
 
+#include "storage/Record.h"
 #include "storage/Reporter.h"
 #include "ui/ControlTable.h"
 #include "ui/DialogUnits.h"
@@ -158,8 +159,22 @@ bool RecordList::follow() {
         m_quiet = false;
         return true;
     }
-    selectRow(row >= 0 ? row : neighbourOf(m_model->pointOf(*before)));
-    return row >= 0;
+    // A record of another number in its place is another record: the file was emptied and
+    // filled again (an import replacing the book), and the one highlighted went.
+    const bool same = row >= 0 && numberOf(m_model->row(row)) == numberOf(*before);
+    selectRow(same ? row : neighbourOf(m_model->pointOf(*before)));
+    return same;
+}
+
+std::optional<std::int64_t> RecordList::numberOf(const StoredRecord& stored) const {
+    const RecordLayout& layout = m_file.layout();
+    const auto numbered = std::find_if(layout.keys.begin(), layout.keys.end(),
+                                       [](const KeyDef& k) { return k.automatic; });
+    if (numbered == layout.keys.end())
+        return std::nullopt;
+    Record record(layout);
+    record.setImage(stored.image);
+    return record.number(*numbered->component);
 }
 
 int RecordList::neighbourOf(const KeyPoint& gone) const {

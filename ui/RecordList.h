@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QObject>
 #include <QRect>
+#include <optional>
 
 class QMenu;
 class QTableView;
@@ -88,6 +89,9 @@ class RecordList : public QObject {
     // The row to highlight in place of a record that went: the first after `gone` in the
     // list's order, else the last.
     int neighbourOf(const KeyPoint& gone) const;
+    // The number the file gave the record (its automatically numbered key), which no other
+    // record holds.
+    std::optional<std::int64_t> numberOf(const StoredRecord& stored) const;
 
     FileAccess& m_file;
     ListDescription m_description;

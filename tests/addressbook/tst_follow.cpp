@@ -17,8 +17,11 @@
 #include "ui/ChangeFollower.h"
 #include "ui/context/Globals.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -49,6 +52,9 @@ class TestFollow : public QObject {
     void oneSignalPerFile();
     void browseFollowsAnotherStation();
     void secondBrowseSeesTheFirstOnesAdd();
+    void bookReplacedUnderTheHighlight();
+    void listWaitsForAnOpenMessageOrMenu_data();
+    void listWaitsForAnOpenMessageOrMenu();
     void treeFollowsAnotherStation();
     void batchWindowFollowsAnotherStation();
     void openFormIsLeftAsTheClerkHasIt();
@@ -139,6 +145,64 @@ void TestFollow::browseFollowsAnotherStation() {
     QCOMPARE(textAt(*list->model(), list->currentIndex().row(), 0), QStringLiteral("Васильеву"));
     QCOMPARE(globals().printTarget.recipient(), 3);
     QCOMPARE(statusText(), ChangeFollower::kHighlightedGone);
+}
+
+// An import replacing the book puts other recipients where the highlighted one stood: the
+// highlight goes to its neighbour, and the clerk is told, as after a delete.
+void TestFollow::bookReplacedUnderTheHighlight() {
+    auto* browse = m_bench->start<SenderRecipientBrowse>();
+    QTableView* list = browse->recipientList();
+    QTRY_COMPARE(list->model()->rowCount(), 4);
+    clickRow(list, 1);
+    QCOMPARE(textAt(*list->model(), list->currentIndex().row(), 0), QStringLiteral("Белову"));
+    QVERIFY(otherStation({QStringLiteral("replace"), QStringLiteral("2")}));
+    QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), 3, kWithinMs);
+    // The places changed with the import: which neighbour is highlighted is not the point.
+    QVERIFY(list->currentIndex().isValid());
+    const QString highlighted = textAt(*list->model(), list->currentIndex().row(), 0);
+    QVERIFY(highlighted != QStringLiteral("Белову"));
+    QCOMPARE(globals().printTarget.recipient(),
+             std::int64_t(highlighted == QStringLiteral("Аксенову")    ? 1
+                          : highlighted == QStringLiteral("Васильеву") ? 3
+                                                                       : 4));
+    QCOMPARE(statusText(), ChangeFollower::kHighlightedGone);
+}
+
+void TestFollow::listWaitsForAnOpenMessageOrMenu_data() {
+    QTest::addColumn<bool>("menu");
+    QTest::newRow("message box") << false;
+    QTest::newRow("menu") << true;
+}
+
+// The rows stay still under a message or a menu the clerk is reading, however long it is
+// open, and catch up as soon as it closes.
+void TestFollow::listWaitsForAnOpenMessageOrMenu() {
+    QFETCH(bool, menu);
+    auto* browse = m_bench->start<SenderRecipientBrowse>();
+    QTableView* list = browse->recipientList();
+    QTRY_COMPARE(list->model()->rowCount(), 4);
+    QVERIFY(makeActive(m_bench->frame.get()));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Вопрос"), QStringLiteral("Удалить?"),
+                    QMessageBox::Yes | QMessageBox::No, browse);
+    QMenu popup(browse);
+    popup.addAction(QStringLiteral("Пункт"));
+    if (menu) {
+        popup.popup(list->mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(QApplication::activePopupWidget() == &popup);
+    } else {
+        box.open();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &box);
+    }
+    QVERIFY(
+        otherStation({QStringLiteral("add"), QString::number(m_first), QStringLiteral("Ежову")}));
+    // Several of the follower's retries, and the change long since heard.
+    QTest::qWait(ChangeFollower::kRetryMs * 4 + kWithinMs);
+    QCOMPARE(list->model()->rowCount(), 4);
+    if (menu)
+        popup.close();
+    else
+        box.reject();
+    QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(), 5, kWithinMs);
 }
 
 void TestFollow::secondBrowseSeesTheFirstOnesAdd() {

@@ -5,6 +5,9 @@
 //   other_station STORE rewrite ID TEXT   gives recipient KOM:ID the name TEXT (KOM:KOMU1)
 //   other_station STORE add SENDER TEXT   adds a recipient named TEXT to sender SENDER
 //   other_station STORE delete ID         deletes recipient KOM:ID
+//   other_station STORE replace ID        empties the recipients' file and writes back every
+//                                         recipient but KOM:ID, as an import replacing the
+//                                         book does: the records take new places
 // STORE: a folder or a postgresql:// address. Exit status 0 when the change was committed.
 
 #include "storage/DataFiles.h"
@@ -15,6 +18,7 @@
 #include <QDir>
 #include <cstdio>
 #include <time.h>
+#include <vector>
 
 using namespace tarvi;
 
@@ -41,6 +45,23 @@ bool change(FileAccess& komu, const QStringList& args) {
     }
     if (verb == QLatin1String("delete") && args.size() == 4)
         return fetchRecipient(komu, args[3]) && komu.erase() == FileStatus::Ok;
+    if (verb == QLatin1String("replace") && args.size() == 4) {
+        std::vector<QByteArray> kept;
+        for (FileStatus s = komu.first(keys::KOM_K2); s == FileStatus::Ok; s = komu.next())
+            if (komu.buffer().number(kom::ID) != args[3].toLongLong())
+                kept.push_back(komu.buffer().image());
+        // In one transaction, as the import writes it: the lists see the book before or after.
+        if (komu.file().begin() != FileStatus::Ok || komu.removeAll() != FileStatus::Ok)
+            return false;
+        for (const QByteArray& image : kept) {
+            StoredRecord stored;
+            if (komu.file().add(image, stored) != FileStatus::Ok)
+                return false;
+        }
+        if (!kept.empty())
+            komu.buffer().setImage(kept.back()); // the number written out is the last one's
+        return komu.file().commit() == FileStatus::Ok;
+    }
     return false;
 }
 
