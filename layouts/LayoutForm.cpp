@@ -139,7 +139,7 @@ LayoutPreview* LayoutForm::showPiece() {
             QMdiSubWindow* beside = frame->mdiArea()->addSubWindow(m_piece);
             beside->setAttribute(Qt::WA_DeleteOnClose);
             beside->resize(dlu::toPx(QSize(260, 180)));
-            beside->setGeometry(placeBeside(*frame, beside->size()));
+            placeWithRoomBeside(*frame, *beside);
             beside->show();
             frame->mdiArea()->setActiveSubWindow(frame);
             // Over the form, the piece stays in view when the clerk clicks into the form.

@@ -1,8 +1,10 @@
 #include "ui/PlaceBeside.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -92,11 +94,34 @@ QRect placeBeside(const QRect& area, const QRect& owner, QSize size, std::span<c
     return best;
 }
 
-QRect placeBeside(const QMdiSubWindow& owner, QSize size) {
-    QMdiArea* mdi = owner.mdiArea();
-    if (!mdi)
-        return QRect(owner.geometry().topRight(), size);
-    QWidget* area = mdi->viewport();
+namespace {
+
+// Puts a window in its place once the workspace has grown to hold it, then goes.
+class AreaGrown : public QObject {
+  public:
+    AreaGrown(QWidget& view, QMdiSubWindow& window, QRect place)
+        : QObject(&window), m_view(view), m_place(place) {
+        view.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_view && event->type() == QEvent::Resize &&
+            m_view.rect().contains(m_place)) {
+            static_cast<QMdiSubWindow*>(parent())->setGeometry(m_place);
+            m_view.removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+  private:
+    QWidget& m_view;
+    QRect m_place;
+};
+
+// The owner's controls, in the workspace's coordinates.
+std::vector<QRect> controlsOf(const QMdiSubWindow& owner, QWidget* area) {
     // The title bar with its buttons, above the window the frame holds.
     std::vector<QRect> busy;
     if (const QWidget* held = owner.widget())
@@ -105,7 +130,9 @@ QRect placeBeside(const QMdiSubWindow& owner, QSize size) {
         if (!w->isVisibleTo(&owner))
             continue;
         const auto* label = qobject_cast<const QLabel*>(w);
-        const bool control = w->focusPolicy() != Qt::NoFocus || (label && !label->text().isEmpty());
+        const bool control =
+            w->focusPolicy() != Qt::NoFocus ||
+            (label && (!label->text().isEmpty() || !label->pixmap().isNull() || label->movie()));
         if (!control)
             continue;
         // The innermost ones: a tab widget's page is not a control, the entries on it are.
@@ -116,7 +143,51 @@ QRect placeBeside(const QMdiSubWindow& owner, QSize size) {
         if (!holdsControls)
             busy.emplace_back(QRect(w->mapTo(area, QPoint(0, 0)), w->size()));
     }
-    return placeBeside(area->rect(), owner.geometry(), size, busy);
+    return busy;
+}
+
+bool besideOwner(const QRect& placed, const QMdiSubWindow& owner) {
+    return !placed.intersects(owner.geometry());
+}
+
+} // namespace
+
+QRect placeBeside(const QMdiSubWindow& owner, QSize size) {
+    QMdiArea* mdi = owner.mdiArea();
+    if (!mdi)
+        return QRect(owner.geometry().topRight(), size);
+    QWidget* area = mdi->viewport();
+    return placeBeside(area->rect(), owner.geometry(), size, controlsOf(owner, area));
+}
+
+void placeWithRoomBeside(QMdiSubWindow& owner, QMdiSubWindow& window) {
+    const QSize size = window.size();
+    QRect placed = placeBeside(owner, size);
+    QMdiArea* mdi = owner.mdiArea();
+    QWidget* top = mdi ? mdi->window() : nullptr;
+    if (besideOwner(placed, owner) || !top || !top->screen()) {
+        window.setGeometry(placed);
+        return;
+    }
+    // The workspace as it will be once the window manager has given the window the screen.
+    QWidget* view = mdi->viewport();
+    QRect area = view->rect();
+    if (!top->isMaximized()) {
+        const QSize gained =
+            top->screen()->availableGeometry().size() - top->frameGeometry().size();
+        area.setSize(area.size() + gained.expandedTo(QSize(0, 0)));
+    }
+    placed = placeBeside(area, owner.geometry(), size, controlsOf(owner, view));
+    if (!besideOwner(placed, owner)) {
+        owner.move(area.topLeft());
+        placed = placeBeside(area, owner.geometry(), size, controlsOf(owner, view));
+    }
+    // Never past the workspace's edge, where it would only be scrolled to.
+    window.setGeometry(keptWithin(placed, view->rect()));
+    if (area == view->rect())
+        return;
+    new AreaGrown(*view, window, placed);
+    top->showMaximized();
 }
 
 } // namespace tarvi

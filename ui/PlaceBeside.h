@@ -20,7 +20,14 @@ QRect placeBeside(const QRect& area, const QRect& owner, QSize size, std::span<c
 QRect keptWithin(QRect r, const QRect& area);
 
 // The same for a window beside the workspace window `owner`, within the workspace's view: the
-// owner's controls are its title bar, entries, lists, buttons and captions.
+// owner's controls are its title bar, entries, lists, buttons, captions and pictures.
 QRect placeBeside(const QMdiSubWindow& owner, QSize size);
+
+// Places `window` as placeBeside would beside `owner`, but where the workspace has no room
+// beside it the program's window first takes the whole screen and, if that is not room enough,
+// `owner` moves into the workspace's top left corner: `window` goes over the owner only where no
+// screen would do. Until the window manager has given the screen, `window` waits inside the
+// workspace as it is.
+void placeWithRoomBeside(QMdiSubWindow& owner, QMdiSubWindow& window);
 
 } // namespace tarvi

@@ -11,6 +11,7 @@
 #include "addressbook/TableWizard.h"
 #include "layouts/LayoutBrowse.h"
 #include "layouts/LayoutForm.h"
+#include "layouts/LayoutPreview.h"
 #include "shell/MainFrame.h"
 #include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
@@ -20,10 +21,14 @@
 #include "ui/context/Context.h"
 #include "ui/context/WindowPlacement.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +46,7 @@ class TestWindowsInView : public QObject {
     void arrangingNeverShrinksBelowDesign();
     void maximisedWindowLeavesTheOthersAsDesigned();
     void tiledTitleBarsInViewAndFrameKeptItsSize();
+    void layoutPieceCoversNoControl();
     void findAndWizardInView_data();
     void findAndWizardInView();
 };
@@ -287,6 +293,49 @@ void TestWindowsInView::tiledTitleBarsInViewAndFrameKeptItsSize() {
                                 stacked[above]->widget()->objectName()));
     }
     frame.close();
+}
+
+// "Как ляжет печать" opens where it hides none of the layout form's entries, buttons or the
+// picture of the envelope, large enough to read, in the frame as a first start makes it.
+void TestWindowsInView::layoutPieceCoversNoControl() {
+    QTemporaryDir dir;
+    PlacementSettings settings(dir.filePath(QStringLiteral("vardelo.INI")));
+    Context mainContext(dir.path(), std::make_unique<ScriptedReporter>());
+    MainFrame frame(mainContext, settings, dir.filePath(QStringLiteral("none.qhc")),
+                    StoreAddress::folder(dir.path()));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    frame.toolbarAction(3014)->trigger();
+    LayoutBrowse* browse = nullptr;
+    QTRY_VERIFY((browse = frame.findChild<LayoutBrowse*>()));
+    browse->changeLayout();
+    LayoutForm* form = nullptr;
+    QTRY_VERIFY((form = frame.findChild<LayoutForm*>()));
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QWidget* piece = form->showPiece();
+    auto* beside = qobject_cast<QMdiSubWindow*>(piece->parentWidget());
+    QVERIFY(beside);
+    QMdiArea& mdi = *frame.mdiArea();
+    // The first of the form's controls and pictures the piece covers, or nothing.
+    const auto firstCovered = [&]() -> QString {
+        for (const QWidget* w : form->findChildren<QWidget*>()) {
+            const auto* label = qobject_cast<const QLabel*>(w);
+            const bool control =
+                (w->focusPolicy() != Qt::NoFocus && !qobject_cast<const QTabWidget*>(w) &&
+                 !qobject_cast<const QTabBar*>(w)) ||
+                (label && !label->pixmap().isNull());
+            if (control && w->isVisible() &&
+                beside->geometry().intersects(QRect(w->mapTo(mdi.viewport(), QPoint()), w->size())))
+                return w->objectName();
+        }
+        return {};
+    };
+    // The frame may grow to the screen for it, once the window manager has done so.
+    QTRY_COMPARE(firstCovered(), QString());
+    QVERIFY(mdi.viewport()->rect().contains(beside->geometry()));
+    QVERIFY(!mdi.horizontalScrollBar()->isVisible() && !mdi.verticalScrollBar()->isVisible());
+    QVERIFY2(beside->width() >= 360 && beside->height() >= 170,
+             qPrintable(QStringLiteral("%1×%2").arg(beside->width()).arg(beside->height())));
 }
 
 void TestWindowsInView::findAndWizardInView_data() {
