@@ -26,12 +26,14 @@
 
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -43,6 +45,45 @@ namespace {
 
 // The sender list's own scroll bar, along the right edge of the list's design rectangle.
 constexpr int kThumbWidth = 10;
+
+// Keeps the sender list's own scroll bar against the list's right edge, from its top down to
+// its horizontal scroll bar, as a list's own vertical bar stands, however the window grows.
+class ThumbBeside : public QObject {
+  public:
+    ThumbBeside(QAbstractScrollArea& list, QScrollBar& thumb)
+        : QObject(&thumb), m_list(list), m_thumb(thumb) {
+        list.installEventFilter(this);
+        list.horizontalScrollBar()->installEventFilter(this);
+        place();
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            place();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+  private:
+    void place() {
+        const QScrollBar* across = m_list.horizontalScrollBar();
+        const int height =
+            across->isVisibleTo(&m_list) ? across->mapTo(&m_list, QPoint()).y() : m_list.height();
+        const int width = m_list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &m_list);
+        m_thumb.setGeometry(m_list.x() + m_list.width(), m_list.y(), width, height);
+    }
+
+    QAbstractScrollArea& m_list;
+    QScrollBar& m_thumb;
+};
 
 const Message kNoSender{0, Message::Kind::Notice, QStringLiteral("Добавить получателя"),
                         QStringLiteral("Получатель добавляется к отправителю. Сначала добавьте "
@@ -64,8 +105,6 @@ WorkingBrowse::WorkingBrowse(std::unique_ptr<Context> ctx, Workspace& workspace,
     m_filesOpen = files.komuRelation().open() && files.lastRelation().open();
 
     ListDescription senders = description.senders;
-    const QRect thumb(senders.rect.right() + 1 - kThumbWidth, senders.rect.y(), kThumbWidth,
-                      senders.rect.height());
     senders.rect.setWidth(senders.rect.width() - kThumbWidth);
     m_senderList = new RecordList(*this, files.otkogo(), std::move(senders));
     m_recipientList = new RecordList(*this, files.komu(), description.recipients);
@@ -112,12 +151,11 @@ WorkingBrowse::WorkingBrowse(std::unique_ptr<Context> ctx, Workspace& workspace,
     m_senders->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     controls().insert(m_senders->objectName(), m_senders);
     controls().insert(m_recipients->objectName(), m_recipients);
-    std::vector<ControlSpec> table = description.controls;
-    table.push_back({.name = m_senders->objectName() + QStringLiteral(":THUMB"),
-                     .kind = ControlKind::ScrollBar,
-                     .at = {thumb.x(), thumb.y(), thumb.width(), thumb.height()}});
-    build(table);
-    m_senderThumb = &control<QScrollBar>(m_senders->objectName() + QStringLiteral(":THUMB"));
+    build(description.controls);
+    m_senderThumb = new QScrollBar(Qt::Vertical, this);
+    m_senderThumb->setObjectName(m_senders->objectName() + QStringLiteral(":THUMB"));
+    controls().insert(m_senderThumb->objectName(), m_senderThumb);
+    new ThumbBeside(*m_senders, *m_senderThumb);
     connect(m_senderThumb, &QScrollBar::actionTriggered, this, &WorkingBrowse::senderThumbAction);
     connect(m_senderThumb, &QScrollBar::sliderReleased, this, [this] {
         // A dragged thumb goes to the first sender at or above the number it stands for.

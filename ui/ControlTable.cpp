@@ -20,7 +20,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -178,8 +177,6 @@ QWidget* make(QWidget& parent, const ControlSpec& c) {
         return new Box(c.foreground.value_or(Qt::black), c.background, &parent);
     case K::PaintedArea:
         return new QWidget(&parent);
-    case K::ScrollBar:
-        return new QScrollBar(Qt::Vertical, &parent);
     case K::ComboBox:
         return new QComboBox(&parent);
     case K::Table: {

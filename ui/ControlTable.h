@@ -46,7 +46,6 @@ enum class ControlKind {
     Box,         // a rectangle with a border in `foreground`, filled with `background` when given;
                  // controls may lie on it
     PaintedArea, // a plain area a window paints itself
-    ScrollBar,   // a vertical scroll bar
     ComboBox,    // a list to choose from; the window fills it
     Table,       // rows of read-only cells under `headings`; the window fills it
     ProgressBar, // how far a long piece of work has got, 0 to `maximum`; `text` its format

@@ -153,10 +153,25 @@ void TestBrowse2::describedAsItsOwn() {
         QCOMPARE(list->palette().color(QPalette::Base), QColor(221, 221, 255));
         QCOMPARE(list->palette().color(QPalette::Highlight), QColor(234, 234, 255));
     }
-    // The sender list and its own scroll bar share its design place.
+    // The sender list and its own scroll bar share its design place: the bar against the
+    // list's right edge, from its top down to the list's horizontal bar, as a list's own bar
+    // stands, also once the window is made larger.
     QCOMPARE(browse->senderList()->geometry(), dlu::toPx(3, 22, 191, 83));
-    QCOMPARE(browse->senderThumb()->geometry(), dlu::toPx(194, 22, 10, 83));
+    const auto thumbBesideTheList = [browse] {
+        const QTableView* list = browse->senderList();
+        const QScrollBar* across = list->horizontalScrollBar();
+        const QRect thumb = browse->senderThumb()->geometry();
+        const int bottom = across->isVisible() ? across->mapTo(browse, QPoint()).y() - 1
+                                               : list->geometry().bottom();
+        return thumb.left() == list->geometry().right() + 1 && thumb.top() == list->y() &&
+               thumb.bottom() == bottom && thumb.width() > 0;
+    };
+    QVERIFY(browse->senderList()->horizontalScrollBar()->isVisible());
+    QVERIFY(thumbBesideTheList());
+    QVERIFY(browse->senderThumb()->geometry().right() < dlu::toPx(3, 22, 201, 83).right() + 1);
     QCOMPARE(browse->recipientList()->geometry(), dlu::toPx(3, 127, 201, 149));
+    browse->parentWidget()->resize(browse->parentWidget()->size() + QSize(200, 150));
+    QTRY_VERIFY(thumbBesideTheList());
     QCOMPARE(browse->control(QStringLiteral("?BUTTON11"))->toolTip(),
              QStringLiteral("Изменить шрифт"));
     // The "х" of the envelope's size is the Cyrillic letter.
