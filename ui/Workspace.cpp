@@ -185,35 +185,35 @@ void Workspace::tile() {
 }
 
 void Workspace::staircase(const std::vector<QMdiSubWindow*>& frames) {
-    // Each window at its design size, the next one a step lower and to the right and in front
-    // of it: the steps as long as the area allows, never shorter than a title bar, so that
-    // every title bar stays in view. The active window comes last, in front.
+    // Each window at its design size, the next one a step lower and in front of it: the steps
+    // as long as the area allows, never shorter than a title bar, so that every title bar stays
+    // in view. Across, each goes as far right as its turn in the row says of the room its width
+    // leaves, so that a narrow window in front covers the others' edges, not their lists. The
+    // active window comes last, in front.
     std::vector<QMdiSubWindow*> order = frames;
     if (QMdiSubWindow* active = m_mdi.activeSubWindow()) {
         const auto at = std::find(order.begin(), order.end(), active);
         if (at != order.end())
             std::rotate(at, at + 1, order.end());
     }
+    for (QMdiSubWindow* frame : order) {
+        const auto* window = qobject_cast<const ProcedureWindow*>(frame->widget());
+        if (!window || window->isResizable())
+            frame->resize(frame->minimumSize());
+    }
     const QSize area = m_mdi.viewport()->size();
     const int title = std::max(
         m_mdi.style()->pixelMetric(QStyle::PM_TitleBarHeight),
         order.front()->widget() ? order.front()->widget()->mapTo(order.front(), QPoint()).y() : 0);
-    QSize step(area.width(), area.height());
-    for (std::size_t n = 1; n < order.size(); ++n) {
-        QMdiSubWindow* frame = order[n];
-        const auto* window = qobject_cast<const ProcedureWindow*>(frame->widget());
-        if (!window || window->isResizable())
-            frame->resize(frame->minimumSize());
-        step = step.boundedTo(QSize((area.width() - frame->width()) / int(n),
-                                    (area.height() - frame->height()) / int(n)));
-    }
-    step = step.expandedTo(QSize(0, title));
-    for (std::size_t n = 0; n < order.size(); ++n) {
-        QMdiSubWindow* frame = order[n];
-        const auto* window = qobject_cast<const ProcedureWindow*>(frame->widget());
-        if (!window || window->isResizable())
-            frame->resize(frame->minimumSize());
-        moveWhole(*frame, QPoint(step.width() * int(n), step.height() * int(n)));
+    const int last = int(order.size()) - 1;
+    int down = area.height();
+    for (int n = 1; n <= last; ++n)
+        down = std::min(down, (area.height() - order[std::size_t(n)]->height()) / n);
+    down = std::max(down, title);
+    for (int n = 0; n <= last; ++n) {
+        QMdiSubWindow* frame = order[std::size_t(n)];
+        const int across = std::max(0, area.width() - frame->width()) * n / std::max(1, last);
+        moveWhole(*frame, QPoint(across, down * n));
         frame->raise();
     }
     m_mdi.setActiveSubWindow(order.back());
