@@ -1,5 +1,7 @@
 #include "ui/PlaceBeside.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -135,8 +137,13 @@ std::vector<QRect> controlsOf(const QMdiSubWindow& owner, QWidget* area) {
             (label && (!label->text().isEmpty() || !label->pixmap().isNull() || label->movie()));
         if (!control)
             continue;
-        // The innermost ones: a tab widget's page is not a control, the entries on it are.
+        // The innermost ones: a tab widget's page is not a control, the entries on it are; a
+        // spin box or a list box is one whole, its arrows included.
         bool holdsControls = false;
+        if (qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w)) {
+            busy.emplace_back(QRect(w->mapTo(area, QPoint(0, 0)), w->size()));
+            continue;
+        }
         for (const QWidget* inner : w->findChildren<QWidget*>())
             holdsControls = holdsControls ||
                             (inner->isVisibleTo(&owner) && inner->focusPolicy() != Qt::NoFocus);
