@@ -70,6 +70,8 @@ const char kUsage[] =
     "        numbered from N (1 when not given), dated DD.MM.YYYY (today when not given).\n"
     "--dir DIR takes the data files of DIR (the working directory when neither is given);\n"
     "--store postgresql://… takes the tables on a PostgreSQL server instead.\n"
+    "An option is given once, with a value that is not empty; --pdf takes a file name, never\n"
+    "\"-\" (a PDF is not written to standard output).\n"
     "-- ends the options: what follows is taken as it stands (a TEXT that starts with -).\n"
     "  --help     Show this text.\n"
     "  --version  Show the version.\n"
@@ -114,6 +116,7 @@ struct Options {
 Options parseOptions(const QStringList& args, int from) {
     Options o;
     bool optionsEnded = false;
+    QHash<QString, bool> given; // the options with a value seen so far
     for (int i = from; i < args.size(); ++i) {
         const QString& a = args[i];
         if (optionsEnded || a == QStringLiteral("--")) {
@@ -121,9 +124,19 @@ Options parseOptions(const QStringList& args, int from) {
                 o.positional << a;
             continue;
         }
+        // An empty value is an unset variable in a script, and a second value of an option
+        // that takes one would silently win over the first: both are refused.
         const auto value = [&]() -> QString {
             if (i + 1 >= args.size()) {
                 o.error = QStringLiteral("%1 needs a value").arg(a);
+                return {};
+            }
+            if (args[i + 1].isEmpty()) {
+                o.error = QStringLiteral("%1 needs a value, not an empty one").arg(a);
+                return {};
+            }
+            if (a != QStringLiteral("--file") && std::exchange(given[a], true)) {
+                o.error = QStringLiteral("%1 is given twice").arg(a);
                 return {};
             }
             return args[++i];
@@ -170,6 +183,9 @@ Options parseOptions(const QStringList& args, int from) {
         if (!o.error.isEmpty())
             break;
     }
+    // "-" is no file here: writing a PDF to standard output is not offered.
+    if (o.error.isEmpty() && o.pdf == QStringLiteral("-"))
+        o.error = QStringLiteral("--pdf needs a file name; \"-\" (standard output) is not taken");
     if (o.error.isEmpty() && o.dirGiven && !o.store.isEmpty())
         o.error = QStringLiteral("give either --dir or --store");
     else if (o.error.isEmpty() && !o.store.isEmpty() && !StoreAddress::isServerAddress(o.store))

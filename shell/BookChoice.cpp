@@ -113,6 +113,10 @@ BookChoice chooseBook(const QStringList& arguments) {
         if (takesValue && i + 1 >= arguments.size())
             return refused(BookChoice::Fault::CommandLine,
                            QStringLiteral("%1 needs a value").arg(a));
+        // An empty value is an unset variable in a script, not the working directory.
+        if (takesValue && arguments[i + 1].isEmpty())
+            return refused(BookChoice::Fault::CommandLine,
+                           QStringLiteral("%1 needs a value, not an empty one").arg(a));
         if (a == QStringLiteral("--dir"))
             dir = arguments[++i];
         else if (a == QStringLiteral("--store"))

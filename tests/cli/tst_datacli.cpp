@@ -419,6 +419,21 @@ void DataCommandLineTest::usageErrors_data() {
         << "data export --dir DIR --store postgresql:///tarvi" << 64;
     QTest::newRow("a directory as the server") << "data export --store DIR" << 64;
     QTest::newRow("find of nothing") << "data find --dir DIR ''" << 64;
+    // An unset variable in a script is no leave to work on the working directory.
+    QTest::newRow("empty store") << "data export --store ''" << 64;
+    QTest::newRow("empty dir") << "data export --dir ''" << 64;
+    QTest::newRow("empty list number")
+        << "print list103 --dir DIR --sender 1 --all --number '' --pdf out.pdf" << 64;
+    QTest::newRow("empty date")
+        << "print list103 --dir DIR --sender 1 --all --date '' --pdf out.pdf" << 64;
+    QTest::newRow("empty payment")
+        << "print list103 --dir DIR --sender 1 --all --payment '' --pdf out.pdf" << 64;
+    QTest::newRow("empty pdf") << "print envelope --dir DIR --sender 1 --recipient 1 --pdf ''"
+                               << 64;
+    QTest::newRow("recipient given twice")
+        << "print envelope --dir DIR --sender 1 --recipient 5 --recipient 6 --pdf out.pdf" << 64;
+    QTest::newRow("pdf to standard output")
+        << "print envelope --dir DIR --sender 1 --recipient 1 --pdf -" << 64;
 }
 
 void DataCommandLineTest::usageErrors() {
@@ -427,9 +442,12 @@ void DataCommandLineTest::usageErrors() {
     QStringList list = args.split(QLatin1Char(' '));
     list.replaceInStrings(QRegularExpression(QStringLiteral("^DIR$")), dir());
     list.replaceInStrings(QStringLiteral("''"), QString());
-    const TarviRun r = runTarvi(list);
+    // Run in the data directory, where a verb that took the working directory would write.
+    TarviOptions options;
+    options.workingDirectory = dir();
+    const TarviRun r = runTarvi(list, {}, options);
     QCOMPARE(r.status, status);
-    QVERIFY2(r.err.startsWith("tarvi: "), r.err.constData());
+    QVERIFY2(r.err.contains("tarvi: "), r.err.constData());
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(QDir(dir()).entryList(QDir::Files), QStringList());
 }

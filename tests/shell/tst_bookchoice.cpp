@@ -64,7 +64,7 @@ void TestBookChoice::write(const QString& path, const QByteArray& text) {
 }
 
 void TestBookChoice::chosenBook_data() {
-    QTest::addColumn<QByteArray>("arguments");  // split at spaces
+    QTest::addColumn<QByteArray>("arguments");  // split at spaces; '' is an empty one
     QTest::addColumn<QByteArray>("workingIni"); // vardelo.INI of {work}
     QTest::addColumn<QByteArray>("office");     // the system's tarvi/tarvi.conf
     QTest::addColumn<QByteArray>("usersOwn");   // the user's own tarvi/tarvi.conf
@@ -94,6 +94,10 @@ void TestBookChoice::chosenBook_data() {
         << QByteArray("--dir {work}/none") << no << no << no << badLine << no << no;
     QTest::newRow("--dir without a value")
         << QByteArray("--dir") << no << no << no << badLine << no << no;
+    // An unset variable in the menu's command line is not the working directory.
+    QTest::newRow("--dir empty") << QByteArray("--dir ''") << no << no << no << badLine << no << no;
+    QTest::newRow("--store empty")
+        << QByteArray("--store ''") << no << no << no << badLine << no << no;
     QTest::newRow("--store not a server")
         << QByteArray("--store {shared}") << no << no << no << badLine << no << no;
     QTest::newRow("two books") << QByteArray("--dir {shared} --default-book") << no << no << no
@@ -151,7 +155,7 @@ void TestBookChoice::chosenBook() {
     QStringList args{QStringLiteral("tarvi")};
     for (const QByteArray& a : arguments.split(' '))
         if (!a.isEmpty())
-            args << expand(QString::fromUtf8(a));
+            args << (a == "''" ? QString() : expand(QString::fromUtf8(a)));
 
     const BookChoice choice = chooseBook(args);
     QCOMPARE(choice.fault, fault);
