@@ -109,6 +109,11 @@ int run(const Request& request, QString& errors) {
             "nothing loaded: the table has flagged rows (--skip-bad loads the others)");
         return kRefused;
     }
+    // Skipping every row would load nothing and still look like a load.
+    if (std::int64_t(flagged.size()) >= check.rowsChecked()) {
+        errors = QStringLiteral("nothing loaded: every row of the table is flagged");
+        return kRefused;
+    }
 
     tableload::Write write(files, *reader, mapping, headings, request.sender, flagged);
     if (!write.begin() || !runPass(write, *reader, QStringLiteral("Loading")) || !write.commit()) {

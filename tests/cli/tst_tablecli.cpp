@@ -139,6 +139,15 @@ void TableCommandLineTest::skipBadLoadsTheRest() {
     QCOMPARE(recipients(), (QStringList{QStringLiteral("1/1 Был |  | 614000"),
                                         QStringLiteral("1/2 Иванов | ул. Мира | 614000"),
                                         QStringLiteral("1/3 Сидоров | ул. Мира | 620014")}));
+    // Every row flagged: skipping them all loads nothing, and that is no load.
+    const TarviRun none =
+        load({QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--skip-bad"),
+              table(inCp1251(QStringLiteral("Кому;Адрес;Индекс\r\n"
+                                            "Петров;ул. Мира;61400А\r\n"
+                                            ";ул. Мира;614000\r\n")))});
+    QCOMPARE(none.status, 2);
+    QVERIFY2(none.err.contains("nothing loaded: every row"), none.err.constData());
+    QCOMPARE(recipients().size(), 3);
 }
 
 void TableCommandLineTest::checkOnlyWritesNothing_data() {
