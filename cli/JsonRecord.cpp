@@ -160,9 +160,18 @@ Parsed fromJson(const QByteArray& line) {
                 result.error = fieldError(*f, QStringLiteral("a text is expected"));
                 return result;
             }
-            if (record.setText(*f, v.toString()) == Record::TextResult::Unencodable) {
+            const Record::TextResult stored = record.setText(*f, v.toString());
+            if (stored == Record::TextResult::Unencodable) {
                 result.error = fieldError(*f, QStringLiteral("Windows-1251 cannot hold \"%1\"")
                                                   .arg(cp1251::unencodable(v.toString())));
+                return result;
+            }
+            // Cut to the field, the end of a name or an address would be lost without a word.
+            if (stored == Record::TextResult::Cut) {
+                result.error = fieldError(
+                    *f, QStringLiteral("the text is %1 characters long; the field holds %2")
+                            .arg(v.toString().size())
+                            .arg(f->width));
                 return result;
             }
             continue;

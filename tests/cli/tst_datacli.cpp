@@ -199,6 +199,10 @@ void DataCommandLineTest::badLineRefused_data() {
         << QByteArray(R"({"file":"OTKOGO","OTK:INDEX1":"012345"})");
     QTest::newRow("number where a text belongs")
         << QByteArray(R"({"file":"OTKOGO","OTK:OTKOGO1":5})");
+    // 80 characters for a name of 50: cut, its end would be lost.
+    QTest::newRow("text longer than its field")
+        << (QByteArray(R"({"file":"KOMU","KOM:IDOTKOGO":40,"KOM:ID":41,"KOM:KOMU1":")") +
+            QByteArray("Ivanovu ").repeated(10) + "\"}");
 }
 
 void DataCommandLineTest::badLineRefused() {
