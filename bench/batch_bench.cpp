@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
         }));
         // The command line checks first that every listed recipient is there.
         checked.push_back(timed([&] {
-            if (!batchprint::missingOf(files, keys).empty())
+            QString error;
+            if (!batchprint::missingOf(files, keys, error).empty() || !error.isEmpty())
                 return false;
             batchprint::Request request{batchprint::Report::Envelope, 1, std::nullopt, pdf, keys};
             return batchprint::printToPdf(files, request).pages == recipients;

@@ -352,7 +352,8 @@ int runFitCheck(const StoreAddress& store, const batchprint::Request& request) {
 struct Selection {
     std::optional<std::int64_t> recipient;
     std::vector<RecipientKey> pieces; // --recipients, or --all for the list of form 103
-    QString error;
+    QString error;                    // the command line is wrong
+    QString unreadable;               // the recipients could not be read: no usage error
 };
 
 Selection selectionOf(const Options& o, std::int64_t sender, const StoreAddress& store,
@@ -377,7 +378,7 @@ Selection selectionOf(const Options& o, std::int64_t sender, const StoreAddress&
     DataFiles files(store, reporter);
     if (o.all) {
         if (listsOnly)
-            selection.pieces = batchprint::recipientsOf(files, sender);
+            selection.pieces = batchprint::recipientsOf(files, sender, selection.unreadable);
         return selection;
     }
     const NumberList list = NumberList::parse(o.recipients);
@@ -385,7 +386,8 @@ Selection selectionOf(const Options& o, std::int64_t sender, const StoreAddress&
         return {{}, {}, QStringLiteral("--recipients: %1").arg(list.error)};
     for (std::int64_t n : list.numbers)
         selection.pieces.push_back({sender, n});
-    const std::vector<RecipientKey> missing = batchprint::missingOf(files, selection.pieces);
+    const std::vector<RecipientKey> missing =
+        batchprint::missingOf(files, selection.pieces, selection.unreadable);
     if (!missing.empty())
         selection.error = QStringLiteral("--recipients: sender %1 has no recipient %2")
                               .arg(sender)
@@ -476,6 +478,10 @@ int runPrint(const QStringList& args) {
     Selection selection = selectionOf(o, *sender, store, lists);
     if (!selection.error.isEmpty())
         return usageError(selection.error);
+    if (!selection.unreadable.isEmpty()) {
+        printError(QStringLiteral("nothing printed: %1").arg(selection.unreadable));
+        return 1;
+    }
     if (lists)
         return runListPrint(o, store, std::move(selection.pieces));
 

@@ -8,6 +8,7 @@
 #include "storage/DataFiles.h"
 #include "storage/Schema.h"
 
+#include <QDir>
 #include <memory>
 
 namespace tarvi {
@@ -90,24 +91,46 @@ Result forEachPage(DataFiles& files, const Request& request,
 
 } // namespace
 
-std::vector<RecipientKey> recipientsOf(DataFiles& files, std::int64_t sender) {
+namespace {
+
+QString recipientsUnreadable() {
+    return QStringLiteral("the recipients' file %1 could not be opened")
+        .arg(QDir::toNativeSeparators(komuLayout().fileName()));
+}
+
+} // namespace
+
+std::vector<RecipientKey> recipientsOf(DataFiles& files, std::int64_t sender, QString& error) {
     std::vector<RecipientKey> keys;
-    if (!files.komuRelation().open())
-        return keys;
+    if (!files.komuRelation().open()) {
+        error = recipientsUnreadable();
+        return {};
+    }
     RecipientSelection all = RecipientSelection::allOf(files, sender);
     while (all.next())
         keys.push_back({sender, files.komu().buffer().number(kom::ID)});
     files.komuRelation().close();
+    if (all.failed()) {
+        error = all.errorText();
+        return {};
+    }
     return keys;
 }
 
-std::vector<RecipientKey> missingOf(DataFiles& files, const std::vector<RecipientKey>& keys) {
-    if (!files.komuRelation().open())
-        return keys;
+std::vector<RecipientKey> missingOf(DataFiles& files, const std::vector<RecipientKey>& keys,
+                                    QString& error) {
+    if (!files.komuRelation().open()) {
+        error = recipientsUnreadable();
+        return {};
+    }
     RecipientSelection listed = RecipientSelection::pieces(files, keys);
     while (listed.next()) {
     }
     files.komuRelation().close();
+    if (listed.failed()) {
+        error = listed.errorText();
+        return {};
+    }
     return listed.missing();
 }
 

@@ -45,12 +45,15 @@ struct Result {
 Result printToPdf(DataFiles& files, const Request& request,
                   const std::function<void(std::int64_t, std::int64_t)>& progress = {});
 
-// Every recipient of `sender`, in recipient-number order; empty when the files cannot be read
-// (which has been reported).
-std::vector<RecipientKey> recipientsOf(DataFiles& files, std::int64_t sender);
+// Every recipient of `sender`, in recipient-number order. When the recipients' file cannot be
+// opened or one of them cannot be read, `error` says so and nothing is returned: a list that
+// stopped there would pass for all of them.
+std::vector<RecipientKey> recipientsOf(DataFiles& files, std::int64_t sender, QString& error);
 
-// The recipients of `keys` that the book does not hold.
-std::vector<RecipientKey> missingOf(DataFiles& files, const std::vector<RecipientKey>& keys);
+// The recipients of `keys` that the book does not hold; when they cannot be looked for (the
+// file cannot be opened, a record cannot be read), `error` says why and nothing is returned.
+std::vector<RecipientKey> missingOf(DataFiles& files, const std::vector<RecipientKey>& keys,
+                                    QString& error);
 
 // A recipient whose printed lines would be cut.
 struct CutRecipient {

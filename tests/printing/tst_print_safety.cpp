@@ -62,6 +62,8 @@ class TestPrintSafety : public QObject {
     void missingSenderPrintsWithoutReturnAddress();
     void damagedRecipientRefusesOnlyItself_data();
     void damagedRecipientRefusesOnlyItself();
+    void unreadableRecipientsAreNoUsageError_data();
+    void unreadableRecipientsAreNoUsageError();
     void pdfCutShortSaysWhy();
 
   private:
@@ -233,6 +235,48 @@ void TestPrintSafety::damagedRecipientRefusesOnlyItself() {
     QVERIFY2(checked.status == status, checked.err.constData());
     if (status != 0)
         QVERIFY2(printed.err.contains("Record Retrieval Error"), printed.err.constData());
+}
+
+void TestPrintSafety::unreadableRecipientsAreNoUsageError_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("wholeFile"); // the file is no database at all, not one record
+    QTest::addColumn<QString>("said");
+    const QStringList list{QStringLiteral("envelope"), QStringLiteral("--sender"),
+                           QStringLiteral("9"), QStringLiteral("--recipients"),
+                           QStringLiteral("2")};
+    const QStringList lists{QStringLiteral("list103"), QStringLiteral("--sender"),
+                            QStringLiteral("9"), QStringLiteral("--all")};
+    QTest::newRow("a list naming a damaged recipient") << list << false << "Record Retrieval Error";
+    QTest::newRow("lists of form 103 over a damaged recipient")
+        << lists << false << "Record Retrieval Error";
+    QTest::newRow("a list, the recipients' file unreadable") << list << true << "KOMU.DAT";
+    QTest::newRow("lists of form 103, the recipients' file unreadable")
+        << lists << true << "KOMU.DAT";
+}
+
+// Recipients that cannot be read are a fault of the data, said as such, with nothing printed;
+// never "sender 9 has no recipient 2" as if the command line were wrong, nor a list that
+// stopped short at the damaged one.
+void TestPrintSafety::unreadableRecipientsAreNoUsageError() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, wholeFile);
+    QFETCH(QString, said);
+    if (wholeFile) {
+        QVERIFY(writeBytes(data("KOMU.DAT"), QByteArray(4096, 'x')));
+    } else {
+        RawDatabase raw(data("KOMU.DAT"));
+        QByteArray image = raw.image(2);
+        QVERIFY(!image.isEmpty());
+        image[0] = char(image[0] ^ 0x01);
+        QVERIFY(raw.setImage(2, image));
+    }
+    const QString pdf = data("out.pdf");
+    const TarviRun r =
+        runTarvi(QStringList{QStringLiteral("print")} + args +
+                 QStringList{QStringLiteral("--dir"), m_data, QStringLiteral("--pdf"), pdf});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains(said.toUtf8()), r.err.constData());
+    QVERIFY(!QFile::exists(pdf));
 }
 
 void TestPrintSafety::pdfCutShortSaysWhy() {
