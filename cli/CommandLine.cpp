@@ -10,6 +10,7 @@
 #include "printing/BatchPrint.h"
 #include "printing/MailingListRun.h"
 #include "printing/PdfTarget.h"
+#include "storage/BookFolderRights.h"
 #include "storage/DataFiles.h"
 
 #include <QDir>
@@ -200,6 +201,18 @@ StoreAddress storeOf(const Options& o) {
                              : StoreAddress::server(o.store, QDir::currentPath());
 }
 
+// A book folder this user cannot read fails the verb: read as an empty book, a backup run as
+// the wrong user would look whole and hold nothing.
+std::optional<int> refuseUnreadableFolder(const Options& o) {
+    if (!o.store.isEmpty())
+        return std::nullopt;
+    const QString refusal = bookFolderRefusal(o.dir);
+    if (refusal.isEmpty())
+        return std::nullopt;
+    printError(refusal);
+    return 1;
+}
+
 std::optional<std::int64_t> recordNumber(const QString& text) {
     bool ok = false;
     const qlonglong n = text.toLongLong(&ok);
@@ -242,6 +255,8 @@ int runLoadTable(const Options& o) {
         !o.pdf.isEmpty() || o.all || !o.number.isEmpty() || !o.date.isEmpty() ||
         !o.payment.isEmpty())
         return usageError(QStringLiteral("unexpected arguments for data load-table"));
+    if (const auto refused = refuseUnreadableFolder(o))
+        return *refused;
     const tableloadcommand::Request request{
         storeOf(o),
         *sender,
@@ -273,6 +288,11 @@ int runData(const QStringList& args) {
         return usageError(
             QStringLiteral("--sender, --recipient, --recipients, --pdf, --all, "
                            "--check, --number, --date and --payment belong to print"));
+    if (args[2] != QStringLiteral("export") && args[2] != QStringLiteral("import") &&
+        args[2] != QStringLiteral("find"))
+        return usageError(QStringLiteral("unknown data verb %1").arg(args[2]));
+    if (const auto refused = refuseUnreadableFolder(o))
+        return *refused;
     QString errors;
     int status;
     if (args[2] == QStringLiteral("export")) {
@@ -466,6 +486,8 @@ int runPrint(const QStringList& args) {
         return usageError(QStringLiteral("unexpected arguments for print"));
     if (!lists && (!o.number.isEmpty() || !o.date.isEmpty() || !o.payment.isEmpty()))
         return usageError(QStringLiteral("--number, --date and --payment belong to list103"));
+    if (const auto refused = refuseUnreadableFolder(o))
+        return *refused;
     const StoreAddress store = storeOf(o);
     if (!o.pdf.isEmpty()) {
         // Checked before the data files are opened, so that a refused print writes nothing.
