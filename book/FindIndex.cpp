@@ -87,6 +87,7 @@ struct FindIndex::FileState {
     bool present = false;
     std::int64_t changes = 0;
     std::vector<Slot> kept;
+    std::vector<std::int64_t> unreadable; // places of records that failed their check
 };
 
 FindIndex::FindIndex(StoreAddress store, std::size_t parallelFrom)
@@ -94,6 +95,14 @@ FindIndex::FindIndex(StoreAddress store, std::size_t parallelFrom)
       m_senders(std::make_unique<FileState>()), m_recipients(std::make_unique<FileState>()) {}
 
 FindIndex::~FindIndex() = default;
+
+std::vector<FindIndex::Unreadable> FindIndex::unreadable() const {
+    std::vector<Unreadable> places;
+    for (const bool recipients : {false, true})
+        for (const std::int64_t position : (recipients ? m_recipients : m_senders)->unreadable)
+            places.push_back({recipients, position});
+    return places;
+}
 
 std::size_t FindIndex::records() const {
     return m_senders->kept.size() + m_recipients->kept.size();
@@ -196,6 +205,7 @@ bool FindIndex::readFile(bool recipients, const Progress& progress, QString& err
     std::atomic<std::int64_t> done{0};
     struct Reader {
         Part part;
+        std::vector<std::int64_t> unreadable;
         QString error;
     };
     Reader low, high;
@@ -224,10 +234,13 @@ bool FindIndex::readFile(bool recipients, const Progress& progress, QString& err
                 after = row.position;
             }
             done += std::int64_t(rows.size());
-            // A record that fails its check cannot be searched; the rest of the file can.
-            if (s == FileStatus::Corrupt &&
-                access.file().nextPosition(after, after) != FileStatus::Ok)
-                return;
+            // A record that fails its check cannot be searched; the rest of the file can, and the
+            // one left out is named.
+            if (s == FileStatus::Corrupt) {
+                if (access.file().nextPosition(after, after) != FileStatus::Ok || after > upTo)
+                    return;
+                reader.unreadable.push_back(after);
+            }
             if (s == FileStatus::Ok && int(rows.size()) < kPage)
                 return;
         }
@@ -268,6 +281,8 @@ bool FindIndex::readFile(bool recipients, const Progress& progress, QString& err
         }
     take(std::move(low.part), state);
     take(std::move(high.part), state);
+    state.unreadable = std::move(low.unreadable);
+    state.unreadable.insert(state.unreadable.end(), high.unreadable.begin(), high.unreadable.end());
     return true;
 }
 
@@ -357,10 +372,15 @@ bool FindIndex::refreshFile(bool recipients, QString& error) {
     while (old < state.kept.size())
         retire(state.kept[old++]);
 
+    // A damaged record is never kept, so every look after a change reads it again: what is
+    // found damaged now is all there is.
     Part part;
+    state.unreadable.clear();
     for (const auto& [position, version] : stored) {
         StoredRecord record;
         const FileStatus s = file.readPosition(position, record);
+        if (s == FileStatus::Corrupt)
+            state.unreadable.push_back(position);
         if (s == FileStatus::Corrupt || s == FileStatus::NotFound)
             continue; // damaged, or gone since the versions were read: not searchable
         if (s != FileStatus::Ok) {

@@ -64,6 +64,14 @@ class FindIndex {
     // it is read.
     static bool holds(const Record& record, const QString& text);
 
+    // The records that failed their check when the files were last read, and so could not be
+    // searched: a search that passed over them must not pass for one over everything.
+    struct Unreadable {
+        bool recipient; // else a sender
+        std::int64_t position;
+    };
+    std::vector<Unreadable> unreadable() const;
+
     std::size_t records() const;
     std::size_t memoryBytes() const;
 

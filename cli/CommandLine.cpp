@@ -48,7 +48,8 @@ const char kUsage[] =
     "  data find [--dir DIR | --store URL] TEXT\n"
     "        Write every sender and recipient holding TEXT (part of a name, an address line,\n"
     "        a telephone or the index; any case, \"ё\" as \"е\") as JSON Lines, best match\n"
-    "        first. Exit status 0 when something matched, 1 when nothing did.\n"
+    "        first. Exit status 0 when something matched, 1 when nothing did, 2 when a\n"
+    "        record could not be read (what matched is written; each one is named).\n"
     "  data load-table [--dir DIR | --store URL] --sender ID1 [--encoding auto|utf-8|cp1251]\n"
     "        [--delimiter auto|;|,|tab] [--map \"Heading=FIELD,…\"] [--check] [--skip-bad] FILE|-\n"
     "        Add the rows of a CSV file or an .xlsx workbook as recipients of sender ID1,\n"
@@ -83,7 +84,7 @@ const char kUsage[] =
     "      data find: nothing matched\n"
     "  2   data import: the input refused (a bad line, a backup cut short), nothing written;\n"
     "      data load-table: the table refused (damaged, empty, a flagged row), nothing\n"
-    "      written; data find: the data could not be read\n"
+    "      written; data find: the data or a record could not be read\n"
     "  3   --check: a flagged row, or a line that would be cut in print\n"
     "  64  the command line is wrong (nothing was done)\n";
 

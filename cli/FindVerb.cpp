@@ -6,6 +6,7 @@
 #include "cli/StderrReporter.h"
 #include "cli/TerminalProgress.h"
 #include "storage/DataFiles.h"
+#include "storage/Schema.h"
 
 #include <limits>
 #include <optional>
@@ -52,6 +53,19 @@ int findRecords(const StoreAddress& store, const QString& text, QIODevice& out, 
             return 2;
         }
         ++written;
+    }
+    // What matched is written; the records that could not be searched are named, and the
+    // search is no whole one.
+    const std::vector<FindIndex::Unreadable> unread = index.unreadable();
+    QStringList named;
+    for (const FindIndex::Unreadable& u : unread)
+        named << QStringLiteral("%1: the record at place %2 cannot be read (damaged) and was "
+                                "not searched")
+                     .arg((u.recipient ? komuLayout() : otkogoLayout()).fileName())
+                     .arg(u.position);
+    if (!named.isEmpty()) {
+        error = named.join(QLatin1Char('\n'));
+        return 2;
     }
     return written > 0 ? 0 : 1;
 }

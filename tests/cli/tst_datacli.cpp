@@ -69,6 +69,7 @@ class DataCommandLineTest : public QObject {
     void missingNumberTaken();
     void replaceEmptiesOnlyNamedFiles();
     void printFromTheStore();
+    void findNamesUnreadableRecords();
     void unusableSchemaRefused_data();
     void unusableSchemaRefused();
     void usageTexts();
@@ -350,6 +351,30 @@ void DataCommandLineTest::printFromTheStore() {
                  QStringList{QStringLiteral("--check")} + where());
     QVERIFY2(r.status == 0, r.err.constData());
     QVERIFY2(r.err.contains("1 checked"), r.err.constData());
+}
+
+// A damaged record is never passed over in silence: what matched is written, the damaged one
+// is named, and the search says it was no whole one.
+void DataCommandLineTest::findNamesUnreadableRecords() {
+    fill();
+    // The first recipient, "ООО «Ромашка» № 5", fails its check.
+    QByteArray image = m_store->image(QStringLiteral("KOMU"), 1);
+    QVERIFY(!image.isEmpty());
+    image[image.size() / 2] = char(image[image.size() / 2] ^ 0x01);
+    QVERIFY(m_store->setImage(QStringLiteral("KOMU"), 1, image));
+    const auto find = [this](const char* text) {
+        return runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("find")} + where() +
+                        QStringList{QString::fromUtf8(text)});
+    };
+    const TarviRun damaged = find("Ромашка");
+    QCOMPARE(damaged.status, 2);
+    QCOMPARE(damaged.out, QByteArray());
+    QVERIFY2(damaged.err.contains("KOMU.DAT: the record at place 1 cannot be read"),
+             damaged.err.constData());
+    const TarviRun others = find("один");
+    QCOMPARE(others.status, 2);
+    QVERIFY2(others.out.contains("Ещё один"), others.out.constData());
+    QVERIFY2(others.err.contains("place 1"), others.err.constData());
 }
 
 void DataCommandLineTest::unusableSchemaRefused_data() {
