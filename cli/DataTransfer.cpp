@@ -190,12 +190,18 @@ int exportRecords(const StoreAddress& store, const QStringList& labels, QIODevic
     return complete && !damaged ? 0 : 1;
 }
 
+// The most an import takes: a backup of ten million records at their longest typical size,
+// each on a line of at most 64 KiB (a recipient with every text field at its width, each
+// character written as an escape, takes under 10 KiB).
+const SpoolLimits kImportLimits{std::int64_t(16) << 30, std::int64_t(64) << 10};
+
 int importRecords(const StoreAddress& store, const QString& inputPath, const ImportOptions& options,
                   QString& errors) {
     QTemporaryFile spool;
-    errors = spoolInput(inputPath, spool, true);
+    const SpoolOutcome spooled = spoolInput(inputPath, spool, true, kImportLimits);
+    errors = spooled.error;
     if (!errors.isEmpty())
-        return 1;
+        return spooled.refused ? 2 : 1;
     QFile& input = spool;
     // First pass: every line must be good before anything is written. The second pass reads
     // the spooled copy again rather than keeping the records, so memory does not grow with

@@ -44,9 +44,15 @@ int run(const Request& request, QString& errors) {
     // The copy has no name in any folder, so that the names and addresses it holds go with
     // the process however it ends.
     QTemporaryFile spool;
-    errors = spoolInput(request.input, spool, false);
+    // No table of recipients comes near a workbook part's own bound, nor a line of a CSV file
+    // near a row's (the reader says which row is too long; the copy stops well past it); a
+    // workbook (a zip archive) has no lines.
+    const TableLimits& limits = request.table.limits;
+    const SpoolOutcome spooled = spoolInput(request.input, spool, false,
+                                            {limits.partBytes, 4 * limits.rowBytes, "PK\x03\x04"});
+    errors = spooled.error;
     if (!errors.isEmpty())
-        return kFailed;
+        return spooled.refused ? kRefused : kFailed;
     const QString shownName =
         request.input == QStringLiteral("-") ? QStringLiteral("standard input") : request.input;
     const auto reader = openTableCopy(spool, shownName, request.table, errors);

@@ -65,6 +65,8 @@ class DataCommandLineTest : public QObject {
     void backupCutShortRefused_data();
     void backupCutShortRefused();
     void importFromStandardInput();
+    void endlessOrOverlongInputRefused_data();
+    void endlessOrOverlongInputRefused();
     void missingNumberTaken_data();
     void missingNumberTaken();
     void replaceEmptiesOnlyNamedFiles();
@@ -220,6 +222,29 @@ void DataCommandLineTest::badLineRefused() {
     QVERIFY(r.status > 0);
     QVERIFY2(r.err.contains("line 2"), r.err.constData());
     QCOMPARE(r.out, QByteArray());
+    QCOMPARE(exportAll(where()), before);
+}
+
+void DataCommandLineTest::endlessOrOverlongInputRefused_data() {
+    QTest::addColumn<QString>("input"); // "" a file holding one line of 100 KiB
+    QTest::newRow("endless input") << "/dev/zero";
+    QTest::newRow("a line no record reaches") << "";
+}
+
+// Copied before anything is checked, the input must stop at what an import can take, not fill
+// the temporary folder; a line past what any record needs is refused, not parsed.
+void DataCommandLineTest::endlessOrOverlongInputRefused() {
+    QFETCH(QString, input);
+    fill();
+    const QByteArray before = exportAll(where());
+    if (input.isEmpty()) {
+        input = QDir(dir()).filePath(QStringLiteral("long.jsonl"));
+        QVERIFY(writeBytes(input, R"({"file":"OTKOGO","OTK:ID":40,"OTK:OTKOGO1":")" +
+                                      QByteArray(100 << 10, 'x') + "\"}\n"));
+    }
+    const TarviRun r = runTarvi(importInto(where(), {input}));
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("a line longer than 65536 bytes"), r.err.constData());
     QCOMPARE(exportAll(where()), before);
 }
 

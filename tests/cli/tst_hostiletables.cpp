@@ -215,6 +215,9 @@ void HostileTablesTest::refused_data() {
     QTest::newRow("row without an end")
         << file(QStringLiteral("endless.csv"), "Кому;Индекс\n" + QByteArray(3 << 20, 'x')) << none
         << QStringLiteral("строка 2 длиннее 1024 КБ");
+    // Copied before anything is checked: the copy itself must stop.
+    QTest::newRow("endless input")
+        << QStringLiteral("/dev/zero") << none << QStringLiteral("holds a line longer than");
     QTest::newRow("too many columns")
         << file(QStringLiteral("wide.csv"),
                 "Кому;Индекс\nИванов;614000" + QByteArray(20000, ';') + "\n")
