@@ -74,6 +74,7 @@ class FindIndexTest : public QObject {
     void matches();
     void changesElsewhereTakenIn();
     void matchesReadOnlyWhileTheyHoldTheText();
+    void recordsFoundAfterTheTextIsCompacted();
     void findVerb_data();
     void findVerb();
 
@@ -192,6 +193,50 @@ void FindIndexTest::matchesReadOnlyWhileTheyHoldTheText() {
     QCOMPARE(records.read(found.best[0]), FileStatus::Ok);
     QCOMPARE(records.record().text(kom::KOMU1), QStringLiteral("Петрову Ивану"));
     QCOMPARE(records.read(found.best[1]), FileStatus::NotFound);
+}
+
+// Rewritten again and again, the records leave more dead text than live, and the index packs
+// its text: every record must then still be found by its name of now, and the next change must
+// retire the record's own old entry, not another's.
+void FindIndexTest::recordsFoundAfterTheTextIsCompacted() {
+    FindIndex index(m_store->address());
+    QString error;
+    QVERIFY2(index.build({}, error), qPrintable(error));
+    ScriptedReporter reporter;
+    const auto files = m_store->open(reporter);
+    QVERIFY(files->otkogoRelation().open());
+    FileAccess& komu = files->komu();
+    FileAccess& otkogo = files->otkogo();
+    const auto rename = [&](FileAccess& file, const Field& id, int key, std::int64_t number,
+                            const Field& name, const QString& text) {
+        file.buffer().clear();
+        file.buffer().setNumber(id, number);
+        QCOMPARE(file.fetch(key), FileStatus::Ok);
+        file.buffer().setText(name, text);
+        QCOMPARE(file.update(false), FileAccess::WriteResult::Done);
+    };
+    const std::size_t before = index.memoryBytes();
+    for (int round = 1; round <= 6; ++round) {
+        for (std::int64_t id : {1, 2, 3})
+            rename(komu, kom::ID, keys::KOM_K2, id, kom::KOMU1,
+                   QStringLiteral("Получателю%1раз%2 с длинной припиской, чтобы текст рос")
+                       .arg(id)
+                       .arg(round));
+        QVERIFY2(index.refresh(error), qPrintable(error));
+    }
+    // Packed: six rounds of dead names would otherwise be kept.
+    QVERIFY(index.memoryBytes() < before * 3);
+    // The next change retires the sender's own entry, wherever compaction moved it.
+    rename(otkogo, otk::ID, keys::OTK_K1, 2, otk::OTKOGO1, QStringLiteral("ИП Ёжиков"));
+    QVERIFY2(index.refresh(error), qPrintable(error));
+    QCOMPARE(named(index.find(QStringLiteral("ёлкин"), 10)), QStringList{});
+    QCOMPARE(named(index.find(QStringLiteral("ежиков"), 10)), QStringList{QStringLiteral("s2")});
+    QCOMPARE(named(index.find(QStringLiteral("ромашка"), 10)), QStringList{QStringLiteral("s1")});
+    for (std::int64_t id : {1, 2, 3})
+        QCOMPARE(named(index.find(QStringLiteral("получателю%1раз6").arg(id), 10)),
+                 QStringList{QStringLiteral("r%1").arg(id)});
+    QCOMPARE(named(index.find(QStringLiteral("раз5"), 10)), QStringList{});
+    QCOMPARE(index.records(), std::size_t(5));
 }
 
 void FindIndexTest::findVerb_data() {
