@@ -40,7 +40,7 @@ void FileIdentity::take(const QByteArray& name, const QByteArray& value) {
 
 QString FileIdentity::mismatch(const RecordLayout& layout, SqlDialect dialect) const {
     if (m_label != layout.label || m_recordSize != layout.size)
-        return storeerror::otherRecords(dialect, m_label, layout.label);
+        return storeerror::otherRecords(dialect, m_label, m_recordSize, layout.label, layout.size);
     if (m_format > formatmigration::kCurrentFormat)
         return storeerror::newerFormat(dialect, m_format, formatmigration::kCurrentFormat);
     return {};

@@ -65,9 +65,26 @@ QString notADataFile() {
     return QStringLiteral("not a data file of this program");
 }
 
-QString otherRecords(SqlDialect dialect, const QString& found, const QString& wanted) {
-    return QStringLiteral("the %1 holds %2 records, not %3")
-        .arg(container(dialect), found.isEmpty() ? QStringLiteral("unknown") : found, wanted);
+QString otherRecords(SqlDialect dialect, const QString& found, int foundSize, const QString& wanted,
+                     int wantedSize) {
+    const auto kind = [](const QString& label) {
+        if (label == QLatin1String("OTKOGO"))
+            return QStringLiteral("OTKOGO records (senders)");
+        if (label == QLatin1String("KOMU"))
+            return QStringLiteral("KOMU records (recipients)");
+        if (label == QLatin1String("LAST"))
+            return QStringLiteral("LAST records (print layouts)");
+        return label.isEmpty() ? QStringLiteral("records of no known kind")
+                               : QStringLiteral("%1 records").arg(label);
+    };
+    if (found == wanted)
+        return QStringLiteral("the %1 holds %2 of %3 bytes each, where this program keeps them "
+                              "in %4 bytes")
+            .arg(container(dialect), kind(found))
+            .arg(foundSize)
+            .arg(wantedSize);
+    return QStringLiteral("the %1 holds %2, where %3 belong")
+        .arg(container(dialect), kind(found), kind(wanted));
 }
 
 QString newerFormat(SqlDialect dialect, int found, int newestRead) {

@@ -28,7 +28,10 @@ QString keyIndexMissing();
 QString keyNotDerived();
 QString notADataFile();
 // A file (a table) of another label's records, or of another size.
-QString otherRecords(SqlDialect dialect, const QString& found, const QString& wanted);
+// A file that holds records of another kind than its name says, or of another size than this
+// program keeps them in: which records it holds, and which belong there.
+QString otherRecords(SqlDialect dialect, const QString& found, int foundSize, const QString& wanted,
+                     int wantedSize);
 // A file (a table) written by a newer program.
 QString newerFormat(SqlDialect dialect, int found, int newestRead);
 

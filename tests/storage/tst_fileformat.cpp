@@ -34,6 +34,8 @@ class FileFormatTest : public QObject {
     void cleanup();
 
     void newerFormatRefused();
+    void otherRecordsNamed_data();
+    void otherRecordsNamed();
     void olderFormatMigrated_data();
     void olderFormatMigrated();
     void olderFormatReadOnlyReadAsItIs();
@@ -83,6 +85,34 @@ void FileFormatTest::newerFormatRefused() {
         QVERIFY(!files->otkogo().add());
     }
     QCOMPARE(m_store->keptBytes(kSenders), before);
+}
+
+void FileFormatTest::otherRecordsNamed_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("recipients where senders belong")
+        << "label" << QByteArray("KOMU")
+        << "holds KOMU records (recipients), where OTKOGO records (senders) belong";
+    QTest::newRow("senders of another size")
+        << "record_size" << QByteArray("400")
+        << "holds OTKOGO records (senders) of 400 bytes each, where this program keeps them in "
+           "418 bytes";
+}
+
+// A file that holds other records than its name says is refused, saying which it holds and
+// which belong there, never "holds KOMU records, not KOMU".
+void FileFormatTest::otherRecordsNamed() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, value);
+    QFETCH(QString, said);
+    makeBook();
+    QVERIFY(m_store->setIdentityValue(kSenders, name, value));
+    const auto files = m_store->open(m_reporter);
+    QVERIFY(!files->otkogoRelation().open());
+    QVERIFY(!m_reporter.log.isEmpty());
+    const QString text = m_reporter.log.front().text;
+    QVERIFY2(text.contains(said), qPrintable(text));
 }
 
 void FileFormatTest::olderFormatMigrated_data() {
