@@ -32,6 +32,16 @@ QString systemError() {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// Why the copy could not be written. Qt says "Unknown error" when a file-size limit stops the
+// file; that and a full disk are said as such.
+QString copyError(const QFile& spool) {
+    if (errno == EFBIG)
+        return QStringLiteral("the file may grow no more (a file-size limit is reached)");
+    if (errno == ENOSPC)
+        return QStringLiteral("the disk is full");
+    return spool.errorString();
+}
+
 } // namespace
 
 SpoolOutcome spoolInput(const QString& path, QTemporaryFile& spool, bool dropByteOrderMark,
@@ -89,7 +99,7 @@ SpoolOutcome spoolInput(const QString& path, QTemporaryFile& spool, bool dropByt
         }
         if (spool.write(bytes.data(), bytes.size()) != bytes.size()) {
             outcome.error = QStringLiteral("cannot make a temporary copy of %1: %2")
-                                .arg(name, spool.errorString());
+                                .arg(name, copyError(spool));
             break;
         }
     }
@@ -97,7 +107,7 @@ SpoolOutcome spoolInput(const QString& path, QTemporaryFile& spool, bool dropByt
         ::close(fd);
     if (outcome.error.isEmpty() && !spool.flush())
         outcome.error =
-            QStringLiteral("cannot make a temporary copy of %1: %2").arg(name, spool.errorString());
+            QStringLiteral("cannot make a temporary copy of %1: %2").arg(name, copyError(spool));
     return outcome;
 }
 

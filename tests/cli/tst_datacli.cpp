@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace tarvi;
 
@@ -67,6 +69,8 @@ class DataCommandLineTest : public QObject {
     void importFromStandardInput();
     void endlessOrOverlongInputRefused_data();
     void endlessOrOverlongInputRefused();
+    void copyPastAFileSizeLimitSaysSo();
+    void listsOverAnUnreachableServer();
     void missingNumberTaken_data();
     void missingNumberTaken();
     void replaceEmptiesOnlyNamedFiles();
@@ -246,6 +250,39 @@ void DataCommandLineTest::endlessOrOverlongInputRefused() {
     QCOMPARE(r.status, 2);
     QVERIFY2(r.err.contains("a line longer than 65536 bytes"), r.err.constData());
     QCOMPARE(exportAll(where()), before);
+}
+
+// Stopped by a file-size limit, the copy of the input says so, not "Unknown error".
+void DataCommandLineTest::copyPastAFileSizeLimitSaysSo() {
+    const QString input = QDir(dir()).filePath(QStringLiteral("big.jsonl"));
+    QVERIFY(writeBytes(input, QByteArray(R"({"file":"OTKOGO","OTK:OTKOGO1":"Отправитель"})"
+                                         "\n")
+                                  .repeated(4000)));
+    TarviOptions limited;
+    limited.childModifier = [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 << 10, 64 << 10};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const TarviRun r = runTarvi(importInto(where(), {input}), {}, limited);
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.err.contains("may grow no more") && !r.err.contains("Unknown error"),
+             r.err.constData());
+}
+
+// A connection that failed is the one thing said: no "No Records" after it, as if the sender
+// had no recipients.
+void DataCommandLineTest::listsOverAnUnreachableServer() {
+    if (m_store->onServer())
+        QSKIP("the server's address is the test's own; one run is enough");
+    const TarviRun r =
+        runTarvi({QStringLiteral("print"), QStringLiteral("list103"), QStringLiteral("--store"),
+                  QStringLiteral("postgresql://127.0.0.1:1/tarvi?connect_timeout=2"),
+                  QStringLiteral("--sender"), QStringLiteral("1"), QStringLiteral("--all"),
+                  QStringLiteral("--pdf"), QDir(dir()).filePath(QStringLiteral("lists.pdf"))});
+    QCOMPARE(r.status, 1);
+    QVERIFY2(!r.err.contains("No Records"), r.err.constData());
+    QVERIFY(!QFile::exists(QDir(dir()).filePath(QStringLiteral("lists.pdf"))));
 }
 
 void DataCommandLineTest::backupCutShortRefused_data() {
