@@ -353,6 +353,7 @@ bool ranOverSomething(const batchprint::Result& result) {
 int runFitCheck(const StoreAddress& store, const batchprint::Request& request) {
     StderrReporter reporter;
     DataFiles files(store, reporter);
+    files.forReadingOnly();
     std::vector<batchprint::CutRecipient> cut;
     const auto result = batchprint::checkFit(files, request, cut);
     if (!ranOverSomething(result))
@@ -397,6 +398,7 @@ Selection selectionOf(const Options& o, std::int64_t sender, const StoreAddress&
     }
     StderrReporter reporter;
     DataFiles files(store, reporter);
+    files.forReadingOnly();
     if (o.all) {
         if (listsOnly)
             selection.pieces = batchprint::recipientsOf(files, sender, selection.unreadable);
@@ -456,6 +458,7 @@ int runListPrint(const Options& o, const StoreAddress& store, std::vector<Recipi
     }
     StderrReporter reporter;
     DataFiles files(store, reporter);
+    files.forReadingOnly();
     const mailinglist::Result result = mailinglist::printToPdf(files, request);
     if (result.failed) {
         printError(result.error);
@@ -515,6 +518,7 @@ int runPrint(const QStringList& args) {
 
     StderrReporter reporter;
     DataFiles files(store, reporter);
+    files.forReadingOnly();
     std::optional<TerminalProgress> progress;
     const auto result =
         batchprint::printToPdf(files, request, [&](std::int64_t done, std::int64_t total) {

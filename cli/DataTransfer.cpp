@@ -148,6 +148,7 @@ int exportRecords(const StoreAddress& store, const QStringList& labels, QIODevic
     }
     StderrReporter reporter;
     DataFiles files(store, reporter);
+    files.forReadingOnly();
     std::vector<FileAccess*> present;
     for (const RecordLayout* layout : layouts) {
         FileAccess& access = accessFor(files, *layout);

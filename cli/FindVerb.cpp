@@ -32,6 +32,7 @@ int findRecords(const StoreAddress& store, const QString& text, QIODevice& out, 
 
     StderrReporter reporter;
     DataFiles files(store, reporter);
+    files.forReadingOnly();
     FoundRecords records(files, text);
     if (!records.begin()) {
         error = records.errorText();

@@ -20,6 +20,11 @@ DataFiles::DataFiles(const QString& dataDirectory, Reporter& reporter,
     m_komu->addParent(*m_otkogo);
 }
 
+void DataFiles::forReadingOnly() {
+    for (FileAccess* file : {m_otkogoFile.get(), m_komuFile.get(), m_lastFile.get()})
+        file->forReadingOnly();
+}
+
 DataFiles::~DataFiles() {
     m_otkogo.reset();
     m_otkogoFile.reset();

@@ -20,6 +20,9 @@ class DataFiles {
     DataFiles(const DataFiles&) = delete;
     DataFiles& operator=(const DataFiles&) = delete;
 
+    // The files are only read: see FileAccess::forReadingOnly.
+    void forReadingOnly();
+
     const QString& directory() const { return m_directory; }
     FileAccess& otkogo() { return *m_otkogoFile; }
     FileAccess& komu() { return *m_komuFile; }

@@ -76,7 +76,8 @@ bool FileAccess::openNow() {
             }
             break;
         case FileStatus::AccessDenied:
-            report(2);
+            if (!m_readingOnly)
+                report(2);
             m_mode = RecordFile::Mode::ReadOnly;
             break;
         case FileStatus::InvalidKey:

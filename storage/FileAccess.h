@@ -45,6 +45,9 @@ class FileAccess {
     void close();
     // Opens the file physically now (create when missing, read-only fallback, key rebuild).
     bool openNow();
+    // Opened only to be read: where writing is refused (a user or a server role that may only
+    // read), the file is read without a word, since no write was asked for.
+    void forReadingOnly() { m_readingOnly = true; }
     bool isReadOnly() const;
 
     // Sequential reading: set a starting point, then next()/previous() into the buffer.
@@ -114,6 +117,7 @@ class FileAccess {
     StoredRecord m_current;
     int m_openCount = 0;
     RecordFile::Mode m_mode = RecordFile::Mode::ReadWrite;
+    bool m_readingOnly = false;
     bool m_numberTaken = false;
 
     // Sequential reading state.

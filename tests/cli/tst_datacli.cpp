@@ -71,6 +71,7 @@ class DataCommandLineTest : public QObject {
     void endlessOrOverlongInputRefused();
     void copyPastAFileSizeLimitSaysSo();
     void listsOverAnUnreachableServer();
+    void readerToldNothingOfWriting();
     void missingNumberTaken_data();
     void missingNumberTaken();
     void replaceEmptiesOnlyNamedFiles();
@@ -283,6 +284,28 @@ void DataCommandLineTest::listsOverAnUnreachableServer() {
     QCOMPARE(r.status, 1);
     QVERIFY2(!r.err.contains("No Records"), r.err.constData());
     QVERIFY(!QFile::exists(QDir(dir()).filePath(QStringLiteral("lists.pdf"))));
+}
+
+// A role that may only read is not told at every read that writing was refused: nothing was
+// to be written.
+void DataCommandLineTest::readerToldNothingOfWriting() {
+    if (!m_store->onServer())
+        QSKIP("a read-only role is the server's");
+    fill();
+    const QStringList reader{QStringLiteral("--store"), m_store->readerAddress().url()};
+    const QList<QStringList> verbs{
+        {QStringLiteral("data"), QStringLiteral("export")},
+        {QStringLiteral("data"), QStringLiteral("find"), QStringLiteral("Иванов")},
+        {QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--sender"),
+         QStringLiteral("1"), QStringLiteral("--recipient"), QStringLiteral("1"),
+         QStringLiteral("--pdf"), QDir(dir()).filePath(QStringLiteral("r.pdf"))},
+    };
+    for (const QStringList& verb : verbs) {
+        const TarviRun r = runTarvi(verb + reader);
+        QVERIFY2(r.status == 0, r.err.constData());
+        QVERIFY2(!r.err.contains("Access Denied") && !r.err.contains("read-only"),
+                 r.err.constData());
+    }
 }
 
 void DataCommandLineTest::backupCutShortRefused_data() {
