@@ -1,5 +1,7 @@
 #include "storage/PgConnection.h"
 
+#include "storage/ShownAddress.h"
+
 #include <libpq-fe.h>
 
 namespace tarvi {
@@ -16,7 +18,8 @@ pg_conn* connectToServer(const QString& address, QString& error) {
         return nullptr;
     }
     if (PQstatus(conn) != CONNECTION_OK) {
-        error = QStringLiteral("cannot reach the server: %1").arg(serverText(PQerrorMessage(conn)));
+        error = QStringLiteral("cannot reach the server: %1")
+                    .arg(withoutSecrets(serverText(PQerrorMessage(conn)), address));
         PQfinish(conn);
         return nullptr;
     }

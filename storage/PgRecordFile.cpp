@@ -301,9 +301,9 @@ FileStatus PgRecordFile::reconnect() {
     PQreset(conn);
     m_connection->prepared.clear();
     if (PQstatus(conn) != CONNECTION_OK)
-        return failure(
-            FileStatus::Failed,
-            QStringLiteral("cannot reach the server: %1").arg(serverText(PQerrorMessage(conn))));
+        return failure(FileStatus::Failed,
+                       QStringLiteral("cannot reach the server: %1")
+                           .arg(withoutSecrets(serverText(PQerrorMessage(conn)), m_address)));
     return startSession();
 }
 

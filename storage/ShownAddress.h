@@ -9,4 +9,8 @@ namespace tarvi {
 // is given as a parameter (password, sslpassword).
 QString shownAddress(const QString& address);
 
+// `text` (a message of libpq's, which may quote parts of the address it could not read) with
+// every secret of `address` in it, as written or decoded, replaced by "***".
+QString withoutSecrets(QString text, const QString& address);
+
 } // namespace tarvi

@@ -18,6 +18,8 @@ class ServerConnectionTest : public QObject {
   private slots:
     void shownAddress_data();
     void shownAddress();
+    void serverTextsHideThePassword_data();
+    void serverTextsHideThePassword();
     void silentServerGivesUp();
 };
 
@@ -41,6 +43,13 @@ void ServerConnectionTest::shownAddress_data() {
         << "postgresql:///"
            "tarvi?host=%2Fvar%2Frun%2Fpostgresql&password=a%26b&options=-csearch_path%3Doffice1"
         << "postgresql:///tarvi?host=%2Fvar%2Frun%2Fpostgresql&options=-csearch_path%3Doffice1";
+    // libpq reads a "?" or a raw "@" inside the password as part of it.
+    QTest::newRow("question mark in the password") << "postgresql://qm:Qm?Secret@host/db"
+                                                   << "postgresql://qm@host/db";
+    QTest::newRow("raw at sign in the password") << "postgresql://qm:Qm@Secret@host/db"
+                                                 << "postgresql://qm@host/db";
+    QTest::newRow("both, and parameters") << "postgresql://qm:a?b@c@h1,h2/db?sslmode=require"
+                                          << "postgresql://qm@h1,h2/db?sslmode=require";
 }
 
 void ServerConnectionTest::shownAddress() {
@@ -48,6 +57,27 @@ void ServerConnectionTest::shownAddress() {
     QFETCH(QString, shown);
     const PgRecordFile file(otkogoLayout(), address);
     QCOMPARE(file.location(), QStringLiteral("otkogo on ") + shown);
+}
+
+void ServerConnectionTest::serverTextsHideThePassword_data() {
+    QTest::addColumn<QString>("password"); // as written in the address
+    QTest::newRow("a bad escape") << "Qm%zzSecret";
+    QTest::newRow("an escaped nothing") << "Qm%00Secret";
+    QTest::newRow("a raw at sign") << "Qm@Secret";
+    QTest::newRow("a question mark") << "Qm?Secret";
+}
+
+// libpq's own texts quote what of the address it could not read: the password never shows,
+// written or decoded, whole or in part.
+void ServerConnectionTest::serverTextsHideThePassword() {
+    QFETCH(QString, password);
+    PgRecordFile file(
+        otkogoLayout(),
+        QStringLiteral("postgresql://qm:%1@127.0.0.1:1/db?connect_timeout=2").arg(password));
+    QCOMPARE(file.open(RecordFile::Mode::ReadOnly), FileStatus::Failed);
+    const QString said = file.errorText() + u' ' + file.location();
+    QVERIFY2(!said.contains(QStringLiteral("Secret")) && !said.contains(QStringLiteral("Qm")),
+             qPrintable(said));
 }
 
 void ServerConnectionTest::silentServerGivesUp() {
