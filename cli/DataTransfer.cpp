@@ -163,7 +163,13 @@ int exportRecords(const StoreAddress& store, const QStringList& labels, QIODevic
             present.push_back(&access);
     }
     QStringList problems;
-    if (!writeLine(out, jsonrecord::backupBegin() + '\n', problems)) {
+    // The first line names every file the backup holds, those without records too, so that
+    // a restore empties them.
+    std::vector<const RecordLayout*> named;
+    for (const RecordLayout* layout : layouts)
+        if (std::find(named.begin(), named.end(), layout) == named.end())
+            named.push_back(layout);
+    if (!writeLine(out, jsonrecord::backupBegin(named) + '\n', problems)) {
         errors = problems.join(QLatin1Char('\n'));
         return 1;
     }
@@ -211,8 +217,9 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
     std::map<const RecordLayout*, std::int64_t> counts;
     std::int64_t records = 0;
     bool first = true;
-    bool framed = false;                 // the input begins as a backup does
-    std::optional<std::int64_t> endSays; // what the backup's last line says it holds
+    bool framed = false;                    // the input begins as a backup does
+    std::vector<const RecordLayout*> named; // the files the backup's beginning names
+    std::optional<std::int64_t> endSays;    // what the backup's last line says it holds
     const bool good = forEachRecordLine(
         input, QStringLiteral("Checking"),
         [&](std::int64_t lineNumber, const jsonrecord::Parsed& parsed) {
@@ -229,12 +236,17 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
                 if (!wasFirst)
                     return refuse(QStringLiteral("the beginning of a backup in the middle"));
                 framed = true;
+                named = parsed.files;
                 return true;
             }
             if (parsed.kind == Kind::BackupEnd) {
                 endSays = parsed.records;
                 return true;
             }
+            if (!named.empty() &&
+                std::find(named.begin(), named.end(), parsed.layout) == named.end())
+                return refuse(QStringLiteral("a %1 record in a backup that does not name that file")
+                                  .arg(parsed.layout->label));
             ++counts[parsed.layout];
             ++records;
             return true;
@@ -256,6 +268,13 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
         errors = QStringLiteral("warning: the input does not say how many records it holds (a "
                                 "backup of an older version?), so it cannot be told whether it "
                                 "is whole");
+    else if (named.empty() && options.replace)
+        errors = QStringLiteral("warning: the backup does not name its files (one of an older "
+                                "version?): only the files it holds records of are replaced");
+    // A restore replaces every file its backup names, an empty one with nothing.
+    if (options.replace)
+        for (const RecordLayout* layout : named)
+            counts.try_emplace(layout, 0);
     if (counts.empty())
         return 0;
 

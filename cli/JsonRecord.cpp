@@ -3,9 +3,11 @@
 #include "storage/Cp1251.h"
 #include "storage/Schema.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <algorithm>
 #include <cmath>
 
 namespace tarvi {
@@ -87,8 +89,11 @@ const RecordLayout* layoutNamed(const QString& label) {
     return nullptr;
 }
 
-QByteArray backupBegin() {
-    return QByteArrayLiteral("{\"backup\":\"begin\"}");
+QByteArray backupBegin(const std::vector<const RecordLayout*>& files) {
+    QByteArray line = QByteArrayLiteral("{\"backup\":\"begin\",\"files\":[");
+    for (std::size_t i = 0; i < files.size(); ++i)
+        line += (i ? ",\"" : "\"") + files[i]->label.toLatin1() + '"';
+    return line + "]}";
 }
 
 QByteArray backupEnd(std::int64_t records) {
@@ -106,6 +111,18 @@ bool frameOf(const QJsonObject& object, Parsed& result) {
     const QJsonValue records = object.value(QStringLiteral("records"));
     if (backup == QStringLiteral("begin") && object.size() == 1) {
         result.kind = Parsed::Kind::BackupBegin;
+    } else if (backup == QStringLiteral("begin") && object.size() == 2 &&
+               object.value(QStringLiteral("files")).isArray()) {
+        result.kind = Parsed::Kind::BackupBegin;
+        for (const QJsonValue& name : object.value(QStringLiteral("files")).toArray()) {
+            const RecordLayout* layout = layoutNamed(name.toString());
+            if (!layout || std::count(result.files.begin(), result.files.end(), layout)) {
+                result.error = QStringLiteral("the backup's beginning names an unknown file, or "
+                                              "one twice");
+                return true;
+            }
+            result.files.push_back(layout);
+        }
     } else if (backup == QStringLiteral("end") && object.size() == 2 && records.isDouble() &&
                records.toDouble() >= 0 && records.toDouble() < 9e15 &&
                records.toDouble() == double(std::int64_t(records.toDouble()))) {

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace tarvi {
 
@@ -16,10 +17,10 @@ namespace jsonrecord {
 // `{"file":"OTKOGO","OTK:ID":1,…}` in field order, without a line break.
 QByteArray toJson(const Record& record);
 
-// The first and the last line of a backup, `{"backup":"begin"}` and
+// The first and the last line of a backup, `{"backup":"begin","files":["OTKOGO",…]}` and
 // `{"backup":"end","records":N}`: a restore tells by them a backup cut short, even at a line's
-// end, from a whole one.
-QByteArray backupBegin();
+// end, from a whole one, and which files it holds, those without records included.
+QByteArray backupBegin(const std::vector<const RecordLayout*>& files);
 QByteArray backupEnd(std::int64_t records);
 
 // The layout named by "file" ("OTKOGO", "KOMU", "LAST"), or nullptr.
@@ -30,6 +31,8 @@ struct Parsed {
     enum class Kind { Record, BackupBegin, BackupEnd };
     Kind kind = Kind::Record;
     std::int64_t records = 0; // what the end of a backup says it holds
+    // The files a backup's beginning names; empty when it names none (an older backup).
+    std::vector<const RecordLayout*> files;
     const RecordLayout* layout = nullptr;
     std::optional<Record> record;
     bool hasNumber = false; // the automatic key's field was given

@@ -75,6 +75,8 @@ class DataCommandLineTest : public QObject {
     void missingNumberTaken_data();
     void missingNumberTaken();
     void replaceEmptiesOnlyNamedFiles();
+    void restoreEmptiesTheFilesItNames_data();
+    void restoreEmptiesTheFilesItNames();
     void printFromTheStore();
     void findNamesUnreadableRecords();
     void unusableSchemaRefused_data();
@@ -141,7 +143,8 @@ void DataCommandLineTest::roundTrip() {
     const QByteArray exported = exportAll(where());
     // Six records between the backup's first and last lines.
     QCOMPARE(exported.count('\n'), 8);
-    QVERIFY(exported.startsWith("{\"backup\":\"begin\"}\n"));
+    QVERIFY(
+        exported.startsWith("{\"backup\":\"begin\",\"files\":[\"OTKOGO\",\"KOMU\",\"LAST\"]}\n"));
     QVERIFY(exported.endsWith("{\"backup\":\"end\",\"records\":6}\n"));
     for (const char* expected :
          {"\"OTK:INDEX1\":12345", "\"KOM:D_OTP\":61730", "\"LAS:OTKOGO1_X\":18.9",
@@ -173,7 +176,8 @@ void DataCommandLineTest::roundTrip() {
 
 void DataCommandLineTest::exportOfEmptyDirectoryCreatesNothing() {
     QCOMPARE(exportAll(where()),
-             QByteArray("{\"backup\":\"begin\"}\n{\"backup\":\"end\",\"records\":0}\n"));
+             QByteArray("{\"backup\":\"begin\",\"files\":[\"OTKOGO\",\"KOMU\",\"LAST\"]}\n"
+                        "{\"backup\":\"end\",\"records\":0}\n"));
     for (const QString& label :
          {QStringLiteral("OTKOGO"), QStringLiteral("KOMU"), QStringLiteral("LAST")})
         QVERIFY2(!m_store->exists(label), qPrintable(label));
@@ -415,6 +419,44 @@ void DataCommandLineTest::replaceEmptiesOnlyNamedFiles() {
              Numbers{7});
     QCOMPARE(exportAll(where(), {QStringLiteral("--file"), QStringLiteral("OTKOGO")}), senders);
     QCOMPARE(exportAll(where(), {QStringLiteral("--file"), QStringLiteral("LAST")}), layouts);
+}
+
+void DataCommandLineTest::restoreEmptiesTheFilesItNames_data() {
+    QTest::addColumn<QByteArray>("begin");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<Numbers>("recipients"); // afterwards
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a backup naming its files")
+        << QByteArray(R"({"backup":"begin","files":["OTKOGO","KOMU","LAST"]})") << 0 << Numbers{}
+        << QString();
+    QTest::newRow("an older backup, naming none")
+        << QByteArray(R"({"backup":"begin"})") << 0 << Numbers{1, 3} << "does not name its files";
+    QTest::newRow("a record of a file it does not name")
+        << QByteArray(R"({"backup":"begin","files":["KOMU"]})") << 2 << Numbers{1, 3}
+        << "does not name that file";
+}
+
+// The backup of a book without recipients restores that book: its recipients' file is named
+// though empty, and emptied; the old recipients do not stay on under the new senders.
+void DataCommandLineTest::restoreEmptiesTheFilesItNames() {
+    QFETCH(QByteArray, begin);
+    QFETCH(int, status);
+    QFETCH(Numbers, recipients);
+    QFETCH(QString, said);
+    fill();
+    const TarviRun r =
+        runTarvi(importInto(where(), {QStringLiteral("--replace"), QStringLiteral("-")}),
+                 begin + "\n" +
+                     R"({"file":"OTKOGO","OTK:ID":5,"OTK:OTKOGO1":"Новый"})"
+                     "\n" +
+                     R"({"backup":"end","records":1})"
+                     "\n");
+    QCOMPARE(r.status, status);
+    QVERIFY2(said.isEmpty() ? r.err.isEmpty() || !r.err.contains("warning")
+                            : r.err.contains(said.toUtf8()),
+             r.err.constData());
+    QCOMPARE(exportedNumbers(where(), QStringLiteral("KOMU"), QStringLiteral("KOM:ID")),
+             recipients);
 }
 
 void DataCommandLineTest::printFromTheStore() {
