@@ -108,11 +108,15 @@ void TestFolderRights::unreadableBookFailsEveryVerb() {
     QVERIFY(::chmod(QFile::encodeName(path).constData(),
                     taken.isEmpty() ? (root ? 0700 : 0000) : (root ? 0600 : 0000)) == 0);
     TarviOptions options;
-    if (root)
+    if (root) {
         options.childModifier = [] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
                 ::_exit(99);
         };
+        // A checkout in a folder only root may enter leaves "nobody" nothing to run.
+        if (runTarvi({QStringLiteral("--version")}, {}, options).status != 0)
+            QSKIP("\"nobody\" cannot run the program where it was built");
+    }
     args.replaceInStrings(QStringLiteral("BOOK"), m_book);
     const TarviRun r = runTarvi(args, input, options);
     QCOMPARE(r.status, 1);
