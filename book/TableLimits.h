@@ -22,6 +22,9 @@ struct TableLimits {
     // Bytes of XML in one piece of markup or text: a cell of the longest text with every
     // character written as an entity fits several times.
     qsizetype xmlTokenBytes = 1 << 20;
+    // Elements open inside one another in a part: a sheet's cell text lies seven deep; every
+    // open element is kept until it closes, so a part that only opens them must be stopped.
+    int xmlDepth = 256;
     // One row of a CSV file, all its cells and quotes together.
     qsizetype rowBytes = 1 << 20;
     std::int64_t sharedStrings = 8'000'000;

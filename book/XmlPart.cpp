@@ -52,9 +52,13 @@ bool XmlPart::next() {
             fail(QStringLiteral("неизвестная сущность &%1;").arg(m_xml.name()));
             return false;
         }
-        if (m_xml.isStartElement())
-            ++m_depth;
-        else if (m_xml.isEndElement() && --m_depth == 0)
+        if (m_xml.isStartElement() && ++m_depth > m_limits.xmlDepth) {
+            fail(QStringLiteral("в XML больше %1 элементов вложены друг в друга — в таблице "
+                                "такого не бывает")
+                     .arg(m_limits.xmlDepth));
+            return false;
+        }
+        if (m_xml.isEndElement() && --m_depth == 0)
             m_rootClosed = true;
         if (m_xml.tokenType() == QXmlStreamReader::EndDocument) {
             m_ended = true;

@@ -191,6 +191,16 @@ void HostileTablesTest::refused_data() {
     blanks.times = 150;
     QTest::newRow("150 MB of blanks")
         << book("blanks", {blanks}) << none << QStringLiteral("кусок длиннее 1024 КБ без разметки");
+    // Elements opened and never closed, each named differently so that the archive's ratio
+    // check cannot stop them: the reader keeps every open one.
+    RawPart nested = sheetPart({});
+    nested.head += kHeadingRow.toUtf8();
+    for (int i = 0; i < 200000; ++i)
+        nested.head += "<e" + QByteArray::number(i) + ">";
+    nested.tail = {};
+    QTest::newRow("elements that never close")
+        << book("nested", {nested}) << none
+        << QStringLiteral("больше 256 элементов вложены друг в друга");
     RawPart longValue = sheetPart({});
     longValue.head += kHeadingRow.toUtf8() + "<row r=\"2\"><c r=\"A2\"><v>";
     longValue.repeat = QByteArray(1 << 20, '1');
