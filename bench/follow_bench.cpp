@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sys/resource.h>
 #include <time.h>
 #include <vector>
@@ -60,8 +61,11 @@ template <typename T> T* open(Workspace& workspace) {
 }
 
 // Renames recipient 1 in another process and waits until `model` shows the name in row 0; the
-// milliseconds from the other process's commit, or a negative number when it failed.
-double oneChange(const QString& store, const QString& name, const QAbstractItemModel& model) {
+// milliseconds from the other process's commit, or nothing when it failed. A list may show the
+// name before the committing process has read its clock (the server tells the listeners at the
+// commit itself): that is no time at all, not a failure.
+std::optional<double> oneChange(const QString& store, const QString& name,
+                                const QAbstractItemModel& model) {
     QProcess other;
     other.start(QStringLiteral(OTHER_STATION),
                 {store, QStringLiteral("rewrite"), QStringLiteral("1"), name});
@@ -82,8 +86,8 @@ double oneChange(const QString& store, const QString& name, const QAbstractItemM
                                          .section(QLatin1Char(' '), 1, 1)
                                          .toLongLong();
     if (other.exitCode() != 0 || !shownAt || !committedAt)
-        return -1;
-    return double(shownAt - committedAt) / 1e6;
+        return std::nullopt;
+    return std::max(0.0, double(shownAt - committedAt) / 1e6);
 }
 
 } // namespace
@@ -128,13 +132,13 @@ int main(int argc, char** argv) {
         QEventLoop pause;
         QTimer::singleShot(moments.bounded(500), &pause, &QEventLoop::quit);
         pause.exec();
-        const double taken = oneChange(storeText, QStringLiteral("Переименованному %1").arg(i),
-                                       *browse->recipientModel());
-        if (taken < 0) {
+        const std::optional<double> taken = oneChange(
+            storeText, QStringLiteral("Переименованному %1").arg(i), *browse->recipientModel());
+        if (!taken) {
             std::fprintf(stderr, "change %d was not shown\n", i);
             return 1;
         }
-        ms.push_back(taken);
+        ms.push_back(*taken);
     }
     std::sort(ms.begin(), ms.end());
     std::printf("%s, %d recipients, four lists open: commit to list shown, %d changes: "
