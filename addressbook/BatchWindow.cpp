@@ -67,6 +67,12 @@ std::vector<ControlSpec> batchControls() {
     };
 }
 
+// "1 письмо", "3 письма", "5 писем".
+QString letters(int count) {
+    return QStringLiteral("%1 %2").arg(count).arg(nounAfter(
+        count, QStringLiteral("письмо"), QStringLiteral("письма"), QStringLiteral("писем")));
+}
+
 QString named(const RecipientKey& key) {
     return QStringLiteral("получатель %1 отправителя %2").arg(key.recipient).arg(key.sender);
 }
@@ -220,12 +226,9 @@ QString BatchWindow::batchNamed() const {
     const bool oneSender = std::all_of(m_rows.begin(), m_rows.end(), [this](const BatchRow& row) {
         return row.key.sender == m_rows.front().key.sender;
     });
-    const int count = int(m_rows.size());
-    return QStringLiteral("%1, %2 %3")
-        .arg(oneSender && count > 0 ? m_rows.front().sender : QStringLiteral("пачка"))
-        .arg(count)
-        .arg(nounAfter(count, QStringLiteral("письмо"), QStringLiteral("письма"),
-                       QStringLiteral("писем")));
+    return QStringLiteral("%1, %2").arg(oneSender && !m_rows.empty() ? m_rows.front().sender
+                                                                     : QStringLiteral("пачка"),
+                                        letters(int(m_rows.size())));
 }
 
 std::unique_ptr<Context> BatchWindow::runContext() const {
@@ -349,14 +352,10 @@ QDate BatchWindow::sentDate() const {
 }
 
 void BatchWindow::askSent() {
-    const int count = int(m_rows.size());
     const QString question =
-        QStringLiteral("Отметить %1 %2 отправленными %3?\nДата отправки запишется в карточки "
+        QStringLiteral("Отметить %1 отправленными %2?\nДата отправки запишется в карточки "
                        "получателей, а пачка очистится.")
-            .arg(count)
-            .arg(nounAfter(count, QStringLiteral("письмо"), QStringLiteral("письма"),
-                           QStringLiteral("писем")),
-                 sentDate().toString(QStringLiteral("dd.MM.yyyy")));
+            .arg(letters(int(m_rows.size())), sentDate().toString(QStringLiteral("dd.MM.yyyy")));
     if (!context().reporter().question(
             {0, Message::Kind::Question, QStringLiteral("Пачка заказных писем"), question}))
         return;

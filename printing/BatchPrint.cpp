@@ -8,7 +8,6 @@
 #include "storage/DataFiles.h"
 #include "storage/Schema.h"
 
-#include <QDir>
 #include <memory>
 
 namespace tarvi {
@@ -95,7 +94,7 @@ namespace {
 
 QString recipientsUnreadable() {
     return QStringLiteral("the recipients' file %1 could not be opened")
-        .arg(QDir::toNativeSeparators(komuLayout().fileName()));
+        .arg(komuLayout().fileName());
 }
 
 } // namespace

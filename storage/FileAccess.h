@@ -99,6 +99,8 @@ class FileAccess {
     RecordFile& file() { return *m_file; }
 
     QString errorText() const;
+    // The key the file numbers its records by (highest + 1), or -1 when it has none.
+    int automaticKey() const;
     // Shows a numbered message with this file's name and the storage layer's error text.
     bool report(int number);
 
@@ -106,7 +108,6 @@ class FileAccess {
     bool usable();
     FileStatus readInto(FileStatus status, std::vector<StoredRecord>& rows);
     bool takeNumber();
-    int automaticKey() const;
 
     const RecordLayout& m_layout;
     QString m_directory;

@@ -167,14 +167,12 @@ bool RecordList::follow() {
 }
 
 std::optional<std::int64_t> RecordList::numberOf(const StoredRecord& stored) const {
-    const RecordLayout& layout = m_file.layout();
-    const auto numbered = std::find_if(layout.keys.begin(), layout.keys.end(),
-                                       [](const KeyDef& k) { return k.automatic; });
-    if (numbered == layout.keys.end())
+    const int key = m_file.automaticKey();
+    if (key < 0)
         return std::nullopt;
-    Record record(layout);
+    Record record(m_file.layout());
     record.setImage(stored.image);
-    return record.number(*numbered->component);
+    return record.number(*m_file.layout().keys[std::size_t(key)].component);
 }
 
 int RecordList::neighbourOf(const KeyPoint& gone) const {

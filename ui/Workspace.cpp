@@ -58,6 +58,12 @@ class PlacementKeeper : public QObject {
     bool m_saved = false;
 };
 
+// Whether an arrangement may size the window: a fixed-size window keeps its own.
+bool resizable(const QMdiSubWindow& frame) {
+    const auto* window = qobject_cast<const ProcedureWindow*>(frame.widget());
+    return !window || window->isResizable();
+}
+
 } // namespace
 
 void Workspace::bringIntoView(QMdiSubWindow& frame) {
@@ -152,8 +158,7 @@ void Workspace::tile() {
     const QSize area = m_mdi.viewport()->size();
     const int count = int(frames.size());
     const auto designed = [](QMdiSubWindow* frame) {
-        const auto* window = qobject_cast<const ProcedureWindow*>(frame->widget());
-        return !window || window->isResizable() ? frame->minimumSize() : frame->size();
+        return resizable(*frame) ? frame->minimumSize() : frame->size();
     };
     // The squarest grid first, then the others.
     std::vector<int> columnCounts{int(std::ceil(std::sqrt(double(count))))};
@@ -171,8 +176,7 @@ void Workspace::tile() {
             continue;
         for (int n = 0; n < count; ++n) {
             QMdiSubWindow* frame = frames[std::size_t(n)];
-            const auto* window = qobject_cast<const ProcedureWindow*>(frame->widget());
-            if (!window || window->isResizable())
+            if (resizable(*frame))
                 frame->resize(cell.expandedTo(frame->minimumSize()));
             moveWhole(*frame, QPoint((n % columns) * cell.width(), (n / columns) * cell.height()));
             frame->raise();
@@ -196,11 +200,9 @@ void Workspace::staircase(const std::vector<QMdiSubWindow*>& frames) {
         if (at != order.end())
             std::rotate(at, at + 1, order.end());
     }
-    for (QMdiSubWindow* frame : order) {
-        const auto* window = qobject_cast<const ProcedureWindow*>(frame->widget());
-        if (!window || window->isResizable())
+    for (QMdiSubWindow* frame : order)
+        if (resizable(*frame))
             frame->resize(frame->minimumSize());
-    }
     const QSize area = m_mdi.viewport()->size();
     const int title = std::max(
         m_mdi.style()->pixelMetric(QStyle::PM_TitleBarHeight),
