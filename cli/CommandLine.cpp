@@ -7,6 +7,7 @@
 #include "cli/StderrReporter.h"
 #include "cli/TableLoadCommand.h"
 #include "cli/TerminalProgress.h"
+#include "cli/VerifyVerb.h"
 #include "printing/BatchPrint.h"
 #include "printing/MailingListRun.h"
 #include "printing/PdfTarget.h"
@@ -50,6 +51,10 @@ const char kUsage[] =
     "        a telephone or the index; any case, \"ё\" as \"е\") as JSON Lines, best match\n"
     "        first. Exit status 0 when something matched, 1 when nothing did, 2 when a\n"
     "        record could not be read (what matched is written; each one is named).\n"
+    "  data verify [--dir DIR | --store URL]\n"
+    "        Read every record of every file and name each one that is damaged, a copy of\n"
+    "        another, filed under another sender or number than it was written with, or a\n"
+    "        recipient of a sender the book does not hold. Exit status 2 when there is one.\n"
     "  data load-table [--dir DIR | --store URL] --sender ID1 [--encoding auto|utf-8|cp1251]\n"
     "        [--delimiter auto|;|,|tab] [--map \"Heading=FIELD,…\"] [--check] [--skip-bad] FILE|-\n"
     "        Add the rows of a CSV file or an .xlsx workbook as recipients of sender ID1,\n"
@@ -84,7 +89,8 @@ const char kUsage[] =
     "      data find: nothing matched\n"
     "  2   data import: the input refused (a bad line, a backup cut short), nothing written;\n"
     "      data load-table: the table refused (damaged, empty, a flagged row), nothing\n"
-    "      written; data find: the data or a record could not be read\n"
+    "      written; data find: the data or a record could not be read; data verify: a\n"
+    "      record that cannot be trusted\n"
     "  3   --check: a flagged row, or a line that would be cut in print\n"
     "  64  the command line is wrong (nothing was done)\n";
 
@@ -274,7 +280,7 @@ int runLoadTable(const Options& o) {
 
 int runData(const QStringList& args) {
     if (args.size() < 3)
-        return usageError(QStringLiteral("data needs export, import, find or load-table"));
+        return usageError(QStringLiteral("data needs export, import, find, verify or load-table"));
     const Options o = parseOptions(args, 3);
     if (!o.error.isEmpty())
         return usageError(o.error);
@@ -290,7 +296,7 @@ int runData(const QStringList& args) {
             QStringLiteral("--sender, --recipient, --recipients, --pdf, --all, "
                            "--check, --number, --date and --payment belong to print"));
     if (args[2] != QStringLiteral("export") && args[2] != QStringLiteral("import") &&
-        args[2] != QStringLiteral("find"))
+        args[2] != QStringLiteral("find") && args[2] != QStringLiteral("verify"))
         return usageError(QStringLiteral("unknown data verb %1").arg(args[2]));
     if (const auto refused = refuseUnreadableFolder(o))
         return *refused;
@@ -328,6 +334,12 @@ int runData(const QStringList& args) {
             errors = QStringLiteral("cannot write the output");
             status = 2;
         }
+    } else if (args[2] == QStringLiteral("verify")) {
+        if (!o.positional.isEmpty() || o.replace || !o.files.isEmpty())
+            return usageError(QStringLiteral("data verify takes only --dir or --store"));
+        QFile out;
+        out.open(stdout, QIODevice::WriteOnly);
+        status = verifyverb::verifyBook(storeOf(o), out, errors);
     } else {
         return usageError(QStringLiteral("unknown data verb %1").arg(args[2]));
     }

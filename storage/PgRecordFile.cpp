@@ -713,6 +713,19 @@ FileStatus PgRecordFile::readPositions(std::int64_t after, int limit,
     return readRows(m_sql.readPositions(), Params().int8(after).int8(limit), out);
 }
 
+FileStatus PgRecordFile::examine(std::int64_t after, int limit, std::vector<ExaminedRecord>& out) {
+    Result r;
+    const FileStatus s = read(m_sql.readPositions(), Params().int8(after).int8(limit), r);
+    if (s != FileStatus::Ok)
+        return s;
+    for (int row = 0; row < PQntuples(r.get()); ++row) {
+        const std::int64_t keyValues[] = {int8At(r.get(), row, 2), int8At(r.get(), row, 3)};
+        out.push_back(
+            m_images.examine(int8At(r.get(), row, 0), bytesAt(r.get(), row, 4), keyValues));
+    }
+    return FileStatus::Ok;
+}
+
 FileStatus PgRecordFile::readPosition(std::int64_t position, StoredRecord& out) {
     std::vector<StoredRecord> rows;
     const FileStatus s = readRows(m_sql.readPosition(), Params().int8(position), rows);

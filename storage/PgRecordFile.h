@@ -50,6 +50,7 @@ class PgRecordFile final : public RecordFile {
     FileStatus readPositions(std::int64_t after, int limit,
                              std::vector<StoredRecord>& out) override;
     FileStatus readPosition(std::int64_t position, StoredRecord& out) override;
+    FileStatus examine(std::int64_t after, int limit, std::vector<ExaminedRecord>& out) override;
     FileStatus nextPosition(std::int64_t after, std::int64_t& position) override;
     FileStatus nextKeyPoint(int key, std::optional<KeyPoint> after, KeyPoint& point) override;
     FileStatus fetch(int key, std::int64_t value, StoredRecord& out) override;

@@ -14,7 +14,8 @@ namespace tarvi {
 class RecordCipher {
   public:
     static constexpr int kSaltSize = 16;
-    static constexpr int kOverhead = 24 + 16; // nonce + tag
+    static constexpr int kNonceSize = 24;
+    static constexpr int kOverhead = kNonceSize + 16; // nonce + tag
 
     // Keys derived from the owner password and the file's salt; derived once per salt
     // and process.

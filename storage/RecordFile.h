@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -14,6 +15,23 @@ struct StoredRecord {
     std::int64_t position = 0;
     std::int64_t version = 0;
     QByteArray image;
+};
+
+// A record as a check of the whole file sees it: its key columns as filed, and what opening
+// its image found.
+struct ExaminedRecord {
+    enum class Verdict {
+        Sound,
+        SealBroken,  // altered, or sealed for another file or another place
+        WrongSize,   // opened, but not a record of this file
+        KeyMismatch, // opened, but filed under other key values than it was sealed with
+    };
+    std::int64_t position = 0;
+    std::array<std::int64_t, 2> filedKeys{};
+    // The seal's nonce, fresh at every write: two records holding the same one are copies.
+    QByteArray nonce;
+    Verdict verdict = Verdict::Sound;
+    QByteArray image; // when the seal opened
 };
 
 // A place in a key's order: records are ordered by key value, then by position.
@@ -77,6 +95,9 @@ class RecordFile {
     virtual FileStatus nextKeyPoint(int key, std::optional<KeyPoint> after, KeyPoint& point) = 0;
     // The first record in key order whose key value equals `value`.
     virtual FileStatus fetch(int key, std::int64_t value, StoredRecord& out) = 0;
+    // Records in position order after position `after`, each examined instead of refused: what
+    // a check of the whole file reads.
+    virtual FileStatus examine(std::int64_t after, int limit, std::vector<ExaminedRecord>& out) = 0;
     // Number of records in the file.
     virtual FileStatus count(std::int64_t& count) = 0;
     // Position and version of the records after position `after`, in position order, without

@@ -550,6 +550,26 @@ FileStatus SqliteRecordFile::readPositions(std::int64_t after, int limit,
     return readRows(stmt, limit, out);
 }
 
+FileStatus SqliteRecordFile::examine(std::int64_t after, int limit,
+                                     std::vector<ExaminedRecord>& out) {
+    sqlite3_stmt* stmt = statement(m_sql.readPositions());
+    if (!stmt)
+        return failure(sqlite3_errcode(m_db));
+    sqlite3_bind_int64(stmt, 1, after);
+    sqlite3_bind_int(stmt, 2, limit);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const QByteArray stored(static_cast<const char*>(sqlite3_column_blob(stmt, 4)),
+                                sqlite3_column_bytes(stmt, 4));
+        const std::int64_t keyValues[] = {sqlite3_column_int64(stmt, 2),
+                                          sqlite3_column_int64(stmt, 3)};
+        out.push_back(m_images.examine(sqlite3_column_int64(stmt, 0), stored, keyValues));
+    }
+    const FileStatus s = rc == SQLITE_DONE ? FileStatus::Ok : failure(rc);
+    sqlite3_reset(stmt);
+    return s;
+}
+
 FileStatus SqliteRecordFile::readPosition(std::int64_t position, StoredRecord& out) {
     sqlite3_stmt* stmt = statement(m_sql.readPosition());
     if (!stmt)

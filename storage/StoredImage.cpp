@@ -40,6 +40,33 @@ std::optional<QByteArray> StoredImage::open(std::int64_t position, const QByteAr
     return image;
 }
 
+ExaminedRecord StoredImage::examine(std::int64_t position, const QByteArray& stored,
+                                    const std::int64_t* keyValues) const {
+    ExaminedRecord out;
+    out.position = position;
+    for (int k = 0; k < int(m_layout.keys.size()); ++k)
+        out.filedKeys[k] = keyValues[k];
+    QByteArray image = stored;
+    if (m_cipher) {
+        out.nonce = stored.left(RecordCipher::kNonceSize);
+        auto plain = m_cipher->open(m_layout.label, position, stored);
+        if (!plain) {
+            out.verdict = ExaminedRecord::Verdict::SealBroken;
+            return out;
+        }
+        image = std::move(*plain);
+    }
+    out.image = image;
+    if (image.size() != m_layout.size) {
+        out.verdict = ExaminedRecord::Verdict::WrongSize;
+        return out;
+    }
+    for (int k = 0; k < int(m_layout.keys.size()); ++k)
+        if (keyValue(k, image) != keyValues[k])
+            out.verdict = ExaminedRecord::Verdict::KeyMismatch;
+    return out;
+}
+
 bool StoredImage::setKeyValue(std::vector<StoredRecord>& records, int key,
                               std::int64_t value) const {
     const Field& field = *m_layout.keys[key].component;

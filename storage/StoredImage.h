@@ -29,6 +29,10 @@ class StoredImage {
     std::optional<QByteArray> open(std::int64_t position, const QByteArray& stored,
                                    const std::int64_t* keyValues, QString& error) const;
 
+    // What opening the image stored at `position` with the key columns `keyValues` finds.
+    ExaminedRecord examine(std::int64_t position, const QByteArray& stored,
+                           const std::int64_t* keyValues) const;
+
     // Gives every image the value `value` in key `key`'s field; false when it does not fit.
     bool setKeyValue(std::vector<StoredRecord>& records, int key, std::int64_t value) const;
 

@@ -72,6 +72,7 @@ class DataIntegrityTest : public QObject {
     void killedRestoreLeavesOneWholeBook();
     void exportDuringRestoresIsOneBook();
     void exportStepsOverDamagedRecord();
+    void verifyNamesEveryRecordThatCannotBeTrusted();
     void bookMovesIntoTheStoreAndBack();
 
   private:
@@ -285,6 +286,61 @@ void DataIntegrityTest::exportStepsOverDamagedRecord() {
         r.err.startsWith("tarvi: " + place.toUtf8() + ": the record at position 3 cannot be read"),
         r.err.constData());
     QCOMPARE(r.err.count('\n'), 1);
+}
+
+void DataIntegrityTest::verifyNamesEveryRecordThatCannotBeTrusted() {
+    // Senders 1 and 2 (OTKOGO 1, 2); recipients 1-3 of sender 1 (KOMU 1-3), 1-5 of sender 2
+    // (KOMU 4-8) and one of a sender the book does not hold (KOMU 9).
+    QVERIFY(writeBytes(path("book.jsonl"), backup(1, "A", 3) + backup(2, "B", 5) +
+                                               R"({"file":"KOMU","KOM:IDOTKOGO":3,"KOM:ID":1})" +
+                                               "\n"));
+    QCOMPARE(restore(m_data, path("book.jsonl")).status, 0);
+    TarviRun r = runTarvi(dataVerb("verify", m_data));
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.out.endsWith("position 9 is filed under sender 3, which the book does not hold\n"
+                            "11 records checked, 1 cannot be trusted\n"),
+             r.out.constData());
+
+    const QString komu = QStringLiteral("KOMU");
+    const QString otkogo = QStringLiteral("OTKOGO");
+    // Moved to sender 2 in the clear column: sender 1's lists no longer show it.
+    QVERIFY(m_store->setKeyColumn(komu, 2, 0, 2));
+    QByteArray altered = m_store->image(komu, 5);
+    altered[altered.size() / 2] = char(altered[altered.size() / 2] ^ 0x55);
+    QVERIFY(m_store->setImage(komu, 5, altered));
+    QVERIFY(m_store->setImage(komu, 7, m_store->image(komu, 6)));
+    QVERIFY(m_store->setImage(otkogo, 2, m_store->image(komu, 1)));
+
+    r = runTarvi(dataVerb("verify", m_data));
+    QCOMPARE(r.status, 2);
+    const auto place = [&](const char* file) {
+        return m_store->onServer()
+                   ? (QString::fromLatin1(file).toLower() + QStringLiteral(" on ") +
+                      m_store->address().url())
+                         .toUtf8()
+                   : QDir(m_store->directory())
+                         .filePath(QString::fromLatin1(file) + QStringLiteral(".DAT"))
+                         .toUtf8();
+    };
+    const QByteArray expected =
+        place("OTKOGO") + ": the record at position 2 does not open: a copy of the record at " +
+        place("KOMU") + " position 1\n" + place("KOMU") +
+        ": the record at position 2 was moved to another sender: sealed as recipient 2 of "
+        "sender 1, filed as recipient 2 of sender 2\n" +
+        place("KOMU") +
+        ": the record at position 5 does not open: altered, or copied in from another book\n" +
+        place("KOMU") + ": the record at position 7 does not open: a copy of the record at " +
+        place("KOMU") + " position 6\n" + place("KOMU") +
+        ": the record at position 9 is filed under sender 3, which the book does not hold\n"
+        "11 records checked, 5 cannot be trusted\n";
+    QCOMPARE(r.out, expected);
+
+    // The book made whole again is sound, and says so.
+    QVERIFY(writeBytes(path("a.jsonl"), backup(1, "A", 3)));
+    QCOMPARE(restore(m_data, path("a.jsonl")).status, 0);
+    r = runTarvi(dataVerb("verify", m_data));
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, QByteArray("4 records checked, every one sound\n"));
 }
 
 void DataIntegrityTest::bookMovesIntoTheStoreAndBack() {

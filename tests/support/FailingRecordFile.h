@@ -86,6 +86,9 @@ class FailingRecordFile final : public RecordFile {
                              std::vector<StoredRecord>& out) override {
         return injected(FailingCall::Read, [&] { return m_real.readPositions(after, limit, out); });
     }
+    FileStatus examine(std::int64_t after, int limit, std::vector<ExaminedRecord>& out) override {
+        return injected(FailingCall::Read, [&] { return m_real.examine(after, limit, out); });
+    }
     FileStatus readPosition(std::int64_t position, StoredRecord& out) override {
         return injected(FailingCall::Read, [&] { return m_real.readPosition(position, out); });
     }
