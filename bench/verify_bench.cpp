@@ -10,9 +10,9 @@
 #include "storage/DataFiles.h"
 #include "support/BenchStore.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ctime>
@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
         const double checkS = timer.nsecsElapsed() / 1e9;
         const double checkCpu = processorSeconds() - cpu;
 
-        QBuffer out;
+        const long checkRss = peakRssMb();
+        QFile out(QStringLiteral("/dev/null"));
         out.open(QIODevice::WriteOnly);
         QString errors;
         timer.restart();
@@ -83,10 +84,10 @@ int main(int argc, char** argv) {
         const double exportS = timer.nsecsElapsed() / 1e9;
         const double exportCpu = processorSeconds() - cpu;
         std::printf("%s, %d recipients, round %d: verify %.2f s (processor %.2f s), %lld records, "
-                    "%zu found; export %.2f s (processor %.2f s); peak RSS %ld MB\n",
+                    "%zu found, peak RSS %ld MB; export %.2f s (processor %.2f s)\n",
                     onServer ? "server" : "files", recipients, round, checkS, checkCpu,
-                    static_cast<long long>(check.checked()), check.findings().size(), exportS,
-                    exportCpu, peakRssMb());
+                    static_cast<long long>(check.checked()), check.findings().size(), checkRss,
+                    exportS, exportCpu);
     }
     return 0;
 }

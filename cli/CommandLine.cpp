@@ -43,8 +43,10 @@ const char kUsage[] =
     "Verbs:\n"
     "  data export [--dir DIR | --store URL] [--file OTKOGO|KOMU|LAST]\n"
     "        Write the records as JSON Lines to standard output.\n"
-    "  data import [--dir DIR | --store URL] [--replace] FILE|-\n"
-    "        Add the records of a JSON Lines file (or standard input); with --replace,\n"
+    "  data import [--dir DIR | --store URL] [--replace | --renumber] FILE|-\n"
+    "        Add the records of a JSON Lines file (or standard input); a number the book\n"
+    "        already holds refuses it (exit status 2), unless --renumber gives the records\n"
+    "        new numbers, recipients following their sender's; with --replace,\n"
     "        every file named in the input holds exactly its records afterwards.\n"
     "  data find [--dir DIR | --store URL] TEXT\n"
     "        Write every sender and recipient holding TEXT (part of a name, an address line,\n"
@@ -87,7 +89,8 @@ const char kUsage[] =
     "  0   done (data find: something matched)\n"
     "  1   the data or a file could not be read or written, or a record could not be read;\n"
     "      data find: nothing matched\n"
-    "  2   data import: the input refused (a bad line, a backup cut short), nothing written;\n"
+    "  2   data import: the input refused (a bad line, a backup cut short, a number the\n"
+    "      book already holds), nothing written;\n"
     "      data load-table: the table refused (damaged, empty, a flagged row), nothing\n"
     "      written; data find: the data or a record could not be read; data verify: a\n"
     "      record that cannot be trusted\n"
@@ -111,6 +114,7 @@ struct Options {
     QString store;
     QStringList files;
     bool replace = false;
+    bool renumber = false;
     QString encoding, delimiter, map;
     bool skipBad = false;
     QString sender, recipient, recipients, pdf;
@@ -158,6 +162,8 @@ Options parseOptions(const QStringList& args, int from) {
             o.files << value();
         else if (a == QStringLiteral("--replace"))
             o.replace = true;
+        else if (a == QStringLiteral("--renumber"))
+            o.renumber = true;
         else if (a == QStringLiteral("--sender"))
             o.sender = value();
         else if (a == QStringLiteral("--recipient"))
@@ -258,9 +264,9 @@ int runLoadTable(const Options& o) {
     if (o.positional.size() != 1)
         return usageError(
             QStringLiteral("data load-table takes one FILE (or - for standard input)"));
-    if (o.replace || !o.files.isEmpty() || !o.recipient.isEmpty() || !o.recipients.isEmpty() ||
-        !o.pdf.isEmpty() || o.all || !o.number.isEmpty() || !o.date.isEmpty() ||
-        !o.payment.isEmpty())
+    if (o.replace || o.renumber || !o.files.isEmpty() || !o.recipient.isEmpty() ||
+        !o.recipients.isEmpty() || !o.pdf.isEmpty() || o.all || !o.number.isEmpty() ||
+        !o.date.isEmpty() || !o.payment.isEmpty())
         return usageError(QStringLiteral("unexpected arguments for data load-table"));
     if (const auto refused = refuseUnreadableFolder(o))
         return *refused;
@@ -303,7 +309,7 @@ int runData(const QStringList& args) {
     QString errors;
     int status;
     if (args[2] == QStringLiteral("export")) {
-        if (!o.positional.isEmpty() || o.replace)
+        if (!o.positional.isEmpty() || o.replace || o.renumber)
             return usageError(
                 QStringLiteral("data export takes only --dir or --store, and --file"));
         for (const QString& label : o.files)
@@ -321,9 +327,13 @@ int runData(const QStringList& args) {
         if (o.positional.size() != 1 || !o.files.isEmpty())
             return usageError(
                 QStringLiteral("data import takes one FILE (or - for standard input)"));
-        status = datatransfer::importRecords(storeOf(o), o.positional.front(), {o.replace}, errors);
+        if (o.replace && o.renumber)
+            return usageError(QStringLiteral("--renumber adds to the book; --replace restores a "
+                                             "backup with its own numbers: give one"));
+        status = datatransfer::importRecords(storeOf(o), o.positional.front(),
+                                             {o.replace, o.renumber}, errors);
     } else if (args[2] == QStringLiteral("find")) {
-        if (o.positional.size() != 1 || o.replace || !o.files.isEmpty())
+        if (o.positional.size() != 1 || o.replace || o.renumber || !o.files.isEmpty())
             return usageError(QStringLiteral("data find takes one TEXT"));
         if (o.positional.front().trimmed().isEmpty())
             return usageError(QStringLiteral("data find needs a TEXT to look for"));
@@ -335,7 +345,7 @@ int runData(const QStringList& args) {
             status = 2;
         }
     } else if (args[2] == QStringLiteral("verify")) {
-        if (!o.positional.isEmpty() || o.replace || !o.files.isEmpty())
+        if (!o.positional.isEmpty() || o.replace || o.renumber || !o.files.isEmpty())
             return usageError(QStringLiteral("data verify takes only --dir or --store"));
         QFile out;
         out.open(stdout, QIODevice::WriteOnly);
@@ -497,8 +507,8 @@ int runPrint(const QStringList& args) {
         return usageError(QStringLiteral("--sender needs a record number"));
     if (o.pdf.isEmpty() == !o.check)
         return usageError(QStringLiteral("give either --pdf FILE or --check"));
-    if (!o.positional.isEmpty() || o.replace || !o.files.isEmpty() || !o.encoding.isEmpty() ||
-        !o.delimiter.isEmpty() || !o.map.isEmpty() || o.skipBad)
+    if (!o.positional.isEmpty() || o.replace || o.renumber || !o.files.isEmpty() ||
+        !o.encoding.isEmpty() || !o.delimiter.isEmpty() || !o.map.isEmpty() || o.skipBad)
         return usageError(QStringLiteral("unexpected arguments for print"));
     if (!lists && (!o.number.isEmpty() || !o.date.isEmpty() || !o.payment.isEmpty()))
         return usageError(QStringLiteral("--number, --date and --payment belong to list103"));

@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -128,6 +129,87 @@ bool exportFile(FileAccess& access, QIODevice& out, QStringList& errors, bool& d
     }
 }
 
+// What a record is called in messages: "sender 3", "recipient 5", "layout 2".
+QString numbered(const RecordLayout& layout, std::int64_t number) {
+    const char* what = &layout == &otkogoLayout() ? "sender"
+                       : &layout == &komuLayout() ? "recipient"
+                                                  : "layout";
+    return QStringLiteral("%1 %2").arg(QLatin1String(what), QString::number(number));
+}
+
+std::int64_t numberOf(const Record& record) {
+    const int key = automaticKey(record.layout());
+    return record.number(*record.layout().keys[key].component);
+}
+
+// The lowest and the highest number a file holds: outside them no number of an input can be
+// taken, so that adding new records to a large book costs no look-up each. Empty when the
+// file holds none.
+std::optional<std::pair<std::int64_t, std::int64_t>> numberRange(FileAccess& access) {
+    const int key = automaticKey(access.layout());
+    KeyPoint lowest;
+    if (access.file().nextKeyPoint(key, std::nullopt, lowest) != FileStatus::Ok)
+        return std::nullopt;
+    std::vector<StoredRecord> highest;
+    if (access.file().readKey(key, std::nullopt, Direction::Backward, 1, highest) !=
+            FileStatus::Ok ||
+        highest.empty())
+        return std::pair{lowest.value, std::numeric_limits<std::int64_t>::max()};
+    Record record(access.layout());
+    record.setImage(highest.front().image);
+    return std::pair{lowest.value, numberOf(record)};
+}
+
+// Refuses an input whose numbers the book already holds, naming the first ones: added as they
+// stand they would give two records one number, and a print by number would take both. Numbers
+// shared among the input's own records are its own affair, as in a restore. Read inside the
+// write transaction, so that what it finds free stays free. Returns the exit status.
+int refuseTakenNumbers(QFile& input, DataFiles& files, const std::vector<FileAccess*>& written,
+                       QString& errors) {
+    constexpr int kNamed = 5;
+    std::map<const RecordLayout*, std::pair<std::int64_t, std::int64_t>> ranges;
+    for (FileAccess* access : written)
+        if (const auto range = numberRange(*access))
+            ranges.emplace(&access->layout(), *range);
+    if (ranges.empty())
+        return 0;
+    QStringList taken;
+    bool failed = false;
+    forEachRecordLine(input, QStringLiteral("Checking numbers"),
+                      [&](std::int64_t lineNumber, const jsonrecord::Parsed& parsed) {
+                          if (parsed.kind != jsonrecord::Parsed::Kind::Record ||
+                              !parsed.hasNumber || !ranges.count(parsed.layout))
+                              return true;
+                          const std::int64_t number = numberOf(*parsed.record);
+                          const auto [low, high] = ranges.at(parsed.layout);
+                          if (number < low || number > high)
+                              return true;
+                          FileAccess& access = accessFor(files, *parsed.layout);
+                          std::int64_t holders = 0;
+                          if (access.file().countKey(automaticKey(*parsed.layout), number,
+                                                     holders) != FileStatus::Ok) {
+                              errors = fileError(access);
+                              failed = true;
+                              return false;
+                          }
+                          if (holders > 0)
+                              taken << QStringLiteral("%1 (line %2)")
+                                           .arg(numbered(*parsed.layout, number),
+                                                QString::number(lineNumber));
+                          return taken.size() < kNamed;
+                      });
+    if (failed)
+        return 1;
+    if (taken.isEmpty())
+        return 0;
+    errors = QStringLiteral("the book already holds %1%2: nothing imported. --renumber adds the "
+                            "records under new numbers; --replace restores a backup in place of "
+                            "the book")
+                 .arg(taken.join(QStringLiteral(", ")),
+                      taken.size() == kNamed ? QStringLiteral(" and perhaps more") : QString());
+    return 2;
+}
+
 } // namespace
 
 namespace datatransfer {
@@ -217,9 +299,10 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
     std::map<const RecordLayout*, std::int64_t> counts;
     std::int64_t records = 0;
     bool first = true;
-    bool framed = false;                    // the input begins as a backup does
-    std::vector<const RecordLayout*> named; // the files the backup's beginning names
-    std::optional<std::int64_t> endSays;    // what the backup's last line says it holds
+    bool framed = false;                              // the input begins as a backup does
+    std::vector<const RecordLayout*> named;           // the files the backup's beginning names
+    std::optional<std::int64_t> endSays;              // what the backup's last line says it holds
+    std::map<std::int64_t, std::int64_t> senderLines; // renumbering: each sender's line
     const bool good = forEachRecordLine(
         input, QStringLiteral("Checking"),
         [&](std::int64_t lineNumber, const jsonrecord::Parsed& parsed) {
@@ -247,6 +330,14 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
                 std::find(named.begin(), named.end(), parsed.layout) == named.end())
                 return refuse(QStringLiteral("a %1 record in a backup that does not name that file")
                                   .arg(parsed.layout->label));
+            if (options.renumber && parsed.layout == &otkogoLayout() && parsed.hasNumber) {
+                const auto [at, fresh] = senderLines.emplace(numberOf(*parsed.record), lineNumber);
+                if (!fresh)
+                    return refuse(
+                        QStringLiteral("sender %1 is on line %2 too: renumbered, its "
+                                       "recipients could follow either")
+                            .arg(QString::number(at->first), QString::number(at->second)));
+            }
             ++counts[parsed.layout];
             ++records;
             return true;
@@ -295,6 +386,13 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
         errors = fileError(*written.front());
         return 1;
     }
+    if (!options.replace && !options.renumber) {
+        const int status = refuseTakenNumbers(input, files, written, errors);
+        if (status != 0) {
+            transaction.rollback();
+            return status;
+        }
+    }
     if (options.replace) {
         for (FileAccess* access : written) {
             if (access->file().removeAll() != FileStatus::Ok) {
@@ -305,29 +403,47 @@ int importRecords(const StoreAddress& store, const QString& inputPath, const Imp
         }
     }
 
-    // Second pass: add the records.
-    const bool added = forEachRecordLine(
-        input, QStringLiteral("Importing"),
-        [&](std::int64_t lineNumber, const jsonrecord::Parsed& parsed) {
-            if (parsed.kind != Kind::Record)
-                return true;
-            if (!parsed.error.isEmpty() || !parsed.record) {
-                errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(parsed.error);
-                return false;
-            }
-            FileAccess& access = accessFor(files, *parsed.layout);
-            StoredRecord stored;
-            const FileStatus s = parsed.hasNumber
-                                     ? access.file().add(parsed.record->image(), stored)
-                                     : access.file().addNumbered(automaticKey(*parsed.layout),
-                                                                 parsed.record->image(), stored);
-            // A lost connection is no fault of the line that was on its way.
-            if (s == FileStatus::ConnectionLost)
-                errors = fileError(access);
-            else if (s != FileStatus::Ok)
-                errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(fileError(access));
-            return s == FileStatus::Ok;
-        });
+    // Second pass: add the records. Renumbering, the senders go first, so that their
+    // recipients know their new numbers.
+    std::map<std::int64_t, std::int64_t> newSenders;
+    const auto addRecords = [&](bool senders) {
+        return forEachRecordLine(
+            input, QStringLiteral("Importing"),
+            [&](std::int64_t lineNumber, const jsonrecord::Parsed& parsed) {
+                if (parsed.kind != Kind::Record)
+                    return true;
+                if (!parsed.error.isEmpty() || !parsed.record) {
+                    errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(parsed.error);
+                    return false;
+                }
+                if (options.renumber && (parsed.layout == &otkogoLayout()) != senders)
+                    return true;
+                FileAccess& access = accessFor(files, *parsed.layout);
+                Record record = *parsed.record;
+                if (options.renumber && parsed.layout == &komuLayout()) {
+                    const auto sender = newSenders.find(record.number(kom::IDOTKOGO));
+                    if (sender != newSenders.end())
+                        record.setNumber(kom::IDOTKOGO, sender->second);
+                }
+                StoredRecord stored;
+                const FileStatus s = parsed.hasNumber && !options.renumber
+                                         ? access.file().add(record.image(), stored)
+                                         : access.file().addNumbered(automaticKey(*parsed.layout),
+                                                                     record.image(), stored);
+                if (s == FileStatus::Ok && senders && parsed.hasNumber) {
+                    Record added(otkogoLayout());
+                    added.setImage(stored.image);
+                    newSenders[numberOf(record)] = numberOf(added);
+                }
+                // A lost connection is no fault of the line that was on its way.
+                if (s == FileStatus::ConnectionLost)
+                    errors = fileError(access);
+                else if (s != FileStatus::Ok)
+                    errors = QStringLiteral("line %1: %2").arg(lineNumber).arg(fileError(access));
+                return s == FileStatus::Ok;
+            });
+    };
+    const bool added = options.renumber ? addRecords(true) && addRecords(false) : addRecords(false);
     if (!added) {
         transaction.rollback();
         return 1;

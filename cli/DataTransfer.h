@@ -19,11 +19,15 @@ int exportRecords(const StoreAddress& store, const QStringList& labels, QIODevic
 
 struct ImportOptions {
     bool replace = false; // empty every file named in the input first
+    // Give every record a new number from the automatic numbering, its recipients following a
+    // sender's new one, instead of refusing numbers the book already holds.
+    bool renumber = false;
 };
 
 // Reads the whole input (a file, a pipe or "-" for standard input) once, checks all of it,
 // then adds (or, replacing, restores) its records in one transaction across every file it
-// writes: a bad line, or a failure while writing, leaves every file as it was.
+// writes: a bad line, or a failure while writing, leaves every file as it was. Adding, a number
+// the book already holds refuses the input (status 2), unless the options renumber it.
 int importRecords(const StoreAddress& store, const QString& inputPath, const ImportOptions& options,
                   QString& errors);
 

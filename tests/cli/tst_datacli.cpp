@@ -74,6 +74,9 @@ class DataCommandLineTest : public QObject {
     void readerToldNothingOfWriting();
     void missingNumberTaken_data();
     void missingNumberTaken();
+    void numbersTheBookHoldsRefused_data();
+    void numbersTheBookHoldsRefused();
+    void renumberedRecipientsFollowTheirSender();
     void replaceEmptiesOnlyNamedFiles();
     void restoreEmptiesTheFilesItNames_data();
     void restoreEmptiesTheFilesItNames();
@@ -401,6 +404,80 @@ void DataCommandLineTest::missingNumberTaken() {
     const TarviRun r = runTarvi(importInto(where(), {path}));
     QVERIFY2(r.status == 0, r.err.constData());
     QCOMPARE(exportedNumbers(where(), file, field), numbers);
+}
+
+void DataCommandLineTest::numbersTheBookHoldsRefused_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<Numbers>("senders"); // afterwards
+    QTest::addColumn<Numbers>("recipients");
+    // The book: senders 1 and 2, recipients 1 and 3, layouts 1 and 2.
+    QTest::newRow("the book's own backup")
+        << QByteArray() << 2
+        << "the book already holds sender 1 (line 2), sender 2 (line 3), recipient 1 (line 4), "
+           "recipient 3 (line 5), layout 1 (line 6) and perhaps more: nothing imported"
+        << Numbers{1, 2} << Numbers{1, 3};
+    QTest::newRow("one taken among new ones")
+        << QByteArray("{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":2,\"KOM:ID\":9}\n"
+                      "{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":2,\"KOM:ID\":3}\n")
+        << 2 << "the book already holds recipient 3 (line 2): nothing imported" << Numbers{1, 2}
+        << Numbers{1, 3};
+    QTest::newRow("a pair within the input, new to the book")
+        << QByteArray("{\"file\":\"OTKOGO\",\"OTK:ID\":7}\n{\"file\":\"OTKOGO\",\"OTK:ID\":7}\n")
+        << 0 << QString() << Numbers{1, 2, 7, 7} << Numbers{1, 3};
+}
+
+// Added as they stand, numbers the book holds would give two records one number, and a print
+// by number would take both.
+void DataCommandLineTest::numbersTheBookHoldsRefused() {
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    QFETCH(Numbers, senders);
+    QFETCH(Numbers, recipients);
+    fill();
+    const QByteArray before = exportAll(where());
+    const TarviRun r =
+        runTarvi(importInto(where(), {QStringLiteral("-")}), input.isEmpty() ? before : input);
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.contains(said.toUtf8()), r.err.constData());
+    if (status != 0)
+        QCOMPARE(exportAll(where()), before);
+    QCOMPARE(exportedNumbers(where(), QStringLiteral("OTKOGO"), QStringLiteral("OTK:ID")), senders);
+    QCOMPARE(exportedNumbers(where(), QStringLiteral("KOMU"), QStringLiteral("KOM:ID")),
+             recipients);
+}
+
+void DataCommandLineTest::renumberedRecipientsFollowTheirSender() {
+    fill();
+    // The recipients come before their senders, and one belongs to a sender the input does
+    // not hold: it stays with the book's sender 2.
+    const QByteArray input = "{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":1,\"KOM:ID\":1}\n"
+                             "{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":2,\"KOM:ID\":3}\n"
+                             "{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":1,\"KOM:ID\":2}\n"
+                             "{\"file\":\"OTKOGO\",\"OTK:ID\":1,\"OTK:OTKOGO1\":\"Тот же\"}\n"
+                             "{\"file\":\"LAST\",\"LAS:ID\":1,\"LAS:NAME\":\"Копия\"}\n";
+    const QStringList renumber{QStringLiteral("--renumber"), QStringLiteral("-")};
+    TarviRun r = runTarvi(importInto(where(), renumber), input);
+    QVERIFY2(r.status == 0, r.err.constData());
+    QCOMPARE(exportedNumbers(where(), QStringLiteral("OTKOGO"), QStringLiteral("OTK:ID")),
+             (Numbers{1, 2, 3}));
+    QCOMPARE(exportedNumbers(where(), QStringLiteral("KOMU"), QStringLiteral("KOM:ID")),
+             (Numbers{1, 3, 4, 5, 6}));
+    QCOMPARE(exportedNumbers(where(), QStringLiteral("KOMU"), QStringLiteral("KOM:IDOTKOGO")),
+             (Numbers{1, 1, 3, 2, 3}));
+    QCOMPARE(exportedNumbers(where(), QStringLiteral("LAST"), QStringLiteral("LAS:ID")),
+             (Numbers{1, 2, 3}));
+
+    // Two senders of one number: their recipients could follow either.
+    const QByteArray before = exportAll(where());
+    r = runTarvi(importInto(where(), renumber),
+                 "{\"file\":\"OTKOGO\",\"OTK:ID\":4}\n{\"file\":\"KOMU\",\"KOM:IDOTKOGO\":4}\n"
+                 "{\"file\":\"OTKOGO\",\"OTK:ID\":4}\n");
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("line 3: sender 4 is on line 1 too"), r.err.constData());
+    QCOMPARE(exportAll(where()), before);
 }
 
 void DataCommandLineTest::replaceEmptiesOnlyNamedFiles() {
