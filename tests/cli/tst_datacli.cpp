@@ -15,10 +15,17 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
+#include <arpa/inet.h>
 #include <csignal>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace tarvi;
 
@@ -72,6 +79,7 @@ class DataCommandLineTest : public QObject {
     void copyPastAFileSizeLimitSaysSo();
     void listsOverAnUnreachableServer();
     void readerToldNothingOfWriting();
+    void silentHostWaitedForOnce();
     void missingNumberTaken_data();
     void missingNumberTaken();
     void numbersTheBookHoldsRefused_data();
@@ -313,6 +321,57 @@ void DataCommandLineTest::readerToldNothingOfWriting() {
         QVERIFY2(!r.err.contains("Access Denied") && !r.err.contains("read-only"),
                  r.err.constData());
     }
+}
+
+// A host that takes connections and never answers, first in an address of two, costs one wait
+// in a verb, not one for every connection the verb makes.
+void DataCommandLineTest::silentHostWaitedForOnce() {
+    if (!m_store->onServer())
+        QSKIP("an address of several hosts is the server's");
+    fill();
+    // Listening, never accepting: the system completes each connection and the host is silent.
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    QVERIFY(silent >= 0);
+    const auto closeSilent = qScopeGuard([&] { ::close(silent); });
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    QVERIFY(::bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0);
+    QVERIFY(::listen(silent, 64) == 0);
+    QVERIFY(::getsockname(silent, reinterpret_cast<sockaddr*>(&at), &length) == 0);
+
+    QUrl url(m_store->address().url());
+    QUrlQuery query(url);
+    const QString socketFolder = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+    QVERIFY(!socketFolder.isEmpty());
+    query.removeQueryItem(QStringLiteral("host"));
+    query.addQueryItem(QStringLiteral("host"),
+                       QStringLiteral("127.0.0.1,") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(socketFolder)));
+    query.addQueryItem(QStringLiteral("port"), QStringLiteral("%1,5432").arg(ntohs(at.sin_port)));
+    url.setQuery(query);
+    const QStringList twoHosts{QStringLiteral("--store"), url.toString(QUrl::FullyEncoded)};
+
+    const auto attempts = [&] {
+        int n = 0;
+        for (int fd; (fd = ::accept4(silent, nullptr, nullptr, SOCK_CLOEXEC)) >= 0; ++n)
+            ::close(fd);
+        return n;
+    };
+    const TarviRun exported =
+        runTarvi(QStringList{QStringLiteral("data"), QStringLiteral("export")} + twoHosts);
+    QVERIFY2(exported.status == 0, exported.err.constData());
+    QCOMPARE(exported.out, exportAll(where()));
+    QCOMPARE(attempts(), 1);
+
+    const QString pdf = QDir(dir()).filePath(QStringLiteral("two-hosts.pdf"));
+    const TarviRun printed = runTarvi(
+        QStringList{QStringLiteral("print"), QStringLiteral("envelope"), QStringLiteral("--sender"),
+                    QStringLiteral("1"), QStringLiteral("--all"), QStringLiteral("--pdf"), pdf} +
+        twoHosts);
+    QVERIFY2(printed.status == 0, printed.err.constData());
+    QCOMPARE(attempts(), 1);
 }
 
 void DataCommandLineTest::backupCutShortRefused_data() {
