@@ -80,9 +80,11 @@ void TestPrintSafety::init() {
     m_data = m_dir->filePath(QStringLiteral("data"));
     m_work = m_dir->filePath(QStringLiteral("work"));
     QVERIFY(QDir().mkpath(m_data) && QDir().mkpath(m_work));
-    const TarviRun r = runTarvi({QStringLiteral("data"), QStringLiteral("import"),
-                                 QStringLiteral("--dir"), m_data, QStringLiteral("-")},
-                                kBook);
+    // Restored: the new book's own default layout holds number 1.
+    const TarviRun r =
+        runTarvi({QStringLiteral("data"), QStringLiteral("import"), QStringLiteral("--dir"), m_data,
+                  QStringLiteral("--replace"), QStringLiteral("-")},
+                 kBook);
     QVERIFY2(r.status == 0, r.err.constData());
     QVERIFY(writeBytes(data("vardelo.INI"), "[Browseotkogo]\nXPos=5\n"));
     QVERIFY(writeBytes(QDir(m_work).filePath(QStringLiteral("vardelo.INI")), "[MAIN]\nXPos=1\n"));
