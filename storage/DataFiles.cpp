@@ -15,9 +15,21 @@ DataFiles::DataFiles(const QString& dataDirectory, Reporter& reporter,
     m_lastFile = std::make_unique<FileAccess>(lastLayout(), dataDirectory, reporter, factory);
     m_last = std::make_unique<Relation>(*m_lastFile);
     m_lastFile->setSeed({defaultLayout().image()});
+    // On a server the first station to start makes every table of the book at once, under the
+    // schema owner's grants: a table made later by a station of another role would be out of
+    // reach of the grants the administrator gave, or could not be made at all.
+    if (factory)
+        for (FileAccess* file : {m_otkogoFile.get(), m_komuFile.get(), m_lastFile.get()})
+            file->setOnCreated([this] { createMissingTables(); });
 
     m_otkogo->addChild(*m_komu, otk::ID, keys::KOM_K1);
     m_komu->addParent(*m_otkogo);
+}
+
+void DataFiles::createMissingTables() {
+    // A table that cannot be made here is made, or its failure said, when it is first opened.
+    for (FileAccess* file : {m_otkogoFile.get(), m_komuFile.get(), m_lastFile.get()})
+        file->createIfMissing();
 }
 
 void DataFiles::forReadingOnly() {

@@ -32,6 +32,8 @@ class DataFiles {
     Relation& lastRelation() { return *m_last; }
 
   private:
+    void createMissingTables();
+
     QString m_directory;
     std::unique_ptr<FileAccess> m_otkogoFile;
     std::unique_ptr<Relation> m_otkogo;

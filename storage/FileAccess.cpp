@@ -74,6 +74,8 @@ bool FileAccess::openNow() {
                 report(12);
                 return false;
             }
+            if (m_onCreated)
+                m_onCreated();
             break;
         case FileStatus::AccessDenied:
             if (!m_readingOnly)
@@ -96,6 +98,18 @@ bool FileAccess::openNow() {
     }
     report(26);
     return false;
+}
+
+bool FileAccess::createIfMissing() {
+    switch (m_file->exists()) {
+    case FileStatus::Ok:
+        return true;
+    case FileStatus::NotFound:
+        // Another station may make it at the same moment: then it is there all the same.
+        return m_file->create(m_seed) == FileStatus::Ok || m_file->exists() == FileStatus::Ok;
+    default:
+        return false;
+    }
 }
 
 bool FileAccess::usable() {

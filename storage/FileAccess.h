@@ -33,6 +33,10 @@ class FileAccess {
 
     // Records written to a file created because it was missing.
     void setSeed(std::vector<QByteArray> images) { m_seed = std::move(images); }
+    // Runs after this access created its missing file.
+    void setOnCreated(std::function<void()> created) { m_onCreated = std::move(created); }
+    // Creates the file, with its seed, when it is missing; whether it is there afterwards.
+    bool createIfMissing();
 
     // The record buffer, and the stored record it was read as (position 0: none).
     Record& buffer() { return m_buffer; }
@@ -114,6 +118,7 @@ class FileAccess {
     Reporter& m_reporter;
     std::unique_ptr<RecordFile> m_file;
     std::vector<QByteArray> m_seed;
+    std::function<void()> m_onCreated;
     Record m_buffer;
     StoredRecord m_current;
     int m_openCount = 0;

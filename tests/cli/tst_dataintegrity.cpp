@@ -40,8 +40,11 @@ TarviRun restore(const QStringList& where, const QString& input, const TarviOpti
     return runTarvi(dataVerb("import", where, {QStringLiteral("--replace"), input}), {}, options);
 }
 
+// The senders and recipients: a book on a server has its layouts from its start.
 QByteArray exported(const QStringList& where) {
-    const TarviRun r = runTarvi(dataVerb("export", where));
+    const TarviRun r = runTarvi(dataVerb("export", where,
+                                         {QStringLiteral("--file"), QStringLiteral("OTKOGO"),
+                                          QStringLiteral("--file"), QStringLiteral("KOMU")}));
     return r.status == 0 ? r.out : "export failed: " + r.err;
 }
 
@@ -269,7 +272,9 @@ void DataIntegrityTest::exportStepsOverDamagedRecord() {
         image[image.size() / 2] = char(image[image.size() / 2] ^ 0x55);
         QVERIFY(m_store->setImage(komu, 3, image));
     }
-    const TarviRun r = runTarvi(dataVerb("export", m_data));
+    const TarviRun r = runTarvi(dataVerb("export", m_data,
+                                         {QStringLiteral("--file"), QStringLiteral("OTKOGO"),
+                                          QStringLiteral("--file"), QStringLiteral("KOMU")}));
     QCOMPARE(r.status, 1);
     QByteArray expected;
     // The damaged record left out, and the backup says so in its count.
@@ -291,9 +296,12 @@ void DataIntegrityTest::exportStepsOverDamagedRecord() {
 void DataIntegrityTest::verifyNamesEveryRecordThatCannotBeTrusted() {
     // Senders 1 and 2 (OTKOGO 1, 2); recipients 1-3 of sender 1 (KOMU 1-3), 1-5 of sender 2
     // (KOMU 4-8) and one of a sender the book does not hold (KOMU 9).
-    QVERIFY(writeBytes(path("book.jsonl"), backup(1, "A", 3) + backup(2, "B", 5) +
-                                               R"({"file":"KOMU","KOM:IDOTKOGO":3,"KOM:ID":1})" +
-                                               "\n"));
+    // Named whole, so that no layout stays in either store.
+    QVERIFY(writeBytes(path("book.jsonl"),
+                       QByteArray(R"({"backup":"begin","files":["OTKOGO","KOMU","LAST"]})") + "\n" +
+                           backup(1, "A", 3) + backup(2, "B", 5) +
+                           R"({"file":"KOMU","KOM:IDOTKOGO":3,"KOM:ID":1})" + "\n" +
+                           R"({"backup":"end","records":11})" + "\n"));
     QCOMPARE(restore(m_data, path("book.jsonl")).status, 0);
     TarviRun r = runTarvi(dataVerb("verify", m_data));
     QCOMPARE(r.status, 2);
