@@ -6,6 +6,7 @@
 #include "storage/DayNumber.h"
 #include "storage/Schema.h"
 
+#include <QSet>
 #include <functional>
 
 namespace tarvi::batchwrite {
@@ -76,6 +77,33 @@ Outcome rewriteAll(
     return outcome;
 }
 
+// The first identifier of `ids` that a recipient of the file holds, with that recipient: read
+// inside the write transaction, so that no other station can take one meanwhile.
+FileStatus firstHeld(RecordFile& komu, const QStringList& ids, QString& id, RecipientKey& holder) {
+    constexpr int kPage = 2000;
+    const QSet<QString> wanted(ids.begin(), ids.end());
+    Record r(komuLayout());
+    std::int64_t after = 0;
+    for (;;) {
+        std::vector<StoredRecord> rows;
+        const FileStatus s = komu.readPositions(after, kPage, rows);
+        if (s != FileStatus::Ok)
+            return s;
+        for (const StoredRecord& row : rows) {
+            r.setImage(row.image);
+            const QString held = r.text(kom::IDENTIF).trimmed();
+            if (!held.isEmpty() && wanted.contains(held)) {
+                id = held;
+                holder = {r.number(kom::IDOTKOGO), r.number(kom::ID)};
+                return FileStatus::Ok;
+            }
+        }
+        if (int(rows.size()) < kPage)
+            return FileStatus::NotFound;
+        after = rows.back().position;
+    }
+}
+
 } // namespace
 
 Outcome assignIdentifiers(DataFiles& files, const std::vector<RecipientKey>& keys,
@@ -93,6 +121,21 @@ Outcome assignIdentifiers(DataFiles& files, const std::vector<RecipientKey>& key
             fault = range.fault;
             if (!range.error.isEmpty())
                 return range.error;
+            // Two recipients of one identifier would both be handed in under it.
+            QString held;
+            RecipientKey holder;
+            RecordFile& komu = files.komu().file();
+            switch (firstHeld(komu, range.ids, held, holder)) {
+            case FileStatus::NotFound:
+                break;
+            case FileStatus::Ok:
+                return QStringLiteral("Идентификатор %1 уже присвоен получателю %2 отправителя "
+                                      "%3: ничего не присвоено. Начните с другого.")
+                    .arg(held, QString::number(holder.recipient), QString::number(holder.sender));
+            default:
+                return QStringLiteral("Не удалось проверить, свободны ли идентификаторы: %1")
+                    .arg(komu.errorText());
+            }
             for (std::size_t i = 0; i < changed.size(); ++i) {
                 record.setImage(changed[i]->stored.image);
                 record.setText(kom::IDENTIF, range.ids[qsizetype(i)]);

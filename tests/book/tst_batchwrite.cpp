@@ -45,14 +45,16 @@ void TestBatchWrite::init() {
     komu.open();
     QVERIFY(addSender(otkogo, 1, QStringLiteral("Первый")));
     QVERIFY(addSender(otkogo, 2, QStringLiteral("Второй")));
-    // Recipient 2 of sender 1 has its identifier already; sender 2 shares the number 1.
-    for (const auto& [sender, id] : {std::pair{1, 1}, {1, 2}, {1, 3}, {2, 1}}) {
+    // Recipient 2 of sender 1 has its identifier already; sender 2 shares the number 1, and
+    // its recipient 2, outside every batch here, holds the identifier after the first range.
+    for (const auto& [sender, id] : {std::pair{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}}) {
         komu.buffer().clear();
         komu.buffer().setNumber(kom::IDOTKOGO, sender);
         komu.buffer().setNumber(kom::ID, id);
         komu.buffer().setText(kom::KOMU1, QStringLiteral("Получатель"));
         if (id == 2)
-            komu.buffer().setText(kom::IDENTIF, QStringLiteral("61400012345678"));
+            komu.buffer().setText(kom::IDENTIF, sender == 1 ? QStringLiteral("61400012345678")
+                                                            : QStringLiteral("RA473124850RU"));
         QVERIFY(komu.add());
     }
     otkogo.close();
@@ -93,7 +95,8 @@ void TestBatchWrite::identifiersInBatchOrder() {
     QCOMPARE(
         recipients(),
         (QStringList{QStringLiteral("1/1 RA473124829RU "), QStringLiteral("1/2 61400012345678 "),
-                     QStringLiteral("1/3 RA473124832RU "), QStringLiteral("2/1 RA473124846RU ")}));
+                     QStringLiteral("1/3 RA473124832RU "), QStringLiteral("2/1 RA473124846RU "),
+                     QStringLiteral("2/2 RA473124850RU ")}));
 }
 
 void TestBatchWrite::identifiersAllOrNone_data() {
@@ -104,6 +107,9 @@ void TestBatchWrite::identifiersAllOrNone_data() {
         << QStringLiteral("RA999999987RU") << 0 << QStringLiteral("хватит на 2");
     QTest::newRow("domestic") << QStringLiteral("61400012345678") << 0
                               << QStringLiteral("с ярлыков");
+    QTest::newRow("an identifier of the range held in the book")
+        << QStringLiteral("RA473124832RU") << 0
+        << QStringLiteral("Идентификатор RA473124850RU уже присвоен получателю 2 отправителя 2");
     QTest::newRow("the second write fails")
         << QStringLiteral("RA473124829RU") << 2 << QStringLiteral("disk is full");
 }
@@ -132,7 +138,8 @@ void TestBatchWrite::sentDateAndMissingRecipient() {
     QCOMPARE(outcome.missing.front(), (RecipientKey{1, 9}));
     QCOMPARE(recipients(),
              (QStringList{QStringLiteral("1/1  14.12.2026"), QStringLiteral("1/2 61400012345678 "),
-                          QStringLiteral("1/3  "), QStringLiteral("2/1  14.12.2026")}));
+                          QStringLiteral("1/3  "), QStringLiteral("2/1  14.12.2026"),
+                          QStringLiteral("2/2 RA473124850RU ")}));
 }
 
 QTEST_GUILESS_MAIN(TestBatchWrite)
