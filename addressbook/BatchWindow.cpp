@@ -253,7 +253,6 @@ void BatchWindow::printLists(int number, const QDate& date, int payment) {
         for (int copy = 1; copy <= 2; ++copy)
             for (Page& page : mailinglist::pages(list, copy))
                 pages.push_back(std::move(page));
-    m_listDate = date;
     m_running = true;
     updateButtons();
     ReportDefinition definition{QStringLiteral("Spisok103"),
@@ -270,12 +269,16 @@ void BatchWindow::printLists(int number, const QDate& date, int payment) {
                         lists.size() == 1 ? lists.front().heading.senderName : QString(), date);
     DetachedReportRun::start(
         std::move(definition), runContext(), m_workspace.mdi(), m_workspace.settings(),
-        [window = QPointer(this), &pages, missing = result.missing, name](ReportRun& run) {
+        [window = QPointer(this), &pages, missing = result.missing, name, date](ReportRun& run) {
             run.setPages(std::move(pages));
             run.setProposedName(name);
-            run.setOutcome([window, missing](bool printed, const std::vector<RecipientKey>&) {
-                if (window)
-                    window->runFinished(printed, missing);
+            run.setOutcome([window, missing, date](bool printed, const std::vector<RecipientKey>&) {
+                if (!window)
+                    return;
+                // The date sent is the one on a list handed in: printed or saved, not previewed.
+                if (printed)
+                    window->m_listDate = date;
+                window->runFinished(printed, missing);
             });
         });
 }

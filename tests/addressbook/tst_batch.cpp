@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -63,6 +64,7 @@ class TestBatch : public QObject {
     void sentAsksOnceNamingCountAndDate_data();
     void sentAsksOnceNamingCountAndDate();
     void newIdentifiersUnprintTheBatch();
+    void sentDateComesOnlyFromAPrintedList();
     void listsNamedBySenderNumberAndDate();
     void longNoteWrapsInTheWindow();
     void recipientDeletedBeforeThePrintIsNamed();
@@ -344,6 +346,35 @@ void TestBatch::newIdentifiersUnprintTheBatch() {
     globals().batch.setPrinted();
     QVERIFY(!window->assignIdentifiers(QStringLiteral("RA473124828RU")).written);
     QVERIFY(globals().batch.printed());
+}
+
+void TestBatch::sentDateComesOnlyFromAPrintedList() {
+    globals().batch.mark({{m_first, 1}, {m_first, 2}});
+    ScriptedReporter* reporter = nullptr;
+    auto* window = m_bench->start<BatchWindow>(&reporter);
+    const QDate ahead = QDate::currentDate().addDays(3);
+    // The date the question names, answered "No".
+    const auto askedDate = [&] {
+        globals().batch.setPrinted();
+        window->refresh();
+        reporter->log.clear();
+        reporter->answers = {false};
+        window->control<QPushButton>(QStringLiteral("?SENT")).click();
+        static const QRegularExpression date(QStringLiteral(R"(\d\d\.\d\d\.\d{4})"));
+        return reporter->log.isEmpty() ? QString()
+                                       : date.match(reporter->log.front().text).captured();
+    };
+    for (const bool printed : {false, true}) {
+        window->printLists(1, ahead, 0);
+        PreviewWindow* preview = nullptr;
+        QTRY_VERIFY((preview = m_bench->mdi->findChild<PreviewWindow*>()));
+        if (printed)
+            emit preview->printed();
+        preview->parentWidget()->close();
+        QTRY_VERIFY(!m_bench->mdi->findChild<PreviewWindow*>());
+        QCOMPARE(askedDate(),
+                 (printed ? ahead : QDate::currentDate()).toString(QStringLiteral("dd.MM.yyyy")));
+    }
 }
 
 void TestBatch::listsNamedBySenderNumberAndDate() {
