@@ -56,21 +56,21 @@ std::vector<ControlSpec> batchControls() {
          .kind = K::Prompt,
          .at = {160, 217, 354, 27},
          .foreground = QColor(176, 0, 0)},
-        button("?ENVELOPES", {6, 246, 124, 14}, "Печатать конверты"),
-        button("?FRONTS", {134, 246, 124, 14}, "Извещения: лицевая"),
-        button("?BACKS", {262, 246, 124, 14}, "Извещения: оборот"),
-        button("?LIST103", {390, 246, 124, 14}, "Список ф. 103…"),
+        button("?ENVELOPES", {6, 246, 100, 14}, "Печатать конверты"),
+        button("?FRONTS", {110, 246, 142, 14}, "Уведомления: лицевая сторона"),
+        button("?BACKS", {256, 246, 152, 14}, "Уведомления: оборотная сторона"),
+        button("?LIST103", {412, 246, 102, 14}, "Список ф. 103…"),
         button("?IDENTIFY", {6, 264, 124, 14}, "Присвоить идентификаторы…"),
         button("?SENT", {134, 264, 124, 14}, "Отметить как отправленные"),
-        button("?REMOVE", {262, 264, 124, 14}, "Убрать из пачки"),
-        button("?CLEAR", {390, 264, 124, 14}, "Очистить пачку"),
+        button("?REMOVE", {262, 264, 124, 14}, "Убрать из партии"),
+        button("?CLEAR", {390, 264, 124, 14}, "Очистить партию"),
     };
 }
 
 // "1 письмо", "3 письма", "5 писем".
 QString letters(int count) {
-    return QStringLiteral("%1 %2").arg(count).arg(nounAfter(
-        count, QStringLiteral("письмо"), QStringLiteral("письма"), QStringLiteral("писем")));
+    return counted(count, QStringLiteral("письмо"), QStringLiteral("письма"),
+                   QStringLiteral("писем"));
 }
 
 QString named(const RecipientKey& key) {
@@ -83,7 +83,7 @@ BatchWindow::BatchWindow(std::unique_ptr<Context> ctx, Workspace& workspace, QWi
     : ProcedureWindow(std::move(ctx), QStringLiteral("Batch"), true, parent),
       m_workspace(workspace) {
     setObjectName(QStringLiteral("BATCH"));
-    setWindowTitle(QStringLiteral("Пачка заказных писем"));
+    setWindowTitle(QStringLiteral("Партия почтовых отправлений"));
     setDesign(QStringLiteral("printer.ico"), 8, kDesign);
     helpTopic = QStringLiteral("Batch");
     build(batchControls());
@@ -139,7 +139,7 @@ void BatchWindow::refresh() {
     QString error;
     m_rows = readBatchRows(context().files(), globals().batch.keys(), missing, error);
     if (!error.isEmpty())
-        m_note->setText(QStringLiteral("Пачку не прочитать: %1").arg(error));
+        m_note->setText(QStringLiteral("Партию не прочитать: %1").arg(error));
     m_list->setRowCount(int(m_rows.size()));
     std::int64_t sender = -1;
     for (int r = 0; r < int(m_rows.size()); ++r) {
@@ -160,7 +160,7 @@ void BatchWindow::refresh() {
             m_list->setItem(r, c, item);
         }
     }
-    m_count->setText(QStringLiteral("Отправлений в пачке: %1").arg(m_rows.size()));
+    m_count->setText(QStringLiteral("Отправлений в партии: %1").arg(m_rows.size()));
     // Read after the rows are shown: the note unmarks them, which reads the batch again.
     if (!missing.empty())
         noteMissing(missing);
@@ -177,7 +177,7 @@ void BatchWindow::noteMissing(const std::vector<RecipientKey>& missing) {
     QStringList names;
     for (const RecipientKey& key : missing)
         names << named(key);
-    const QString heading = QStringLiteral("Удалены на другом рабочем месте и убраны из пачки: ");
+    const QString heading = QStringLiteral("Удалены на другом рабочем месте и убраны из партии: ");
     QString shown = names.mid(0, qsizetype(kNamed)).join(QStringLiteral(", "));
     if (missing.size() > kNamed)
         shown += QStringLiteral(" и ещё %1").arg(missing.size() - kNamed);
@@ -227,7 +227,7 @@ QString BatchWindow::batchNamed() const {
         return row.key.sender == m_rows.front().key.sender;
     });
     return QStringLiteral("%1, %2").arg(oneSender && !m_rows.empty() ? m_rows.front().sender
-                                                                     : QStringLiteral("пачка"),
+                                                                     : QStringLiteral("партия"),
                                         letters(int(m_rows.size())));
 }
 
@@ -244,8 +244,8 @@ void BatchWindow::printLists(int number, const QDate& date, int payment) {
     const std::vector<mailinglist::List> lists =
         mailinglist::readLists(context().files(), request, result);
     if (result.failed) {
-        context().reporter().report(
-            {0, Message::Kind::Notice, QStringLiteral("Пачка заказных писем"), result.error});
+        context().reporter().report({0, Message::Kind::Notice,
+                                     QStringLiteral("Партия почтовых отправлений"), result.error});
         return;
     }
     std::vector<Page> pages;
@@ -357,14 +357,14 @@ QDate BatchWindow::sentDate() const {
 void BatchWindow::askSent() {
     const QString question =
         QStringLiteral("Отметить %1 отправленными %2?\nДата отправки запишется в карточки "
-                       "получателей, а пачка очистится.")
+                       "получателей, а партия очистится.")
             .arg(letters(int(m_rows.size())), sentDate().toString(QStringLiteral("dd.MM.yyyy")));
     if (!context().reporter().question(
-            {0, Message::Kind::Question, QStringLiteral("Пачка заказных писем"), question}))
+            {0, Message::Kind::Question, QStringLiteral("Партия почтовых отправлений"), question}))
         return;
     if (const QString error = markSent(); !error.isEmpty())
         context().reporter().report(
-            {0, Message::Kind::Notice, QStringLiteral("Пачка заказных писем"), error});
+            {0, Message::Kind::Notice, QStringLiteral("Партия почтовых отправлений"), error});
 }
 
 QString BatchWindow::markSent() {
@@ -375,8 +375,8 @@ QString BatchWindow::markSent() {
         return outcome.error;
     globals().batch.clear();
     m_note->setText(
-        QStringLiteral("Отмечено как отправленные %1: %2")
-            .arg(date.toString(QStringLiteral("dd.MM.yyyy")), QString::number(outcome.changed)));
+        QStringLiteral("Дата отправки %1 записана: %2")
+            .arg(date.toString(QStringLiteral("dd.MM.yyyy")), letters(outcome.changed)));
     return {};
 }
 

@@ -17,8 +17,8 @@ namespace tarvi {
 class BookChanges;
 class Workspace;
 
-// "Пачка заказных писем": the recipients marked for a batch of registered letters, by sender in
-// recipient-number order, with what its pieces and its list of form 103 print; the pieces
+// "Партия почтовых отправлений": the recipients marked for a batch of registered letters, by sender
+// in recipient-number order, with what its pieces and its list of form 103 print; the pieces
 // printed over the whole batch in one run each, identifiers given from a range of labels, and
 // the batch marked as sent.
 class BatchWindow : public ProcedureWindow {

@@ -232,12 +232,12 @@ void FindWindow::markMatch(int row) {
         return;
     const RecipientKey key = m_keys[std::size_t(row)];
     if (key.recipient == 0) {
-        m_status->setText(QStringLiteral("В пачку отмечают получателей, а это отправитель"));
+        m_status->setText(QStringLiteral("В партию отмечают получателей, а это отправитель"));
         return;
     }
     globals().batch.toggle(key);
     m_status->setText(globals().batch.contains(key)
-                          ? QStringLiteral("Отмечен для пачки заказных писем")
+                          ? QStringLiteral("Отмечен для партии почтовых отправлений")
                           : QStringLiteral("Отметка снята"));
 }
 

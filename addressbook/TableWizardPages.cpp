@@ -481,7 +481,7 @@ TableLoadPage::TableLoadPage(std::function<void()> start, std::function<void()> 
         {.name = QStringLiteral("?MARKLOADED"),
          .kind = ControlKind::Button,
          .at = {6, 34, 200, 14},
-         .text = QStringLiteral("Отметить их для пачки заказных писем")},
+         .text = QStringLiteral("Отметить их для партии почтовых отправлений")},
     };
     build(controls, {463, 239});
     m_result = &control<QLabel>(QStringLiteral("?LOADRESULT"));

@@ -1,5 +1,7 @@
 #include "book/PostalId.h"
 
+#include "printing/NumberWords.h"
+
 #include <array>
 
 namespace tarvi::postalid {
@@ -104,10 +106,11 @@ Range consecutive(QStringView first, int count) {
     const int start = first.mid(2, kSerialDigits).toInt();
     if (count > 0 && start > kLastSerial - (count - 1))
         return {{},
-                QStringLiteral("От %1 серийных номеров хватит на %2 отправлений, а их %3.")
-                    .arg(first)
-                    .arg(kLastSerial - start + 1)
-                    .arg(count),
+                QStringLiteral("От %1 серийных номеров хватит на %2, а их %3.")
+                    .arg(first,
+                         counted(kLastSerial - start + 1, QStringLiteral("отправление"),
+                                 QStringLiteral("отправления"), QStringLiteral("отправлений")),
+                         QString::number(count)),
                 2};
     Range range;
     const QStringView service = first.first(2);

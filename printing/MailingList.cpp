@@ -240,16 +240,32 @@ QString paymentName(Payment payment) {
 }
 
 QString kindAndCategory(int kind, int category) {
-    static const char16_t* const kKinds[] = {u"Письма", u"Бандероли", u"Посылки",
-                                             u"Отправления 1 класса"};
+    // As the post names them: "Заказные письма", "Письма с объявленной ценностью".
+    static const char16_t* const kKinds[] = {u"письма", u"бандероли", u"посылки",
+                                             u"письма 1-го класса"};
     static const char16_t* const kCategories[] = {u"заказные", u"с объявленной ценностью",
-                                                  u"обыкновенные"};
-    const QString kindName = kind >= 1 && kind <= 4 ? QString::fromUtf16(kKinds[kind - 1])
-                                                    : QStringLiteral("Вид не указан");
-    const QString categoryName = category >= 1 && category <= 3
-                                     ? QString::fromUtf16(kCategories[category - 1])
-                                     : QStringLiteral("категория не указана");
-    return kindName + QStringLiteral(", ") + categoryName;
+                                                  u"простые"};
+    const auto capitalized = [](QString text) {
+        text[0] = text[0].toUpper();
+        return text;
+    };
+    const bool kindKnown = kind >= 1 && kind <= 4;
+    const bool categoryKnown = category >= 1 && category <= 3;
+    if (!kindKnown || !categoryKnown)
+        return capitalized(kindKnown ? QString::fromUtf16(kKinds[kind - 1])
+                                     : QStringLiteral("вид не указан")) +
+               QStringLiteral(", ") +
+               (categoryKnown ? QString::fromUtf16(kCategories[category - 1])
+                              : QStringLiteral("категория не указана"));
+    const QString kindName = QString::fromUtf16(kKinds[kind - 1]);
+    switch (category) {
+    case 1:
+        return QStringLiteral("Заказные ") + kindName;
+    case 2:
+        return capitalized(kindName) + QStringLiteral(" с объявленной ценностью");
+    default:
+        return QStringLiteral("Простые ") + kindName;
+    }
 }
 
 std::vector<Page> pages(const List& list, int copy) {

@@ -37,6 +37,10 @@ void appendHundreds(QStringList& words, int n, const char16_t* const* units) {
 
 } // namespace
 
+QString counted(int n, const QString& one, const QString& few, const QString& many) {
+    return QString::number(n) + QLatin1Char(' ') + nounAfter(n, one, few, many);
+}
+
 QString nounAfter(int n, const QString& one, const QString& few, const QString& many) {
     const int lastTwo = n % 100;
     const int last = n % 10;

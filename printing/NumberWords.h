@@ -12,4 +12,7 @@ QString countInWords(int count);
 // …, `many` after 0, 5–20, 25–30 … ("письмо", "письма", "писем").
 QString nounAfter(int n, const QString& one, const QString& few, const QString& many);
 
+// The figure and the noun agreeing with it: "1 письмо", "3 письма", "5 писем".
+QString counted(int n, const QString& one, const QString& few, const QString& many);
+
 } // namespace tarvi

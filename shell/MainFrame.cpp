@@ -4,6 +4,7 @@
 #include "addressbook/FindWindow.h"
 #include "addressbook/WorkingBrowse.h"
 #include "book/BookIndex.h"
+#include "printing/NumberWords.h"
 #include "printing/ui/PrinterDialogs.h"
 #include "shell/LaunchTable.h"
 #include "storage/LockWait.h"
@@ -193,7 +194,7 @@ void MainFrame::buildToolbar() {
     layouts->setEnabled(bool(procedures::browseLast().create));
     connect(layouts, &QAction::triggered, this, [this] { start(procedures::browseLast()); });
     QAction* batch = bar->addAction(icons::named(QStringLiteral("printer.ico")),
-                                    QStringLiteral("Пачка заказных писем"));
+                                    QStringLiteral("Партия почтовых отправлений"));
     batch->setObjectName(QStringLiteral("?ButtonBatch"));
     connect(batch, &QAction::triggered, this, &MainFrame::openBatch);
     QAction* help =
@@ -255,7 +256,7 @@ void MainFrame::buildMenus() {
     launcher(letters, QStringLiteral("Настройка печати 210х110"), QString(),
              procedures::browseLast());
     letters->addSeparator();
-    item(letters, QStringLiteral("Пачка заказных писем"),
+    item(letters, QStringLiteral("Партия почтовых отправлений"),
          QStringLiteral("Отмеченные получатели: конверты, извещения и список ф. 103 за один раз"),
          [this] { openBatch(); });
 
@@ -415,10 +416,12 @@ void MainFrame::closeEvent(QCloseEvent* event) {
     const BatchMarks& batch = globals().batch;
     if (!m_closed && !batch.isEmpty() && !batch.printed() &&
         !m_context.reporter().question(
-            {0, Message::Kind::Question, QStringLiteral("Пачка заказных писем"),
-             QStringLiteral("В пачке %1 отмеченных получателей, и она не напечатана. Выйти из "
-                            "программы? Отметки будут потеряны.")
-                 .arg(batch.count())})) {
+            {0, Message::Kind::Question, QStringLiteral("Партия почтовых отправлений"),
+             QStringLiteral("В партии %1, и она не напечатана. Выйти из программы? Отметки "
+                            "будут потеряны.")
+                 .arg(counted(int(batch.count()), QStringLiteral("отмеченный получатель"),
+                              QStringLiteral("отмеченных получателя"),
+                              QStringLiteral("отмеченных получателей")))})) {
         event->ignore();
         return;
     }

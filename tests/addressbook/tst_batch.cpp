@@ -184,7 +184,7 @@ void TestBatch::oneRunOverTheWholeBatch() {
     QCOMPARE(preview->pages().size(), std::size_t(3));
     const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     QCOMPARE(preview->proposedFileName(),
-             QStringLiteral("Конверт — пачка, 3 письма — %1").arg(today));
+             QStringLiteral("Конверт — партия, 3 письма — %1").arg(today));
     const QStringList names{QStringLiteral("Белову"), QStringLiteral("Григорьеву"),
                             QStringLiteral("Демидову")};
     for (std::size_t i = 0; i < 3; ++i) {

@@ -82,7 +82,7 @@ void TestBatchInput::consecutive_data() {
         << QStringList{QStringLiteral("RA999999987RU"), QStringLiteral("RA999999995RU")} << ""
         << -1;
     QTest::newRow("past the last serial")
-        << "RA999999987RU" << 3 << QStringList{} << "хватит на 2" << 2;
+        << "RA999999987RU" << 3 << QStringList{} << "хватит на 2 отправления, а их 3" << 2;
     QTest::newRow("wrong check digit") << "RA473124828RU" << 1 << QStringList{} << "она 9" << 10;
     QTest::newRow("short serial") << "RA4731248RU" << 1 << QStringList{} << "записан неверно" << 9;
     QTest::newRow("Cyrillic letter")

@@ -2,6 +2,7 @@
 // the same page of their PDFs, the lists of form 103 read back with poppler's tools, and the
 // lists of recipient numbers the command line refuses.
 
+#include "printing/MailingList.h"
 #include "printing/NumberWords.h"
 #include "support/PrintedPdf.h"
 
@@ -61,6 +62,8 @@ class TestBatchPdf : public QObject {
     void recipientsRefused();
     void listsBySenderKindAndCategory();
     void longListContinues();
+    void kindAndCategoryAsThePostNamesThem_data();
+    void kindAndCategoryAsThePostNamesThem();
     void countInWords_data();
     void countInWords();
 
@@ -166,11 +169,11 @@ void TestBatchPdf::listsBySenderKindAndCategory() {
         QVERIFY(page.contains(QStringLiteral("ООО Ромашка")));
         QVERIFY(page.contains(QStringLiteral("Лист 1 из 1")));
     }
-    QVERIFY(pages[0].contains(QStringLiteral("Письма, заказные")));
+    QVERIFY(pages[0].contains(QStringLiteral("Заказные письма")));
     QVERIFY(pages[0].contains(QStringLiteral("Всего отправлений: 3 (три)")));
     QVERIFY(pages[0].contains(QStringLiteral("Васильеву")));
     QVERIFY(!pages[0].contains(QStringLiteral("Григорьеву")));
-    QVERIFY(pages[2].contains(QStringLiteral("Посылки, заказные")));
+    QVERIFY(pages[2].contains(QStringLiteral("Заказные посылки")));
     QVERIFY(pages[2].contains(QStringLiteral("Всего отправлений: 1 (одно)")));
     QVERIFY(pages[2].contains(QStringLiteral("Григорьеву")));
 }
@@ -203,26 +206,54 @@ void TestBatchPdf::longListContinues() {
     }
 }
 
+void TestBatchPdf::kindAndCategoryAsThePostNamesThem_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("registered letters") << 1 << 1 << QStringLiteral("Заказные письма");
+    QTest::newRow("insured letters") << 1 << 2 << QStringLiteral("Письма с объявленной ценностью");
+    QTest::newRow("first class") << 4 << 1 << QStringLiteral("Заказные письма 1-го класса");
+    QTest::newRow("simple small packets") << 2 << 3 << QStringLiteral("Простые бандероли");
+    QTest::newRow("no category") << 1 << 0 << QStringLiteral("Письма, категория не указана");
+    QTest::newRow("neither") << 0 << 0 << QStringLiteral("Вид не указан, категория не указана");
+}
+
+void TestBatchPdf::kindAndCategoryAsThePostNamesThem() {
+    QFETCH(int, kind);
+    QFETCH(int, category);
+    QFETCH(QString, heading);
+    QCOMPARE(mailinglist::kindAndCategory(kind, category), heading);
+}
+
 void TestBatchPdf::countInWords_data() {
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("words");
-    QTest::newRow("1") << 1 << QStringLiteral("одно");
-    QTest::newRow("2") << 2 << QStringLiteral("два");
-    QTest::newRow("11") << 11 << QStringLiteral("одиннадцать");
-    QTest::newRow("21") << 21 << QStringLiteral("двадцать одно");
-    QTest::newRow("100") << 100 << QStringLiteral("сто");
-    QTest::newRow("342") << 342 << QStringLiteral("триста сорок два");
-    QTest::newRow("1000") << 1000 << QStringLiteral("одна тысяча");
-    QTest::newRow("2001") << 2001 << QStringLiteral("две тысячи одно");
-    QTest::newRow("5000") << 5000 << QStringLiteral("пять тысяч");
-    QTest::newRow("11000") << 11000 << QStringLiteral("одиннадцать тысяч");
-    QTest::newRow("21512") << 21512 << QStringLiteral("двадцать одна тысяча пятьсот двенадцать");
+    QTest::addColumn<QString>("letters"); // the noun agreeing with the figure
+    QTest::newRow("1") << 1 << QStringLiteral("одно") << QStringLiteral("1 письмо");
+    QTest::newRow("2") << 2 << QStringLiteral("два") << QStringLiteral("2 письма");
+    QTest::newRow("11") << 11 << QStringLiteral("одиннадцать") << QStringLiteral("11 писем");
+    QTest::newRow("21") << 21 << QStringLiteral("двадцать одно") << QStringLiteral("21 письмо");
+    QTest::newRow("100") << 100 << QStringLiteral("сто") << QStringLiteral("100 писем");
+    QTest::newRow("342") << 342 << QStringLiteral("триста сорок два")
+                         << QStringLiteral("342 письма");
+    QTest::newRow("1000") << 1000 << QStringLiteral("одна тысяча") << QStringLiteral("1000 писем");
+    QTest::newRow("2001") << 2001 << QStringLiteral("две тысячи одно")
+                          << QStringLiteral("2001 письмо");
+    QTest::newRow("5000") << 5000 << QStringLiteral("пять тысяч") << QStringLiteral("5000 писем");
+    QTest::newRow("11000") << 11000 << QStringLiteral("одиннадцать тысяч")
+                           << QStringLiteral("11000 писем");
+    QTest::newRow("21512") << 21512 << QStringLiteral("двадцать одна тысяча пятьсот двенадцать")
+                           << QStringLiteral("21512 писем");
 }
 
 void TestBatchPdf::countInWords() {
     QFETCH(int, count);
     QFETCH(QString, words);
+    QFETCH(QString, letters);
     QCOMPARE(tarvi::countInWords(count), words);
+    QCOMPARE(tarvi::counted(count, QStringLiteral("письмо"), QStringLiteral("письма"),
+                            QStringLiteral("писем")),
+             letters);
 }
 
 QTEST_GUILESS_MAIN(TestBatchPdf)

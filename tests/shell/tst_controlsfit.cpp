@@ -262,7 +262,7 @@ void TestControlsFit::nothingCutOrCovered() {
         QVERIFY(testing::triggerMenuItem(*m_frame, QStringLiteral("Список корреспонденции")));
         QTRY_VERIFY((shown = m_frame->findChild<BrowseTree*>()));
     } else if (window == QLatin1String("batch")) {
-        QVERIFY(testing::triggerMenuItem(*m_frame, QStringLiteral("Пачка заказных писем")));
+        QVERIFY(testing::triggerMenuItem(*m_frame, QStringLiteral("Партия почтовых отправлений")));
         QTRY_VERIFY((shown = m_frame->findChild<BatchWindow*>()));
     } else if (window == QLatin1String("browse2")) {
         QVERIFY(testing::triggerMenuItem(*m_frame, QStringLiteral("Быстрый просмотр")));

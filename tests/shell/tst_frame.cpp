@@ -166,7 +166,7 @@ void TestFrame::menus() {
         (QStringList{QStringLiteral("Отправитель-получатели"), QStringLiteral("Быстрый просмотр"),
                      QStringLiteral("Список корреспонденции"),
                      QStringLiteral("Настройка печати 210х110"),
-                     QStringLiteral("Пачка заказных писем")}));
+                     QStringLiteral("Партия почтовых отправлений")}));
     QCOMPARE(texts(frameMenu(*m_frame, QStringLiteral("Помощь"))->actions()),
              (QStringList{QStringLiteral("Содержание"), QStringLiteral("Поиск.."),
                           QStringLiteral("Как использовать"), QStringLiteral("О программе")}));
@@ -478,7 +478,8 @@ void TestFrame::leavingWithAnUnprintedBatchAsks() {
     QVERIFY(!m_frame->close());
     QVERIFY(m_frame->isVisible());
     QCOMPARE(reporter.log.size(), 1);
-    QVERIFY(reporter.log.front().text.contains(QStringLiteral("2 отмеченных")));
+    QVERIFY(reporter.log.front().text.startsWith(
+        QStringLiteral("В партии 2 отмеченных получателя, и она не напечатана.")));
     // Printed, it goes without a question.
     globals().batch.setPrinted();
     QVERIFY(m_frame->close());

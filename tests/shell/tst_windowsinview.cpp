@@ -350,7 +350,7 @@ void TestWindowsInView::findAndWizardInView_data() {
             << restart << QStringLiteral("Загрузить получателей из таблицы…")
             << QStringLiteral("LoadTable");
         QTest::addRow("batch window, %s", when)
-            << restart << QStringLiteral("Пачка заказных писем") << QStringLiteral("Batch");
+            << restart << QStringLiteral("Партия почтовых отправлений") << QStringLiteral("Batch");
     }
 }
 

@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         shoot(*browse, QStringLiteral("browse1-marked"));
         closeWindow(browse);
     }
-    trigger(frame, letters, QStringLiteral("Пачка заказных писем"));
+    trigger(frame, letters, QStringLiteral("Партия почтовых отправлений"));
     if (auto* batch = waitFor<BatchWindow>(frame)) {
         shoot(*batch, QStringLiteral("batch"));
         closeWindow(batch);
