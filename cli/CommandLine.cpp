@@ -486,7 +486,8 @@ int runListPrint(const Options& o, const StoreAddress& store, std::vector<Recipi
         printError(result.error);
         return 1;
     }
-    std::fprintf(stderr, "%d lists, %d pages\n", result.lists, result.pages);
+    std::fprintf(stderr, "%d %s, %d pages\n", result.lists, result.lists == 1 ? "list" : "lists",
+                 result.pages);
     return 0;
 }
 

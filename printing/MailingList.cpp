@@ -140,7 +140,7 @@ class PageWriter {
             {QStringLiteral("Дата приёма:"), date},
             {QStringLiteral("Отправитель:"), h.senderName},
             {QStringLiteral("Адрес отправителя:"), h.senderAddress},
-            {QStringLiteral("Вид и категория отправлений:"), kindAndCategory(h.kind, h.category)},
+            {QStringLiteral("Вид и категория отправлений:"), itemsOfList(h)},
             {QStringLiteral("Способ оплаты:"), paymentName(h.payment)},
         }};
         static const char16_t* const kNames[] = {u"?DATE", u"?SENDER", u"?SENDERADDRESS", u"?KIND",
@@ -265,6 +265,18 @@ QString kindAndCategory(int kind, int category) {
         return capitalized(kindName) + QStringLiteral(" с объявленной ценностью");
     default:
         return QStringLiteral("Простые ") + kindName;
+    }
+}
+
+QString itemsOfList(const Heading& heading) {
+    const QString items = kindAndCategory(heading.kind, heading.category);
+    switch (heading.notification) {
+    case 1:
+        return items + QStringLiteral(", с простым уведомлением о вручении");
+    case 2:
+        return items + QStringLiteral(", с заказным уведомлением о вручении");
+    default:
+        return items;
     }
 }
 

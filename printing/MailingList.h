@@ -24,6 +24,7 @@ struct Heading {
     QString senderAddress; // the lines joined, with the index
     int kind = 0;          // KOM:VID
     int category = 0;      // KOM:KAKOE
+    int notification = 0;  // KOM:TIP: 0 none, 1 simple, 2 registered
     Payment payment = Payment::Stamps;
 };
 
@@ -38,8 +39,11 @@ struct List {
     std::vector<Line> lines;
 };
 
-// "Письма заказные": the kind and category of the list's items as a heading names them.
+// "Заказные письма": the kind and category of the list's items as a heading names them.
 QString kindAndCategory(int kind, int category);
+// "Заказные письма, с заказным уведомлением о вручении": with the notification, when there is
+// one.
+QString itemsOfList(const Heading& heading);
 
 // The pages of one copy (1 or 2) of a list: the heading, the table continued on as many pages
 // as it takes with its heading repeated and "Лист N из M" under each, and after the last line

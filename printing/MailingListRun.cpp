@@ -18,8 +18,9 @@ std::vector<List> readLists(DataFiles& files, const Request& request, Result& re
         result.error = QStringLiteral("the data files cannot be opened");
         return lists;
     }
-    // Lists of one sender keyed by kind and category, in that order; senders in batch order.
-    std::map<std::tuple<int, int>, List> ofSender;
+    // Lists of one sender keyed by kind, category and notification of delivery (a service
+    // charged apart), in that order; senders in batch order.
+    std::map<std::tuple<int, int, int>, List> ofSender;
     std::int64_t sender = -1;
     const auto closeSender = [&] {
         for (auto& [key, list] : ofSender)
@@ -36,7 +37,8 @@ std::vector<List> readLists(DataFiles& files, const Request& request, Result& re
         }
         const int kind = int(recipient.number(kom::VID));
         const int category = int(recipient.number(kom::KAKOE));
-        List& list = ofSender[{kind, category}];
+        const int notification = int(recipient.number(kom::TIP));
+        List& list = ofSender[{kind, category, notification}];
         if (list.lines.empty()) {
             list.heading = {
                 0,
@@ -46,6 +48,7 @@ std::vector<List> readLists(DataFiles& files, const Request& request, Result& re
                             indexText(from.number(otk::INDEX1))),
                 kind,
                 category,
+                notification,
                 request.payment};
         }
         list.lines.push_back(

@@ -13,20 +13,23 @@ using namespace tarvi;
 
 namespace {
 
-QString recipientLine(int sender, int id, const QString& name, int kind, int category) {
+QString recipientLine(int sender, int id, const QString& name, int kind, int category,
+                      int notification = 0) {
     return QStringLiteral(R"({"file":"KOMU","KOM:IDOTKOGO":%1,"KOM:ID":%2,"KOM:KOMU1":"%3",)"
                           R"("KOM:KUDA1":"ул. Мира, %2","KOM:INDEX2":614%4,"KOM:VID":%5,)"
-                          R"("KOM:KAKOE":%6,"KOM:DOP1":"%3"})")
+                          R"("KOM:KAKOE":%6,"KOM:TIP":%7,"KOM:DOP1":"%3"})")
                .arg(sender)
                .arg(id)
                .arg(name)
                .arg(id, 3, 10, QLatin1Char('0'))
                .arg(kind)
-               .arg(category) +
+               .arg(category)
+               .arg(notification) +
            QLatin1Char('\n');
 }
 
-// Sender 1: recipients 1 to 4, letters registered except 4, a parcel; sender 2: one letter.
+// Sender 1: recipients 1 to 4, letters registered except 4, a parcel; sender 2: a letter, and
+// a letter with a registered notification of delivery.
 // Sender 3: 40 registered letters, a list longer than a page.
 QByteArray book() {
     QString data = QStringLiteral(
@@ -39,6 +42,7 @@ QByteArray book() {
     for (int id = 1; id <= 4; ++id)
         data += recipientLine(1, id, names[id - 1], id == 4 ? 3 : 1, 1);
     data += recipientLine(2, 1, QStringLiteral("Демидову"), 1, 1);
+    data += recipientLine(2, 2, QStringLiteral("Ефимову"), 1, 1, 2);
     for (int id = 1; id <= 40; ++id)
         data += recipientLine(3, id, QStringLiteral("Читателю%1").arg(id), 1, 1);
     return data.toUtf8();
@@ -62,6 +66,7 @@ class TestBatchPdf : public QObject {
     void recipientsRefused();
     void listsBySenderKindAndCategory();
     void longListContinues();
+    void listsSplitByNotification();
     void kindAndCategoryAsThePostNamesThem_data();
     void kindAndCategoryAsThePostNamesThem();
     void countInWords_data();
@@ -204,6 +209,26 @@ void TestBatchPdf::longListContinues() {
         QVERIFY2(found >= at, qPrintable(QString::number(id)));
         at = found;
     }
+}
+
+// The notification of delivery is a service charged apart: its items go on a list of their own
+// that says so.
+void TestBatchPdf::listsSplitByNotification() {
+    const QString pdf = m_dir.filePath(QStringLiteral("notified.pdf"));
+    const TarviRun r =
+        print({QStringLiteral("list103"), QStringLiteral("--sender"), QStringLiteral("2"),
+               QStringLiteral("--all"), QStringLiteral("--pdf"), pdf});
+    QVERIFY2(r.status == 0, r.err.constData());
+    const QStringList pages = pageTexts(pdf);
+    QCOMPARE(pages.size(), 4);
+    QVERIFY(pages[0].contains(QStringLiteral("Демидову")));
+    QVERIFY(!pages[0].contains(QStringLiteral("Ефимову")));
+    QVERIFY(!pages[0].contains(QStringLiteral("уведомлением")));
+    QVERIFY(pages[2].contains(QStringLiteral("Ефимову")));
+    QVERIFY(!pages[2].contains(QStringLiteral("Демидову")));
+    QVERIFY2(pages[2].simplified().contains(
+                 QStringLiteral("Заказные письма, с заказным уведомлением о вручении")),
+             qPrintable(pages[2]));
 }
 
 void TestBatchPdf::kindAndCategoryAsThePostNamesThem_data() {
