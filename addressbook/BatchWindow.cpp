@@ -290,7 +290,7 @@ void BatchWindow::askLists() {
     dialog->setWindowTitle(QStringLiteral("Список ф. 103"));
     auto* number = new QSpinBox(dialog);
     number->setObjectName(QStringLiteral("?NUMBER"));
-    number->setRange(1, 999999);
+    number->setRange(1, mailinglist::kLastNumber);
     auto* date = new QDateEdit(QDate::currentDate(), dialog);
     date->setObjectName(QStringLiteral("?DATE"));
     date->setCalendarPopup(true);

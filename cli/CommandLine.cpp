@@ -75,8 +75,9 @@ const char kUsage[] =
     "  print list103 --sender ID1 (--recipients LIST | --all) --pdf FILE [--number N]\n"
     "        [--date DD.MM.YYYY] [--payment stamps|cashless|franking] [--dir DIR | --store URL]\n"
     "        Print the lists of form 103 that the recipients' registered items are handed\n"
-    "        in with, each in two copies: one list for each kind and category of item,\n"
-    "        numbered from N (1 when not given), dated DD.MM.YYYY (today when not given).\n"
+    "        in with, each in two copies: one list for each kind and category of item\n"
+    "        and notification of delivery, numbered from N (1 to 999999; 1 when not\n"
+    "        given), dated DD.MM.YYYY (today when not given).\n"
     "--dir DIR takes the data files of DIR (the working directory when neither is given);\n"
     "--store postgresql://… takes the tables on a PostgreSQL server instead.\n"
     "An option is given once, with a value that is not empty; --pdf takes a file name, never\n"
@@ -461,8 +462,9 @@ int runListPrint(const Options& o, const StoreAddress& store, std::vector<Recipi
     if (!o.number.isEmpty()) {
         bool ok = false;
         request.firstNumber = o.number.toInt(&ok);
-        if (!ok || request.firstNumber < 1)
-            return usageError(QStringLiteral("--number needs a list number from 1"));
+        if (!ok || request.firstNumber < 1 || request.firstNumber > mailinglist::kLastNumber)
+            return usageError(QStringLiteral("--number needs a list number from 1 to %1")
+                                  .arg(mailinglist::kLastNumber));
     }
     if (!o.date.isEmpty()) {
         request.date = QDate::fromString(o.date, QStringLiteral("dd.MM.yyyy"));

@@ -15,6 +15,9 @@ namespace tarvi {
 namespace mailinglist {
 
 enum class Payment { Stamps, Cashless, Franking };
+
+// List numbers run from 1 to this.
+inline constexpr int kLastNumber = 999'999;
 QString paymentName(Payment payment);
 
 struct Heading {

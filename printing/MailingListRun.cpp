@@ -66,6 +66,13 @@ std::vector<List> readLists(DataFiles& files, const Request& request, Result& re
                            .arg(selection.errorText());
         lists.clear();
     }
+    if (!lists.empty() && request.firstNumber > kLastNumber - int(lists.size() - 1)) {
+        result.failed = true;
+        result.error = QStringLiteral("the lists would be numbered past %1: start from a lower "
+                                      "number")
+                           .arg(kLastNumber);
+        lists.clear();
+    }
     for (std::size_t i = 0; i < lists.size(); ++i)
         lists[i].heading.number = request.firstNumber + int(i);
     return lists;

@@ -134,6 +134,11 @@ void TestBatchPdf::recipientsRefused_data() {
                        QStringLiteral("1"),       QStringLiteral("--all"),
                        QStringLiteral("--date"),  QStringLiteral("31.02.2026")}
         << QStringLiteral("--date");
+    QTest::newRow("list103, a number past the last")
+        << QStringList{QStringLiteral("list103"),  QStringLiteral("--sender"),
+                       QStringLiteral("1"),        QStringLiteral("--all"),
+                       QStringLiteral("--number"), QStringLiteral("2147483646")}
+        << QStringLiteral("from 1 to 999999");
     QTest::newRow("list103, bad payment")
         << QStringList{QStringLiteral("list103"),   QStringLiteral("--sender"),
                        QStringLiteral("1"),         QStringLiteral("--all"),
@@ -229,6 +234,16 @@ void TestBatchPdf::listsSplitByNotification() {
     QVERIFY2(pages[2].simplified().contains(
                  QStringLiteral("Заказные письма, с заказным уведомлением о вручении")),
              qPrintable(pages[2]));
+
+    // Two lists from the last number would run past it: nothing is printed.
+    QFile::remove(pdf);
+    const TarviRun past =
+        print({QStringLiteral("list103"), QStringLiteral("--sender"), QStringLiteral("2"),
+               QStringLiteral("--all"), QStringLiteral("--number"), QStringLiteral("999999"),
+               QStringLiteral("--pdf"), pdf});
+    QCOMPARE(past.status, 1);
+    QVERIFY2(past.err.contains("past 999999"), past.err.constData());
+    QVERIFY(!QFile::exists(pdf));
 }
 
 void TestBatchPdf::kindAndCategoryAsThePostNamesThem_data() {
