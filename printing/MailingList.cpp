@@ -3,7 +3,9 @@
 #include "printing/NumberWords.h"
 #include "printing/TextFit.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace tarvi::mailinglist {
 
@@ -20,7 +22,6 @@ constexpr Mm kHeaderHeight(11);
 constexpr Mm kLinePitch(3.4);
 constexpr Mm kCellPadding(1);
 constexpr Mm kFooterHeight(38);
-constexpr int kMostLinesInCell = 6;
 
 struct Column {
     Mm width;
@@ -53,8 +54,8 @@ Mm columnLeft(int column) {
     return x;
 }
 
-// `text` broken at spaces into lines no wider than `width`; a word wider than the width stands
-// on a line of its own, cut where it is printed.
+// `text` broken at spaces into lines no wider than `width`, every one kept however many; a word
+// wider than the width stands on a line of its own, cut where it is printed.
 QStringList wrapped(const QString& text, Mm width, const StoredFont& f) {
     QStringList lines;
     QString line;
@@ -69,18 +70,26 @@ QStringList wrapped(const QString& text, Mm width, const StoredFont& f) {
     }
     if (!line.isEmpty())
         lines << line;
-    if (lines.size() > kMostLinesInCell)
-        lines.resize(kMostLinesInCell);
     return lines;
 }
 
-// One line of the table as it is laid out: the cells' lines and its height.
+// One line of the table as it is laid out: the cells' lines and how many lines of text it
+// takes.
 struct LaidLine {
     int number = 0;
     QStringList addressee;
     QStringList address;
     QString identifier;
-    Mm height;
+    int textLines = 1;
+};
+
+// The part of a line of the table on one page: its text lines from `first`, `count` of them. A
+// line goes whole onto a page, unless it is taller than a page.
+struct LinePart {
+    std::size_t line = 0;
+    int first = 0;
+    int count = 0;
+    Mm height() const { return kLinePitch * double(count) + kCellPadding * 2; }
 };
 
 const StoredFont& cellFont() {
@@ -95,8 +104,7 @@ LaidLine laidOut(const Line& line, int number) {
                   wrapped(line.address, kColumns[kAddress].width + inner, cellFont()),
                   line.identifier,
                   {}};
-    const qsizetype lines = std::max<qsizetype>({1, laid.addressee.size(), laid.address.size()});
-    laid.height = kLinePitch * double(lines) + kCellPadding * 2;
+    laid.textLines = int(std::max<qsizetype>({1, laid.addressee.size(), laid.address.size()}));
     return laid;
 }
 
@@ -169,19 +177,20 @@ class PageWriter {
         }
     }
 
-    void line(const LaidLine& laid, Mm top) {
+    void line(const LaidLine& laid, const LinePart& part, Mm top) {
         const Mm inner = kCellPadding;
         const QString row = QStringLiteral("?LINE%1:").arg(laid.number);
-        text(row + QStringLiteral("NUMBER"), columnLeft(kNumber), top + inner,
-             kColumns[kNumber].width, QString::number(laid.number), cellFont(), Align::Center);
         const auto cell = [&](const QString& name, int column, const QStringList& lines) {
             Mm y = top + inner;
-            for (const QString& l : lines) {
+            for (int l = part.first; l < part.first + part.count && l < lines.size(); ++l) {
                 text(row + name, columnLeft(column) + inner, y, kColumns[column].width - inner * 2,
-                     l, cellFont());
+                     lines[l], cellFont());
                 y += kLinePitch;
             }
         };
+        if (part.first == 0)
+            text(row + QStringLiteral("NUMBER"), columnLeft(kNumber), top + inner,
+                 kColumns[kNumber].width, QString::number(laid.number), cellFont(), Align::Center);
         cell(QStringLiteral("ADDRESSEE"), kAddressee, laid.addressee);
         cell(QStringLiteral("ADDRESS"), kAddress, laid.address);
         cell(QStringLiteral("IDENTIFIER"), kIdentifier, {laid.identifier});
@@ -281,21 +290,38 @@ QString itemsOfList(const Heading& heading) {
 }
 
 std::vector<Page> pages(const List& list, int copy) {
-    // Lines are placed greedily; the count and signatures follow the last line, on a page
-    // of their own when the last page has no room left for them.
+    // Lines are placed greedily, each whole on a page, or, taller than a page, in parts over as
+    // many as it takes; the count and signatures follow the last line, on a page of their own
+    // when the last page has no room left for them.
     std::vector<LaidLine> laid;
     laid.reserve(list.lines.size());
     for (std::size_t i = 0; i < list.lines.size(); ++i)
         laid.push_back(laidOut(list.lines[i], int(i) + 1));
-    std::vector<std::vector<std::size_t>> sheets{{}};
+    const auto linesThatFit = [](Mm room) {
+        return int(std::floor((room - kCellPadding * 2) / kLinePitch + 1e-6));
+    };
+    const int linesOnAPage = linesThatFit(kTableBottom - (kTableTopNext + kHeaderHeight));
+    std::vector<std::vector<LinePart>> sheets{{}};
     Mm y = kTableTopFirst + kHeaderHeight;
+    const auto nextSheet = [&] {
+        sheets.emplace_back();
+        y = kTableTopNext + kHeaderHeight;
+    };
     for (std::size_t i = 0; i < laid.size(); ++i) {
-        if (y + laid[i].height > kTableBottom && !sheets.back().empty()) {
-            sheets.emplace_back();
-            y = kTableTopNext + kHeaderHeight;
+        for (int first = 0; first < laid[i].textLines;) {
+            const int left = laid[i].textLines - first;
+            const int fit = linesThatFit(kTableBottom - y);
+            if (fit < left && !sheets.back().empty() && (left <= linesOnAPage || fit < 1)) {
+                nextSheet();
+                continue;
+            }
+            const LinePart part{i, first, std::min(left, std::max(fit, 1))};
+            sheets.back().push_back(part);
+            y += part.height();
+            first += part.count;
+            if (first < laid[i].textLines)
+                nextSheet();
         }
-        sheets.back().push_back(i);
-        y += laid[i].height;
     }
     const bool footerApart = y + kFooterHeight > kTableBottom + Mm(10);
     if (footerApart)
@@ -311,10 +337,10 @@ std::vector<Page> pages(const List& list, int copy) {
             writer.tableHeader(top);
             std::vector<Mm> rowTops;
             Mm row = top + kHeaderHeight;
-            for (std::size_t i : sheets[s]) {
+            for (const LinePart& part : sheets[s]) {
                 rowTops.push_back(row);
-                writer.line(laid[i], row);
-                row += laid[i].height;
+                writer.line(laid[part.line], part, row);
+                row += part.height();
             }
             writer.ruling(top, rowTops, row);
             bottom = row;

@@ -4,6 +4,7 @@
 
 #include "printing/MailingList.h"
 #include "printing/NumberWords.h"
+#include "printing/TextFit.h"
 #include "support/PrintedPdf.h"
 
 #include <QTemporaryDir>
@@ -67,6 +68,8 @@ class TestBatchPdf : public QObject {
     void listsBySenderKindAndCategory();
     void longListContinues();
     void listsSplitByNotification();
+    void longCellsPrintedWhole_data();
+    void longCellsPrintedWhole();
     void kindAndCategoryAsThePostNamesThem_data();
     void kindAndCategoryAsThePostNamesThem();
     void countInWords_data();
@@ -246,6 +249,55 @@ void TestBatchPdf::listsSplitByNotification() {
     QVERIFY(!QFile::exists(pdf));
 }
 
+void TestBatchPdf::longCellsPrintedWhole_data() {
+    QTest::addColumn<int>("words"); // of the address of line 2
+    QTest::addColumn<int>("fewestSheets");
+    QTest::addColumn<int>("mostSheets");
+    // Ten lines of address, which the list once cut after six.
+    QTest::newRow("ten lines") << 40 << 1 << 1;
+    // Taller than a page (some 230 lines): it goes on over the next ones.
+    QTest::newRow("over three pages") << 700 << 3 << 5;
+}
+
+// Every word of a long addressee or address is printed, inside its cell, in order; a line
+// taller than a page goes on over the next, numbered once.
+void TestBatchPdf::longCellsPrintedWhole() {
+    QFETCH(int, words);
+    QFETCH(int, fewestSheets);
+    QFETCH(int, mostSheets);
+    QStringList address;
+    for (int i = 1; i <= words; ++i)
+        address << QStringLiteral("Слово%1").arg(i);
+    mailinglist::List list;
+    list.heading.date = QDate(2026, 12, 14);
+    list.lines = {{QStringLiteral("Первому"), QStringLiteral("614000, ул. Мира, 1"), {}},
+                  {QStringLiteral("Второму Длинному Адресату С Очень Длинным Именем"),
+                   address.join(QLatin1Char(' ')),
+                   {}},
+                  {QStringLiteral("Третьему"), QStringLiteral("101000, ул. Ленина, 3"), {}}};
+    const std::vector<Page> pages = mailinglist::pages(list, 1);
+    QVERIFY2(int(pages.size()) >= fewestSheets && int(pages.size()) <= mostSheets,
+             qPrintable(QString::number(pages.size())));
+    QStringList printed;
+    int numbered = 0;
+    for (const Page& page : pages)
+        for (const PageElement& element : page.elements) {
+            const auto* text = std::get_if<TextElement>(&element);
+            if (!text)
+                continue;
+            if (text->name == QStringLiteral("?LINE2:NUMBER"))
+                ++numbered;
+            if (text->name != QStringLiteral("?LINE2:ADDRESS"))
+                continue;
+            printed << text->text;
+            QVERIFY2(text->rect.y + text->rect.height <= Mm(279), qPrintable(text->text));
+            QVERIFY2(textfit::widthOf(text->text, text->font) <= text->rect.width,
+                     qPrintable(text->text));
+        }
+    QCOMPARE(printed.join(QLatin1Char(' ')), address.join(QLatin1Char(' ')));
+    QCOMPARE(numbered, 1);
+}
+
 void TestBatchPdf::kindAndCategoryAsThePostNamesThem_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("category");
@@ -296,5 +348,5 @@ void TestBatchPdf::countInWords() {
              letters);
 }
 
-QTEST_GUILESS_MAIN(TestBatchPdf)
+QTEST_MAIN(TestBatchPdf)
 #include "tst_batch_pdf.moc"
