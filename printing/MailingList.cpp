@@ -21,7 +21,8 @@ constexpr Mm kTableBottom(278);
 constexpr Mm kHeaderHeight(11);
 constexpr Mm kLinePitch(3.4);
 constexpr Mm kCellPadding(1);
-constexpr Mm kFooterHeight(38);
+constexpr Mm kTotalHeight(kLinePitch + kCellPadding * 2);
+constexpr Mm kFooterHeight(62);
 
 struct Column {
     Mm width;
@@ -29,18 +30,19 @@ struct Column {
 };
 
 // The table's columns, left to right; the last four the post office fills in.
-const std::array<Column, 8> kColumns{{
-    {Mm(10), {u"№", u"п/п", nullptr}},
-    {Mm(38), {u"Адресат", nullptr, nullptr}},
-    {Mm(48), {u"Адрес и индекс", u"места назначения", nullptr}},
-    {Mm(29), {u"Почтовый", u"идентификатор", nullptr}},
-    {Mm(12), {u"Масса,", u"кг", nullptr}},
-    {Mm(18), {u"Объявленная", u"ценность,", u"руб."}},
-    {Mm(13), {u"Плата,", u"руб.", nullptr}},
-    {Mm(17), {u"Примечание", nullptr, nullptr}},
+const std::array<Column, 9> kColumns{{
+    {Mm(9), {u"№", u"п/п", nullptr}},
+    {Mm(34), {u"Адресат", nullptr, nullptr}},
+    {Mm(42), {u"Адрес и индекс", u"места назначения", nullptr}},
+    {Mm(27), {u"Почтовый", u"идентификатор", nullptr}},
+    {Mm(22), {u"Мобильный", u"телефон", u"адресата"}},
+    {Mm(10), {u"Масса,", u"кг", nullptr}},
+    {Mm(17), {u"Объявлен-", u"ная цен-", u"ность, руб."}},
+    {Mm(11), {u"Плата,", u"руб.", nullptr}},
+    {Mm(13), {u"Приме-", u"чание", nullptr}},
 }};
 
-enum ColumnIndex { kNumber, kAddressee, kAddress, kIdentifier };
+enum ColumnIndex { kNumber, kAddressee, kAddress, kIdentifier, kPhone, kPostFilled };
 
 StoredFont font(int points, bool bold = false) {
     return {QStringLiteral("Arial"), points, bold ? StoredFont::kBold : StoredFont::kNormal,
@@ -80,6 +82,7 @@ struct LaidLine {
     QStringList addressee;
     QStringList address;
     QString identifier;
+    QStringList phone;
     int textLines = 1;
 };
 
@@ -103,8 +106,10 @@ LaidLine laidOut(const Line& line, int number) {
                   wrapped(line.addressee, kColumns[kAddressee].width + inner, cellFont()),
                   wrapped(line.address, kColumns[kAddress].width + inner, cellFont()),
                   line.identifier,
+                  wrapped(line.phone, kColumns[kPhone].width + inner, cellFont()),
                   {}};
-    laid.textLines = int(std::max<qsizetype>({1, laid.addressee.size(), laid.address.size()}));
+    laid.textLines = int(
+        std::max<qsizetype>({1, laid.addressee.size(), laid.address.size(), laid.phone.size()}));
     return laid;
 }
 
@@ -194,6 +199,7 @@ class PageWriter {
         cell(QStringLiteral("ADDRESSEE"), kAddressee, laid.addressee);
         cell(QStringLiteral("ADDRESS"), kAddress, laid.address);
         cell(QStringLiteral("IDENTIFIER"), kIdentifier, {laid.identifier});
+        cell(QStringLiteral("PHONE"), kPhone, laid.phone);
     }
 
     // The table's ruling from `top` to `bottom`, with a line under the heading and each row.
@@ -207,17 +213,50 @@ class PageWriter {
             rule(columnLeft(int(c)), top, Mm(0), bottom - top);
     }
 
+    // The totals line under the table (the count; mass, declared value and charge left for
+    // the post office), the count in words, the signatures with what each line is for, the
+    // place of the sender's seal and the box of the post office's calendar stamp.
     void footer(Mm top, int count) {
-        text(QStringLiteral("?COUNT"), kLeft, top + Mm(4), kRight - kLeft,
+        const Mm width = kRight - kLeft;
+        const Mm postFilled = columnLeft(kPostFilled);
+        rule(kLeft, top + kTotalHeight, width, Mm(0));
+        rule(kLeft, top, Mm(0), kTotalHeight);
+        for (std::size_t c = kPostFilled; c <= kColumns.size(); ++c)
+            rule(columnLeft(int(c)), top, Mm(0), kTotalHeight);
+        text(QStringLiteral("?TOTAL"), kLeft + kCellPadding, top + kCellPadding,
+             postFilled - kLeft - kCellPadding * 2, QStringLiteral("Итого: %1").arg(count),
+             font(8, true));
+        const Mm below = top + kTotalHeight;
+        text(QStringLiteral("?COUNT"), kLeft, below + Mm(4), Mm(120),
              QStringLiteral("Всего отправлений: %1 (%2)").arg(count).arg(countInWords(count)),
              font(9, true));
-        text(QStringLiteral("?HANDEDIN"), kLeft, top + Mm(14), kRight - kLeft,
-             QStringLiteral("Сдал   ______________________   ____________________ (подпись)"),
+        // A line for each of position, name and signature, what it is for written under it.
+        const auto signature = [&](const QString& name, Mm y, const QString& who) {
+            text(name, kLeft, y, Mm(14), who, font(9));
+            static const std::array<std::pair<double, const char16_t*>, 3> kLines{
+                {{48, u"(должность)"}, {40, u"(фамилия, инициалы)"}, {28, u"(подпись)"}}};
+            Mm x = kLeft + Mm(14);
+            for (const auto& [length, label] : kLines) {
+                rule(x, y + kLinePitch, Mm(length), Mm(0));
+                text(name + QStringLiteral(":LABEL"), x, y + kLinePitch + Mm(0.5), Mm(length),
+                     QString::fromUtf16(label), font(6), Align::Center);
+                x += Mm(length) + Mm(4);
+            }
+        };
+        signature(QStringLiteral("?HANDEDIN"), below + Mm(14), QStringLiteral("Сдал  "));
+        text(QStringLiteral("?SEAL"), kLeft, below + Mm(22), Mm(20), QStringLiteral("М.П."),
              font(9));
-        text(QStringLiteral("?RECEIVED"), kLeft, top + Mm(24), kRight - kLeft,
-             QStringLiteral("Принял ______________________   ____________________ (подпись, "
-                            "оттиск календарного штемпеля)"),
-             font(9));
+        signature(QStringLiteral("?RECEIVED"), below + Mm(32), QStringLiteral("Принял"));
+        // The calendar stamp's box, at the right beside the signatures.
+        const Mm boxLeft = kRight - Mm(45);
+        const Mm boxTop = below + Mm(10);
+        const Mm boxHeight(35);
+        rule(boxLeft, boxTop, Mm(45), Mm(0));
+        rule(boxLeft, boxTop + boxHeight, Mm(45), Mm(0));
+        rule(boxLeft, boxTop, Mm(0), boxHeight);
+        rule(kRight, boxTop, Mm(0), boxHeight);
+        text(QStringLiteral("?STAMP"), boxLeft, boxTop + boxHeight + Mm(1), Mm(45),
+             QStringLiteral("Оттиск календарного штемпеля"), font(6), Align::Center);
     }
 
     Page finish(int pageCount) {

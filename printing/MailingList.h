@@ -35,6 +35,7 @@ struct Line {
     QString addressee;  // the addressee's lines joined
     QString address;    // the index and the address lines joined
     QString identifier; // KOM:IDENTIF
+    QString phone;      // KOM:SOTTLF: the addressee's mobile telephone
 };
 
 struct List {

@@ -55,7 +55,7 @@ std::vector<List> readLists(DataFiles& files, const Request& request, Result& re
             {joinedTexts(recipient, {&kom::KOMU1, &kom::KOMU2}),
              joinedTexts(recipient, {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4},
                          indexText(recipient.number(kom::INDEX2))),
-             recipient.text(kom::IDENTIF).trimmed()});
+             recipient.text(kom::IDENTIF).trimmed(), recipient.text(kom::SOTTLF).trimmed()});
     }
     closeSender();
     files.komuRelation().close();

@@ -15,17 +15,18 @@ using namespace tarvi;
 namespace {
 
 QString recipientLine(int sender, int id, const QString& name, int kind, int category,
-                      int notification = 0) {
+                      int notification = 0, const QString& phone = {}) {
     return QStringLiteral(R"({"file":"KOMU","KOM:IDOTKOGO":%1,"KOM:ID":%2,"KOM:KOMU1":"%3",)"
                           R"("KOM:KUDA1":"ул. Мира, %2","KOM:INDEX2":614%4,"KOM:VID":%5,)"
-                          R"("KOM:KAKOE":%6,"KOM:TIP":%7,"KOM:DOP1":"%3"})")
+                          R"("KOM:KAKOE":%6,"KOM:TIP":%7,"KOM:SOTTLF":"%8","KOM:DOP1":"%3"})")
                .arg(sender)
                .arg(id)
                .arg(name)
                .arg(id, 3, 10, QLatin1Char('0'))
                .arg(kind)
                .arg(category)
-               .arg(notification) +
+               .arg(notification)
+               .arg(phone) +
            QLatin1Char('\n');
 }
 
@@ -43,7 +44,8 @@ QByteArray book() {
     for (int id = 1; id <= 4; ++id)
         data += recipientLine(1, id, names[id - 1], id == 4 ? 3 : 1, 1);
     data += recipientLine(2, 1, QStringLiteral("Демидову"), 1, 1);
-    data += recipientLine(2, 2, QStringLiteral("Ефимову"), 1, 1, 2);
+    data +=
+        recipientLine(2, 2, QStringLiteral("Ефимову"), 1, 1, 2, QStringLiteral("+7 912 000-11-22"));
     for (int id = 1; id <= 40; ++id)
         data += recipientLine(3, id, QStringLiteral("Читателю%1").arg(id), 1, 1);
     return data.toUtf8();
@@ -234,6 +236,14 @@ void TestBatchPdf::listsSplitByNotification() {
     QVERIFY(!pages[0].contains(QStringLiteral("уведомлением")));
     QVERIFY(pages[2].contains(QStringLiteral("Ефимову")));
     QVERIFY(!pages[2].contains(QStringLiteral("Демидову")));
+    // The addressee's mobile telephone has its column.
+    QVERIFY(pages[2].contains(QStringLiteral("Мобильный")));
+    QVERIFY(pages[2].contains(QStringLiteral("+7 912")));
+    // The foot: the totals line, the seal, what each signature line is for, the stamp's box.
+    for (const QString& foot :
+         {QStringLiteral("Итого: 1"), QStringLiteral("М.П."), QStringLiteral("(должность)"),
+          QStringLiteral("(фамилия, инициалы)"), QStringLiteral("Оттиск календарного штемпеля")})
+        QVERIFY2(pages[2].contains(foot), qPrintable(foot));
     QVERIFY2(pages[2].simplified().contains(
                  QStringLiteral("Заказные письма, с заказным уведомлением о вручении")),
              qPrintable(pages[2]));
@@ -256,7 +266,7 @@ void TestBatchPdf::longCellsPrintedWhole_data() {
     // Ten lines of address, which the list once cut after six.
     QTest::newRow("ten lines") << 40 << 1 << 1;
     // Taller than a page (some 230 lines): it goes on over the next ones.
-    QTest::newRow("over three pages") << 700 << 3 << 5;
+    QTest::newRow("over three pages") << 700 << 3 << 8;
 }
 
 // Every word of a long addressee or address is printed, inside its cell, in order; a line
