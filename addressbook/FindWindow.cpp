@@ -199,7 +199,7 @@ bool FindWindow::fillRow(int row, const FoundRecord& found, const QString& typed
         return false;
     const Record& r = access.buffer();
     if (found.isRecipient) {
-        recipient = joinedTexts(r, {&kom::KOMU1, &kom::KOMU2});
+        recipient = joinedName(r, {&kom::KOMU1, &kom::KOMU2});
         address = joinedTexts(r, {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4});
         index = indexText(r.number(kom::INDEX2));
     } else {

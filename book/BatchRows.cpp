@@ -96,7 +96,7 @@ std::vector<BatchRow> readBatchRows(DataFiles& files, const std::vector<Recipien
         }
         recipient.setImage(stored->image);
         rows.push_back(
-            {key, senderName, joinedTexts(recipient, {&kom::KOMU1, &kom::KOMU2}),
+            {key, senderName, joinedName(recipient, {&kom::KOMU1, &kom::KOMU2}),
              indexText(recipient.number(kom::INDEX2)),
              joinedTexts(recipient, {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4}),
              mailinglist::kindAndCategory(int(recipient.number(kom::VID)),

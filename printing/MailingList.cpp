@@ -3,6 +3,7 @@
 #include "printing/NumberWords.h"
 #include "printing/TextFit.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -56,12 +57,27 @@ Mm columnLeft(int column) {
     return x;
 }
 
-// `text` broken at spaces into lines no wider than `width`, every one kept however many; a word
-// wider than the width stands on a line of its own, cut where it is printed.
+// `text` broken at spaces into lines no wider than `width`, every one kept however many; "г."
+// stays with its town, and a word wider than the width is broken inside it.
 QStringList wrapped(const QString& text, Mm width, const StoredFont& f) {
+    static const QRegularExpression town(QStringLiteral("(^|\\s)г\\.\\s+"));
+    QString bound = text;
+    bound.replace(town, QStringLiteral("\\1г.\u00A0"));
+    QStringList words;
+    for (const QString& word : bound.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QString rest = word;
+        while (rest.size() > 1 && textfit::widthOf(rest, f) > width) {
+            qsizetype fits = 1;
+            while (fits + 1 < rest.size() && textfit::widthOf(rest.left(fits + 1), f) <= width)
+                ++fits;
+            words << rest.left(fits);
+            rest = rest.mid(fits);
+        }
+        words << rest;
+    }
     QStringList lines;
     QString line;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& word : words) {
         const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
         if (!line.isEmpty() && textfit::widthOf(longer, f) > width) {
             lines << line;
@@ -72,6 +88,8 @@ QStringList wrapped(const QString& text, Mm width, const StoredFont& f) {
     }
     if (!line.isEmpty())
         lines << line;
+    for (QString& l : lines)
+        l.replace(QChar(0x00A0), QLatin1Char(' '));
     return lines;
 }
 

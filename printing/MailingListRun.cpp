@@ -43,7 +43,7 @@ std::vector<List> readLists(DataFiles& files, const Request& request, Result& re
             list.heading = {
                 0,
                 request.date,
-                joinedTexts(from, {&otk::OTKOGO1, &otk::OTKOGO2}),
+                joinedName(from, {&otk::OTKOGO1, &otk::OTKOGO2}),
                 joinedTexts(from, {&otk::OTKUDA1, &otk::OTKUDA2, &otk::OTKUDA3, &otk::OTKUDA4},
                             indexText(from.number(otk::INDEX1))),
                 kind,
@@ -52,7 +52,7 @@ std::vector<List> readLists(DataFiles& files, const Request& request, Result& re
                 request.payment};
         }
         list.lines.push_back(
-            {joinedTexts(recipient, {&kom::KOMU1, &kom::KOMU2}),
+            {joinedName(recipient, {&kom::KOMU1, &kom::KOMU2}),
              joinedTexts(recipient, {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4},
                          indexText(recipient.number(kom::INDEX2))),
              recipient.text(kom::IDENTIF).trimmed(), recipient.text(kom::SOTTLF).trimmed()});

@@ -106,15 +106,49 @@ double Record::value(const Field& field) const {
            std::pow(10.0, field.type == FieldType::Decimal ? field.places : 0);
 }
 
-QString joinedTexts(const Record& record, std::initializer_list<const Field*> fields,
-                    const QString& first) {
+namespace {
+
+QStringList nonBlankTexts(const Record& record, std::initializer_list<const Field*> fields) {
     QStringList parts;
-    if (!first.isEmpty())
-        parts << first;
     for (const Field* field : fields)
         if (const QString text = record.text(*field).trimmed(); !text.isEmpty())
             parts << text;
-    return parts.join(QStringLiteral(", "));
+    return parts;
+}
+
+} // namespace
+
+QString joinedTexts(const Record& record, std::initializer_list<const Field*> fields,
+                    const QString& first) {
+    QStringList parts = nonBlankTexts(record, fields);
+    if (!first.isEmpty())
+        parts.prepend(first);
+    // A line the next goes on with: its first word in small letters and no abbreviation
+    // ("посёлок городского" / "типа …", where "ул. …" or "г. …" begins a part of its own).
+    const auto goesOn = [](const QString& part) {
+        const QString word = part.section(u' ', 0, 0);
+        return word.front().isLower() && !word.endsWith(u'.');
+    };
+    QString joined;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts[i];
+        if (!joined.isEmpty()) {
+            // A line that ends in its own punctuation takes no comma of ours; after a hyphen
+            // the word goes on.
+            const QChar last = joined.back();
+            const bool afterIndex = i == 1 && !first.isEmpty();
+            if (last != u'-')
+                joined += QStringLiteral(",.;:—").contains(last) || (!afterIndex && goesOn(part))
+                              ? QStringLiteral(" ")
+                              : QStringLiteral(", ");
+        }
+        joined += part;
+    }
+    return joined;
+}
+
+QString joinedName(const Record& record, std::initializer_list<const Field*> fields) {
+    return nonBlankTexts(record, fields).join(u' ');
 }
 
 } // namespace tarvi

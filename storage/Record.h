@@ -45,9 +45,12 @@ class Record {
 // Whether `scaled` fits the number field.
 bool fitsField(const Field& field, std::int64_t scaled);
 
-// The texts of `fields` that are not blank, trimmed and joined with commas, as a list shows a
-// name or an address in one line; `first` (an index) leads when given.
+// The texts of `fields` that are not blank, trimmed and joined as a list shows an address in
+// one line: with a comma, or with a space where a line ends in punctuation or the next goes on
+// with a small letter, and nothing after a hyphen; `first` (an index) leads when given.
 QString joinedTexts(const Record& record, std::initializer_list<const Field*> fields,
                     const QString& first = {});
+// The lines of a name that are not blank, joined with spaces: "Иванову Ивану Ивановичу".
+QString joinedName(const Record& record, std::initializer_list<const Field*> fields);
 
 } // namespace tarvi

@@ -263,10 +263,14 @@ void TestBatchPdf::longCellsPrintedWhole_data() {
     QTest::addColumn<int>("words"); // of the address of line 2
     QTest::addColumn<int>("fewestSheets");
     QTest::addColumn<int>("mostSheets");
+    QTest::addColumn<QString>("longWord"); // last, wider than the cell
     // Ten lines of address, which the list once cut after six.
-    QTest::newRow("ten lines") << 40 << 1 << 1;
+    QTest::newRow("ten lines") << 40 << 1 << 1 << QString();
     // Taller than a page (some 230 lines): it goes on over the next ones.
-    QTest::newRow("over three pages") << 700 << 3 << 8;
+    QTest::newRow("over three pages") << 700 << 3 << 8 << QString();
+    // Broken inside the cell, never drawn over the next column.
+    QTest::newRow("a word wider than the cell")
+        << 10 << 1 << 1 << QStringLiteral("Длинноеслово").repeated(8);
 }
 
 // Every word of a long addressee or address is printed, inside its cell, in order; a line
@@ -275,9 +279,13 @@ void TestBatchPdf::longCellsPrintedWhole() {
     QFETCH(int, words);
     QFETCH(int, fewestSheets);
     QFETCH(int, mostSheets);
+    QFETCH(QString, longWord);
+    // Every seventh word a town, whose "г." must stay with it.
     QStringList address;
     for (int i = 1; i <= words; ++i)
-        address << QStringLiteral("Слово%1").arg(i);
+        address << (i % 7 == 0 ? QStringLiteral("г. Город%1") : QStringLiteral("Слово%1")).arg(i);
+    if (!longWord.isEmpty())
+        address << longWord;
     mailinglist::List list;
     list.heading.date = QDate(2026, 12, 14);
     list.lines = {{QStringLiteral("Первому"), QStringLiteral("614000, ул. Мира, 1"), {}},
@@ -300,11 +308,16 @@ void TestBatchPdf::longCellsPrintedWhole() {
             if (text->name != QStringLiteral("?LINE2:ADDRESS"))
                 continue;
             printed << text->text;
+            QVERIFY2(!text->text.endsWith(QStringLiteral(" г.")) &&
+                         text->text != QStringLiteral("г."),
+                     qPrintable(text->text));
             QVERIFY2(text->rect.y + text->rect.height <= Mm(279), qPrintable(text->text));
             QVERIFY2(textfit::widthOf(text->text, text->font) <= text->rect.width,
                      qPrintable(text->text));
         }
-    QCOMPARE(printed.join(QLatin1Char(' ')), address.join(QLatin1Char(' ')));
+    // Every word in order; a word broken over lines comes back whole without the breaks.
+    QCOMPARE(printed.join(QString()).remove(QLatin1Char(' ')),
+             address.join(QString()).remove(QLatin1Char(' ')));
     QCOMPARE(numbered, 1);
 }
 

@@ -28,6 +28,8 @@ class RecordsTest : public QObject {
     void textCutAndPadded();
     void unencodableTextLeavesField();
     void postalIndexIsANumber();
+    void linesJoinedAsWritten_data();
+    void linesJoinedAsWritten();
     void dayNumbers();
     void dateParsing_data();
     void dateParsing();
@@ -246,6 +248,42 @@ void RecordsTest::cp1251Unencodable() {
     QCOMPARE(cp1251::unencodable(QStringLiteral("Всё в порядке")), QString());
     QVERIFY(!cp1251::encode(QStringLiteral("abc\u00FF")));
     QVERIFY(!cp1251::encode(QString(QChar(0xFFFD))));
+}
+
+void RecordsTest::linesJoinedAsWritten_data() {
+    QTest::addColumn<QStringList>("lines"); // KUDA1 … KUDA4
+    QTest::addColumn<QString>("address");   // after the index 614000
+    QTest::newRow("plain lines") << QStringList{QStringLiteral("ул. Мира, 1"),
+                                                QStringLiteral("г. Пермь")}
+                                 << QStringLiteral("614000, ул. Мира, 1, г. Пермь");
+    QTest::newRow("a line ending in its own comma")
+        << QStringList{QStringLiteral("Московская область,"), QStringLiteral("Раменский район")}
+        << QStringLiteral("614000, Московская область, Раменский район");
+    QTest::newRow("a phrase going on")
+        << QStringList{QStringLiteral("посёлок городского"), QStringLiteral("типа Верхние Серги")}
+        << QStringLiteral("614000, посёлок городского типа Верхние Серги");
+    QTest::newRow("a word hyphenated over two lines")
+        << QStringList{QStringLiteral("г. Санкт-"), QStringLiteral("Петербург")}
+        << QStringLiteral("614000, г. Санкт-Петербург");
+    QTest::newRow("blank lines left out")
+        << QStringList{QString(), QStringLiteral("ул. Мира"), QStringLiteral("  ")}
+        << QStringLiteral("614000, ул. Мира");
+}
+
+void RecordsTest::linesJoinedAsWritten() {
+    QFETCH(QStringList, lines);
+    QFETCH(QString, address);
+    Record r(komuLayout());
+    const Field* const fields[] = {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4};
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(r.setText(*fields[i], lines[i]), Record::TextResult::Stored);
+    QCOMPARE(joinedTexts(r, {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4},
+                         QStringLiteral("614000")),
+             address);
+    // A name over two lines is one name.
+    r.setText(kom::KOMU1, QStringLiteral("Иванову"));
+    r.setText(kom::KOMU2, QStringLiteral("Ивану Ивановичу"));
+    QCOMPARE(joinedName(r, {&kom::KOMU1, &kom::KOMU2}), QStringLiteral("Иванову Ивану Ивановичу"));
 }
 
 QTEST_GUILESS_MAIN(RecordsTest)
