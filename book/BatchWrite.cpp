@@ -109,6 +109,7 @@ FileStatus firstHeld(RecordFile& komu, const QStringList& ids, QString& id, Reci
 Outcome assignIdentifiers(DataFiles& files, const std::vector<RecipientKey>& keys,
                           const QString& first) {
     int fault = -1;
+    bool refused = false;
     Outcome outcome =
         rewriteAll(files, keys, [&](std::vector<Found>& present, std::vector<Found*>& changed) {
             Record record(komuLayout());
@@ -119,8 +120,10 @@ Outcome assignIdentifiers(DataFiles& files, const std::vector<RecipientKey>& key
             }
             const postalid::Range range = postalid::consecutive(first, int(changed.size()));
             fault = range.fault;
-            if (!range.error.isEmpty())
+            if (!range.error.isEmpty()) {
+                refused = true;
                 return range.error;
+            }
             // Two recipients of one identifier would both be handed in under it.
             QString held;
             RecipientKey holder;
@@ -129,6 +132,7 @@ Outcome assignIdentifiers(DataFiles& files, const std::vector<RecipientKey>& key
             case FileStatus::NotFound:
                 break;
             case FileStatus::Ok:
+                refused = true;
                 return QStringLiteral("Идентификатор %1 уже присвоен получателю %2 отправителя "
                                       "%3: ничего не присвоено. Начните с другого.")
                     .arg(held, QString::number(holder.recipient), QString::number(holder.sender));
@@ -143,8 +147,10 @@ Outcome assignIdentifiers(DataFiles& files, const std::vector<RecipientKey>& key
             }
             return QString();
         });
-    if (!outcome.written)
+    if (!outcome.written) {
         outcome.fault = fault;
+        outcome.refused = refused;
+    }
     return outcome;
 }
 

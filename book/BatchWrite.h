@@ -18,6 +18,7 @@ struct Outcome {
     bool written = false;
     int changed = 0;
     QString error;                     // why nothing was written
+    bool refused = false;              // the range was refused: nothing wrong with the book
     int fault = -1;                    // where in the first identifier the range went wrong
     std::vector<RecipientKey> missing; // deleted meanwhile by another station: left out
 };

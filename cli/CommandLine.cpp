@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "book/BatchWrite.h"
 #include "book/NumberList.h"
 #include "cli/DataTransfer.h"
 #include "cli/FindVerb.h"
@@ -78,6 +79,14 @@ const char kUsage[] =
     "        in with, each in two copies: one list for each kind and category of item\n"
     "        and notification of delivery, numbered from N (1 to 999999; 1 when not\n"
     "        given), dated DD.MM.YYYY (today when not given).\n"
+    "  batch assign-ids --sender ID1 (--recipients LIST | --all) --first ID\n"
+    "        [--dir DIR | --store URL]\n"
+    "        Give the recipients without a postal identifier consecutive identifiers from ID\n"
+    "        (RA473124829RU), in recipient-number order, all or none. A range that runs out,\n"
+    "        or holds an identifier a recipient of the book has, is refused (exit status 2).\n"
+    "  batch sent --sender ID1 (--recipients LIST | --all) [--date DD.MM.YYYY]\n"
+    "        [--dir DIR | --store URL]\n"
+    "        Record the date the recipients' items were sent (today when not given).\n"
     "--dir DIR takes the data files of DIR (the working directory when neither is given);\n"
     "--store postgresql://… takes the tables on a PostgreSQL server instead.\n"
     "An option is given once, with a value that is not empty; --pdf takes a file name, never\n"
@@ -90,7 +99,8 @@ const char kUsage[] =
     "  0   done (data find: something matched)\n"
     "  1   the data or a file could not be read or written, or a record could not be read;\n"
     "      data find: nothing matched\n"
-    "  2   data import: the input refused (a bad line, a backup cut short, a number the\n"
+    "  2   batch assign-ids: the range refused, nothing written;\n"
+    "      data import: the input refused (a bad line, a backup cut short, a number the\n"
     "      book already holds), nothing written;\n"
     "      data load-table: the table refused (damaged, empty, a flagged row), nothing\n"
     "      written; data find: the data or a record could not be read; data verify: a\n"
@@ -120,6 +130,7 @@ struct Options {
     bool skipBad = false;
     QString sender, recipient, recipients, pdf;
     QString number, date, payment;
+    QString first; // batch assign-ids: the first identifier of the range
     bool all = false;
     bool check = false;
     QStringList positional;
@@ -179,6 +190,8 @@ Options parseOptions(const QStringList& args, int from) {
             o.payment = value();
         else if (a == QStringLiteral("--pdf"))
             o.pdf = value();
+        else if (a == QStringLiteral("--first"))
+            o.first = value();
         else if (a == QStringLiteral("--all"))
             o.all = true;
         else if (a == QStringLiteral("--check"))
@@ -555,6 +568,63 @@ int runPrint(const QStringList& args) {
     return ranOverSomething(result) ? 0 : 1;
 }
 
+// What the batch window writes back, for scripts: identifiers from a range, or the date sent.
+int runBatch(const QStringList& args) {
+    const bool assign = args.size() >= 3 && args[2] == QStringLiteral("assign-ids");
+    if (args.size() < 3 || (!assign && args[2] != QStringLiteral("sent")))
+        return usageError(QStringLiteral("batch needs assign-ids or sent"));
+    const Options o = parseOptions(args, 3);
+    if (!o.error.isEmpty())
+        return usageError(o.error);
+    const auto sender = recordNumber(o.sender);
+    if (!sender)
+        return usageError(QStringLiteral("--sender needs a record number"));
+    if (!o.recipient.isEmpty())
+        return usageError(QStringLiteral("batch takes --recipients LIST or --all"));
+    if (assign != !o.first.isEmpty())
+        return usageError(assign ? QStringLiteral("batch assign-ids needs --first ID")
+                                 : QStringLiteral("--first belongs to batch assign-ids"));
+    if (!o.positional.isEmpty() || o.replace || o.renumber || !o.files.isEmpty() ||
+        !o.encoding.isEmpty() || !o.delimiter.isEmpty() || !o.map.isEmpty() || o.skipBad ||
+        !o.pdf.isEmpty() || o.check || !o.number.isEmpty() || !o.payment.isEmpty() ||
+        (assign && !o.date.isEmpty()))
+        return usageError(QStringLiteral("unexpected arguments for batch %1").arg(args[2]));
+    QDate date = QDate::currentDate();
+    if (!o.date.isEmpty()) {
+        date = QDate::fromString(o.date, QStringLiteral("dd.MM.yyyy"));
+        if (!date.isValid())
+            return usageError(QStringLiteral("--date needs a date such as 13.12.2026"));
+    }
+    if (const auto refused = refuseUnreadableFolder(o))
+        return *refused;
+    const StoreAddress store = storeOf(o);
+    Selection selection = selectionOf(o, *sender, store, true);
+    if (!selection.error.isEmpty())
+        return usageError(
+            selection.error.replace(QStringLiteral("print list103"), QStringLiteral("batch")));
+    if (!selection.unreadable.isEmpty()) {
+        printError(QStringLiteral("nothing written: %1").arg(selection.unreadable));
+        return 1;
+    }
+    std::sort(selection.pieces.begin(), selection.pieces.end());
+    StderrReporter reporter;
+    DataFiles files(store, reporter);
+    const batchwrite::Outcome outcome =
+        assign ? batchwrite::assignIdentifiers(files, selection.pieces, o.first)
+               : batchwrite::markSent(files, selection.pieces, date);
+    if (!outcome.written) {
+        printError(outcome.error);
+        // A range refused is the input's fault; anything else, the book's.
+        return outcome.refused ? 2 : 1;
+    }
+    for (const RecipientKey& key : outcome.missing)
+        printError(QStringLiteral("sender %1 has no recipient %2 now: left out")
+                       .arg(key.sender)
+                       .arg(key.recipient));
+    std::printf("%d\n", outcome.changed);
+    return 0;
+}
+
 } // namespace
 
 bool verbNeedsFonts(int argc, char** argv) {
@@ -593,6 +663,8 @@ std::optional<int> runCommandLine(const QStringList& args) {
         return runData(args);
     if (verb == QStringLiteral("print"))
         return runPrint(args);
+    if (verb == QStringLiteral("batch"))
+        return runBatch(args);
     return usageError(QStringLiteral("unknown verb %1").arg(verb));
 }
 
