@@ -11,6 +11,12 @@ trap 'kill "${wm:-}" 2>/dev/null; rm -rf "$work"' EXIT
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
+# Until openbox has taken the display, xdotool cannot activate a window: on a busy machine the
+# frame could appear first.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 
 # Waits up to ten seconds for a window titled $1; prints its id.
 window_titled() {
