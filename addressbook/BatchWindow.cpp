@@ -297,8 +297,7 @@ void BatchWindow::askLists() {
     date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     auto* payment = new QComboBox(dialog);
     payment->setObjectName(QStringLiteral("?PAYMENT"));
-    for (auto p : {mailinglist::Payment::Stamps, mailinglist::Payment::Cashless,
-                   mailinglist::Payment::Franking})
+    for (const mailinglist::Payment p : mailinglist::kPayments)
         payment->addItem(mailinglist::paymentName(p));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     auto* form = new QFormLayout(dialog);

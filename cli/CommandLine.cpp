@@ -74,7 +74,8 @@ const char kUsage[] =
     "        Print nothing; list every recipient with a line too long for its place in\n"
     "        the current layout's fonts (it would be cut). Exit status 3 when there is one.\n"
     "  print list103 --sender ID1 (--recipients LIST | --all) --pdf FILE [--number N]\n"
-    "        [--date DD.MM.YYYY] [--payment stamps|cashless|franking] [--dir DIR | --store URL]\n"
+    "        [--date DD.MM.YYYY] [--payment stamps|cashless|franking|online]\n"
+    "        [--dir DIR | --store URL]\n"
     "        Print the lists of form 103 that the recipients' registered items are handed\n"
     "        in with, each in two copies: one list for each kind and category of item\n"
     "        and notification of delivery, numbered from N (1 to 999999; 1 when not\n"
@@ -459,6 +460,7 @@ std::optional<mailinglist::Payment> paymentOf(const QString& text) {
         {QStringLiteral("stamps"), mailinglist::Payment::Stamps},
         {QStringLiteral("cashless"), mailinglist::Payment::Cashless},
         {QStringLiteral("franking"), mailinglist::Payment::Franking},
+        {QStringLiteral("online"), mailinglist::Payment::Online},
     };
     if (text.isEmpty())
         return mailinglist::Payment::Stamps;
@@ -486,7 +488,7 @@ int runListPrint(const Options& o, const StoreAddress& store, std::vector<Recipi
     }
     const auto payment = paymentOf(o.payment);
     if (!payment)
-        return usageError(QStringLiteral("--payment is stamps, cashless or franking"));
+        return usageError(QStringLiteral("--payment is stamps, cashless, franking or online"));
     request.payment = *payment;
     if (request.pieces.empty()) {
         std::fprintf(stderr, "%s: %s\n", qUtf8Printable(batchprint::kNoRecordsTitle),

@@ -299,10 +299,12 @@ QString paymentName(Payment payment) {
         return QStringLiteral("безналичный расчёт");
     case Payment::Franking:
         return QStringLiteral("франкирование");
+    case Payment::Online:
+        return QStringLiteral("знак онлайн-оплаты");
     case Payment::Stamps:
         break;
     }
-    return QStringLiteral("почтовыми марками");
+    return QStringLiteral("марки");
 }
 
 QString kindAndCategory(int kind, int category) {

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <vector>
 
 namespace tarvi {
@@ -14,7 +15,9 @@ namespace tarvi {
 // one signed back to the sender.
 namespace mailinglist {
 
-enum class Payment { Stamps, Cashless, Franking };
+enum class Payment { Stamps, Cashless, Franking, Online };
+inline constexpr std::array kPayments{Payment::Stamps, Payment::Cashless, Payment::Franking,
+                                      Payment::Online};
 
 // List numbers run from 1 to this.
 inline constexpr int kLastNumber = 999'999;

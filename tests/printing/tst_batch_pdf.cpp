@@ -234,6 +234,9 @@ void TestBatchPdf::listsSplitByNotification() {
     QVERIFY(pages[0].contains(QStringLiteral("Демидову")));
     QVERIFY(!pages[0].contains(QStringLiteral("Ефимову")));
     QVERIFY(!pages[0].contains(QStringLiteral("уведомлением")));
+    // Paid by stamps unless told: said as the other ways are, in the nominative.
+    QVERIFY(pages[0].contains(QStringLiteral("марки")));
+    QVERIFY(!pages[0].contains(QStringLiteral("марками")));
     QVERIFY(pages[2].contains(QStringLiteral("Ефимову")));
     QVERIFY(!pages[2].contains(QStringLiteral("Демидову")));
     // The addressee's mobile telephone has its column.
@@ -247,6 +250,13 @@ void TestBatchPdf::listsSplitByNotification() {
     QVERIFY2(pages[2].simplified().contains(
                  QStringLiteral("Заказные письма, с заказным уведомлением о вручении")),
              qPrintable(pages[2]));
+
+    const TarviRun online =
+        print({QStringLiteral("list103"), QStringLiteral("--sender"), QStringLiteral("2"),
+               QStringLiteral("--all"), QStringLiteral("--payment"), QStringLiteral("online"),
+               QStringLiteral("--pdf"), pdf});
+    QVERIFY2(online.status == 0, online.err.constData());
+    QVERIFY(pageTexts(pdf).value(0).contains(QStringLiteral("знак онлайн-оплаты")));
 
     // Two lists from the last number would run past it: nothing is printed.
     QFile::remove(pdf);
