@@ -6,6 +6,7 @@
 //
 // Each measurement runs in a child process of its own so that its peak memory is its own.
 
+#include "BenchMeasure.h"
 #include "bench/BenchBook.h"
 #include "cli/StderrReporter.h"
 #include "printing/BatchPrint.h"
@@ -22,18 +23,12 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace tarvi;
+using tarvi::bench::peakRssMb;
 
 namespace {
-
-long peakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 // Milliseconds since this process was started (not since main()).
 double msSinceProcessStart() {

@@ -4,6 +4,7 @@
 //
 //   build/bench/find_bench [recipients, default 1000000] [--server]
 
+#include "BenchMeasure.h"
 #include "book/FindIndex.h"
 #include "cli/DataTransfer.h"
 #include "support/BenchStore.h"
@@ -13,17 +14,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace tarvi;
+using tarvi::bench::peakRssMb;
 
 namespace {
-
-long peakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 const char* const kSurnames[] = {"Иванов",  "Петров",   "Сидоров", "Кузнецов", "Смирнов",
                                  "Попов",   "Васильев", "Соколов", "Михайлов", "Новиков",

@@ -8,6 +8,7 @@
 //   build/bench/follow_bench [recipients, default 1000000] [--server]
 
 #include "BenchBook.h"
+#include "BenchMeasure.h"
 #include "addressbook/BrowseTree.h"
 #include "addressbook/EnvelopeBrowse.h"
 #include "addressbook/SenderRecipientBrowse.h"
@@ -31,11 +32,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <sys/resource.h>
 #include <time.h>
 #include <vector>
 
 using namespace tarvi;
+using tarvi::bench::processorSeconds;
 
 namespace {
 
@@ -46,13 +47,6 @@ std::int64_t monotonicNs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return std::int64_t(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-double processorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 template <typename T> T* open(Workspace& workspace) {

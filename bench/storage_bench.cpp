@@ -4,6 +4,7 @@
 //
 //   build/bench/storage_bench [largest count, default 1000000] [--server]
 
+#include "BenchMeasure.h"
 #include "cli/DataTransfer.h"
 #include "cli/StderrReporter.h"
 #include "storage/DataFiles.h"
@@ -15,17 +16,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace tarvi;
+using tarvi::bench::peakRssMb;
 
 namespace {
-
-long peakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 void writeInput(const QString& path, int recipients) {
     QFile f(path);

@@ -6,6 +6,7 @@
 // Prints the time of each pass and the resident memory at every tenth of it: flat memory
 // means the table is read, not held.
 
+#include "BenchMeasure.h"
 #include "book/ColumnMapping.h"
 #include "book/TableLoad.h"
 #include "cli/StderrReporter.h"
@@ -19,10 +20,10 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <fstream>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace tarvi;
+using tarvi::bench::peakRssMb;
 
 namespace {
 
@@ -30,12 +31,6 @@ long residentMb() {
     long pages = 0, resident = 0;
     std::ifstream("/proc/self/statm") >> pages >> resident;
     return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
-}
-
-long peakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
 }
 
 bool writeTable(const QString& path, int rows) {

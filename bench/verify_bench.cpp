@@ -5,6 +5,7 @@
 //   build/bench/verify_bench [recipients, default 1000000] [--server]
 
 #include "BenchBook.h"
+#include "BenchMeasure.h"
 #include "book/BookCheck.h"
 #include "cli/DataTransfer.h"
 #include "storage/DataFiles.h"
@@ -15,22 +16,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <ctime>
-#include <sys/resource.h>
 
 using namespace tarvi;
+using tarvi::bench::peakRssMb;
+using tarvi::bench::processorSeconds;
 
 namespace {
-
-long peakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
-double processorSeconds() {
-    return double(std::clock()) / CLOCKS_PER_SEC;
-}
 
 class SilentReporter final : public Reporter {
   public:
