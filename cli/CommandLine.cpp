@@ -455,6 +455,16 @@ Selection selectionOf(const Options& o, std::int64_t sender, const StoreAddress&
     return selection;
 }
 
+const QString kDateWanted = QStringLiteral("--date needs a date such as 13.12.2026");
+
+// --date as given, or today; empty when it is no date.
+std::optional<QDate> dateOf(const Options& o) {
+    if (o.date.isEmpty())
+        return QDate::currentDate();
+    const QDate date = QDate::fromString(o.date, QStringLiteral("dd.MM.yyyy"));
+    return date.isValid() ? std::optional(date) : std::nullopt;
+}
+
 std::optional<mailinglist::Payment> paymentOf(const QString& text) {
     static const QHash<QString, mailinglist::Payment> kPayments = {
         {QStringLiteral("stamps"), mailinglist::Payment::Stamps},
@@ -481,11 +491,10 @@ int runListPrint(const Options& o, const StoreAddress& store, std::vector<Recipi
             return usageError(QStringLiteral("--number needs a list number from 1 to %1")
                                   .arg(mailinglist::kLastNumber));
     }
-    if (!o.date.isEmpty()) {
-        request.date = QDate::fromString(o.date, QStringLiteral("dd.MM.yyyy"));
-        if (!request.date.isValid())
-            return usageError(QStringLiteral("--date needs a date such as 13.12.2026"));
-    }
+    if (const auto date = dateOf(o))
+        request.date = *date;
+    else
+        return usageError(kDateWanted);
     const auto payment = paymentOf(o.payment);
     if (!payment)
         return usageError(QStringLiteral("--payment is stamps, cashless, franking or online"));
@@ -591,19 +600,15 @@ int runBatch(const QStringList& args) {
         !o.pdf.isEmpty() || o.check || !o.number.isEmpty() || !o.payment.isEmpty() ||
         (assign && !o.date.isEmpty()))
         return usageError(QStringLiteral("unexpected arguments for batch %1").arg(args[2]));
-    QDate date = QDate::currentDate();
-    if (!o.date.isEmpty()) {
-        date = QDate::fromString(o.date, QStringLiteral("dd.MM.yyyy"));
-        if (!date.isValid())
-            return usageError(QStringLiteral("--date needs a date such as 13.12.2026"));
-    }
+    const auto date = dateOf(o);
+    if (!date)
+        return usageError(kDateWanted);
     if (const auto refused = refuseUnreadableFolder(o))
         return *refused;
     const StoreAddress store = storeOf(o);
     Selection selection = selectionOf(o, *sender, store, true);
     if (!selection.error.isEmpty())
-        return usageError(
-            selection.error.replace(QStringLiteral("print list103"), QStringLiteral("batch")));
+        return usageError(selection.error);
     if (!selection.unreadable.isEmpty()) {
         printError(QStringLiteral("nothing written: %1").arg(selection.unreadable));
         return 1;
@@ -613,7 +618,7 @@ int runBatch(const QStringList& args) {
     DataFiles files(store, reporter);
     const batchwrite::Outcome outcome =
         assign ? batchwrite::assignIdentifiers(files, selection.pieces, o.first)
-               : batchwrite::markSent(files, selection.pieces, date);
+               : batchwrite::markSent(files, selection.pieces, *date);
     if (!outcome.written) {
         printError(outcome.error);
         // A range refused is the input's fault; anything else, the book's.
