@@ -2,6 +2,7 @@
 
 #include "book/BatchWrite.h"
 #include "book/BookChanges.h"
+#include "book/BookIndex.h"
 #include "printing/MailingListRun.h"
 #include "printing/NumberWords.h"
 #include "printing/PdfName.h"
@@ -118,6 +119,7 @@ BatchWindow::BatchWindow(std::unique_ptr<Context> ctx, Workspace& workspace, QWi
     connect(&globals().batch, &BatchMarks::changed, this, &BatchWindow::refresh);
     refresh();
     m_changes = BookChanges::of(workspace.store());
+    m_index = BookIndex::of(workspace.store());
     auto* follower = new ChangeFollower(*this, [this] { return followChanges(); });
     connect(m_changes.get(), &BookChanges::sendersChanged, follower, &ChangeFollower::changed);
     connect(m_changes.get(), &BookChanges::recipientsChanged, follower, &ChangeFollower::changed);
@@ -314,6 +316,8 @@ void BatchWindow::askLists() {
 }
 
 void BatchWindow::askIdentifiers() {
+    // Built while the clerk types: the identifiers held are then looked up at once.
+    m_index->prepare();
     // A refused range leaves the dialog open with what was typed and the cursor at the fault.
     auto* dialog = new CheckedInputDialog(this, [this](const QString& typed) -> std::optional<int> {
         const batchwrite::Outcome outcome = assignIdentifiers(typed.trimmed().toUpper());
@@ -336,8 +340,9 @@ void BatchWindow::askIdentifiers() {
 }
 
 batchwrite::Outcome BatchWindow::assignIdentifiers(const QString& first) {
-    const batchwrite::Outcome outcome =
-        batchwrite::assignIdentifiers(context().files(), globals().batch.keys(), first);
+    const batchwrite::Outcome outcome = batchwrite::assignIdentifiers(
+        context().files(), globals().batch.keys(), first,
+        m_index->isReady() ? batchwrite::heldIn(m_index->index()) : batchwrite::HeldLookup());
     if (!outcome.written)
         return outcome;
     // The pieces printed so far carry none of the new identifiers.

@@ -15,6 +15,7 @@ class QTableWidget;
 namespace tarvi {
 
 class BookChanges;
+class BookIndex;
 class Workspace;
 
 // "Партия почтовых отправлений": the recipients marked for a batch of registered letters, by sender
@@ -68,6 +69,7 @@ class BatchWindow : public ProcedureWindow {
     QDate m_listDate; // of the lists printed last; the date the batch is sent
     bool m_running = false;
     std::shared_ptr<BookChanges> m_changes;
+    std::shared_ptr<BookIndex> m_index; // where the identifiers held are looked up
 };
 
 } // namespace tarvi

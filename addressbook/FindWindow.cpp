@@ -56,10 +56,11 @@ std::vector<ControlSpec> findControls() {
 
 } // namespace
 
-FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace, BookIndex& index,
-                       WorkingBrowse* caller, QWidget* parent)
+FindWindow::FindWindow(std::unique_ptr<Context> context, Workspace& workspace,
+                       std::shared_ptr<BookIndex> index, WorkingBrowse* caller, QWidget* parent)
     : ProcedureWindow(std::move(context), QStringLiteral("Find"), true, parent),
-      m_workspace(workspace), m_caller(caller), m_index(index) {
+      m_workspace(workspace), m_caller(caller), m_sharedIndex(std::move(index)),
+      m_index(*m_sharedIndex) {
     setObjectName(QStringLiteral("FIND"));
     setWindowTitle(QStringLiteral("Найти"));
     setDesign(QStringLiteral("emailedit.ico"), 8, kDesign);

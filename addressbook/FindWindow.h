@@ -29,8 +29,8 @@ class FindWindow : public ProcedureWindow {
     Q_OBJECT
   public:
     // `index`: the search index of the store, shared by every find window of the frame.
-    FindWindow(std::unique_ptr<Context> context, Workspace& workspace, BookIndex& index,
-               WorkingBrowse* caller, QWidget* parent = nullptr);
+    FindWindow(std::unique_ptr<Context> context, Workspace& workspace,
+               std::shared_ptr<BookIndex> index, WorkingBrowse* caller, QWidget* parent = nullptr);
 
     // The browse that Enter shows the match in (none: a new one).
     void setCaller(WorkingBrowse* caller) { m_caller = caller; }
@@ -59,6 +59,7 @@ class FindWindow : public ProcedureWindow {
 
     Workspace& m_workspace;
     QPointer<WorkingBrowse> m_caller;
+    std::shared_ptr<BookIndex> m_sharedIndex;
     BookIndex& m_index;
     QLineEdit* m_entry;
     QProgressBar* m_progress;

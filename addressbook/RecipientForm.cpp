@@ -1,6 +1,6 @@
 #include "addressbook/RecipientForm.h"
 
-#include "book/BatchRows.h"
+#include "book/BookIndex.h"
 #include "book/PostalId.h"
 #include "printing/StrokeDigits.h"
 #include "printing/ui/EnvelopeFace.h"
@@ -258,6 +258,8 @@ RecipientForm::RecipientForm(Context& context, HelpSystem* help, QWidget* parent
     control<QGroupBox>(QStringLiteral("?KOM:TIP")).setFlat(true);
     control<QLineEdit>(QStringLiteral("?KOM:INDEX2")).installEventFilter(this);
     m_fitMarks = PrintFitMarks::forCurrentLayout(*this, context.files());
+    m_index = BookIndex::of(context.store());
+    connect(m_index.get(), &BookIndex::ready, this, &RecipientForm::checkIdentifier);
 
     connectButtons(&control<QAbstractButton>(QStringLiteral("?OK")),
                    &control<QAbstractButton>(QStringLiteral("?CANCEL")),
@@ -328,9 +330,19 @@ void RecipientForm::checkIdentifier() {
     if (warning.isEmpty() &&
         (form == postalid::Form::Domestic || form == postalid::Form::International)) {
         const RecipientKey self{buffer().number(kom::IDOTKOGO), buffer().number(kom::ID)};
-        if (const auto holder = identifierHolder(context().files().komu(), identifier, self))
-            warning = QStringLiteral("Этот идентификатор уже у получателя %1 отправителя %2")
-                          .arg(QString::number(holder->recipient), QString::number(holder->sender));
+        std::vector<RecipientKey> holders;
+        QString error;
+        if (!m_index->isReady())
+            m_index->prepare();
+        else if (m_index->index().refresh(error) &&
+                 m_index->index().identifierHolders(identifier, holders, error))
+            for (const RecipientKey& holder : holders)
+                if (!(holder == self)) {
+                    warning =
+                        QStringLiteral("Этот идентификатор уже у получателя %1 отправителя %2")
+                            .arg(QString::number(holder.recipient), QString::number(holder.sender));
+                    break;
+                }
     }
     setEntryWarning(control<QWidget>(QStringLiteral("?KOM:IDENTIF")), warning);
 }

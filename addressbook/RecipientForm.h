@@ -10,6 +10,8 @@
 
 namespace tarvi {
 
+class BookIndex;
+
 // UPDATEKOMU: adds, changes or deletes one recipient. The first tab is drawn like the face of
 // the envelope (the sender's block read from its record, the addressee's block, and the index
 // stencil with the destination index in stroke digits); the second like the two sides of
@@ -37,12 +39,13 @@ class RecipientForm : public RecordForm {
     void refreshDigits();
     void checkFit();
     // Warns under the identifier's entry of a wrong form or check digit, or of another
-    // recipient holding it.
+    // recipient holding it (once the book's index is built: the window never waits for it).
     void checkIdentifier();
 
     std::array<int, 6> m_digits{-1, -1, -1, -1, -1, -1};
     std::optional<std::int64_t> m_shownIndex; // the index the stencil shows, once shown
     std::unique_ptr<PrintFitMarks> m_fitMarks;
+    std::shared_ptr<BookIndex> m_index;
 };
 
 } // namespace tarvi

@@ -6,6 +6,7 @@
 
 #include "BenchBook.h"
 #include "BenchMeasure.h"
+#include "SilentReporter.h"
 #include "book/BookCheck.h"
 #include "cli/DataTransfer.h"
 #include "storage/DataFiles.h"
@@ -21,16 +22,7 @@ using namespace tarvi;
 using tarvi::bench::peakRssMb;
 using tarvi::bench::processorSeconds;
 
-namespace {
-
-class SilentReporter final : public Reporter {
-  public:
-    void notice(const Message&) override {}
-    bool question(const Message&) override { return true; }
-    void fatal(const Message&) override {}
-};
-
-} // namespace
+using tarvi::bench::SilentReporter;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

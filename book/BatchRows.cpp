@@ -37,27 +37,6 @@ FileStatus findRecipient(RecordFile& komu, const RecipientKey& key,
     }
 }
 
-std::optional<RecipientKey> identifierHolder(FileAccess& komu, const QString& identifier,
-                                             const RecipientKey& except) {
-    constexpr int kPage = 1000;
-    Record r(komuLayout());
-    std::int64_t after = 0;
-    for (;;) {
-        std::vector<StoredRecord> rows;
-        if (komu.readPositionPage(after, kPage, rows) != FileStatus::Ok)
-            return std::nullopt;
-        for (const StoredRecord& row : rows) {
-            r.setImage(row.image);
-            const RecipientKey key{r.number(kom::IDOTKOGO), r.number(kom::ID)};
-            if (!(key == except) && r.text(kom::IDENTIF).trimmed() == identifier)
-                return key;
-        }
-        if (int(rows.size()) < kPage)
-            return std::nullopt;
-        after = rows.back().position;
-    }
-}
-
 std::vector<BatchRow> readBatchRows(DataFiles& files, const std::vector<RecipientKey>& keys,
                                     std::vector<RecipientKey>& missing, QString& error) {
     std::vector<BatchRow> rows;

@@ -10,7 +10,6 @@
 namespace tarvi {
 
 class DataFiles;
-class FileAccess;
 
 // One recipient of a batch as its window lists it.
 struct BatchRow {
@@ -27,11 +26,6 @@ struct BatchRow {
 // sender that share it; `out` stays empty when there is none.
 FileStatus findRecipient(RecordFile& komu, const RecipientKey& key,
                          std::optional<StoredRecord>& out);
-
-// Another recipient of the book than `except` that holds the postal identifier `identifier`,
-// or nothing. Reads the whole recipients' file: asked only of a whole identifier.
-std::optional<RecipientKey> identifierHolder(FileAccess& komu, const QString& identifier,
-                                             const RecipientKey& except);
 
 // The rows of the recipients of `keys`, in their order; those no longer in the book go into
 // `missing`. `error` says why nothing could be read.

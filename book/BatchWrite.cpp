@@ -1,6 +1,7 @@
 #include "book/BatchWrite.h"
 
 #include "book/BatchRows.h"
+#include "book/FindIndex.h"
 #include "book/PostalId.h"
 #include "storage/DataFiles.h"
 #include "storage/DayNumber.h"
@@ -106,8 +107,26 @@ FileStatus firstHeld(RecordFile& komu, const QStringList& ids, QString& id, Reci
 
 } // namespace
 
+HeldLookup heldIn(FindIndex& index) {
+    return [&index](const QStringList& ids, QString& held, RecipientKey& holder, QString& error) {
+        if (!index.refresh(error))
+            return FileStatus::Failed;
+        std::vector<RecipientKey> holders;
+        for (const QString& id : ids) {
+            if (!index.identifierHolders(id, holders, error))
+                return FileStatus::Failed;
+            if (!holders.empty()) {
+                held = id;
+                holder = holders.front();
+                return FileStatus::Ok;
+            }
+        }
+        return FileStatus::NotFound;
+    };
+}
+
 Outcome assignIdentifiers(DataFiles& files, const std::vector<RecipientKey>& keys,
-                          const QString& first) {
+                          const QString& first, const HeldLookup& heldLookup) {
     int fault = -1;
     bool refused = false;
     Outcome outcome =
@@ -127,8 +146,13 @@ Outcome assignIdentifiers(DataFiles& files, const std::vector<RecipientKey>& key
             // Two recipients of one identifier would both be handed in under it.
             QString held;
             RecipientKey holder;
+            QString error;
             RecordFile& komu = files.komu().file();
-            switch (firstHeld(komu, range.ids, held, holder)) {
+            const FileStatus lookedUp = heldLookup ? heldLookup(range.ids, held, holder, error)
+                                                   : firstHeld(komu, range.ids, held, holder);
+            if (!heldLookup)
+                error = komu.errorText();
+            switch (lookedUp) {
             case FileStatus::NotFound:
                 break;
             case FileStatus::Ok:
@@ -138,7 +162,7 @@ Outcome assignIdentifiers(DataFiles& files, const std::vector<RecipientKey>& key
                     .arg(held, QString::number(holder.recipient), QString::number(holder.sender));
             default:
                 return QStringLiteral("Не удалось проверить, свободны ли идентификаторы: %1")
-                    .arg(komu.errorText());
+                    .arg(error);
             }
             for (std::size_t i = 0; i < changed.size(); ++i) {
                 record.setImage(changed[i]->stored.image);

@@ -1,5 +1,7 @@
 #include "book/BookIndex.h"
 
+#include <QHash>
+
 namespace tarvi {
 
 BookIndex::BookIndex(const StoreAddress& store, std::size_t parallelFrom, QObject* parent)
@@ -9,6 +11,18 @@ BookIndex::~BookIndex() {
     m_cancel = true;
     if (m_builder.joinable())
         m_builder.join();
+}
+
+std::shared_ptr<BookIndex> BookIndex::of(const StoreAddress& store) {
+    // Asked on the windows' thread only.
+    static QHash<QString, std::weak_ptr<BookIndex>> indexes;
+    const QString key = store.directory() + QChar(0) + store.url();
+    std::shared_ptr<BookIndex> index = indexes.value(key).lock();
+    if (!index) {
+        index = std::make_shared<BookIndex>(store);
+        indexes.insert(key, index);
+    }
+    return index;
 }
 
 void BookIndex::prepare() {

@@ -21,6 +21,10 @@ class BookIndex : public QObject {
                        QObject* parent = nullptr);
     ~BookIndex() override;
 
+    // The index of `store` that every window of this process shares (made on first asking,
+    // gone with its last holder), so that it is read from the store once.
+    static std::shared_ptr<BookIndex> of(const StoreAddress& store);
+
     // Starts the building unless it is done or under way.
     void prepare();
     bool isReady() const { return m_ready; }

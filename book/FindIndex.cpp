@@ -9,8 +9,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <string.h>
+#include <string_view>
 #include <thread>
 
 namespace tarvi {
@@ -33,6 +36,14 @@ const Field* const kSenderFields[] = {&otk::OTKOGO1, &otk::OTKOGO2, &otk::INDEX1
 constexpr int kFieldWeight[] = {0, 0, 1, 2, 2, 2, 2, 3, 3, 3, 3};
 constexpr int kFieldCount = int(std::size(kFieldWeight));
 constexpr int kLastWeight = 3;
+
+// Identifiers taken in since the last sort are looked through one by one up to this many.
+constexpr std::size_t kUnsortedIdentifiersMost = 4096;
+
+std::uint64_t identifierHash(const QString& identifier) {
+    const QByteArray bytes = identifier.toUtf8();
+    return std::hash<std::string_view>{}(std::string_view(bytes.constData(), bytes.size()));
+}
 
 bool startsWord(char before) {
     return before == ' ' || before == ',' || before == '.' || before == '-' || before == '"' ||
@@ -81,6 +92,7 @@ struct FindIndex::Part {
     std::string text;
     std::vector<Entry> entries;
     std::vector<Slot> kept;
+    std::vector<IdSlot> identifiers;
 };
 
 struct FindIndex::FileState {
@@ -110,7 +122,8 @@ std::size_t FindIndex::records() const {
 
 std::size_t FindIndex::memoryBytes() const {
     return m_text.capacity() + m_entries.capacity() * sizeof(Entry) +
-           (m_senders->kept.capacity() + m_recipients->kept.capacity()) * sizeof(Slot);
+           (m_senders->kept.capacity() + m_recipients->kept.capacity()) * sizeof(Slot) +
+           (m_idSorted.capacity() + m_idAdded.capacity()) * sizeof(IdSlot);
 }
 
 namespace {
@@ -161,6 +174,10 @@ void FindIndex::append(bool recipients, std::int64_t position, std::int64_t vers
     e.senderId = std::int32_t(record.number(recipients ? kom::IDOTKOGO : otk::ID));
     e.recipientId = recipients ? std::int32_t(record.number(kom::ID)) : 0;
     e.position = position;
+    if (recipients)
+        if (const QString identifier = record.text(kom::IDENTIF).trimmed(); !identifier.isEmpty())
+            part.identifiers.push_back(
+                {identifierHash(identifier), std::uint32_t(part.entries.size())});
     part.kept.push_back({position, version, std::uint32_t(part.entries.size())});
     part.entries.push_back(e);
 }
@@ -181,6 +198,61 @@ void FindIndex::take(Part&& part, FileState& file) {
         s.entry += entryBase;
         file.kept.push_back(s);
     }
+    for (IdSlot& s : part.identifiers) {
+        s.entry += entryBase;
+        m_idAdded.push_back(s);
+    }
+    if (m_idAdded.size() > kUnsortedIdentifiersMost)
+        sortIdentifiers();
+}
+
+void FindIndex::sortIdentifiers() {
+    const auto byHash = [](const IdSlot& a, const IdSlot& b) { return a.hash < b.hash; };
+    std::sort(m_idAdded.begin(), m_idAdded.end(), byHash);
+    std::vector<IdSlot> merged;
+    merged.reserve(m_idSorted.size() + m_idAdded.size());
+    std::merge(m_idSorted.begin(), m_idSorted.end(), m_idAdded.begin(), m_idAdded.end(),
+               std::back_inserter(merged), byHash);
+    std::erase_if(merged, [this](const IdSlot& s) { return !m_entries[s.entry].alive; });
+    m_idSorted = std::move(merged);
+    m_idAdded.clear();
+}
+
+bool FindIndex::identifierHolders(const QString& identifier, std::vector<RecipientKey>& holders,
+                                  QString& error) {
+    holders.clear();
+    const QString wanted = identifier.trimmed();
+    if (wanted.isEmpty() || !m_built)
+        return true;
+    const std::uint64_t hash = identifierHash(wanted);
+    std::vector<std::int64_t> positions;
+    const auto consider = [&](const IdSlot& s) {
+        if (s.hash == hash && m_entries[s.entry].alive)
+            positions.push_back(m_entries[s.entry].position);
+    };
+    const auto [from, to] =
+        std::equal_range(m_idSorted.begin(), m_idSorted.end(), IdSlot{hash, 0},
+                         [](const IdSlot& a, const IdSlot& b) { return a.hash < b.hash; });
+    std::for_each(from, to, consider);
+    std::for_each(m_idAdded.begin(), m_idAdded.end(), consider);
+    if (positions.empty())
+        return true;
+    FileAccess& access = accessOf(*m_files, true);
+    Record record(komuLayout());
+    for (const std::int64_t position : positions) {
+        StoredRecord stored;
+        const FileStatus s = access.file().readPosition(position, stored);
+        if (s == FileStatus::NotFound || s == FileStatus::Corrupt)
+            continue; // gone or damaged since: holds nothing that can be handed in
+        if (s != FileStatus::Ok) {
+            error = access.errorText();
+            return false;
+        }
+        record.setImage(stored.image);
+        if (record.text(kom::IDENTIF).trimmed() == wanted)
+            holders.push_back({record.number(kom::IDOTKOGO), record.number(kom::ID)});
+    }
+    return true;
 }
 
 bool FindIndex::readFile(bool recipients, const Progress& progress, QString& error,
@@ -294,10 +366,14 @@ bool FindIndex::build(const Progress& progress, QString& error, const std::atomi
     m_entries.clear();
     *m_senders = FileState();
     *m_recipients = FileState();
+    m_idSorted.clear();
+    m_idAdded.clear();
     m_deadText = 0;
     ++m_generation;
     // The recipients first: the larger half of their text moves in rather than being copied.
     m_built = readFile(true, progress, error, cancel) && readFile(false, {}, error, cancel);
+    if (m_built)
+        sortIdentifiers();
     return m_built;
 }
 
@@ -431,6 +507,11 @@ void FindIndex::compact() {
     for (FileState* state : {m_senders.get(), m_recipients.get()})
         for (Slot& slot : state->kept)
             slot.entry = moved[slot.entry];
+    for (std::vector<IdSlot>* ids : {&m_idSorted, &m_idAdded}) {
+        std::erase_if(*ids, [&](const IdSlot& s) { return moved[s.entry] == UINT32_MAX; });
+        for (IdSlot& s : *ids)
+            s.entry = moved[s.entry];
+    }
     m_text = std::move(text);
     m_entries = std::move(entries);
     m_deadText = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/RecipientKey.h"
 #include "storage/StoreAddress.h"
 
 #include <QString>
@@ -72,6 +73,12 @@ class FindIndex {
     };
     std::vector<Unreadable> unreadable() const;
 
+    // The recipients that hold the postal identifier `identifier`, as the files stood at the
+    // last build or refresh: each is read again, so none is named that no longer holds it.
+    // False, with the reason, when one cannot be read.
+    bool identifierHolders(const QString& identifier, std::vector<RecipientKey>& holders,
+                           QString& error);
+
     std::size_t records() const;
     std::size_t memoryBytes() const;
 
@@ -80,6 +87,11 @@ class FindIndex {
     struct Slot;
     struct Part;
     struct FileState;
+    // A recipient's identifier, by its hash: a match is read again before it is believed.
+    struct IdSlot {
+        std::uint64_t hash;
+        std::uint32_t entry;
+    };
 
     bool readFile(bool recipients, const Progress& progress, QString& error,
                   const std::atomic_bool* cancel);
@@ -88,6 +100,7 @@ class FindIndex {
                 const QByteArray& image, Part& part) const;
     bool refreshFile(bool recipients, QString& error);
     void compact();
+    void sortIdentifiers();
     int rankOf(const Entry& entry, std::size_t hit) const;
 
     StoreAddress m_store;
@@ -99,6 +112,9 @@ class FindIndex {
     std::unique_ptr<FileState> m_senders;
     std::unique_ptr<FileState> m_recipients;
     std::size_t m_deadText = 0;
+    // Sorted by hash, and those taken in since the last sort.
+    std::vector<IdSlot> m_idSorted;
+    std::vector<IdSlot> m_idAdded;
     bool m_built = false;
     // Bumped whenever entries change; the matches of the last search are kept for the next
     // keystroke while it stays the same.

@@ -109,6 +109,7 @@ MainFrame::MainFrame(Context& context, PlacementSettings& settings, const QStrin
     setCentralWidget(m_mdi);
     m_help = std::make_unique<HelpSystem>(helpCollection, *m_mdi);
     m_workspace = std::make_unique<Workspace>(*m_mdi, m_settings, *m_help, store);
+    m_bookIndex = BookIndex::of(store);
     statusBar();
 
     m_context.takeRequest();
@@ -343,11 +344,9 @@ FindWindow* MainFrame::openFind() {
         m_find->focusTextTyped();
         return m_find;
     }
-    if (!m_bookIndex)
-        m_bookIndex = new BookIndex(m_workspace->store(), FindIndex::kParallelFrom, this);
     m_find = static_cast<FindWindow*>(m_workspace->startOnNewContext(
         [this, browse](std::unique_ptr<Context> context, Workspace& workspace) {
-            return new FindWindow(std::move(context), workspace, *m_bookIndex, browse);
+            return new FindWindow(std::move(context), workspace, m_bookIndex, browse);
         }));
     return m_find;
 }

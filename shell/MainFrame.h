@@ -66,9 +66,9 @@ class MainFrame : public QMainWindow {
     QMdiArea* m_mdi;
     std::unique_ptr<HelpSystem> m_help;
     std::unique_ptr<Workspace> m_workspace;
-    // The search index of the store, made when the find window is first opened; a child of the
-    // frame made after the window area, so it goes after the windows that use it.
-    BookIndex* m_bookIndex = nullptr;
+    // The search index of the store, built when first needed and kept while the frame is open,
+    // shared with the windows that use it.
+    std::shared_ptr<BookIndex> m_bookIndex;
     QPointer<ProcedureWindow> m_splash;
     QPointer<FindWindow> m_find;
     QPointer<BatchWindow> m_batch;

@@ -767,14 +767,16 @@ void TestForms::identifierWarnings() {
     const QString ownTip = e->toolTip();
     e->selectAll();
     typeText(e, typed);
-    auto* line = e->findChild<QWidget*>(QStringLiteral("tarviCutMark"));
+    // Another recipient's identifier is told once the book's index is built, without the
+    // window waiting for it.
     if (warnsOf.isEmpty()) {
-        QVERIFY(!line);
+        QVERIFY(!e->findChild<QWidget*>(QStringLiteral("tarviCutMark")));
         QCOMPARE(e->toolTip(), ownTip);
     } else {
+        QTRY_VERIFY2(e->toolTip().contains(warnsOf), qPrintable(e->toolTip()));
         // On the tab of form 119, which is not in front: shown with its entry.
+        auto* line = e->findChild<QWidget*>(QStringLiteral("tarviCutMark"));
         QVERIFY(line && !line->isHidden());
-        QVERIFY2(e->toolTip().contains(warnsOf), qPrintable(e->toolTip()));
     }
     QVERIFY(form->save());
     QVERIFY(holdRecipient(id));

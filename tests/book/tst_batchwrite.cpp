@@ -3,6 +3,7 @@
 // left out and named.
 
 #include "book/BatchWrite.h"
+#include "book/FindIndex.h"
 #include "storage/DataFiles.h"
 #include "storage/DayNumber.h"
 #include "support/FailingRecordFile.h"
@@ -23,6 +24,7 @@ class TestBatchWrite : public QObject {
     void identifiersInBatchOrder();
     void identifiersAllOrNone_data();
     void identifiersAllOrNone();
+    void heldLookedUpInTheIndex();
     void sentDateAndMissingRecipient();
 
   private:
@@ -127,6 +129,36 @@ void TestBatchWrite::identifiersAllOrNone() {
     QVERIFY(!outcome.written);
     QVERIFY2(outcome.error.contains(error), qPrintable(outcome.error));
     QCOMPARE(recipients(), before);
+}
+
+// Through the book's index, as the batch window asks: an identifier given after the index was
+// built is found all the same, since the index is brought up to date inside the write.
+void TestBatchWrite::heldLookedUpInTheIndex() {
+    FindIndex index(StoreAddress::folder(m_dir->path()));
+    QString error;
+    QVERIFY2(index.build({}, error), qPrintable(error));
+    FileAccess& komu = m_files->komu();
+    komu.open();
+    komu.buffer().clear();
+    komu.buffer().setNumber(kom::ID, 3); // recipient 3 of sender 1, the only 3
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    komu.buffer().setText(kom::IDENTIF, QStringLiteral("RA473124832RU"));
+    QCOMPARE(komu.update(false), FileAccess::WriteResult::Done);
+    komu.close();
+    const QStringList before = recipients();
+
+    batchwrite::Outcome outcome = batchwrite::assignIdentifiers(
+        *m_files, {{1, 1}, {2, 1}}, QStringLiteral("RA473124829RU"), batchwrite::heldIn(index));
+    QVERIFY2(!outcome.written && outcome.refused, qPrintable(outcome.error));
+    QVERIFY2(outcome.error.contains(QStringLiteral(
+                 "Идентификатор RA473124832RU уже присвоен получателю 3 отправителя 1")),
+             qPrintable(outcome.error));
+    QCOMPARE(recipients(), before);
+
+    outcome = batchwrite::assignIdentifiers(
+        *m_files, {{1, 1}, {2, 1}}, QStringLiteral("RA473124863RU"), batchwrite::heldIn(index));
+    QVERIFY2(outcome.written, qPrintable(outcome.error));
+    QCOMPARE(outcome.changed, 2);
 }
 
 void TestBatchWrite::sentDateAndMissingRecipient() {

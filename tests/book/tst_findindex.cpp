@@ -75,6 +75,7 @@ class FindIndexTest : public QObject {
     void changesElsewhereTakenIn();
     void matchesReadOnlyWhileTheyHoldTheText();
     void recordsFoundAfterTheTextIsCompacted();
+    void identifierHoldersKeptCurrent();
     void findVerb_data();
     void findVerb();
 
@@ -237,6 +238,64 @@ void FindIndexTest::recordsFoundAfterTheTextIsCompacted() {
                  QStringList{QStringLiteral("r%1").arg(id)});
     QCOMPARE(named(index.find(QStringLiteral("раз5"), 10)), QStringList{});
     QCOMPARE(index.records(), std::size_t(5));
+}
+
+// The holders of a postal identifier, as the duplicate warning and the assignment of a range
+// ask for them: kept current with changes, never one that no longer holds it.
+void FindIndexTest::identifierHoldersKeptCurrent() {
+    ScriptedReporter reporter;
+    const auto files = m_store->open(reporter);
+    QVERIFY(files->komuRelation().open());
+    FileAccess& komu = files->komu();
+    const auto give = [&](std::int64_t id, const QString& identifier) {
+        komu.buffer().clear();
+        komu.buffer().setNumber(kom::ID, id);
+        QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+        komu.buffer().setText(kom::IDENTIF, identifier);
+        QCOMPARE(komu.update(false), FileAccess::WriteResult::Done);
+    };
+    const QString first = QStringLiteral("RA473124829RU");
+    const QString second = QStringLiteral("61400012345678");
+    give(1, first);
+    FindIndex index(m_store->address());
+    QString error;
+    QVERIFY2(index.build({}, error), qPrintable(error));
+    const auto holders = [&](const QString& identifier) {
+        std::vector<RecipientKey> found;
+        QStringList names;
+        if (!index.identifierHolders(identifier, found, error))
+            return QStringList{error};
+        for (const RecipientKey& key : found)
+            names << QStringLiteral("%1/%2").arg(key.sender).arg(key.recipient);
+        names.sort();
+        return names;
+    };
+    QCOMPARE(holders(first), QStringList{QStringLiteral("1/1")});
+    QCOMPARE(holders(QStringLiteral(" RA473124829RU ")), QStringList{QStringLiteral("1/1")});
+    QCOMPARE(holders(second), QStringList{});
+
+    // Taken from recipient 1 and not yet looked at again: recipient 1 is read and not named.
+    give(1, second);
+    QCOMPARE(holders(first), QStringList{});
+    // Looked at again: the new holders, twice over for the identifier given twice.
+    give(3, second);
+    give(2, first);
+    QVERIFY2(index.refresh(error), qPrintable(error));
+    QCOMPARE(holders(first), QStringList{QStringLiteral("1/2")});
+    QCOMPARE(holders(second), (QStringList{QStringLiteral("1/1"), QStringLiteral("2/3")}));
+    // Changed often enough that the index packs its text: the holders stay right.
+    for (int round = 0; round < 8; ++round) {
+        give(3, round % 2 ? second : QStringLiteral("RA473124832RU"));
+        QVERIFY2(index.refresh(error), qPrintable(error));
+    }
+    QCOMPARE(holders(second), (QStringList{QStringLiteral("1/1"), QStringLiteral("2/3")}));
+    QCOMPARE(holders(QStringLiteral("RA473124832RU")), QStringList{});
+    komu.buffer().clear();
+    komu.buffer().setNumber(kom::ID, 2);
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    QCOMPARE(komu.erase(), FileStatus::Ok);
+    QVERIFY2(index.refresh(error), qPrintable(error));
+    QCOMPARE(holders(first), QStringList{});
 }
 
 void FindIndexTest::findVerb_data() {

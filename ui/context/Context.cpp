@@ -2,10 +2,11 @@
 
 namespace tarvi {
 
-Context::Context(const QString& dataDirectory, std::unique_ptr<Reporter> reporter,
+Context::Context(const StoreAddress& store, std::unique_ptr<Reporter> reporter,
                  FileAccess::FileFactory factory)
-    : m_reporter(std::move(reporter)),
-      m_files(std::make_unique<DataFiles>(dataDirectory, *m_reporter, std::move(factory))) {}
+    : m_store(store), m_reporter(std::move(reporter)),
+      m_files(std::make_unique<DataFiles>(store.directory(), *m_reporter,
+                                          factory ? std::move(factory) : store.fileFactory())) {}
 
 Context::~Context() {
     // File objects first (they report through the reporter), then the reporter.

@@ -25,16 +25,20 @@ enum class Response : std::uint8_t { None = 0, Completed = 1, Cancelled = 2 };
 // on it (forms, the envelope report) share it with their caller.
 class Context {
   public:
-    Context(const QString& dataDirectory, std::unique_ptr<Reporter> reporter,
+    // `factory`, when given, makes the files in place of the store's own kind.
+    Context(const StoreAddress& store, std::unique_ptr<Reporter> reporter,
             FileAccess::FileFactory factory = {});
-    Context(const StoreAddress& store, std::unique_ptr<Reporter> reporter)
-        : Context(store.directory(), std::move(reporter), store.fileFactory()) {}
+    // On the data files of a folder.
+    Context(const QString& dataDirectory, std::unique_ptr<Reporter> reporter,
+            FileAccess::FileFactory factory = {})
+        : Context(StoreAddress::folder(dataDirectory), std::move(reporter), std::move(factory)) {}
     ~Context();
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;
 
     Reporter& reporter() { return *m_reporter; }
     DataFiles& files() { return *m_files; }
+    const StoreAddress& store() const { return m_store; }
 
     Request globalRequest = Request::None;
     Response globalResponse = Response::None;
@@ -51,6 +55,7 @@ class Context {
     Record& history(const RecordLayout& layout);
 
   private:
+    StoreAddress m_store;
     std::unique_ptr<Reporter> m_reporter;
     std::unique_ptr<DataFiles> m_files;
     std::map<QString, Record> m_history;
