@@ -1,6 +1,6 @@
 #include "book/PostalId.h"
 
-#include "printing/NumberWords.h"
+#include "storage/CountedNoun.h"
 
 #include <array>
 

@@ -37,22 +37,6 @@ void appendHundreds(QStringList& words, int n, const char16_t* const* units) {
 
 } // namespace
 
-QString counted(int n, const QString& one, const QString& few, const QString& many) {
-    return QString::number(n) + QLatin1Char(' ') + nounAfter(n, one, few, many);
-}
-
-QString nounAfter(int n, const QString& one, const QString& few, const QString& many) {
-    const int lastTwo = n % 100;
-    const int last = n % 10;
-    if (lastTwo >= 11 && lastTwo <= 14)
-        return many;
-    if (last == 1)
-        return one;
-    if (last >= 2 && last <= 4)
-        return few;
-    return many;
-}
-
 QString countInWords(int count) {
     if (count <= 0 || count > 999'999)
         return count == 0 ? QStringLiteral("ноль") : QString::number(count);

@@ -1,5 +1,6 @@
 #include "ui/FieldBinding.h"
 
+#include "storage/CountedNoun.h"
 #include "storage/Cp1251.h"
 #include "storage/DayNumber.h"
 #include "ui/ControlTable.h"
@@ -116,16 +117,20 @@ void NumberBinding::load(const Record& record) {
     m_entry.setText(text);
 }
 
+QString NumberBinding::tooLongText(const QString& text) const {
+    return QStringLiteral("Число «%1» не подходит: не более %2.")
+        .arg(text, counted(m_digits, QStringLiteral("цифры"), QStringLiteral("цифр"),
+                           QStringLiteral("цифр")));
+}
+
 std::optional<QString> NumberBinding::store(Record& record) const {
     const QString text = m_entry.text().trimmed();
     if (text.size() > m_digits)
-        return QStringLiteral("Число «%1» не подходит: не более %2 цифр.")
-            .arg(text, QString::number(m_digits));
+        return tooLongText(text);
     bool ok = true;
     const std::int64_t n = text.isEmpty() ? 0 : text.toLongLong(&ok);
     if (!ok || !record.setNumber(field(), n))
-        return QStringLiteral("Число «%1» не подходит: не более %2 цифр.")
-            .arg(text, QString::number(m_digits));
+        return tooLongText(text);
     return std::nullopt;
 }
 

@@ -58,6 +58,8 @@ class NumberBinding : public FieldBinding {
     std::optional<QString> store(Record& record) const override;
 
   private:
+    // Why `text` cannot be stored: more digits than the entry takes.
+    QString tooLongText(const QString& text) const;
     QLineEdit& m_entry;
     int m_digits;
     bool m_leadingZeros;

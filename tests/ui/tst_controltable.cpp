@@ -37,6 +37,8 @@ class TestControlTable : public QObject {
     void spinBoxTakesOnlyWhatItMay();
     void spinBoxArrowsAndShow_data();
     void spinBoxArrowsAndShow();
+    void numberTooLongSaysItsDigits_data();
+    void numberTooLongSaysItsDigits();
 };
 
 namespace {
@@ -408,6 +410,29 @@ void TestControlTable::spinBoxArrowsAndShow() {
         QTest::keyClick(box.get(), steps > 0 ? Qt::Key_Up : Qt::Key_Down);
     QCOMPARE(box->value(), after);
     QCOMPARE(box->text(), shown);
+}
+
+void TestControlTable::numberTooLongSaysItsDigits_data() {
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("1") << 1 << QStringLiteral("не более 1 цифры.");
+    QTest::newRow("4") << 4 << QStringLiteral("не более 4 цифр.");
+    QTest::newRow("7") << 7 << QStringLiteral("не более 7 цифр.");
+}
+
+// A stored number longer than its entry (imported data may hold one) is refused on saving, the
+// count of digits said as Russian says it.
+void TestControlTable::numberTooLongSaysItsDigits() {
+    QFETCH(int, digits);
+    QFETCH(QString, says);
+    QLineEdit entry;
+    NumberBinding binding(entry, kom::INDEX2, digits);
+    entry.setMaxLength(20);
+    entry.setText(QStringLiteral("12345678"));
+    Record record(komuLayout());
+    const std::optional<QString> refusal = binding.store(record);
+    QVERIFY(refusal);
+    QVERIFY2(refusal->endsWith(says), qPrintable(*refusal));
 }
 
 QTEST_MAIN(TestControlTable)
