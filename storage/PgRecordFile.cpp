@@ -784,6 +784,25 @@ FileStatus PgRecordFile::count(std::int64_t& count) {
     return s;
 }
 
+FileStatus PgRecordFile::readNote(const QString& name, QString& value) {
+    value.clear();
+    Result r;
+    const FileStatus s = read(m_sql.readNote(), Params().bytes(name.toUtf8()), r);
+    if (s == FileStatus::Ok && PQntuples(r.get()) > 0)
+        value = QString::fromUtf8(bytesAt(r.get(), 0, 0));
+    return s;
+}
+
+FileStatus PgRecordFile::writeNote(const QString& name, const QString& value) {
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    Result r;
+    const FileStatus s =
+        run(m_sql.writeNote(), Params().bytes(name.toUtf8()).bytes(value.toUtf8()), r);
+    return s == FileStatus::Ok ? tx.commit() : s;
+}
+
 FileStatus PgRecordFile::readVersions(std::int64_t after, int limit,
                                       std::vector<std::pair<std::int64_t, std::int64_t>>& out) {
     Result r;

@@ -59,6 +59,8 @@ class PgRecordFile final : public RecordFile {
     FileStatus readVersions(std::int64_t after, int limit,
                             std::vector<std::pair<std::int64_t, std::int64_t>>& out) override;
     FileStatus changeCount(std::int64_t& count) override;
+    FileStatus readNote(const QString& name, QString& value) override;
+    FileStatus writeNote(const QString& name, const QString& value) override;
 
     FileStatus add(const QByteArray& image, StoredRecord& out) override;
     FileStatus addNumbered(int key, QByteArray image, StoredRecord& out) override;

@@ -110,6 +110,12 @@ class RecordFile {
     // Number of records whose key `key` has the value `value`.
     virtual FileStatus countKey(int key, std::int64_t value, std::int64_t& count) = 0;
 
+    // A short note the file keeps beside its records, in the clear, for what every station of
+    // the book goes on from (the last list number of a day). Names start with "note:" so that
+    // they never meet the file's own identity; `value` is empty when there is none.
+    virtual FileStatus readNote(const QString& name, QString& value) = 0;
+    virtual FileStatus writeNote(const QString& name, const QString& value) = 0;
+
     // Adds the image; `out` receives the new position and version.
     virtual FileStatus add(const QByteArray& image, StoredRecord& out) = 0;
     // Takes the highest value of automatic key `key` + 1 (1 for an empty key), stores it in the

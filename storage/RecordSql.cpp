@@ -111,6 +111,14 @@ std::string RecordSql::readIdentity() const {
     return "SELECT name, value FROM " + m_identity;
 }
 
+std::string RecordSql::readNote() const {
+    return "SELECT value FROM " + m_identity + " WHERE name = " + parameter(1);
+}
+
+std::string RecordSql::writeNote() const {
+    return insertIdentity() + " ON CONFLICT(name) DO UPDATE SET value = excluded.value";
+}
+
 std::string RecordSql::readPositions() const {
     return selectRecords() + " WHERE pos > " + parameter(1) + " ORDER BY pos LIMIT " + parameter(2);
 }

@@ -44,6 +44,10 @@ class RecordSql {
     std::string insertIdentity() const;
     // Rows (name, value) of the identifying table.
     std::string readIdentity() const;
+    // A note kept in the identifying table. Parameter 1: the name.
+    std::string readNote() const;
+    // Parameters: 1 the name, 2 the value, which replaces one there.
+    std::string writeNote() const;
 
     // Parameters: 1 the position after which to start, 2 the most records to read.
     std::string readPositions() const;

@@ -657,6 +657,39 @@ FileStatus SqliteRecordFile::countKey(int key, std::int64_t value, std::int64_t&
     return readInteger(stmt, count);
 }
 
+FileStatus SqliteRecordFile::readNote(const QString& name, QString& value) {
+    value.clear();
+    sqlite3_stmt* stmt = statement(m_sql.readNote());
+    const QByteArray key = name.toUtf8();
+    if (!stmt ||
+        !bound(sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC)))
+        return failure(sqlite3_errcode(m_db));
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        value = QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(stmt, 0)),
+                                  sqlite3_column_bytes(stmt, 0));
+    sqlite3_reset(stmt);
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? FileStatus::Ok : failure(rc);
+}
+
+FileStatus SqliteRecordFile::writeNote(const QString& name, const QString& value) {
+    Transaction tx(*this);
+    if (tx.status() != FileStatus::Ok)
+        return tx.status();
+    sqlite3_stmt* stmt = statement(m_sql.writeNote());
+    const QByteArray key = name.toUtf8();
+    const QByteArray text = value.toUtf8();
+    if (!stmt ||
+        !bound(sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC)) ||
+        !bound(sqlite3_bind_text(stmt, 2, text.constData(), int(text.size()), SQLITE_STATIC)))
+        return failure(sqlite3_errcode(m_db));
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        return failure(rc);
+    return tx.commit();
+}
+
 FileStatus SqliteRecordFile::readVersions(std::int64_t after, int limit,
                                           std::vector<std::pair<std::int64_t, std::int64_t>>& out) {
     sqlite3_stmt* stmt = statement(m_sql.readVersions());

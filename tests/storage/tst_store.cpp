@@ -46,6 +46,7 @@ class StoreTest : public QObject {
     void cleanup();
 
     void missingFilesCreated();
+    void notesSharedByEveryStation();
     void leftoversOfKilledCreationRemoved();
     void filesOfAGroupsFolderAreTheGroups_data();
     void filesOfAGroupsFolderAreTheGroups();
@@ -442,6 +443,34 @@ void StoreTest::conflictBetweenContexts() {
     QCOMPARE(m_files->otkogoRelation().remove(false), Relation::DeleteResult::Refused);
     QCOMPARE(m_reporter.numbers(), (QList<int>{message, 7}));
     QCOMPARE(numbersInPositionOrder(theirs, otk::ID), Numbers{1});
+}
+
+// A note is what every station of the book goes on from: another connection reads what one
+// wrote, a second write replaces the first, and the file still opens as itself.
+void StoreTest::notesSharedByEveryStation() {
+    FileAccess& mine = files().otkogo();
+    QVERIFY(mine.openNow());
+    QString value = QStringLiteral("left over");
+    QCOMPARE(mine.file().readNote(QStringLiteral("note:list103 1"), value), FileStatus::Ok);
+    QCOMPARE(value, QString());
+    QCOMPARE(
+        mine.file().writeNote(QStringLiteral("note:list103 1"), QStringLiteral("2026-12-14 3")),
+        FileStatus::Ok);
+    QCOMPARE(
+        mine.file().writeNote(QStringLiteral("note:list103 1"), QStringLiteral("2026-12-14 4")),
+        FileStatus::Ok);
+    QCOMPARE(mine.file().writeNote(QStringLiteral("note:list103 2"), QStringLiteral("ё 1")),
+             FileStatus::Ok);
+    ScriptedReporter otherReporter;
+    const auto other = m_store->open(otherReporter);
+    FileAccess& theirs = other->otkogo();
+    theirs.open();
+    QVERIFY2(theirs.openNow(), qPrintable(theirs.errorText()));
+    QCOMPARE(theirs.file().readNote(QStringLiteral("note:list103 1"), value), FileStatus::Ok);
+    QCOMPARE(value, QStringLiteral("2026-12-14 4"));
+    QCOMPARE(theirs.file().readNote(QStringLiteral("note:list103 2"), value), FileStatus::Ok);
+    QCOMPARE(value, QStringLiteral("ё 1"));
+    QCOMPARE(otherReporter.log.size(), 0);
 }
 
 void StoreTest::changeCountMovesOnEveryCommit() {

@@ -101,6 +101,12 @@ class FailingRecordFile final : public RecordFile {
     FileStatus fetch(int key, std::int64_t value, StoredRecord& out) override {
         return injected(FailingCall::Read, [&] { return m_real.fetch(key, value, out); });
     }
+    FileStatus readNote(const QString& name, QString& value) override {
+        return injected(FailingCall::Read, [&] { return m_real.readNote(name, value); });
+    }
+    FileStatus writeNote(const QString& name, const QString& value) override {
+        return injected(FailingCall::Write, [&] { return m_real.writeNote(name, value); });
+    }
     FileStatus count(std::int64_t& n) override {
         return injected(FailingCall::Read, [&] { return m_real.count(n); });
     }
