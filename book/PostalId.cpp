@@ -12,6 +12,10 @@ constexpr int kDomesticLength = 14;
 constexpr int kInternationalLength = 13;
 constexpr int kSerialDigits = 8;
 constexpr int kLastSerial = 99'999'999;
+// A domestic identifier: the office's index, the month, a serial number and its check digit.
+constexpr int kDomesticSerialFrom = 8;
+constexpr int kDomesticSerialDigits = 5;
+constexpr int kLastDomesticSerial = 99'999;
 
 bool isDigit(QChar c) {
     return c >= u'0' && c <= u'9';
@@ -65,6 +69,15 @@ int internationalCheckDigit(QStringView serial) {
     return check == 10 ? 0 : check == 11 ? 5 : check;
 }
 
+// The rule of the public validators: the digits in odd places times 3 and those in even places
+// summed, and what the sum lacks to the next ten.
+int domesticCheckDigit(QStringView first13) {
+    int sum = 0;
+    for (int i = 0; i < kDomesticLength - 1; ++i)
+        sum += (first13[i].unicode() - u'0') * (i % 2 == 0 ? 3 : 1);
+    return (10 - sum % 10) % 10;
+}
+
 QString warning(QStringView id) {
     switch (formOf(id)) {
     case Form::None:
@@ -84,15 +97,48 @@ QString warning(QStringView id) {
                           "буквами, девятью цифрами и двумя буквами (международный)");
 }
 
+namespace {
+
+QString rangeTooShort(QStringView first, int left, int count) {
+    return QStringLiteral("От %1 серийных номеров хватит на %2, а их %3.")
+        .arg(first.toString(),
+             counted(left, QStringLiteral("отправление"), QStringLiteral("отправления"),
+                     QStringLiteral("отправлений")),
+             QString::number(count));
+}
+
+// A domestic range runs on in the serial number; the office's index and the month stay.
+Range consecutiveDomestic(QStringView first, int count) {
+    const int given = first[kDomesticLength - 1].unicode() - u'0';
+    const int expected = domesticCheckDigit(first);
+    if (given != expected)
+        return {{},
+                QStringLiteral("Первый идентификатор диапазона: контрольная цифра не сходится, по "
+                               "остальным цифрам она %1.")
+                    .arg(expected),
+                kDomesticLength - 1};
+    const int start = first.mid(kDomesticSerialFrom, kDomesticSerialDigits).toInt();
+    if (count > 0 && start > kLastDomesticSerial - (count - 1))
+        return {
+            {}, rangeTooShort(first, kLastDomesticSerial - start + 1, count), kDomesticSerialFrom};
+    Range range;
+    const QString head = first.first(kDomesticSerialFrom).toString();
+    for (int i = 0; i < count; ++i) {
+        const QString body =
+            head + QStringLiteral("%1").arg(start + i, kDomesticSerialDigits, 10, QLatin1Char('0'));
+        range.ids << body + QString::number(domesticCheckDigit(body));
+    }
+    return range;
+}
+
+} // namespace
+
 Range consecutive(QStringView first, int count) {
     switch (formOf(first)) {
     case Form::International:
         break;
     case Form::Domestic:
-        return {{},
-                QStringLiteral("Контрольную цифру внутреннего идентификатора программа не "
-                               "рассчитывает: впишите номера с ярлыков в карточки получателей."),
-                0};
+        return consecutiveDomestic(first, count);
     default:
         return {{},
                 QStringLiteral("Первый идентификатор диапазона записан неверно. ") +
@@ -105,13 +151,7 @@ Range consecutive(QStringView first, int count) {
                 kSerialDigits + 2};
     const int start = first.mid(2, kSerialDigits).toInt();
     if (count > 0 && start > kLastSerial - (count - 1))
-        return {{},
-                QStringLiteral("От %1 серийных номеров хватит на %2, а их %3.")
-                    .arg(first,
-                         counted(kLastSerial - start + 1, QStringLiteral("отправление"),
-                                 QStringLiteral("отправления"), QStringLiteral("отправлений")),
-                         QString::number(count)),
-                2};
+        return {{}, rangeTooShort(first, kLastSerial - start + 1, count), 2};
     Range range;
     const QStringView service = first.first(2);
     const QStringView country = first.last(2);

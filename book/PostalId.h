@@ -17,6 +17,8 @@ Form formOf(QStringView id);
 
 // The check digit of eight serial digits of an international identifier.
 int internationalCheckDigit(QStringView serial);
+// The check digit of a domestic identifier from its first 13 digits.
+int domesticCheckDigit(QStringView first13);
 
 // What is wrong with an identifier as typed, for a warning under its entry; empty when
 // nothing is (an empty identifier included). Never a reason to refuse the record.
@@ -24,7 +26,7 @@ QString warning(QStringView id);
 
 // The identifiers of `count` items from `first` on: consecutive serial numbers, each with its
 // check digit. `error` says why there are none: a malformed first identifier, one whose
-// check digit cannot be computed here, or a range that runs past its last serial number.
+// check digit does not agree, or a range that runs past its last serial number.
 struct Range {
     QStringList ids;
     QString error;

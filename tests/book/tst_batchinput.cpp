@@ -92,7 +92,19 @@ void TestBatchInput::consecutive_data() {
     QTest::newRow("country left off")
         << "RA473124829" << 1 << QStringList{} << "записан неверно" << 11;
     QTest::newRow("runs on") << "RA473124829RUS" << 1 << QStringList{} << "записан неверно" << 13;
-    QTest::newRow("domestic") << "61400012345678" << 2 << QStringList{} << "с ярлыков" << 0;
+    QTest::newRow("domestic: the serial runs on, index and month stay")
+        << "61400012345679" << 3
+        << QStringList{QStringLiteral("61400012345679"), QStringLiteral("61400012345686"),
+                       QStringLiteral("61400012345693")}
+        << "" << -1;
+    QTest::newRow("domestic: the range's very end")
+        << "61400012999988" << 2
+        << QStringList{QStringLiteral("61400012999988"), QStringLiteral("61400012999995")} << ""
+        << -1;
+    QTest::newRow("domestic: past the last serial")
+        << "61400012999988" << 3 << QStringList{} << "хватит на 2 отправления, а их 3" << 8;
+    QTest::newRow("domestic: wrong check digit")
+        << "61400012345678" << 2 << QStringList{} << "она 9" << 13;
 }
 
 void TestBatchInput::consecutive() {

@@ -107,8 +107,8 @@ void TestBatchWrite::identifiersAllOrNone_data() {
     QTest::addColumn<QString>("error");
     QTest::newRow("range runs out")
         << QStringLiteral("RA999999987RU") << 0 << QStringLiteral("хватит на 2");
-    QTest::newRow("domestic") << QStringLiteral("61400012345678") << 0
-                              << QStringLiteral("с ярлыков");
+    QTest::newRow("domestic with a wrong check digit")
+        << QStringLiteral("61400012345678") << 0 << QStringLiteral("контрольная цифра");
     QTest::newRow("an identifier of the range held in the book")
         << QStringLiteral("RA473124832RU") << 0
         << QStringLiteral("Идентификатор RA473124850RU уже присвоен получателю 2 отправителя 2");
