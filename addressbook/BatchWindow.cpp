@@ -3,6 +3,7 @@
 #include "book/BatchWrite.h"
 #include "book/BookChanges.h"
 #include "book/BookIndex.h"
+#include "printing/ListNumbers.h"
 #include "printing/MailingListRun.h"
 #include "printing/PdfName.h"
 #include "printing/ui/DetachedReportRun.h"
@@ -16,6 +17,7 @@
 #include "ui/Workspace.h"
 #include "ui/context/Context.h"
 #include "ui/context/Globals.h"
+#include "ui/context/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -50,7 +52,7 @@ std::vector<ControlSpec> batchControls() {
          .headings = {QStringLiteral("Отправитель"), QStringLiteral("№"),
                       QStringLiteral("Получатель"), QStringLiteral("Индекс"),
                       QStringLiteral("Адрес"), QStringLiteral("Вид и категория"),
-                      QStringLiteral("Идентификатор")}},
+                      QStringLiteral("Идентификатор"), QStringLiteral("Проверка")}},
         {.name = QStringLiteral("?COUNT"), .kind = K::Prompt, .at = {6, 218, 150, 9}},
         // Three lines for the names of recipients gone from the batch.
         {.name = QStringLiteral("?NOTE"),
@@ -98,8 +100,8 @@ BatchWindow::BatchWindow(std::unique_ptr<Context> ctx, Workspace& workspace, QWi
     QHeaderView* header = m_list->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(4, QHeaderView::Stretch);
-    const int widths[] = {110, 40, 150, 55, 0, 130, 110};
-    for (int c = 0; c < 7; ++c)
+    const int widths[] = {110, 40, 150, 55, 0, 130, 110, 220};
+    for (int c = 0; c < 8; ++c)
         if (widths[c])
             m_list->setColumnWidth(c, widths[c]);
     m_note->setWordWrap(true);
@@ -144,25 +146,38 @@ void BatchWindow::refresh() {
         m_note->setText(QStringLiteral("Партию не прочитать: %1").arg(error));
     m_list->setRowCount(int(m_rows.size()));
     std::int64_t sender = -1;
+    int refused = 0;
     for (int r = 0; r < int(m_rows.size()); ++r) {
         const BatchRow& row = m_rows[std::size_t(r)];
         // The sender's name heads its group of recipients.
-        const QString cells[] = {row.key.sender != sender ? row.sender : QString(),
-                                 QString::number(row.key.recipient),
-                                 row.recipient,
-                                 row.index,
-                                 row.address,
-                                 row.kind,
-                                 row.identifier};
+        const QString cells[] = {
+            row.key.sender != sender ? row.sender : QString(),
+            QString::number(row.key.recipient),
+            row.recipient,
+            row.index,
+            row.address,
+            row.kind,
+            row.identifier,
+            !row.refusal.isEmpty() ? QStringLiteral("не примут: ") + row.refusal : row.warning};
         sender = row.key.sender;
-        for (int c = 0; c < 7; ++c) {
+        if (!row.refusal.isEmpty())
+            ++refused;
+        for (int c = 0; c < 8; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
+            if (!row.refusal.isEmpty())
+                item->setForeground(QColor(176, 0, 0));
+            if (c == 7)
+                item->setToolTip(cells[c]);
             item->setData(Qt::UserRole, QVariant::fromValue(qint64(row.key.recipient)));
             item->setData(Qt::UserRole + 1, QVariant::fromValue(qint64(row.key.sender)));
             m_list->setItem(r, c, item);
         }
     }
-    m_count->setText(QStringLiteral("Отправлений в партии: %1").arg(m_rows.size()));
+    // What the post office would refuse is seen before anything is printed.
+    m_count->setText(refused == 0 ? QStringLiteral("Отправлений в партии: %1").arg(m_rows.size())
+                                  : QStringLiteral("Отправлений в партии: %1, не примут: %2")
+                                        .arg(m_rows.size())
+                                        .arg(refused));
     // Read after the rows are shown: the note unmarks them, which reads the batch again.
     if (!missing.empty())
         noteMissing(missing);
@@ -237,33 +252,45 @@ std::unique_ptr<Context> BatchWindow::runContext() const {
     return std::make_unique<Context>(m_workspace.store(), std::make_unique<MessageBoxReporter>());
 }
 
-void BatchWindow::printLists(int number, const QDate& date, int payment) {
+void BatchWindow::printLists(int number, const QDate& date, const mailinglist::Choices& choices) {
     if (m_rows.empty() || m_running)
         return;
-    mailinglist::Request request{
-        globals().batch.keys(), number, date, mailinglist::Payment(payment), {}};
+    mailinglist::Request request{globals().batch.keys(), number, date, choices, {}};
     mailinglist::Result result;
     const std::vector<mailinglist::List> lists =
         mailinglist::readLists(context().files(), request, result);
+    if (!result.refused.empty()) {
+        context().reporter().report(
+            {0, Message::Kind::Notice, QStringLiteral("Партия почтовых отправлений"),
+             QStringLiteral("Список не напечатан: почта не примет %1. Причина у каждого — в "
+                            "столбце «Проверка»; исправьте карточки или уберите их из партии.")
+                 .arg(counted(int(result.refused.size()), QStringLiteral("отправление"),
+                              QStringLiteral("отправления"), QStringLiteral("отправлений")))});
+        return;
+    }
     if (result.failed) {
         context().reporter().report({0, Message::Kind::Notice,
                                      QStringLiteral("Партия почтовых отправлений"), result.error});
         return;
     }
     std::vector<Page> pages;
-    for (const mailinglist::List& list : lists)
+    std::vector<mailinglist::Heading> headings;
+    for (const mailinglist::List& list : lists) {
+        headings.push_back(list.heading);
         for (int copy = 1; copy <= 2; ++copy)
             for (Page& page : mailinglist::pages(list, copy))
                 pages.push_back(std::move(page));
+    }
     m_running = true;
     updateButtons();
     ReportDefinition definition{QStringLiteral("Spisok103"),
                                 QStringLiteral("Spisok103"),
                                 {},
                                 QStringLiteral("Список ф. 103")};
+    const int first = lists.front().heading.number;
+    const int last = lists.back().heading.number;
     const QString numbers =
-        lists.size() == 1 ? QString::number(number)
-                          : QStringLiteral("%1–%2").arg(number).arg(number + int(lists.size()) - 1);
+        first == last ? QString::number(first) : QStringLiteral("%1–%2").arg(first).arg(last);
     const QString name =
         proposedPdfName((lists.size() == 1 ? QStringLiteral("Список ф. 103 № ")
                                            : QStringLiteral("Списки ф. 103 № ")) +
@@ -271,47 +298,112 @@ void BatchWindow::printLists(int number, const QDate& date, int payment) {
                         lists.size() == 1 ? lists.front().heading.senderName : QString(), date);
     DetachedReportRun::start(
         std::move(definition), runContext(), m_workspace.mdi(), m_workspace.settings(),
-        [window = QPointer(this), &pages, missing = result.missing, name, date](ReportRun& run) {
+        [window = QPointer(this), &pages, missing = result.missing, name, date,
+         headings](ReportRun& run) {
             run.setPages(std::move(pages));
             run.setProposedName(name);
-            run.setOutcome([window, missing, date](bool printed, const std::vector<RecipientKey>&) {
+            run.setOutcome([window, missing, date, headings](bool printed,
+                                                             const std::vector<RecipientKey>&) {
                 if (!window)
                     return;
-                // The date sent is the one on a list handed in: printed or saved, not previewed.
-                if (printed)
+                // The date sent and the numbers used are those of lists handed in: printed or
+                // saved, not previewed.
+                if (printed) {
                     window->m_listDate = date;
+                    const QString notKept =
+                        mailinglist::keepNumbers(window->context().files(), headings);
+                    if (!notKept.isEmpty())
+                        window->context().reporter().report(
+                            {0, Message::Kind::Notice,
+                             QStringLiteral("Партия почтовых отправлений"),
+                             QStringLiteral("Списки напечатаны, но их номера не записаны в книгу "
+                                            "(следующий список получит тот же номер): %1")
+                                 .arg(notKept)});
+                }
                 window->runFinished(printed, missing);
             });
         });
 }
 
+int BatchWindow::nextListNumber(const QDate& date) {
+    if (m_rows.empty())
+        return 1;
+    FileAccess& otkogo = context().files().otkogo();
+    otkogo.open();
+    int number = 1;
+    if (otkogo.openNow())
+        listnumbers::next(otkogo.file(), m_rows.front().key.sender, date, number);
+    otkogo.close();
+    return number;
+}
+
 void BatchWindow::askLists() {
+    const QString section = QStringLiteral("Batch");
+    PlacementSettings& settings = m_workspace.settings();
     auto* dialog = new QDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("?LIST103:DIALOG"));
     dialog->setWindowTitle(QStringLiteral("Список ф. 103"));
+    // 0 numbers each sender's lists on from the last one the book keeps for the day.
     auto* number = new QSpinBox(dialog);
     number->setObjectName(QStringLiteral("?NUMBER"));
-    number->setRange(1, mailinglist::kLastNumber);
+    number->setRange(0, mailinglist::kLastNumber);
     auto* date = new QDateEdit(QDate::currentDate(), dialog);
     date->setObjectName(QStringLiteral("?DATE"));
     date->setCalendarPopup(true);
     date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    auto* payment = new QComboBox(dialog);
-    payment->setObjectName(QStringLiteral("?PAYMENT"));
+    const auto proposeNumber = [this, number](const QDate& day) {
+        number->setSpecialValueText(
+            QStringLiteral("следующий за последним за день: %1").arg(nextListNumber(day)));
+    };
+    proposeNumber(date->date());
+    connect(date, &QDateEdit::dateChanged, number, proposeNumber);
+    // A choice box of `names`, on the choice made last time.
+    const auto choices = [&](const char* name, const QStringList& names) {
+        auto* box = new QComboBox(dialog);
+        box->setObjectName(QLatin1Char('?') + QString::fromLatin1(name).toUpper());
+        box->addItems(names);
+        bool known = false;
+        const int last = settings.choice(section, name).toInt(&known);
+        box->setCurrentIndex(known && last >= 0 && last < names.size() ? last : 0);
+        return box;
+    };
+    QStringList payments, ranks, payers;
     for (const mailinglist::Payment p : mailinglist::kPayments)
-        payment->addItem(mailinglist::paymentName(p));
+        payments << mailinglist::paymentName(p);
+    for (const mailinglist::Rank r : mailinglist::kRanks)
+        ranks << mailinglist::rankName(r);
+    for (const mailinglist::Payer p : mailinglist::kPayers)
+        payers << mailinglist::payerName(p);
+    QComboBox* rank = choices("Rank", ranks);
+    QComboBox* payer = choices("Payer", payers);
+    QComboBox* payment = choices("Payment", payments);
+    QComboBox* services = choices("ServicesPayment", payments);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
     auto* form = new QFormLayout(dialog);
     form->addRow(QStringLiteral("Номер списка:"), number);
     form->addRow(QStringLiteral("Дата приёма:"), date);
+    form->addRow(QStringLiteral("Разряд:"), rank);
+    form->addRow(QStringLiteral("Плательщик:"), payer);
     form->addRow(QStringLiteral("Способ оплаты:"), payment);
+    form->addRow(QStringLiteral("Оплата доп. услуг:"), services);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    connect(dialog, &QDialog::accepted, this, [this, number, date, payment] {
-        printLists(number->value(), date->date(), payment->currentIndex());
-    });
+    connect(dialog, &QDialog::accepted, this,
+            [this, section, number, date, rank, payer, payment, services] {
+                PlacementSettings& remembered = m_workspace.settings();
+                remembered.setChoice(section, "Rank", QString::number(rank->currentIndex()));
+                remembered.setChoice(section, "Payer", QString::number(payer->currentIndex()));
+                remembered.setChoice(section, "Payment", QString::number(payment->currentIndex()));
+                remembered.setChoice(section, "ServicesPayment",
+                                     QString::number(services->currentIndex()));
+                printLists(number->value(), date->date(),
+                           {mailinglist::kPayments[std::size_t(payment->currentIndex())],
+                            mailinglist::kPayments[std::size_t(services->currentIndex())],
+                            mailinglist::kRanks[std::size_t(rank->currentIndex())],
+                            mailinglist::kPayers[std::size_t(payer->currentIndex())]});
+            });
     dialog->open();
 }
 

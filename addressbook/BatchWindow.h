@@ -3,6 +3,7 @@
 #include "book/BatchRows.h"
 #include "book/BatchWrite.h"
 #include "printing/BatchPrint.h"
+#include "printing/MailingList.h"
 #include "ui/ProcedureWindow.h"
 
 #include <QDate>
@@ -32,7 +33,8 @@ class BatchWindow : public ProcedureWindow {
     // Prints one piece of every recipient of the batch into one preview.
     void printPieces(batchprint::Report piece);
     // Prints the batch's lists of form 103, numbered from `number`, dated `date`.
-    void printLists(int number, const QDate& date, int payment);
+    // Lists numbered on from `number`, or, at 0, each sender's from the book's last one.
+    void printLists(int number, const QDate& date, const mailinglist::Choices& choices);
     // Gives the recipients without one consecutive identifiers from `first` on; a batch
     // given any is unprinted again.
     batchwrite::Outcome assignIdentifiers(const QString& first);
@@ -47,6 +49,8 @@ class BatchWindow : public ProcedureWindow {
     // chosen row chosen; false when its recipient went.
     bool followChanges();
     void askLists();
+    // The number after the last list the batch's first sender handed in on `date`.
+    int nextListNumber(const QDate& date);
     void askIdentifiers();
     // Asks once, naming how many letters and the date, before marking the batch as sent.
     void askSent();

@@ -1,7 +1,7 @@
 #include "addressbook/RecipientForm.h"
 
 #include "book/BookIndex.h"
-#include "book/PostalId.h"
+#include "printing/PostalId.h"
 #include "printing/StrokeDigits.h"
 #include "printing/ui/EnvelopeFace.h"
 #include "storage/DataFiles.h"

@@ -4,18 +4,23 @@
 // of the batch, in one run, the median of several rounds each.
 //
 //   build/bench/batch_bench [recipients, default 1000] [rounds, default 7]
+//   build/bench/batch_bench RECIPIENTS --memory
+//       The lists of form 103 alone, once: the peak memory of the process before and after.
 
 #include "bench/BenchBook.h"
+#include "bench/BenchMeasure.h"
 #include "cli/StderrReporter.h"
 #include "printing/BatchPrint.h"
 #include "printing/MailingListRun.h"
 #include "storage/DataFiles.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 using namespace tarvi;
@@ -41,7 +46,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int recipients = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
+    const bool memory = argc > 2 && std::strcmp(argv[2], "--memory") == 0;
+    const int rounds = argc > 2 && !memory ? std::atoi(argv[2]) : 7;
     QTemporaryDir dir;
     bench::prepareMailing(dir.path(), recipients);
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
@@ -50,6 +56,22 @@ int main(int argc, char** argv) {
         keys.push_back({1, i});
     StderrReporter reporter;
     DataFiles files(dir.path(), reporter);
+    const auto printLists = [&] {
+        const mailinglist::Result r =
+            mailinglist::printToPdf(files, {keys, 1, QDate(2026, 12, 14), {}, pdf});
+        return !r.failed && r.lists == 1;
+    };
+    if (memory) {
+        const long before = bench::peakRssMb();
+        const double processor = bench::processorSeconds();
+        if (!printLists())
+            qFatal("the lists failed");
+        std::printf("%d recipients: lists of form 103 in %.2f s of processor time, peak RSS %ld "
+                    "MB (%ld MB before), PDF %lld KB\n",
+                    recipients, bench::processorSeconds() - processor, bench::peakRssMb(), before,
+                    static_cast<long long>(QFileInfo(pdf).size() / 1024));
+        return 0;
+    }
 
     std::vector<double> all, batch, checked, lists;
     for (int round = 0; round < rounds; ++round) {
@@ -71,11 +93,7 @@ int main(int argc, char** argv) {
             batchprint::Request request{batchprint::Report::Envelope, 1, std::nullopt, pdf, keys};
             return batchprint::printToPdf(files, request).pages == recipients;
         }));
-        lists.push_back(timed([&] {
-            const mailinglist::Result r = mailinglist::printToPdf(
-                files, {keys, 1, QDate(2026, 12, 14), mailinglist::Payment::Stamps, pdf});
-            return !r.failed && r.lists == 1;
-        }));
+        lists.push_back(timed(printLists));
     }
     const double base = median(all);
     std::printf("%d recipients, median of %d rounds\n", recipients, rounds);

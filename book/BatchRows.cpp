@@ -74,13 +74,16 @@ std::vector<BatchRow> readBatchRows(DataFiles& files, const std::vector<Recipien
                 senderName = joinedTexts(sender, {&otk::OTKOGO1});
         }
         recipient.setImage(stored->image);
+        const mailinglist::ItemCheck check = mailinglist::checkItem(
+            int(recipient.number(kom::VID)), int(recipient.number(kom::KAKOE)),
+            recipient.number(kom::INDEX2), recipient.text(kom::IDENTIF).trimmed());
         rows.push_back(
             {key, senderName, joinedName(recipient, {&kom::KOMU1, &kom::KOMU2}),
              indexText(recipient.number(kom::INDEX2)),
              joinedTexts(recipient, {&kom::KUDA1, &kom::KUDA2, &kom::KUDA3, &kom::KUDA4}),
              mailinglist::kindAndCategory(int(recipient.number(kom::VID)),
                                           int(recipient.number(kom::KAKOE))),
-             recipient.text(kom::IDENTIF).trimmed()});
+             recipient.text(kom::IDENTIF).trimmed(), check.refusal, check.warning});
     }
     komu.close();
     otkogo.close();

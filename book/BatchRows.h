@@ -20,6 +20,8 @@ struct BatchRow {
     QString address;
     QString kind; // kind and category of item
     QString identifier;
+    QString refusal; // why the post office would not take the item on a list
+    QString warning; // what else the clerk should know of it
 };
 
 // The recipient `key` names, read along KOM:K2 (its own number) among the recipients of every

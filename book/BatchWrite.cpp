@@ -2,7 +2,7 @@
 
 #include "book/BatchRows.h"
 #include "book/FindIndex.h"
-#include "book/PostalId.h"
+#include "printing/PostalId.h"
 #include "storage/DataFiles.h"
 #include "storage/DayNumber.h"
 #include "storage/Schema.h"

@@ -75,16 +75,24 @@ const char kUsage[] =
     "        the current layout's fonts (it would be cut). Exit status 3 when there is one.\n"
     "  print list103 --sender ID1 (--recipients LIST | --all) --pdf FILE [--number N]\n"
     "        [--date DD.MM.YYYY] [--payment stamps|cashless|franking|online]\n"
+    "        [--services-payment stamps|cashless|franking|online]\n"
+    "        [--rank none|government|military|official|judicial|administrative]\n"
+    "        [--payer sender|addressee]\n"
     "        [--dir DIR | --store URL]\n"
     "        Print the lists of form 103 that the recipients' registered items are handed\n"
     "        in with, each in two copies: one list for each kind and category of item\n"
-    "        and notification of delivery, numbered from N (1 to 999999; 1 when not\n"
-    "        given), dated DD.MM.YYYY (today when not given).\n"
+    "        and notification of delivery, dated DD.MM.YYYY (today when not given) and\n"
+    "        numbered from N (1 to 999999); without --number each sender's lists go on\n"
+    "        from the last number the book keeps for that sender and day. An item the post\n"
+    "        office would refuse (no kind or category, an index not of six digits, an\n"
+    "        identifier that is not a domestic one) stops it: nothing written, exit status\n"
+    "        2, each named. A registered item without an identifier is only warned of.\n"
     "  batch assign-ids --sender ID1 (--recipients LIST | --all) --first ID\n"
     "        [--dir DIR | --store URL]\n"
     "        Give the recipients without a postal identifier consecutive identifiers from ID\n"
-    "        (RA473124829RU), in recipient-number order, all or none. A range that runs out,\n"
-    "        or holds an identifier a recipient of the book has, is refused (exit status 2).\n"
+    "        (61400012345679 or RA473124829RU), in recipient-number order, all or none. A\n"
+    "        range that runs out, starts with a wrong check digit or holds an identifier a\n"
+    "        recipient of the book has, is refused (exit status 2).\n"
     "  batch sent --sender ID1 (--recipients LIST | --all) [--date DD.MM.YYYY]\n"
     "        [--dir DIR | --store URL]\n"
     "        Record the date the recipients' items were sent (today when not given).\n"
@@ -100,7 +108,8 @@ const char kUsage[] =
     "  0   done (data find: something matched)\n"
     "  1   the data or a file could not be read or written, or a record could not be read;\n"
     "      data find: nothing matched\n"
-    "  2   batch assign-ids: the range refused, nothing written;\n"
+    "  2   batch assign-ids: the range refused, nothing written; print list103: an item\n"
+    "      the post office would refuse, nothing written;\n"
     "      data import: the input refused (a bad line, a backup cut short, a number the\n"
     "      book already holds), nothing written;\n"
     "      data load-table: the table refused (damaged, empty, a flagged row), nothing\n"
@@ -130,13 +139,19 @@ struct Options {
     QString encoding, delimiter, map;
     bool skipBad = false;
     QString sender, recipient, recipients, pdf;
-    QString number, date, payment;
+    QString number, date, payment, servicesPayment, rank, payer;
     QString first; // batch assign-ids: the first identifier of the range
     bool all = false;
     bool check = false;
     QStringList positional;
     QString error;
 };
+
+// Whether an option of the list's heading was given, which only print list103 takes.
+bool listChoicesGiven(const Options& o) {
+    return !o.number.isEmpty() || !o.payment.isEmpty() || !o.servicesPayment.isEmpty() ||
+           !o.rank.isEmpty() || !o.payer.isEmpty();
+}
 
 Options parseOptions(const QStringList& args, int from) {
     Options o;
@@ -189,6 +204,12 @@ Options parseOptions(const QStringList& args, int from) {
             o.date = value();
         else if (a == QStringLiteral("--payment"))
             o.payment = value();
+        else if (a == QStringLiteral("--services-payment"))
+            o.servicesPayment = value();
+        else if (a == QStringLiteral("--rank"))
+            o.rank = value();
+        else if (a == QStringLiteral("--payer"))
+            o.payer = value();
         else if (a == QStringLiteral("--pdf"))
             o.pdf = value();
         else if (a == QStringLiteral("--first"))
@@ -280,8 +301,8 @@ int runLoadTable(const Options& o) {
         return usageError(
             QStringLiteral("data load-table takes one FILE (or - for standard input)"));
     if (o.replace || o.renumber || !o.files.isEmpty() || !o.recipient.isEmpty() ||
-        !o.recipients.isEmpty() || !o.pdf.isEmpty() || o.all || !o.number.isEmpty() ||
-        !o.date.isEmpty() || !o.payment.isEmpty())
+        !o.recipients.isEmpty() || !o.pdf.isEmpty() || o.all || listChoicesGiven(o) ||
+        !o.date.isEmpty())
         return usageError(QStringLiteral("unexpected arguments for data load-table"));
     if (const auto refused = refuseUnreadableFolder(o))
         return *refused;
@@ -311,11 +332,9 @@ int runData(const QStringList& args) {
         return usageError(QStringLiteral(
             "--encoding, --delimiter, --map and --skip-bad belong to data load-table"));
     if (!o.sender.isEmpty() || !o.recipient.isEmpty() || !o.recipients.isEmpty() ||
-        !o.pdf.isEmpty() || o.all || o.check || !o.number.isEmpty() || !o.date.isEmpty() ||
-        !o.payment.isEmpty())
-        return usageError(
-            QStringLiteral("--sender, --recipient, --recipients, --pdf, --all, "
-                           "--check, --number, --date and --payment belong to print"));
+        !o.pdf.isEmpty() || o.all || o.check || listChoicesGiven(o) || !o.date.isEmpty())
+        return usageError(QStringLiteral("--sender, --recipient, --recipients, --pdf, --all, "
+                                         "--check and the options of list103 belong to print"));
     if (args[2] != QStringLiteral("export") && args[2] != QStringLiteral("import") &&
         args[2] != QStringLiteral("find") && args[2] != QStringLiteral("verify"))
         return usageError(QStringLiteral("unknown data verb %1").arg(args[2]));
@@ -465,25 +484,27 @@ std::optional<QDate> dateOf(const Options& o) {
     return date.isValid() ? std::optional(date) : std::nullopt;
 }
 
-std::optional<mailinglist::Payment> paymentOf(const QString& text) {
-    static const QHash<QString, mailinglist::Payment> kPayments = {
-        {QStringLiteral("stamps"), mailinglist::Payment::Stamps},
-        {QStringLiteral("cashless"), mailinglist::Payment::Cashless},
-        {QStringLiteral("franking"), mailinglist::Payment::Franking},
-        {QStringLiteral("online"), mailinglist::Payment::Online},
-    };
+// The choice named `text` of `names`, in the order of `values`; the first when none is named.
+template <typename Value, std::size_t N>
+std::optional<Value> choiceOf(const QString& text, const std::array<const char*, N>& names,
+                              const std::array<Value, N>& values) {
     if (text.isEmpty())
-        return mailinglist::Payment::Stamps;
-    if (!kPayments.contains(text))
-        return std::nullopt;
-    return kPayments.value(text);
+        return values[0];
+    for (std::size_t i = 0; i < N; ++i)
+        if (text == QLatin1String(names[i]))
+            return values[i];
+    return std::nullopt;
 }
+
+constexpr std::array kPaymentNames{"stamps", "cashless", "franking", "online"};
+constexpr std::array kRankNames{"none",     "government", "military",
+                                "official", "judicial",   "administrative"};
+constexpr std::array kPayerNames{"sender", "addressee"};
 
 int runListPrint(const Options& o, const StoreAddress& store, std::vector<RecipientKey> pieces) {
     if (o.check)
         return usageError(QStringLiteral("print list103 has no --check"));
-    mailinglist::Request request{std::move(pieces), 1, QDate::currentDate(),
-                                 mailinglist::Payment::Stamps, o.pdf};
+    mailinglist::Request request{std::move(pieces), 0, QDate::currentDate(), {}, o.pdf};
     if (!o.number.isEmpty()) {
         bool ok = false;
         request.firstNumber = o.number.toInt(&ok);
@@ -495,10 +516,19 @@ int runListPrint(const Options& o, const StoreAddress& store, std::vector<Recipi
         request.date = *date;
     else
         return usageError(kDateWanted);
-    const auto payment = paymentOf(o.payment);
-    if (!payment)
-        return usageError(QStringLiteral("--payment is stamps, cashless, franking or online"));
-    request.payment = *payment;
+    const auto payment = choiceOf(o.payment, kPaymentNames, mailinglist::kPayments);
+    const auto services = choiceOf(o.servicesPayment, kPaymentNames, mailinglist::kPayments);
+    if (!payment || !services)
+        return usageError(QStringLiteral("--payment and --services-payment are stamps, cashless, "
+                                         "franking or online"));
+    const auto rank = choiceOf(o.rank, kRankNames, mailinglist::kRanks);
+    if (!rank)
+        return usageError(QStringLiteral("--rank is none, government, military, official, "
+                                         "judicial or administrative"));
+    const auto payer = choiceOf(o.payer, kPayerNames, mailinglist::kPayers);
+    if (!payer)
+        return usageError(QStringLiteral("--payer is sender or addressee"));
+    request.choices = {*payment, *services, *rank, *payer};
     if (request.pieces.empty()) {
         std::fprintf(stderr, "%s: %s\n", qUtf8Printable(batchprint::kNoRecordsTitle),
                      qUtf8Printable(batchprint::kNoRecordsText));
@@ -506,12 +536,19 @@ int runListPrint(const Options& o, const StoreAddress& store, std::vector<Recipi
     }
     StderrReporter reporter;
     DataFiles files(store, reporter);
-    files.forReadingOnly();
     const mailinglist::Result result = mailinglist::printToPdf(files, request);
     if (result.failed) {
         printError(result.error);
-        return 1;
+        return result.refused.empty() ? 1 : 2;
     }
+    if (!result.warned.empty())
+        std::fprintf(stderr, "warning: %zu listed with a remark: %s\n", result.warned.size(),
+                     qUtf8Printable(mailinglist::namedItems(result.warned)));
+    if (!result.numbersNotKept.isEmpty())
+        std::fprintf(stderr,
+                     "warning: the list numbers used are not kept in the book, so the "
+                     "next run will propose them again: %s\n",
+                     qUtf8Printable(result.numbersNotKept));
     std::fprintf(stderr, "%d %s, %d pages\n", result.lists, result.lists == 1 ? "list" : "lists",
                  result.pages);
     return 0;
@@ -537,8 +574,9 @@ int runPrint(const QStringList& args) {
     if (!o.positional.isEmpty() || o.replace || o.renumber || !o.files.isEmpty() ||
         !o.encoding.isEmpty() || !o.delimiter.isEmpty() || !o.map.isEmpty() || o.skipBad)
         return usageError(QStringLiteral("unexpected arguments for print"));
-    if (!lists && (!o.number.isEmpty() || !o.date.isEmpty() || !o.payment.isEmpty()))
-        return usageError(QStringLiteral("--number, --date and --payment belong to list103"));
+    if (!lists && (listChoicesGiven(o) || !o.date.isEmpty()))
+        return usageError(QStringLiteral("--number, --date, --payment, --services-payment, --rank "
+                                         "and --payer belong to list103"));
     if (const auto refused = refuseUnreadableFolder(o))
         return *refused;
     const StoreAddress store = storeOf(o);
@@ -597,8 +635,7 @@ int runBatch(const QStringList& args) {
                                  : QStringLiteral("--first belongs to batch assign-ids"));
     if (!o.positional.isEmpty() || o.replace || o.renumber || !o.files.isEmpty() ||
         !o.encoding.isEmpty() || !o.delimiter.isEmpty() || !o.map.isEmpty() || o.skipBad ||
-        !o.pdf.isEmpty() || o.check || !o.number.isEmpty() || !o.payment.isEmpty() ||
-        (assign && !o.date.isEmpty()))
+        !o.pdf.isEmpty() || o.check || listChoicesGiven(o) || (assign && !o.date.isEmpty()))
         return usageError(QStringLiteral("unexpected arguments for batch %1").arg(args[2]));
     const auto date = dateOf(o);
     if (!date)

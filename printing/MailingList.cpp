@@ -1,6 +1,7 @@
 #include "printing/MailingList.h"
 
 #include "printing/NumberWords.h"
+#include "printing/PostalId.h"
 #include "printing/TextFit.h"
 
 #include <QRegularExpression>
@@ -16,7 +17,7 @@ constexpr Mm kPaperWidth(210);
 constexpr Mm kPaperLength(297);
 constexpr Mm kLeft(15);
 constexpr Mm kRight(200);
-constexpr Mm kTableTopFirst(64);
+constexpr Mm kTableTopFirst(72);
 constexpr Mm kTableTopNext(22);
 constexpr Mm kTableBottom(278);
 constexpr Mm kHeaderHeight(11);
@@ -104,14 +105,13 @@ struct LaidLine {
     int textLines = 1;
 };
 
-// The part of a line of the table on one page: its text lines from `first`, `count` of them. A
-// line goes whole onto a page, unless it is taller than a page.
-struct LinePart {
-    std::size_t line = 0;
-    int first = 0;
-    int count = 0;
-    Mm height() const { return kLinePitch * double(count) + kCellPadding * 2; }
-};
+Mm partHeight(int count) {
+    return kLinePitch * double(count) + kCellPadding * 2;
+}
+
+int linesThatFit(Mm room) {
+    return int(std::floor((room - kCellPadding * 2) / kLinePitch + 1e-6));
+}
 
 const StoredFont& cellFont() {
     static const StoredFont f = font(8);
@@ -133,11 +133,11 @@ LaidLine laidOut(const Line& line, int number) {
 
 class PageWriter {
   public:
-    PageWriter(const List& list, int copy, int pageNumber)
-        : m_list(list), m_copy(copy), m_pageNumber(pageNumber) {
+    PageWriter(const Heading& heading, int copy, int pageNumber)
+        : m_heading(heading), m_copy(copy), m_pageNumber(pageNumber) {
         m_page.paperWidth = kPaperWidth;
         m_page.paperLength = kPaperLength;
-        m_page.jobTitle = QStringLiteral("Список ф. 103 № %1").arg(list.heading.number);
+        m_page.jobTitle = QStringLiteral("Список ф. 103 № %1").arg(heading.number);
     }
 
     void text(const QString& name, Mm x, Mm y, Mm width, const QString& text, const StoredFont& f,
@@ -150,7 +150,7 @@ class PageWriter {
 
     // The form's heading on the first page; a short one naming the list on the others.
     Mm heading() {
-        const Heading& h = m_list.heading;
+        const Heading& h = m_heading;
         text(QStringLiteral("?FORM"), Mm(170), Mm(10), Mm(30), QStringLiteral("Ф. 103"), font(8),
              Align::Center);
         text(QStringLiteral("?COPY"), Mm(170), Mm(14), Mm(30),
@@ -167,22 +167,26 @@ class PageWriter {
              QStringLiteral("СПИСОК № %1").arg(h.number), font(12, true), Align::Center);
         text(QStringLiteral("?SUBTITLE"), kLeft, Mm(24), full,
              QStringLiteral("внутренних почтовых отправлений"), font(10, true), Align::Center);
-        const std::array<std::pair<QString, QString>, 5> rows{{
+        const std::array<std::pair<QString, QString>, 8> rows{{
             {QStringLiteral("Дата приёма:"), date},
             {QStringLiteral("Отправитель:"), h.senderName},
             {QStringLiteral("Адрес отправителя:"), h.senderAddress},
             {QStringLiteral("Вид и категория отправлений:"), itemsOfList(h)},
-            {QStringLiteral("Способ оплаты:"), paymentName(h.payment)},
+            {QStringLiteral("Разряд:"), rankName(h.choices.rank)},
+            {QStringLiteral("Плательщик:"), payerName(h.choices.payer)},
+            {QStringLiteral("Способ оплаты:"), paymentName(h.choices.payment)},
+            {QStringLiteral("Оплата доп. услуг:"), paymentName(h.choices.servicesPayment)},
         }};
-        static const char16_t* const kNames[] = {u"?DATE", u"?SENDER", u"?SENDERADDRESS", u"?KIND",
-                                                 u"?PAYMENT"};
-        Mm y(33);
+        static const char16_t* const kNames[] = {u"?DATE",    u"?SENDER",         u"?SENDERADDRESS",
+                                                 u"?KIND",    u"?RANK",           u"?PAYER",
+                                                 u"?PAYMENT", u"?SERVICESPAYMENT"};
+        Mm y(32);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             text(QString::fromUtf16(kNames[i]) + QStringLiteral(":PROMPT"), kLeft, y, Mm(52),
                  rows[i].first, font(9));
             text(QString::fromUtf16(kNames[i]), kLeft + Mm(52), y, full - Mm(52), rows[i].second,
                  font(9, true));
-            y += Mm(5.5);
+            y += Mm(5);
         }
         return kTableTopFirst;
     }
@@ -200,18 +204,18 @@ class PageWriter {
         }
     }
 
-    void line(const LaidLine& laid, const LinePart& part, Mm top) {
+    void line(const LaidLine& laid, int first, int count, Mm top) {
         const Mm inner = kCellPadding;
         const QString row = QStringLiteral("?LINE%1:").arg(laid.number);
         const auto cell = [&](const QString& name, int column, const QStringList& lines) {
             Mm y = top + inner;
-            for (int l = part.first; l < part.first + part.count && l < lines.size(); ++l) {
+            for (int l = first; l < first + count && l < lines.size(); ++l) {
                 text(row + name, columnLeft(column) + inner, y, kColumns[column].width - inner * 2,
                      lines[l], cellFont());
                 y += kLinePitch;
             }
         };
-        if (part.first == 0)
+        if (first == 0)
             text(row + QStringLiteral("NUMBER"), columnLeft(kNumber), top + inner,
                  kColumns[kNumber].width, QString::number(laid.number), cellFont(), Align::Center);
         cell(QStringLiteral("ADDRESSEE"), kAddressee, laid.addressee);
@@ -285,7 +289,7 @@ class PageWriter {
     }
 
   private:
-    const List& m_list;
+    const Heading& m_heading;
     int m_copy;
     int m_pageNumber;
     Page m_page;
@@ -348,66 +352,152 @@ QString itemsOfList(const Heading& heading) {
     }
 }
 
-std::vector<Page> pages(const List& list, int copy) {
-    // Lines are placed greedily, each whole on a page, or, taller than a page, in parts over as
-    // many as it takes; the count and signatures follow the last line, on a page of their own
-    // when the last page has no room left for them.
-    std::vector<LaidLine> laid;
-    laid.reserve(list.lines.size());
-    for (std::size_t i = 0; i < list.lines.size(); ++i)
-        laid.push_back(laidOut(list.lines[i], int(i) + 1));
-    const auto linesThatFit = [](Mm room) {
-        return int(std::floor((room - kCellPadding * 2) / kLinePitch + 1e-6));
-    };
-    const int linesOnAPage = linesThatFit(kTableBottom - (kTableTopNext + kHeaderHeight));
-    std::vector<std::vector<LinePart>> sheets{{}};
-    Mm y = kTableTopFirst + kHeaderHeight;
-    const auto nextSheet = [&] {
-        sheets.emplace_back();
-        y = kTableTopNext + kHeaderHeight;
-    };
-    for (std::size_t i = 0; i < laid.size(); ++i) {
-        for (int first = 0; first < laid[i].textLines;) {
-            const int left = laid[i].textLines - first;
-            const int fit = linesThatFit(kTableBottom - y);
-            if (fit < left && !sheets.back().empty() && (left <= linesOnAPage || fit < 1)) {
-                nextSheet();
-                continue;
-            }
-            const LinePart part{i, first, std::min(left, std::max(fit, 1))};
-            sheets.back().push_back(part);
-            y += part.height();
-            first += part.count;
-            if (first < laid[i].textLines)
-                nextSheet();
-        }
+QString rankName(Rank rank) {
+    switch (rank) {
+    case Rank::Government:
+        return QStringLiteral("правительственное");
+    case Rank::Military:
+        return QStringLiteral("воинское");
+    case Rank::Official:
+        return QStringLiteral("служебное");
+    case Rank::Judicial:
+        return QStringLiteral("судебное");
+    case Rank::Administrative:
+        return QStringLiteral("административное");
+    case Rank::None:
+        break;
     }
-    const bool footerApart = y + kFooterHeight > kTableBottom + Mm(10);
-    if (footerApart)
-        sheets.emplace_back();
+    return QStringLiteral("без разряда");
+}
 
-    std::vector<Page> result;
-    const int count = int(sheets.size());
+QString payerName(Payer payer) {
+    return payer == Payer::Addressee ? QStringLiteral("адресат") : QStringLiteral("отправитель");
+}
+
+ItemCheck checkItem(int kind, int category, std::int64_t index, const QString& identifier) {
+    ItemCheck check;
+    QStringList refusals;
+    if (kind < 1 || kind > 4 || category < 1 || category > 3)
+        refusals << QStringLiteral("не указаны вид или категория отправления");
+    if (index < 100000 || index > 999999)
+        refusals << (index == 0 ? QStringLiteral("не указан индекс")
+                                : QStringLiteral("индекс %1 не из шести цифр").arg(index));
+    switch (postalid::formOf(identifier)) {
+    case postalid::Form::None:
+        if (category == 1 || category == 2)
+            check.warning =
+                QStringLiteral("нет почтового идентификатора: ярлык наклеят при приёме");
+        break;
+    case postalid::Form::Domestic:
+        break;
+    case postalid::Form::International:
+        refusals << QStringLiteral("идентификатор %1 международный, а список внутренний")
+                        .arg(identifier);
+        break;
+    case postalid::Form::Malformed:
+        refusals << QStringLiteral("идентификатор %1 записан неверно").arg(identifier);
+        break;
+    }
+    check.refusal = refusals.join(QStringLiteral("; "));
+    return check;
+}
+
+ListPages::ListPages(Heading heading)
+    : m_heading(std::move(heading)), m_sheetStarts{0}, m_y(kTableTopFirst + kHeaderHeight) {}
+
+void ListPages::plan(const Line& line) {
+    // Lines are placed greedily, each whole on a page, or, taller than a page, in parts over as
+    // many as it takes.
+    static const int linesOnAPage = linesThatFit(kTableBottom - (kTableTopNext + kHeaderHeight));
+    const int total = laidOut(line, 0).textLines;
+    const auto nextSheet = [&] {
+        m_sheetStarts.push_back(std::uint32_t(m_parts.size()));
+        m_y = kTableTopNext + kHeaderHeight;
+    };
+    for (int first = 0; first < total;) {
+        const int left = total - first;
+        const int fit = linesThatFit(kTableBottom - m_y);
+        const bool sheetEmpty = m_parts.size() == m_sheetStarts.back();
+        if (fit < left && !sheetEmpty && (left <= linesOnAPage || fit < 1)) {
+            nextSheet();
+            continue;
+        }
+        const int count = std::min(left, std::max(fit, 1));
+        m_parts.push_back({std::uint32_t(m_lines), std::uint16_t(first), std::uint16_t(count),
+                           std::uint16_t(total)});
+        m_y += partHeight(count);
+        first += count;
+        if (first < total)
+            nextSheet();
+    }
+    ++m_lines;
+}
+
+int ListPages::pageCount() const {
+    // The count and signatures follow the last line, on a page of their own when the last
+    // page has no room left for them.
+    const bool footerApart = m_y + kFooterHeight > kTableBottom + Mm(10);
+    return int(m_sheetStarts.size()) + (footerApart ? 1 : 0);
+}
+
+bool ListPages::draw(int copy, const std::function<bool(Line&)>& next,
+                     const std::function<bool(Page&&)>& take) const {
+    const int count = pageCount();
+    LaidLine laid;
+    std::uint32_t laidIndex = UINT32_MAX;
     for (int s = 0; s < count; ++s) {
-        PageWriter writer(list, copy, s + 1);
+        PageWriter writer(m_heading, copy, s + 1);
         const Mm top = writer.heading();
         Mm bottom = top;
-        if (!sheets[s].empty()) {
+        const std::size_t from = s < int(m_sheetStarts.size()) ? m_sheetStarts[s] : m_parts.size();
+        const std::size_t to =
+            s + 1 < int(m_sheetStarts.size()) ? m_sheetStarts[s + 1] : m_parts.size();
+        if (from < to) {
             writer.tableHeader(top);
             std::vector<Mm> rowTops;
             Mm row = top + kHeaderHeight;
-            for (const LinePart& part : sheets[s]) {
+            for (std::size_t p = from; p < to; ++p) {
+                const Part& part = m_parts[p];
+                if (part.line != laidIndex) {
+                    Line line;
+                    if (!next(line))
+                        return false;
+                    laid = laidOut(line, int(part.line) + 1);
+                    laidIndex = part.line;
+                    if (laid.textLines != part.total)
+                        return false;
+                }
                 rowTops.push_back(row);
-                writer.line(laid[part.line], part, row);
-                row += part.height();
+                writer.line(laid, part.first, part.count, row);
+                row += partHeight(part.count);
             }
             writer.ruling(top, rowTops, row);
             bottom = row;
         }
         if (s == count - 1)
-            writer.footer(bottom, int(list.lines.size()));
-        result.push_back(writer.finish(count));
+            writer.footer(bottom, m_lines);
+        if (!take(writer.finish(count)))
+            return false;
     }
+    return true;
+}
+
+std::vector<Page> pages(const List& list, int copy) {
+    ListPages planned(list.heading);
+    for (const Line& line : list.lines)
+        planned.plan(line);
+    std::size_t next = 0;
+    std::vector<Page> result;
+    planned.draw(
+        copy,
+        [&](Line& line) {
+            line = list.lines[next++];
+            return true;
+        },
+        [&](Page&& page) {
+            result.push_back(std::move(page));
+            return true;
+        });
     return result;
 }
 

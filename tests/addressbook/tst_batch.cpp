@@ -16,6 +16,8 @@
 #include "support/WindowTest.h"
 #include "ui/context/Globals.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -66,6 +69,8 @@ class TestBatch : public QObject {
     void newIdentifiersUnprintTheBatch();
     void sentDateComesOnlyFromAPrintedList();
     void listsNamedBySenderNumberAndDate();
+    void itemsThePostWouldRefuseShownBeforePrinting();
+    void listDialogProposesTheNumberAndRemembersChoices();
     void longNoteWrapsInTheWindow();
     void recipientDeletedBeforeThePrintIsNamed();
     void windowClosedWhileItsPrintIsShown();
@@ -88,6 +93,19 @@ void TestBatch::init() {
         QVERIFY(m_bench->addRecipient(m_first, name) > 0);
     m_demidov = m_bench->addRecipient(m_second, QStringLiteral("Демидову"));
     QVERIFY(m_demidov > 0);
+    // Registered letters to a six-digit index: items the post office takes on a list.
+    FileAccess& komu = m_bench->setup().files().komu();
+    std::vector<StoredRecord> rows;
+    QCOMPARE(komu.file().readPositions(0, 100, rows), FileStatus::Ok);
+    Record r(komuLayout());
+    for (StoredRecord& row : rows) {
+        r.setImage(row.image);
+        r.setNumber(kom::VID, 1);
+        r.setNumber(kom::KAKOE, 1);
+        r.setNumber(kom::INDEX2, 614000);
+        row.image = r.image();
+        QCOMPARE(komu.file().rewrite(row), FileStatus::Ok);
+    }
 }
 
 void TestBatch::cleanup() {
@@ -365,7 +383,7 @@ void TestBatch::sentDateComesOnlyFromAPrintedList() {
                                        : date.match(reporter->log.front().text).captured();
     };
     for (const bool printed : {false, true}) {
-        window->printLists(1, ahead, 0);
+        window->printLists(1, ahead, {});
         PreviewWindow* preview = nullptr;
         QTRY_VERIFY((preview = m_bench->mdi->findChild<PreviewWindow*>()));
         if (printed)
@@ -380,7 +398,7 @@ void TestBatch::sentDateComesOnlyFromAPrintedList() {
 void TestBatch::listsNamedBySenderNumberAndDate() {
     globals().batch.mark({{m_first, 1}, {m_first, 2}});
     auto* window = m_bench->start<BatchWindow>();
-    window->printLists(7, QDate(2026, 12, 16), 0);
+    window->printLists(7, QDate(2026, 12, 16), {});
     PreviewWindow* preview = nullptr;
     QTRY_VERIFY((preview = m_bench->mdi->findChild<PreviewWindow*>()));
     QCOMPARE(preview->proposedFileName(),
@@ -389,10 +407,72 @@ void TestBatch::listsNamedBySenderNumberAndDate() {
     QTRY_VERIFY(!m_bench->mdi->findChild<PreviewWindow*>());
     // Two senders: two lists.
     globals().batch.mark({{m_second, m_demidov}});
-    window->printLists(7, QDate(2026, 12, 16), 0);
+    window->printLists(7, QDate(2026, 12, 16), {});
     QTRY_VERIFY((preview = m_bench->mdi->findChild<PreviewWindow*>()));
     QCOMPARE(preview->proposedFileName(), QStringLiteral("Списки ф. 103 № 7–8 — 16.12.2026"));
     preview->parentWidget()->close();
+}
+
+// The whole batch is checked as it is shown: the reason on the row, the count under the list,
+// and a list asked for anyway is refused with nothing to preview.
+void TestBatch::itemsThePostWouldRefuseShownBeforePrinting() {
+    FileAccess& komu = m_bench->setup().files().komu();
+    komu.buffer().clear();
+    komu.buffer().setNumber(kom::ID, 2);
+    QCOMPARE(komu.fetch(keys::KOM_K2), FileStatus::Ok);
+    QCOMPARE(komu.buffer().number(kom::IDOTKOGO), m_first);
+    komu.buffer().setNumber(kom::VID, 0);
+    QCOMPARE(komu.update(false), FileAccess::WriteResult::Done);
+    globals().batch.mark({{m_first, 1}, {m_first, 2}});
+    ScriptedReporter* reporter = nullptr;
+    auto* window = m_bench->start<BatchWindow>(&reporter);
+    auto& list = window->control<QTableWidget>(QStringLiteral("?LIST"));
+    QCOMPARE(list.horizontalHeaderItem(7)->text(), QStringLiteral("Проверка"));
+    QVERIFY2(list.item(1, 7)->text().startsWith(QStringLiteral("не примут: не указаны вид")),
+             qPrintable(list.item(1, 7)->text()));
+    QVERIFY(list.item(0, 7)->text().contains(QStringLiteral("нет почтового идентификатора")));
+    QCOMPARE(window->control<QLabel>(QStringLiteral("?COUNT")).text(),
+             QStringLiteral("Отправлений в партии: 2, не примут: 1"));
+    window->printLists(1, QDate::currentDate(), {});
+    QCOMPARE(reporter->log.size(), 1);
+    QVERIFY2(reporter->log.front().text.contains(QStringLiteral("не примет 1 отправление")),
+             qPrintable(reporter->log.front().text));
+    QTest::qWait(50);
+    QVERIFY(!m_bench->mdi->findChild<PreviewWindow*>());
+}
+
+// The dialog proposes the number after the day's last printed list, and opens on the choices
+// made last time.
+void TestBatch::listDialogProposesTheNumberAndRemembersChoices() {
+    globals().batch.mark({{m_first, 1}});
+    auto* window = m_bench->start<BatchWindow>();
+    const auto openDialog = [&]() -> QDialog* {
+        window->control<QPushButton>(QStringLiteral("?LIST103")).click();
+        return window->findChild<QDialog*>(QStringLiteral("?LIST103:DIALOG"));
+    };
+    QDialog* dialog = openDialog();
+    QVERIFY(dialog);
+    auto* number = dialog->findChild<QSpinBox*>(QStringLiteral("?NUMBER"));
+    QCOMPARE(number->value(), 0);
+    QCOMPARE(number->text(), QStringLiteral("следующий за последним за день: 1"));
+    dialog->findChild<QComboBox*>(QStringLiteral("?RANK"))->setCurrentIndex(4);
+    dialog->findChild<QComboBox*>(QStringLiteral("?PAYER"))->setCurrentIndex(1);
+    dialog->accept();
+    PreviewWindow* preview = nullptr;
+    QTRY_VERIFY((preview = m_bench->mdi->findChild<PreviewWindow*>()));
+    QCOMPARE(preview->proposedFileName().left(17), QStringLiteral("Список ф. 103 № 1"));
+    emit preview->printed();
+    preview->parentWidget()->close();
+    QTRY_VERIFY(!m_bench->mdi->findChild<PreviewWindow*>());
+
+    QTRY_VERIFY((dialog = openDialog()) != nullptr);
+    QCOMPARE(dialog->findChild<QSpinBox*>(QStringLiteral("?NUMBER"))->text(),
+             QStringLiteral("следующий за последним за день: 2"));
+    QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("?RANK"))->currentText(),
+             QStringLiteral("судебное"));
+    QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("?PAYER"))->currentText(),
+             QStringLiteral("адресат"));
+    dialog->reject();
 }
 
 void TestBatch::longNoteWrapsInTheWindow() {

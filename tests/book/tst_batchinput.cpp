@@ -3,7 +3,7 @@
 // is given from the first of a range of labels) and lists of recipient numbers.
 
 #include "book/NumberList.h"
-#include "book/PostalId.h"
+#include "printing/PostalId.h"
 
 #include <QTest>
 

@@ -7,6 +7,7 @@
 #include "printing/TextFit.h"
 #include "support/PrintedPdf.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +49,15 @@ QByteArray book() {
         recipientLine(2, 2, QStringLiteral("Ефимову"), 1, 1, 2, QStringLiteral("+7 912 000-11-22"));
     for (int id = 1; id <= 40; ++id)
         data += recipientLine(3, id, QStringLiteral("Читателю%1").arg(id), 1, 1);
+    // Sender 4: items the post office would refuse, and one it takes without an identifier.
+    data += QStringLiteral(
+        R"({"file":"OTKOGO","OTK:ID":4,"OTK:OTKOGO1":"Суд","OTK:OTKUDA1":"Мира","OTK:INDEX1":614000}
+{"file":"KOMU","KOM:IDOTKOGO":4,"KOM:ID":1,"KOM:KOMU1":"Без вида","KOM:INDEX2":614001,"KOM:VID":0,"KOM:KAKOE":1}
+{"file":"KOMU","KOM:IDOTKOGO":4,"KOM:ID":2,"KOM:KOMU1":"Короткий индекс","KOM:INDEX2":61400,"KOM:VID":1,"KOM:KAKOE":1}
+{"file":"KOMU","KOM:IDOTKOGO":4,"KOM:ID":3,"KOM:KOMU1":"Международный","KOM:INDEX2":614003,"KOM:VID":1,"KOM:KAKOE":1,"KOM:IDENTIF":"RA473124829RU"}
+{"file":"KOMU","KOM:IDOTKOGO":4,"KOM:ID":4,"KOM:KOMU1":"Без ярлыка","KOM:INDEX2":614004,"KOM:VID":1,"KOM:KAKOE":1}
+{"file":"KOMU","KOM:IDOTKOGO":4,"KOM:ID":5,"KOM:KOMU1":"Опечатка","KOM:INDEX2":614005,"KOM:VID":1,"KOM:KAKOE":1,"KOM:IDENTIF":"6140001234"}
+)");
     return data.toUtf8();
 }
 
@@ -70,6 +80,10 @@ class TestBatchPdf : public QObject {
     void listsBySenderKindAndCategory();
     void longListContinues();
     void listsSplitByNotification();
+    void itemsThePostWouldRefuse_data();
+    void itemsThePostWouldRefuse();
+    void listNumbersGoOnFromTheBook();
+    void headingChoices();
     void longCellsPrintedWhole_data();
     void longCellsPrintedWhole();
     void kindAndCategoryAsThePostNamesThem_data();
@@ -144,6 +158,24 @@ void TestBatchPdf::recipientsRefused_data() {
                        QStringLiteral("1"),        QStringLiteral("--all"),
                        QStringLiteral("--number"), QStringLiteral("2147483646")}
         << QStringLiteral("from 1 to 999999");
+    QTest::newRow("list103, bad rank")
+        << QStringList{QStringLiteral("list103"), QStringLiteral("--sender"),
+                       QStringLiteral("1"),       QStringLiteral("--all"),
+                       QStringLiteral("--rank"),  QStringLiteral("court")}
+        << QStringLiteral("--rank is none");
+    QTest::newRow("list103, bad payer")
+        << QStringList{QStringLiteral("list103"), QStringLiteral("--sender"),
+                       QStringLiteral("1"),       QStringLiteral("--all"),
+                       QStringLiteral("--payer"), QStringLiteral("post")}
+        << QStringLiteral("--payer is sender or addressee");
+    QTest::newRow("list103 options on an envelope")
+        << QStringList{QStringLiteral("envelope"),
+                       QStringLiteral("--sender"),
+                       QStringLiteral("1"),
+                       QStringLiteral("--all"),
+                       QStringLiteral("--services-payment"),
+                       QStringLiteral("online")}
+        << QStringLiteral("belong to list103");
     QTest::newRow("list103, bad payment")
         << QStringList{QStringLiteral("list103"),   QStringLiteral("--sender"),
                        QStringLiteral("1"),         QStringLiteral("--all"),
@@ -379,6 +411,117 @@ void TestBatchPdf::countInWords() {
     QCOMPARE(tarvi::counted(count, QStringLiteral("письмо"), QStringLiteral("письма"),
                             QStringLiteral("писем")),
              letters);
+}
+
+void TestBatchPdf::itemsThePostWouldRefuse_data() {
+    QTest::addColumn<QString>("recipients");
+    QTest::addColumn<QStringList>("said"); // in the error; empty: listed
+    QTest::newRow("no kind") << QStringLiteral("1")
+                             << QStringList{QStringLiteral("recipient 1 of sender 4"),
+                                            QStringLiteral("вид или категория")};
+    QTest::newRow("five-digit index")
+        << QStringLiteral("2") << QStringList{QStringLiteral("индекс 61400 не из шести цифр")};
+    QTest::newRow("international identifier")
+        << QStringLiteral("3") << QStringList{QStringLiteral("RA473124829RU международный")};
+    QTest::newRow("malformed identifier")
+        << QStringLiteral("5") << QStringList{QStringLiteral("6140001234 записан неверно")};
+    QTest::newRow("every one named, with the one that is fine")
+        << QStringLiteral("1-5")
+        << QStringList{QStringLiteral("recipient 1 of"), QStringLiteral("recipient 2 of"),
+                       QStringLiteral("recipient 3 of"), QStringLiteral("recipient 5 of")};
+    QTest::newRow("registered without identifier: listed, warned")
+        << QStringLiteral("4") << QStringList{};
+}
+
+// An item the post office would not take stops the list, every such item named, and nothing
+// is written; an item without an identifier is listed with its cell empty and a warning.
+void TestBatchPdf::itemsThePostWouldRefuse() {
+    QFETCH(QString, recipients);
+    QFETCH(QStringList, said);
+    const QString pdf = m_dir.filePath(QStringLiteral("checked.pdf"));
+    QFile::remove(pdf);
+    const TarviRun r =
+        print({QStringLiteral("list103"), QStringLiteral("--sender"), QStringLiteral("4"),
+               QStringLiteral("--recipients"), recipients, QStringLiteral("--pdf"), pdf});
+    const QString err = QString::fromUtf8(r.err);
+    if (said.isEmpty()) {
+        QVERIFY2(r.status == 0, r.err.constData());
+        QVERIFY2(err.contains(QStringLiteral("recipient 4 of sender 4 (нет почтового "
+                                             "идентификатора")),
+                 r.err.constData());
+        const QString page = pageTexts(pdf).value(0);
+        QVERIFY(page.contains(QStringLiteral("Без ярлыка")));
+        QVERIFY(!page.contains(QStringLiteral("RA")));
+        return;
+    }
+    QCOMPARE(r.status, 2);
+    for (const QString& part : said)
+        QVERIFY2(err.contains(part), r.err.constData());
+    QVERIFY(!err.contains(QStringLiteral("recipient 4 of")));
+    QVERIFY(!QFile::exists(pdf));
+}
+
+// Without --number each sender's lists go on from the last number the book keeps for the day,
+// whichever station printed it; another day starts at 1 again.
+void TestBatchPdf::listNumbersGoOnFromTheBook() {
+    const QString pdf = m_dir.filePath(QStringLiteral("numbered.pdf"));
+    // Sender 2 has two lists: with and without a notification.
+    const auto numbers = [&](const QString& date, const QStringList& more) -> QStringList {
+        const TarviRun r =
+            print(QStringList{QStringLiteral("list103"), QStringLiteral("--sender"),
+                              QStringLiteral("2"), QStringLiteral("--all"),
+                              QStringLiteral("--date"), date, QStringLiteral("--pdf"), pdf} +
+                  more);
+        if (r.status != 0)
+            return {QString::fromUtf8(r.err)};
+        const QStringList pages = pageTexts(pdf);
+        static const QRegularExpression number(QStringLiteral("СПИСОК № (\\d+)"));
+        return {number.match(pages.value(0)).captured(1), number.match(pages.value(2)).captured(1)};
+    };
+    const QString day = QStringLiteral("20.01.2027");
+    QCOMPARE(numbers(day, {}), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    QCOMPARE(numbers(day, {}), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+    QCOMPARE(numbers(QStringLiteral("21.01.2027"), {}),
+             (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    QCOMPARE(numbers(day, {QStringLiteral("--number"), QStringLiteral("10")}),
+             (QStringList{QStringLiteral("10"), QStringLiteral("11")}));
+    QCOMPARE(numbers(day, {}), (QStringList{QStringLiteral("12"), QStringLiteral("13")}));
+    // A lower number given later does not take the book's last one back.
+    QCOMPARE(numbers(day, {QStringLiteral("--number"), QStringLiteral("5")}),
+             (QStringList{QStringLiteral("5"), QStringLiteral("6")}));
+    QCOMPARE(numbers(day, {}), (QStringList{QStringLiteral("14"), QStringLiteral("15")}));
+}
+
+// The heading's rank, payer and the way the additional services are paid, as chosen, and the
+// defaults most offices use.
+void TestBatchPdf::headingChoices() {
+    const QString pdf = m_dir.filePath(QStringLiteral("heading.pdf"));
+    const QStringList list{QStringLiteral("list103"),
+                           QStringLiteral("--sender"),
+                           QStringLiteral("1"),
+                           QStringLiteral("--recipients"),
+                           QStringLiteral("1"),
+                           QStringLiteral("--number"),
+                           QStringLiteral("1"),
+                           QStringLiteral("--pdf"),
+                           pdf};
+    TarviRun r = print(list);
+    QVERIFY2(r.status == 0, r.err.constData());
+    QString page = pageTexts(pdf).value(0).simplified();
+    for (const QString& shown :
+         {QStringLiteral("Разряд: без разряда"), QStringLiteral("Плательщик: отправитель"),
+          QStringLiteral("Способ оплаты: марки"), QStringLiteral("Оплата доп. услуг: марки")})
+        QVERIFY2(page.contains(shown), qPrintable(page));
+    r = print(list + QStringList{QStringLiteral("--rank"), QStringLiteral("judicial"),
+                                 QStringLiteral("--payer"), QStringLiteral("addressee"),
+                                 QStringLiteral("--services-payment"), QStringLiteral("cashless")});
+    QVERIFY2(r.status == 0, r.err.constData());
+    page = pageTexts(pdf).value(0).simplified();
+    for (const QString& shown :
+         {QStringLiteral("Разряд: судебное"), QStringLiteral("Плательщик: адресат"),
+          QStringLiteral("Способ оплаты: марки"),
+          QStringLiteral("Оплата доп. услуг: безналичный расчёт")})
+        QVERIFY2(page.contains(shown), qPrintable(page));
 }
 
 QTEST_MAIN(TestBatchPdf)

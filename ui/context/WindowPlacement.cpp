@@ -59,6 +59,14 @@ void PlacementSettings::writeIndex() {
     m_settings->setValue(QStringLiteral("__Dont_Touch_Me__/Sectors"), 0);
 }
 
+QString PlacementSettings::choice(const QString& section, const char* name) const {
+    return m_settings->value(key(section, name)).toString();
+}
+
+void PlacementSettings::setChoice(const QString& section, const char* name, const QString& value) {
+    m_settings->setValue(key(section, name), value);
+}
+
 void PlacementSettings::sync() {
     m_settings->sync();
 }

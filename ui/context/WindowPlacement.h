@@ -31,6 +31,11 @@ class PlacementSettings {
     // Writes "Maximize" and "Minimize" always, "XPos"/"YPos" only for a normal window and
     // "Width"/"Height" only when it can also be resized; keys that do not apply are removed.
     void write(const QString& section, const Placement& placement, bool resizable);
+    // A choice a window remembers from one run to the next, kept in its section: empty when
+    // none was made yet.
+    QString choice(const QString& section, const char* name) const;
+    void setChoice(const QString& section, const char* name, const QString& value);
+
     // The settings manager's own index, with no entries; written at exit.
     void writeIndex();
 

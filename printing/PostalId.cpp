@@ -1,4 +1,4 @@
-#include "book/PostalId.h"
+#include "printing/PostalId.h"
 
 #include "storage/CountedNoun.h"
 
