@@ -53,11 +53,11 @@ std::vector<ControlSpec> batchControls() {
                       QStringLiteral("Получатель"), QStringLiteral("Индекс"),
                       QStringLiteral("Адрес"), QStringLiteral("Вид и категория"),
                       QStringLiteral("Идентификатор"), QStringLiteral("Проверка")}},
-        {.name = QStringLiteral("?COUNT"), .kind = K::Prompt, .at = {6, 218, 150, 9}},
+        {.name = QStringLiteral("?COUNT"), .kind = K::Prompt, .at = {6, 218, 196, 9}},
         // Three lines for the names of recipients gone from the batch.
         {.name = QStringLiteral("?NOTE"),
          .kind = K::Prompt,
-         .at = {160, 217, 354, 27},
+         .at = {206, 217, 308, 27},
          .foreground = QColor(176, 0, 0)},
         button("?ENVELOPES", {6, 246, 100, 14}, "Печатать конверты"),
         button("?FRONTS", {110, 246, 142, 14}, "Уведомления: лицевая сторона"),
@@ -99,8 +99,9 @@ BatchWindow::BatchWindow(std::unique_ptr<Context> ctx, Workspace& workspace, QWi
     m_list->setTextElideMode(Qt::ElideRight);
     QHeaderView* header = m_list->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setSectionResizeMode(4, QHeaderView::Stretch);
-    const int widths[] = {110, 40, 150, 55, 0, 130, 110, 220};
+    // The check takes what room is left, so that its reasons are seen without scrolling.
+    header->setSectionResizeMode(7, QHeaderView::Stretch);
+    const int widths[] = {100, 34, 120, 50, 130, 110, 105, 0};
     for (int c = 0; c < 8; ++c)
         if (widths[c])
             m_list->setColumnWidth(c, widths[c]);
