@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -250,14 +251,31 @@ StoreAddress storeOf(const Options& o) {
                              : StoreAddress::server(o.store, QDir::currentPath());
 }
 
+// Names and addresses that every user of the computer can read: the verb goes on, for the
+// files are as they were made, but their owner is told how to close them.
+void warnOfOpenFiles(const QString& directory) {
+    const QStringList open = bookFilesOthersCanRead(directory);
+    if (open.isEmpty())
+        return;
+    QStringList shown;
+    for (const QString& path : open)
+        shown << QDir::toNativeSeparators(path);
+    printError(QStringLiteral("warning: every user of this computer can read %1; keep the book "
+                              "to its clerks with: chmod -R o-rwx '%2'")
+                   .arg(shown.join(QStringLiteral(", ")),
+                        QDir::toNativeSeparators(QDir(directory).absolutePath())));
+}
+
 // A book folder this user cannot read fails the verb: read as an empty book, a backup run as
 // the wrong user would look whole and hold nothing.
 std::optional<int> refuseUnreadableFolder(const Options& o) {
     if (!o.store.isEmpty())
         return std::nullopt;
     const QString refusal = bookFolderRefusal(o.dir);
-    if (refusal.isEmpty())
+    if (refusal.isEmpty()) {
+        warnOfOpenFiles(o.dir);
         return std::nullopt;
+    }
     printError(refusal);
     return 1;
 }
@@ -671,27 +689,55 @@ int runBatch(const QStringList& args) {
 
 } // namespace
 
+QStringList verbFirst(QStringList args) {
+    int verb = 1;
+    while (verb + 1 < args.size() &&
+           (args[verb] == QStringLiteral("--dir") || args[verb] == QStringLiteral("--store")))
+        verb += 2;
+    if (verb == 1 || verb >= args.size() || args[verb].startsWith(QLatin1Char('-')))
+        return args;
+    const QStringList book = args.mid(1, verb - 1);
+    args.remove(1, verb - 1);
+    // After the verb's two words: the verbs read their options from there on.
+    const qsizetype at = std::min<qsizetype>(3, args.size());
+    for (qsizetype i = 0; i < book.size(); ++i)
+        args.insert(at + i, book[i]);
+    return args;
+}
+
+namespace {
+
+QStringList argumentsOf(int argc, char** argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return verbFirst(args);
+}
+
+} // namespace
+
 bool verbNeedsFonts(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "print") == 0)
+    const QStringList args = argumentsOf(argc, argv);
+    if (args.size() >= 2 && args[1] == QStringLiteral("print"))
         return true;
     // Loading a table checks how its lines will print.
-    return argc >= 3 && std::strcmp(argv[1], "data") == 0 &&
-           std::strcmp(argv[2], "load-table") == 0;
+    return args.size() >= 3 && args[1] == QStringLiteral("data") &&
+           args[2] == QStringLiteral("load-table");
 }
 
 bool isCommandLineVerb(int argc, char** argv) {
-    if (argc < 2)
+    const QStringList args = argumentsOf(argc, argv);
+    if (args.size() < 2)
         return false;
     // Any word is a verb (an unknown one is refused); options are Qt's, for the windows.
-    if (argv[1][0] != '-')
+    if (!args[1].startsWith(QLatin1Char('-')))
         return true;
-    for (const char* option : {"--help", "-h", "--version"})
-        if (std::strcmp(argv[1], option) == 0)
-            return true;
-    return false;
+    return args[1] == QStringLiteral("--help") || args[1] == QStringLiteral("-h") ||
+           args[1] == QStringLiteral("--version");
 }
 
-std::optional<int> runCommandLine(const QStringList& args) {
+std::optional<int> runCommandLine(const QStringList& arguments) {
+    const QStringList args = verbFirst(arguments);
     if (args.size() < 2)
         return std::nullopt;
     const QString& verb = args[1];

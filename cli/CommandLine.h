@@ -13,6 +13,10 @@ inline constexpr int kUsageError = 64;
 // name no verb and the windows should start.
 std::optional<int> runCommandLine(const QStringList& arguments);
 
+// The arguments with the book's options given before the verb ("tarvi --dir D data export")
+// moved behind its two words, where the verbs read them.
+QStringList verbFirst(QStringList arguments);
+
 // Whether the arguments ask for a verb (decided before any application object exists).
 bool isCommandLineVerb(int argc, char** argv);
 // Whether the verb draws pages or measures printed text (and so needs fonts and a GUI

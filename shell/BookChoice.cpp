@@ -1,5 +1,6 @@
 #include "shell/BookChoice.h"
 
+#include "shell/OfficeSetting.h"
 #include "storage/ProgramFiles.h"
 
 #include <QDir>
@@ -51,12 +52,14 @@ QString usersOwnFolder() {
 //   [Book]
 //   Dir=/srv/tarvi            or            Store=postgresql://host/book
 BookChoice officeBook(const QString& path) {
-    const QSettings ini(path, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError)
-        return refused(BookChoice::Fault::Setting,
-                       QStringLiteral("Не удалось прочитать настройку %1.").arg(path));
-    const QString dir = settingText(ini, QStringLiteral("Book/Dir"));
-    const QString url = settingText(ini, QStringLiteral("Book/Store"));
+    const OfficeSetting setting = readOfficeSetting(path);
+    if (!setting.error.isEmpty())
+        return refused(BookChoice::Fault::Setting, setting.error);
+    // As the package installs it every line is commented out: the office has named no book.
+    if (setting.values.isEmpty())
+        return inFolder(usersOwnFolder());
+    const QString dir = setting.values.value(QStringLiteral("Book/Dir"));
+    const QString url = setting.values.value(QStringLiteral("Book/Store"));
     if (!dir.isEmpty() && !url.isEmpty())
         return refused(BookChoice::Fault::Setting,
                        QStringLiteral("В настройке %1 названы и папка книги (Dir), и сервер "
@@ -126,6 +129,12 @@ BookChoice chooseBook(const QStringList& arguments) {
         else if (a.startsWith(QLatin1Char('-')))
             return refused(BookChoice::Fault::CommandLine,
                            QStringLiteral("unknown option %1").arg(a));
+        else if (a == QStringLiteral("data") || a == QStringLiteral("print") ||
+                 a == QStringLiteral("batch"))
+            // Only the book's folder or server may come before a verb.
+            return refused(
+                BookChoice::Fault::CommandLine,
+                QStringLiteral("only --dir or --store may come before the verb %1").arg(a));
         else
             return refused(BookChoice::Fault::CommandLine,
                            QStringLiteral("unknown verb %1").arg(a));
@@ -152,7 +161,14 @@ BookChoice chooseBook(const QStringList& arguments) {
 }
 
 bool enterBook(BookChoice& choice) {
-    if (!QDir().mkpath(choice.workingDirectory) || !QDir::setCurrent(choice.workingDirectory)) {
+    // A folder made here is the user's own book: nobody else may enter it.
+    const QFileInfo folder(choice.workingDirectory);
+    const bool made =
+        folder.isDir() ||
+        (QDir().mkpath(folder.absolutePath()) &&
+         QDir().mkdir(folder.absoluteFilePath(),
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    if (!made || !QDir::setCurrent(choice.workingDirectory)) {
         choice.fault = BookChoice::Fault::Setting;
         choice.error = QStringLiteral("Не удалось открыть папку книги %1.")
                            .arg(QDir::toNativeSeparators(choice.workingDirectory));

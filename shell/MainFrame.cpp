@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -153,6 +154,17 @@ void MainFrame::showLockWait(const QString& place) {
     statusBar()->showMessage(
         QStringLiteral("Ожидание: на другом рабочем месте идёт запись в %1…").arg(place));
     statusBar()->repaint();
+}
+
+void MainFrame::showNotices(const QStringList& notices) {
+    if (notices.isEmpty())
+        return;
+    auto* label = new QLabel(notices.join(QLatin1Char('\n')), this);
+    label->setObjectName(QStringLiteral("?NOTICE"));
+    // Whole, however narrow the frame, and the command it names can be copied.
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(label, 1);
 }
 
 MainFrame::~MainFrame() {

@@ -39,6 +39,9 @@ class MainFrame : public QMainWindow {
     FindWindow* openFind();
     // The batch window, opened or brought to the front.
     BatchWindow* openBatch();
+    // What the clerk must know about the book while working (who else can read it, what
+    // cannot be kept), kept in the status bar; nothing when the list is empty.
+    void showNotices(const QStringList& notices);
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -12,7 +12,8 @@ class SplashWindow : public ProcedureWindow {
   public:
     explicit SplashWindow(std::unique_ptr<Context> context, QWidget* parent = nullptr);
 
-    static inline const QString kMakerMail = QStringLiteral("tarvi@tarvi-soft.ru");
+    // The address the package and its AppStream file name too (TARVI_MAIL of the build).
+    static inline const QString kMakerMail = QStringLiteral(TARVI_MAIL);
     static inline const QString kCredit = QStringLiteral("Разработчик: команда «Тарви»");
 
   protected:

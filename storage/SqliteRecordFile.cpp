@@ -1,5 +1,6 @@
 #include "storage/SqliteRecordFile.h"
 
+#include "storage/BookFolderRights.h"
 #include "storage/FileIdentity.h"
 #include "storage/FormatMigration.h"
 #include "storage/LockWait.h"
@@ -286,14 +287,14 @@ FileStatus SqliteRecordFile::create(const std::vector<QByteArray>& seed) {
         if (status != FileStatus::Ok)
             m_error = seeded.errorText();
     }
-    // SQLite makes its files writable by their owner alone, whatever the umask. In a folder
-    // its group may write to (an office's shared folder, set-group-ID), the file is the
-    // group's to write too, or the next clerk could only read the book; its journals take
-    // the file's permissions.
-    const QFile::Permissions folder = QFileInfo(QFileInfo(m_path).absolutePath()).permissions();
-    if (status == FileStatus::Ok && folder.testFlag(QFileDevice::WriteGroup))
-        QFile::setPermissions(temp, QFile::permissions(temp) | QFileDevice::ReadGroup |
-                                        QFileDevice::WriteGroup);
+    // SQLite makes its files readable by all, less the umask. The book is its clerks' alone:
+    // the owner's, and in a folder its group may write to (an office's shared folder) the
+    // group's too, or the next clerk could only read the book; its journals take the file's
+    // rights.
+    if (status == FileStatus::Ok &&
+        !QFile::setPermissions(temp, bookFilePermissions(QFileInfo(m_path).absolutePath())))
+        status =
+            failure(FileStatus::Failed, QStringLiteral("cannot set the rights of %1").arg(temp));
     // The new file takes its name only if nobody else's file has it: when another station got
     // there first, its file is used.
     if (status == FileStatus::Ok && !placeWithoutReplacing(temp, m_path) &&

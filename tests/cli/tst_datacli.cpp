@@ -95,6 +95,8 @@ class DataCommandLineTest : public QObject {
     void usageTexts();
     void usageErrors_data();
     void usageErrors();
+    void commandLineReadAlikeWithoutADisplay_data();
+    void commandLineReadAlikeWithoutADisplay();
 
   private:
     // Senders 1 and 2, recipients 1 and 3 of sender 1, the default layout and layout 2.
@@ -742,6 +744,58 @@ void DataCommandLineTest::usageErrors() {
     QVERIFY2(r.err.contains("tarvi: "), r.err.constData());
     QCOMPARE(r.out, QByteArray());
     QCOMPARE(QDir(dir()).entryList(QDir::Files), QStringList());
+}
+
+void DataCommandLineTest::commandLineReadAlikeWithoutADisplay_data() {
+    // "BOOK" stands for the test's store, "DIR" for its folder.
+    QTest::addColumn<QString>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("told");   // on standard error, with a display and without
+    QTest::addColumn<bool>("opensWindows"); // then run without a display only
+    QTest::newRow("unknown option")
+        << "--bogus" << 64 << QByteArray("unknown option --bogus") << false;
+    QTest::newRow("book before the verb") << "BOOK data export" << 0 << QByteArray() << false;
+    QTest::newRow("server before the verb")
+        << "--store DIR data export" << 64 << QByteArray("--store needs a postgresql:// address")
+        << false;
+    QTest::newRow("menu's option before a verb")
+        << "--default-book data export" << 64
+        << QByteArray("only --dir or --store may come before the verb data") << false;
+    QTest::newRow("a print needs no runtime folder")
+        << "print envelope BOOK --sender 1 --recipient 1 --check" << 0 << QByteArray() << false;
+    QTest::newRow("windows") << "--dir DIR" << 1 << QByteArray("no display available") << true;
+}
+
+void DataCommandLineTest::commandLineReadAlikeWithoutADisplay() {
+    QFETCH(QString, args);
+    QFETCH(int, status);
+    QFETCH(QByteArray, told);
+    QFETCH(bool, opensWindows);
+    fill();
+    QStringList list;
+    for (const QString& word : args.split(QLatin1Char(' ')))
+        list << (word == QStringLiteral("BOOK")  ? where()
+                 : word == QStringLiteral("DIR") ? QStringList{dir()}
+                                                 : QStringList{word});
+    // As over SSH or from cron: no display, no session's runtime folder.
+    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+        bare.remove(QLatin1String(name));
+    QProcessEnvironment desktop = bare;
+    desktop.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const QProcessEnvironment& environment : {bare, desktop}) {
+        if (opensWindows && environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+            continue;
+        TarviOptions options;
+        options.environment = environment;
+        const TarviRun r = runTarvi(list, {}, options);
+        QCOMPARE(r.status, status);
+        if (!told.isEmpty())
+            QVERIFY2(r.err.contains(told), r.err.constData());
+        QVERIFY2(!r.err.contains("XDG_RUNTIME_DIR"), r.err.constData());
+        if (!opensWindows)
+            QVERIFY2(!r.err.contains("display"), r.err.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(DataCommandLineTest)

@@ -51,6 +51,9 @@ void TestFolderRights::init() {
                                  QStringLiteral("--dir"), m_book, QStringLiteral("-")},
                                 kBook);
     QVERIFY2(r.status == 0, r.err.constData());
+    // Readable by all, as an older version made them: only the right taken below is missing.
+    for (const QString& name : QDir(m_book).entryList(QDir::Files))
+        QVERIFY(::chmod(QFile::encodeName(QDir(m_book).filePath(name)).constData(), 0644) == 0);
 }
 
 void TestFolderRights::cleanup() {

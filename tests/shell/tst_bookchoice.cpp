@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace tarvi;
 
@@ -107,6 +108,8 @@ void TestBookChoice::chosenBook_data() {
     QTest::newRow("a stray word") << QByteArray("envelope") << no << no << no << badLine << no
                                   << no;
 
+    QTest::newRow("a verb after --default-book")
+        << QByteArray("--default-book data export") << no << no << no << badLine << no << no;
     QTest::newRow("menu: no setting, the user's own")
         << QByteArray("--default-book") << no << no << no << fine << QByteArray("{own}") << no;
     QTest::newRow("menu: the user's setting is not the office's")
@@ -129,6 +132,19 @@ void TestBookChoice::chosenBook_data() {
         << no;
     QTest::newRow("menu: a server that is not one")
         << QByteArray("--default-book") << no << QByteArray("[Book]\nStore=books.lan\n") << no
+        << badSetting << no << no;
+    QTest::newRow("menu: the office's setting as installed, all commented out")
+        << QByteArray("--default-book") << no
+        << QByteArray("# The office's book\n#[Book]\n#Dir={shared}\n#Store=" + server + "\n") << no
+        << fine << QByteArray("{own}") << no;
+    QTest::newRow("menu: the office's folder, with comments as the README shows")
+        << QByteArray("--default-book") << no
+        << QByteArray("; set by the office\n[Book]\n  Dir = \"{shared}\"\n"
+                      "# or: Store=" +
+                      server + "\n")
+        << no << fine << QByteArray("{shared}") << no;
+    QTest::newRow("menu: a line that is no setting")
+        << QByteArray("--default-book") << no << QByteArray("[Book]\nDir {shared}\n") << no
         << badSetting << no << no;
     QTest::newRow("menu: neither")
         << QByteArray("--default-book") << no << QByteArray("[Other]\nDir={shared}\n") << no
@@ -180,6 +196,10 @@ void TestBookChoice::menuStartMakesTheUsersOwnFolder() {
     QVERIFY(enterBook(choice));
     const QString own = expand(QStringLiteral("{own}"));
     QVERIFY(QFileInfo(own).isDir());
+    // Made the user's alone: a home folder others may enter does not open the book to them.
+    struct stat info {};
+    QVERIFY(::stat(QFile::encodeName(own).constData(), &info) == 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0700));
     QCOMPARE(QDir::currentPath(), own);
     // The second start finds it made.
     QVERIFY(enterBook(choice));

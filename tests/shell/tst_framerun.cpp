@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QSettings>
@@ -33,6 +34,7 @@ class User : public QObject {
     QStringList titles;
     QStringList texts;
     bool frameLeftOpen = false;
+    QString notice; // what the status bar told at start
 
   private:
     void look() {
@@ -54,6 +56,8 @@ class User : public QObject {
         }
         if (m_menuItem.isEmpty())
             return;
+        if (auto* label = frame->findChild<QLabel*>(QStringLiteral("?NOTICE")))
+            notice = label->text();
         for (QAction* a : frame->menuBar()->findChildren<QAction*>())
             if (a->text() == m_menuItem) {
                 // Posted, so that this timer goes on answering the boxes the item brings up.
@@ -82,6 +86,7 @@ class TestFrameRun : public QObject {
     Q_OBJECT
   private slots:
     void closingTheFrameEndsTheRun();
+    void bookOthersCanReadToldInTheStatusBar();
     void fatalMessageEndsTheProgram_data();
     void fatalMessageEndsTheProgram();
 };
@@ -102,6 +107,36 @@ void TestFrameRun::closingTheFrameEndsTheRun() {
     const QSettings written(ini, QSettings::IniFormat);
     QVERIFY(written.childGroups().contains(QStringLiteral("Main")));
     QVERIFY(written.contains(kIndexKey));
+}
+
+void TestFrameRun::bookOthersCanReadToldInTheStatusBar() {
+    QTemporaryDir dir;
+    // A folder any user may enter, as a user's own under a home folder of mode 755.
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) |
+                                                  QFileDevice::ExeOther | QFileDevice::ReadOther));
+    const QString ini = dir.filePath(QStringLiteral("vardelo.INI"));
+    int status = -1;
+    const auto run = [&] {
+        User user(QStringLiteral("Выход"));
+        PlacementSettings settings(ini);
+        status = runFrame(StoreAddress::folder(dir.path()), settings,
+                          dir.filePath(QStringLiteral("none.qhc")));
+        return user.notice;
+    };
+    // What the frame makes, nobody else reads: nothing to tell.
+    QCOMPARE(run(), QString());
+    QCOMPARE(status, 0);
+    const QString senders = dir.filePath(QStringLiteral("OTKOGO.DAT"));
+    QCOMPARE(QFile::permissions(senders) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+             QFile::Permissions());
+    // A file every user can read is named, with the command that closes the book.
+    QVERIFY(QFile::setPermissions(senders, QFile::permissions(senders) | QFileDevice::ReadOther));
+    const QString told = run();
+    QCOMPARE(status, 0);
+    QVERIFY2(told.contains(QStringLiteral("(OTKOGO.DAT) может прочесть любой пользователь")),
+             qPrintable(told));
+    QVERIFY2(told.contains(QStringLiteral("chmod -R o-rwx '%1'").arg(dir.path())),
+             qPrintable(told));
 }
 
 void TestFrameRun::fatalMessageEndsTheProgram_data() {

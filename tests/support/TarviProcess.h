@@ -19,12 +19,16 @@ struct TarviOptions {
     // Runs in the child before the program starts (limits, signal dispositions).
     std::function<void()> childModifier;
     QString workingDirectory = QDir::tempPath();
+    // The environment the program starts in; the test's own when empty.
+    QProcessEnvironment environment;
 };
 
 inline TarviRun runTarvi(const QStringList& args, const QByteArray& input = {},
                          const TarviOptions& options = {}) {
     QProcess p;
     p.setWorkingDirectory(options.workingDirectory);
+    if (!options.environment.isEmpty())
+        p.setProcessEnvironment(options.environment);
     if (options.childModifier)
         p.setChildProcessModifier(options.childModifier);
     p.start(qEnvironmentVariable("TARVI_EXE"), args);

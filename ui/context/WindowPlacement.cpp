@@ -1,5 +1,10 @@
 #include "ui/context/WindowPlacement.h"
 
+#include "storage/BookFolderRights.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 namespace tarvi {
 
 namespace {
@@ -67,8 +72,22 @@ void PlacementSettings::setChoice(const QString& section, const char* name, cons
     m_settings->setValue(key(section, name), value);
 }
 
-void PlacementSettings::sync() {
+bool PlacementSettings::sync() {
     m_settings->sync();
+    const bool written = m_settings->status() == QSettings::NoError;
+    return keepBookFilePrivate(m_settings->fileName()) && written;
+}
+
+QString PlacementSettings::whyNotKept() const {
+    if (m_settings->isWritable())
+        return {};
+    const QFileInfo file(m_settings->fileName());
+    if (file.exists())
+        return QStringLiteral("Места окон не сохраняются: файл %1 может изменять только его "
+                              "владелец (%2). Разрешите это группе: chmod g+w '%1'")
+            .arg(QDir::toNativeSeparators(file.absoluteFilePath()), file.owner());
+    return QStringLiteral("Места окон не сохраняются: в папку %1 нельзя записать файл %2.")
+        .arg(QDir::toNativeSeparators(file.absolutePath()), file.fileName());
 }
 
 } // namespace tarvi

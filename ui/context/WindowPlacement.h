@@ -39,7 +39,13 @@ class PlacementSettings {
     // The settings manager's own index, with no entries; written at exit.
     void writeIndex();
 
-    void sync();
+    // Writes what changed; false when the file could not be written. A file this user
+    // makes or owns gets the book's rights, so that in a shared folder every clerk of the
+    // group keeps their places in it, and nobody outside it reads it.
+    bool sync();
+    // Why the places cannot be kept (the file or its folder may not be written, naming how
+    // to mend it); empty when they can.
+    QString whyNotKept() const;
 
   private:
     std::unique_ptr<QSettings> m_settings;
