@@ -6,7 +6,8 @@
 #   "  verb …" in Verbs      a verb's synopsis; indented lines that start with -, [ or ( go
 #                            on with it, the others say what it does
 #   "  N   text" in Exit     an exit status
-# Run as: tarvi --help | awk -v version="$(tarvi --version)" -v extra=FILE -f usage-to-man.awk
+# Run as: tarvi --help | awk -v version="$(tarvi --version)" -v date=YYYY-MM-DD -v extra=FILE \
+#   -f usage-to-man.awk
 # where FILE holds the sections written by hand (NAME first, then FILES and the rest).
 
 function roff(text) {
@@ -54,7 +55,11 @@ function entry(line, parts) {
 }
 
 BEGIN {
-    printf ".TH TARVI 1 \"\" \"%s\" \"User Commands\"\n", roff(version)
+    printf ".TH TARVI 1 \"%s\" \"%s\" \"User Commands\"\n", date, roff(version)
+    # What a terminal without UTF-8 (the C locale) cannot show is spelled out there.
+    print ".if !c\\[u2026] .char \\[u2026] ..."
+    print ".if !c\\[u0451] .char \\[u0451] yo"
+    print ".if !c\\[u0435] .char \\[u0435] e"
     while ((getline line < extra) > 0 && line != ".SH FILES")
         print line
     section = "synopsis"

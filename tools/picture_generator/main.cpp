@@ -5,6 +5,7 @@
 #include "Decorations.h"
 #include "IcoFile.h"
 #include "IconDrawings.h"
+#include "SvgDrawing.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -96,7 +97,7 @@ bool writePicture(const decorations::Picture& picture, const QDir& dir) {
 }
 
 // The program's icon in the sizes of the desktop's icon theme, as
-// <dir>/hicolor/<N>x<N>/apps/tarvi.png, for the applications menu.
+// <dir>/hicolor/<N>x<N>/apps/tarvi.png, and scalable, for the applications menu.
 bool writeThemeIcons(const QDir& dir) {
     const icondrawings::Icon& icon = icondrawings::all().front();
     bool ok = true;
@@ -110,6 +111,16 @@ bool writeThemeIcons(const QDir& dir) {
             continue;
         }
         ok = readsBack(path, image.size()) && ok;
+    }
+    // The same drawing for every other size, hicolor/scalable/apps/tarvi.svg.
+    const QString folder = QStringLiteral("hicolor/scalable/apps");
+    const QString path = dir.filePath(folder + QStringLiteral("/tarvi.svg"));
+    const QByteArray svg = svgdrawing::write(icon.draw, 16);
+    QSaveFile file(path);
+    if (svg.isEmpty() || !dir.mkpath(folder) || !file.open(QIODevice::WriteOnly) ||
+        file.write(svg) != svg.size() || !file.commit()) {
+        say(QStringLiteral("cannot write ") + path);
+        return false;
     }
     return ok;
 }
