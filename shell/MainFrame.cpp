@@ -161,8 +161,10 @@ void MainFrame::showNotices(const QStringList& notices) {
         return;
     auto* label = new QLabel(notices.join(QLatin1Char('\n')), this);
     label->setObjectName(QStringLiteral("?NOTICE"));
-    // Whole, however narrow the frame, and the command it names can be copied.
-    label->setWordWrap(true);
+    // One line a notice, whole at the smallest screen's width; the frame may still be made
+    // narrower, and then the tooltip holds it all. The command it names can be copied.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    label->setToolTip(label->text());
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->addWidget(label, 1);
 }
