@@ -77,13 +77,13 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         // Alternated, so that neither side has the warmer caches.
         all.push_back(timed([&] {
-            return batchprint::printToPdf(files,
+            return batchprint::print(files,
                                           {batchprint::Report::Envelope, 1, std::nullopt, pdf})
                        .pages == recipients;
         }));
         batch.push_back(timed([&] {
             batchprint::Request request{batchprint::Report::Envelope, 1, std::nullopt, pdf, keys};
-            return batchprint::printToPdf(files, request).pages == recipients;
+            return batchprint::print(files, request).pages == recipients;
         }));
         // The command line checks first that every listed recipient is there.
         checked.push_back(timed([&] {
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
             if (!batchprint::missingOf(files, keys, error).empty() || !error.isEmpty())
                 return false;
             batchprint::Request request{batchprint::Report::Envelope, 1, std::nullopt, pdf, keys};
-            return batchprint::printToPdf(files, request).pages == recipients;
+            return batchprint::print(files, request).pages == recipients;
         }));
         lists.push_back(timed(printLists));
     }

@@ -60,7 +60,7 @@ int runTarvi(const QString& dir, const QString& pdf) {
     DataFiles files(dir, reporter);
     Figures f;
     const auto result =
-        batchprint::printToPdf(files, {batchprint::Report::Envelope, 1, std::nullopt, pdf},
+        batchprint::print(files, {batchprint::Report::Envelope, 1, std::nullopt, pdf},
                                [&](std::int64_t done, std::int64_t) {
                                    if (done == 1)
                                        f.firstPageMs = msSinceProcessStart();

@@ -12,6 +12,7 @@
 #include "printing/BatchPrint.h"
 #include "printing/MailingListRun.h"
 #include "printing/PdfTarget.h"
+#include "printing/PrintQueue.h"
 #include "storage/BookFolderRights.h"
 #include "storage/DataFiles.h"
 
@@ -65,16 +66,21 @@ const char kUsage[] =
     "        all or nothing, after checking every row. A flagged row refuses the table\n"
     "        (exit status 2) unless --skip-bad; --check only lists them (exit status 3).\n"
     "  print envelope|front|back --sender ID1 (--recipient ID2 | --recipients LIST | --all)\n"
-    "        --pdf FILE [--dir DIR | --store URL]\n"
+    "        [--pdf FILE | --printer QUEUE] [--copies N] [--dir DIR | --store URL]\n"
     "        Print the envelope, or the front or the back of the delivery-notification\n"
     "        form 119, of one recipient, of a LIST of recipients (numbers and ranges:\n"
-    "        3,7,10-25) or of every recipient of a sender (one page each) into a PDF file.\n"
-    "        The pages come in recipient-number order, the same for all three pieces.\n"
+    "        3,7,10-25) or of every recipient of a sender (one page each) into a PDF file,\n"
+    "        or N times (1 to 99) on the printer QUEUE (the station's default printer\n"
+    "        when neither --pdf nor --printer is given), each page on its own paper.\n"
+    "        A printer that is missing, stopped or refusing jobs prints nothing (exit\n"
+    "        status 1). The pages come in recipient-number order, the same for all three\n"
+    "        pieces.\n"
     "  print envelope|front|back --sender ID1 (--recipient ID2 | --recipients LIST | --all)\n"
     "        --check [--dir DIR | --store URL]\n"
     "        Print nothing; list every recipient with a line too long for its place in\n"
     "        the current layout's fonts (it would be cut). Exit status 3 when there is one.\n"
-    "  print list103 --sender ID1 (--recipients LIST | --all) --pdf FILE [--number N]\n"
+    "  print list103 --sender ID1 (--recipients LIST | --all)\n"
+    "        [--pdf FILE | --printer QUEUE] [--copies N] [--number N]\n"
     "        [--date DD.MM.YYYY] [--payment stamps|cashless|franking|online]\n"
     "        [--services-payment stamps|cashless|franking|online]\n"
     "        [--rank none|government|military|official|judicial|administrative]\n"
@@ -141,7 +147,9 @@ struct Options {
     bool skipBad = false;
     QString sender, recipient, recipients, pdf;
     QString number, date, payment, servicesPayment, rank, payer;
-    QString first; // batch assign-ids: the first identifier of the range
+    QString first;                  // batch assign-ids: the first identifier of the range
+    std::optional<QString> printer; // print: a queue; empty: the station's default
+    QString copies;
     bool all = false;
     bool check = false;
     QStringList positional;
@@ -213,6 +221,10 @@ Options parseOptions(const QStringList& args, int from) {
             o.payer = value();
         else if (a == QStringLiteral("--pdf"))
             o.pdf = value();
+        else if (a == QStringLiteral("--printer"))
+            o.printer = value();
+        else if (a == QStringLiteral("--copies"))
+            o.copies = value();
         else if (a == QStringLiteral("--first"))
             o.first = value();
         else if (a == QStringLiteral("--all"))
@@ -519,10 +531,12 @@ constexpr std::array kRankNames{"none",     "government", "military",
                                 "official", "judicial",   "administrative"};
 constexpr std::array kPayerNames{"sender", "addressee"};
 
-int runListPrint(const Options& o, const StoreAddress& store, std::vector<RecipientKey> pieces) {
+int runListPrint(const Options& o, const StoreAddress& store, std::vector<RecipientKey> pieces,
+                 const std::optional<QString>& printer, int copies) {
     if (o.check)
         return usageError(QStringLiteral("print list103 has no --check"));
-    mailinglist::Request request{std::move(pieces), 0, QDate::currentDate(), {}, o.pdf};
+    mailinglist::Request request{std::move(pieces), 0,     QDate::currentDate(), {}, o.pdf,
+                                 printer,           copies};
     if (!o.number.isEmpty()) {
         bool ok = false;
         request.firstNumber = o.number.toInt(&ok);
@@ -587,8 +601,22 @@ int runPrint(const QStringList& args) {
     const auto sender = recordNumber(o.sender);
     if (!sender)
         return usageError(QStringLiteral("--sender needs a record number"));
-    if (o.pdf.isEmpty() == !o.check)
-        return usageError(QStringLiteral("give either --pdf FILE or --check"));
+    if (int(!o.pdf.isEmpty()) + int(o.printer.has_value()) + int(o.check) > 1)
+        return usageError(
+            QStringLiteral("give only one of --pdf FILE, --printer QUEUE and --check"));
+    if (!o.copies.isEmpty() && !o.pdf.isEmpty())
+        return usageError(QStringLiteral("--copies belongs to a printer, not to --pdf"));
+    int copies = 1;
+    if (!o.copies.isEmpty()) {
+        bool ok = false;
+        copies = o.copies.toInt(&ok);
+        if (!ok || copies < 1 || copies > 99)
+            return usageError(QStringLiteral("--copies needs a number from 1 to 99"));
+    }
+    // Neither a file nor a check: the station's default printer, as a print command does.
+    std::optional<QString> printer = o.printer;
+    if (o.pdf.isEmpty() && !o.check && !printer)
+        printer = QString();
     if (!o.positional.isEmpty() || o.replace || o.renumber || !o.files.isEmpty() ||
         !o.encoding.isEmpty() || !o.delimiter.isEmpty() || !o.map.isEmpty() || o.skipBad)
         return usageError(QStringLiteral("unexpected arguments for print"));
@@ -606,6 +634,14 @@ int runPrint(const QStringList& args) {
             return 1;
         }
     }
+    if (printer) {
+        // Told before the book is read: nothing is drawn for a queue that cannot print it.
+        const QString refusal = printqueue::refusal(*printer);
+        if (!refusal.isEmpty()) {
+            printError(QStringLiteral("nothing printed: %1").arg(refusal));
+            return 1;
+        }
+    }
     Selection selection = selectionOf(o, *sender, store, lists);
     if (!selection.error.isEmpty())
         return usageError(selection.error);
@@ -614,10 +650,15 @@ int runPrint(const QStringList& args) {
         return 1;
     }
     if (lists)
-        return runListPrint(o, store, std::move(selection.pieces));
+        return runListPrint(o, store, std::move(selection.pieces), printer, copies);
 
-    batchprint::Request request{kReports.value(args[2]), *sender, selection.recipient, o.pdf,
-                                std::move(selection.pieces)};
+    batchprint::Request request{kReports.value(args[2]),
+                                *sender,
+                                selection.recipient,
+                                o.pdf,
+                                std::move(selection.pieces),
+                                printer,
+                                copies};
     if (o.check)
         return runFitCheck(store, request);
 
@@ -626,13 +667,19 @@ int runPrint(const QStringList& args) {
     files.forReadingOnly();
     std::optional<TerminalProgress> progress;
     const auto result =
-        batchprint::printToPdf(files, request, [&](std::int64_t done, std::int64_t total) {
+        batchprint::print(files, request, [&](std::int64_t done, std::int64_t total) {
             if (!progress)
                 progress.emplace(QStringLiteral("Printing"), total);
             progress->update(done);
         });
     progress.reset();
-    return ranOverSomething(result) ? 0 : 1;
+    if (!ranOverSomething(result))
+        return 1;
+    if (printer)
+        std::fprintf(stderr, "%d %s sent to the printer %s\n", result.pages,
+                     result.pages == 1 ? "page" : "pages",
+                     qUtf8Printable(printer->isEmpty() ? printqueue::defaultQueue() : *printer));
+    return 0;
 }
 
 // What the batch window writes back, for scripts: identifiers from a range, or the date sent.

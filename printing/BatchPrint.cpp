@@ -3,6 +3,7 @@
 #include "printing/EnvelopeReport.h"
 #include "printing/NotificationBack.h"
 #include "printing/NotificationFront.h"
+#include "printing/PageSink.h"
 #include "printing/PdfDocument.h"
 #include "printing/RecipientSelection.h"
 #include "storage/DataFiles.h"
@@ -133,21 +134,29 @@ std::vector<RecipientKey> missingOf(DataFiles& files, const std::vector<Recipien
     return listed.missing();
 }
 
-Result printToPdf(DataFiles& files, const Request& request,
-                  const std::function<void(std::int64_t, std::int64_t)>& progress) {
-    PdfDocument pdf(request.pdfPath);
+Result print(DataFiles& files, const Request& request,
+             const std::function<void(std::int64_t, std::int64_t)>& progress) {
+    const std::unique_ptr<PageSink> sink =
+        openPageSink(request.pdfPath, request.printer, request.copies);
+    // A queue that cannot take the job is told before anything is read or drawn.
+    if (!sink->errorText().isEmpty()) {
+        Result refused;
+        refused.failed = true;
+        refused.error = sink->errorText();
+        return refused;
+    }
     Result result = forEachPage(
         files, request,
         [&](const Page& page, Result& r) {
-            if (pdf.add(page))
+            if (sink->add(page))
                 return true;
-            r.error = pdf.errorText();
+            r.error = sink->errorText();
             return false;
         },
         progress);
-    if (!result.failed && result.pages > 0 && !pdf.finish()) {
+    if (!result.failed && result.pages > 0 && !sink->finish()) {
         result.failed = true;
-        result.error = pdf.errorText();
+        result.error = sink->errorText();
     }
     return result;
 }

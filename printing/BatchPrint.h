@@ -29,9 +29,13 @@ struct Request {
     Report report = Report::Envelope;
     std::int64_t sender = 0;
     std::optional<std::int64_t> recipient; // empty: every recipient of the sender
-    QString pdfPath;                       // unused by checkFit
+    QString pdfPath;                       // unused by checkFit and by a printer
     // When not empty: these recipients, in this order, instead of `sender` and `recipient`.
     std::vector<RecipientKey> pieces;
+    // Set: the pages go to this printer's queue (empty: the station's default) instead of
+    // into `pdfPath`, `copies` times.
+    std::optional<QString> printer;
+    int copies = 1;
 };
 
 struct Result {
@@ -41,9 +45,10 @@ struct Result {
     std::vector<RecipientKey> missing; // recipients of `pieces` that are no longer there
 };
 
-// `progress` receives (pages done, pages expected).
-Result printToPdf(DataFiles& files, const Request& request,
-                  const std::function<void(std::int64_t, std::int64_t)>& progress = {});
+// Prints into the PDF file or onto the printer the request names. `progress` receives (pages
+// done, pages expected).
+Result print(DataFiles& files, const Request& request,
+             const std::function<void(std::int64_t, std::int64_t)>& progress = {});
 
 // Every recipient of `sender`, in recipient-number order. When the recipients' file cannot be
 // opened or one of them cannot be read, `error` says so and nothing is returned: a list that

@@ -2,7 +2,7 @@
 
 #include "printing/DigitRule.h"
 #include "printing/ListNumbers.h"
-#include "printing/PdfDocument.h"
+#include "printing/PageSink.h"
 #include "printing/RecipientSelection.h"
 #include "storage/DataFiles.h"
 #include "storage/Schema.h"
@@ -221,12 +221,16 @@ Result printToPdf(DataFiles& files, const Request& request,
     const std::vector<Planned> lists = plan(files, request, result, nullptr);
     if (result.failed || lists.empty())
         return result;
-    PdfDocument pdf(request.pdfPath);
+    const std::unique_ptr<PageSink> sink =
+        openPageSink(request.pdfPath, request.printer, request.copies);
+    PageSink& pdf = *sink;
     const auto fail = [&](const QString& why) {
         result.failed = true;
         result.error = why;
         return result;
     };
+    if (!pdf.errorText().isEmpty())
+        return fail(pdf.errorText());
     std::vector<Heading> printed;
     for (const Planned& list : lists) {
         for (int copy = 1; copy <= 2; ++copy) {

@@ -20,6 +20,9 @@ struct Request {
     QDate date;
     Choices choices;
     QString pdfPath;
+    // Set: onto this printer (empty: the station's default) instead of into `pdfPath`.
+    std::optional<QString> printer;
+    int copies = 1;
 };
 
 // An item of the batch and what stands in the way of its going on a list.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/PageModel.h"
+#include "printing/PageSink.h"
 
 #include <QString>
 #include <memory>
@@ -16,15 +17,15 @@ QPageLayout pageLayoutOf(const Page& page);
 
 // Pages written one by one into a PDF file. The file appears under its name only when
 // finish() succeeds; a failed write leaves no file behind that looks good.
-class PdfDocument {
+class PdfDocument : public PageSink {
   public:
     explicit PdfDocument(QString path);
-    ~PdfDocument();
+    ~PdfDocument() override;
 
-    bool add(const Page& page);
-    bool finish();
+    bool add(const Page& page) override;
+    bool finish() override;
     int pageCount() const { return m_pages; }
-    QString errorText() const { return m_error; }
+    QString errorText() const override { return m_error; }
 
   private:
     class Sink;

@@ -83,7 +83,7 @@ QStringList bookFilesOthersCanRead(const QString& directory) {
     QStringList open;
     if (!othersMayEnter(directory))
         return open;
-    for (const QString& path : programFiles(directory)) {
+    for (const QString& path : programFiles(QDir(directory).absolutePath())) {
         struct stat info {};
         if (::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) &&
             (info.st_mode & S_IROTH))

@@ -475,7 +475,7 @@ void TestLayouts::savedPositionMovesWhatPrints() {
         ScriptedReporter reporter;
         DataFiles files(m_bench->dir.path(), reporter);
         const QString pdf = m_bench->dir.filePath(QStringLiteral("out.pdf"));
-        const auto result = batchprint::printToPdf(files, {report, 1, 1, pdf});
+        const auto result = batchprint::print(files, {report, 1, 1, pdf});
         if (result.failed || result.pages != 1)
             return std::nullopt;
         for (const PrintedWord& w : printedWords(pdf))

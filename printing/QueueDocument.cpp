@@ -1,0 +1,110 @@
+#include "printing/QueueDocument.h"
+
+#include "printing/PdfDocument.h"
+#include "printing/PrintQueue.h"
+
+#include <QPageSize>
+#include <algorithm>
+#include <cmath>
+
+namespace tarvi {
+
+namespace {
+
+// A paper within 2 mm of a standard size, as the layouts' form 119 (149.61 x 209.55 mm) is of
+// A5, is that size: the queue would take the standard sheet anyway and centre the page on it,
+// moving every line. On the standard sheet the page keeps its top left corner, where the
+// layout measures from.
+Page onStandardPaper(const Page& page) {
+    const double shorter = std::min(page.paperWidth.value, page.paperLength.value);
+    const double longer = std::max(page.paperWidth.value, page.paperLength.value);
+    for (int id = 0; id < QPageSize::LastPageSize; ++id) {
+        const auto standardId = QPageSize::PageSizeId(id);
+        if (standardId == QPageSize::Custom)
+            continue;
+        const QSizeF standard = QPageSize::size(standardId, QPageSize::Millimeter);
+        if (std::abs(standard.width() - shorter) > 2 || std::abs(standard.height() - longer) > 2)
+            continue;
+        Page onIt = page;
+        const bool widthShorter = page.paperWidth.value <= page.paperLength.value;
+        onIt.paperWidth = Mm{widthShorter ? standard.width() : standard.height()};
+        onIt.paperLength = Mm{widthShorter ? standard.height() : standard.width()};
+        return onIt;
+    }
+    return page;
+}
+
+bool samePaper(const Page& a, const Page& b) {
+    return a.paperWidth.value == b.paperWidth.value && a.paperLength.value == b.paperLength.value &&
+           a.orientation == b.orientation;
+}
+
+} // namespace
+
+QueueDocument::QueueDocument(QString queue, QString title, int copies)
+    : m_queue(std::move(queue)), m_title(std::move(title)), m_copies(copies) {
+    // Nothing is drawn for a queue that cannot take the job.
+    m_error = printqueue::refusal(m_queue);
+    if (m_error.isEmpty() && !m_folder.isValid())
+        m_error = QStringLiteral("cannot make a temporary folder for the job: %1")
+                      .arg(m_folder.errorString());
+}
+
+QueueDocument::~QueueDocument() = default;
+
+bool QueueDocument::add(const Page& drawn) {
+    if (!m_error.isEmpty())
+        return false;
+    const Page page = onStandardPaper(drawn);
+    if (m_pendingPaper && !samePaper(*m_pendingPaper, page) && !sendPending())
+        return false;
+    if (!m_pending) {
+        m_pending = std::make_unique<PdfDocument>(
+            m_folder.filePath(QStringLiteral("job%1.pdf").arg(m_jobs + 1)));
+        m_pendingPaper = Page{page.paperWidth, page.paperLength, page.orientation, {}, {}};
+        if (m_title.isEmpty())
+            m_title = page.jobTitle;
+    }
+    if (!m_pending->add(page)) {
+        m_error = m_pending->errorText();
+        return false;
+    }
+    return true;
+}
+
+bool QueueDocument::sendPending() {
+    if (!m_pending->finish()) {
+        m_error = m_pending->errorText();
+        return false;
+    }
+    printqueue::Job job;
+    job.queue = m_queue;
+    job.title = m_title;
+    job.copies = m_copies;
+    // The paper goes in short edge first; a page wider than tall lies across it, as the
+    // system's print dialog sends it.
+    const double across = m_pendingPaper->width().value;
+    const double down = m_pendingPaper->height().value;
+    job.paper = QSizeF(std::min(across, down), std::max(across, down));
+    job.landscape = across > down;
+    const QString path = m_folder.filePath(QStringLiteral("job%1.pdf").arg(m_jobs + 1));
+    const bool sent = printqueue::submit(path, job, m_error) != 0;
+    QFile::remove(path);
+    m_pending.reset();
+    m_pendingPaper.reset();
+    if (sent)
+        ++m_jobs;
+    return sent;
+}
+
+bool QueueDocument::finish() {
+    if (!m_error.isEmpty())
+        return false;
+    if (!m_pending) {
+        m_error = QStringLiteral("no pages to print");
+        return false;
+    }
+    return sendPending();
+}
+
+} // namespace tarvi

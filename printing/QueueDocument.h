@@ -1,0 +1,41 @@
+#pragma once
+
+#include "printing/PageSink.h"
+
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+
+namespace tarvi {
+
+class PdfDocument;
+
+// Pages sent to a printer's queue: the pages of one paper and orientation go as one job (a
+// PDF drawn as the export draws it), the next paper starts the next job, so that each page
+// prints on its own paper.
+class QueueDocument : public PageSink {
+  public:
+    // `queue` empty: the station's default printer; `title` empty: the first page's.
+    QueueDocument(QString queue, QString title, int copies);
+    ~QueueDocument() override;
+
+    bool add(const Page& page) override;
+    bool finish() override;
+    QString errorText() const override { return m_error; }
+    // The jobs the queue took.
+    int jobs() const { return m_jobs; }
+
+  private:
+    bool sendPending();
+
+    QString m_queue;
+    QString m_title;
+    int m_copies;
+    QTemporaryDir m_folder;
+    std::unique_ptr<PdfDocument> m_pending;
+    std::optional<Page> m_pendingPaper; // the paper of the pages in m_pending
+    int m_jobs = 0;
+    QString m_error;
+};
+
+} // namespace tarvi
