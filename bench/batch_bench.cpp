@@ -77,8 +77,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         // Alternated, so that neither side has the warmer caches.
         all.push_back(timed([&] {
-            return batchprint::print(files,
-                                          {batchprint::Report::Envelope, 1, std::nullopt, pdf})
+            return batchprint::print(files, {batchprint::Report::Envelope, 1, std::nullopt, pdf})
                        .pages == recipients;
         }));
         batch.push_back(timed([&] {

@@ -61,10 +61,10 @@ int runTarvi(const QString& dir, const QString& pdf) {
     Figures f;
     const auto result =
         batchprint::print(files, {batchprint::Report::Envelope, 1, std::nullopt, pdf},
-                               [&](std::int64_t done, std::int64_t) {
-                                   if (done == 1)
-                                       f.firstPageMs = msSinceProcessStart();
-                               });
+                          [&](std::int64_t done, std::int64_t) {
+                              if (done == 1)
+                                  f.firstPageMs = msSinceProcessStart();
+                          });
     f.pages = result.pages;
     f.totalMs = timer.nsecsElapsed() / 1e6 + started;
     printFigures(f);
