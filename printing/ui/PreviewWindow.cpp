@@ -1,8 +1,8 @@
 #include "printing/ui/PreviewWindow.h"
 
-#include "printing/PageRenderer.h"
 #include "printing/PdfDocument.h"
 #include "printing/PdfTarget.h"
+#include "printing/QueueDocument.h"
 #include "printing/ui/PageStrip.h"
 #include "printing/ui/PrinterDialogs.h"
 #include "storage/Reporter.h"
@@ -124,20 +124,21 @@ PreviewWindow::PreviewWindow(std::vector<Page> pages, QStringList protectedFiles
 
 PreviewWindow::~PreviewWindow() = default;
 
-void PreviewWindow::paintPages(QPrinter* printer) {
-    QPainter painter;
-    for (std::size_t i = 0; i < m_pages.size(); ++i) {
-        printer->setPageLayout(pageLayoutOf(m_pages[i]));
-        if (i == 0) {
-            if (!painter.begin(printer))
-                return;
-        } else {
-            printer->newPage();
-        }
-        renderPage(m_pages[i], painter);
+// What the print dialog chose: a printer's queue, through the same code as the print verbs,
+// or a PDF file ("print to file"), written as the export writes it.
+void PreviewWindow::printAsChosen() {
+    const bool toFile = m_printer->outputFormat() == QPrinter::PdfFormat;
+    const QString error = toFile ? exportPdf(m_printer->outputFileName())
+                                 : sendToPrinter(m_printer->printerName(), m_printer->copyCount());
+    if (!error.isEmpty()) {
+        m_reporter.report({0, Message::Kind::Notice, QStringLiteral("Печать"), error});
+        return;
     }
-    if (painter.end())
-        emit printed();
+    if (auto* frame = qobject_cast<QMainWindow*>(window()))
+        frame->statusBar()->showMessage(
+            toFile ? QStringLiteral("PDF сохранён: %1").arg(m_printer->outputFileName())
+                   : QStringLiteral("Отправлено на принтер %1").arg(m_printer->printerName()));
+    emit printed();
 }
 
 QString PreviewWindow::pageCounter() const {
@@ -159,7 +160,7 @@ void PreviewWindow::showPrintDialog() {
     if (m_pages.empty())
         return;
     QPrintDialog* dialog = openReportPrintDialog(*m_printer, pageLayoutOf(m_pages.front()), this);
-    connect(dialog, &QDialog::accepted, this, [this] { paintPages(m_printer.get()); });
+    connect(dialog, &QDialog::accepted, this, &PreviewWindow::printAsChosen);
 }
 
 QString PreviewWindow::exportPdf(const QString& path) const {
@@ -171,6 +172,14 @@ QString PreviewWindow::exportPdf(const QString& path) const {
         if (!pdf.add(page))
             return pdf.errorText();
     return pdf.finish() ? QString() : pdf.errorText();
+}
+
+QString PreviewWindow::sendToPrinter(const QString& queue, int copies) const {
+    QueueDocument job(queue, QString(), copies);
+    for (const Page& page : m_pages)
+        if (!job.add(page))
+            return job.errorText();
+    return job.finish() ? QString() : job.errorText();
 }
 
 void PreviewWindow::setProposedFileName(const QString& name) {

@@ -35,6 +35,9 @@ class PreviewWindow : public QWidget {
     // Writes every page into a PDF file; the error text, or empty on success. Nothing is
     // written over a protected file or anything that is not a regular file.
     QString exportPdf(const QString& path) const;
+    // Sends every page to the printer `queue`, `copies` times, as the print verbs do; the
+    // error text, or empty when the queue took every job.
+    QString sendToPrinter(const QString& queue, int copies) const;
     // The name the PDF dialog proposes, without ".pdf"; characters no file name takes are
     // left out.
     void setProposedFileName(const QString& name);
@@ -49,7 +52,7 @@ class PreviewWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void paintPages(QPrinter* printer);
+    void printAsChosen();
     void showPrintDialog();
     void askExportPdf();
     void updatePageLabel();
