@@ -10,6 +10,7 @@
 #include "bench/BenchBook.h"
 #include "bench/BenchMeasure.h"
 #include "cli/StderrReporter.h"
+#include "printing/AllocatorSettings.h"
 #include "printing/BatchPrint.h"
 #include "printing/MailingListRun.h"
 #include "storage/DataFiles.h"
@@ -43,6 +44,7 @@ double timed(const std::function<bool()>& run) {
 } // namespace
 
 int main(int argc, char** argv) {
+    useProgramAllocatorSettings();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int recipients = argc > 1 ? std::atoi(argv[1]) : 1000;

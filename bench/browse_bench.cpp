@@ -7,6 +7,7 @@
 #include "addressbook/EnvelopeBrowse.h"
 #include "addressbook/SenderRecipientBrowse.h"
 #include "cli/DataTransfer.h"
+#include "printing/AllocatorSettings.h"
 #include "ui/HelpSystem.h"
 #include "ui/Workspace.h"
 #include "ui/context/Context.h"
@@ -100,6 +101,7 @@ void measureBoth(int recipients, bool warmUp = false) {
 } // namespace
 
 int main(int argc, char** argv) {
+    useProgramAllocatorSettings();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int largest = argc > 1 ? std::atoi(argv[1]) : 1000000;

@@ -9,6 +9,7 @@
 #include "BenchMeasure.h"
 #include "bench/BenchBook.h"
 #include "cli/StderrReporter.h"
+#include "printing/AllocatorSettings.h"
 #include "printing/BatchPrint.h"
 #include "printing/StrokeDigits.h"
 #include "storage/DataFiles.h"
@@ -122,6 +123,7 @@ QList<double> child(const QStringList& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    useProgramAllocatorSettings();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();

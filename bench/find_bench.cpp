@@ -9,6 +9,7 @@
 #include "SilentReporter.h"
 #include "book/FindIndex.h"
 #include "cli/DataTransfer.h"
+#include "printing/AllocatorSettings.h"
 #include "storage/DataFiles.h"
 #include "storage/Schema.h"
 #include "support/BenchStore.h"
@@ -93,6 +94,7 @@ void writeInput(const QString& path, int recipients) {
 } // namespace
 
 int main(int argc, char** argv) {
+    useProgramAllocatorSettings();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool onServer = args.contains(QStringLiteral("--server"));

@@ -13,6 +13,7 @@
 #include "addressbook/EnvelopeBrowse.h"
 #include "addressbook/SenderRecipientBrowse.h"
 #include "layouts/LayoutBrowse.h"
+#include "printing/AllocatorSettings.h"
 #include "support/BenchStore.h"
 #include "ui/HelpSystem.h"
 #include "ui/Workspace.h"
@@ -87,6 +88,7 @@ std::optional<double> oneChange(const QString& store, const QString& name,
 } // namespace
 
 int main(int argc, char** argv) {
+    useProgramAllocatorSettings();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();

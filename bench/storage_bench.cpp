@@ -7,6 +7,7 @@
 #include "BenchMeasure.h"
 #include "cli/DataTransfer.h"
 #include "cli/StderrReporter.h"
+#include "printing/AllocatorSettings.h"
 #include "storage/DataFiles.h"
 #include "storage/Schema.h"
 #include "support/BenchStore.h"
@@ -100,6 +101,7 @@ void measure(int recipients, bool onServer) {
 } // namespace
 
 int main(int argc, char** argv) {
+    useProgramAllocatorSettings();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool withServer = args.contains(QStringLiteral("--server"));

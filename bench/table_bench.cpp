@@ -10,6 +10,7 @@
 #include "book/ColumnMapping.h"
 #include "book/TableLoad.h"
 #include "cli/StderrReporter.h"
+#include "printing/AllocatorSettings.h"
 #include "storage/Cp1251.h"
 #include "storage/DataFiles.h"
 #include "storage/Schema.h"
@@ -71,6 +72,7 @@ template <typename Pass> double timed(const char* name, Pass& pass, TableReader&
 } // namespace
 
 int main(int argc, char** argv) {
+    useProgramAllocatorSettings();
     // Lines are measured in the print fonts; no display is needed for that.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

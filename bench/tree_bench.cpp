@@ -8,6 +8,7 @@
 #include "addressbook/BrowseTree.h"
 #include "cli/DataTransfer.h"
 #include "cli/StderrReporter.h"
+#include "printing/AllocatorSettings.h"
 #include "storage/DataFiles.h"
 #include "storage/FileAccess.h"
 #include "storage/Schema.h"
@@ -177,6 +178,7 @@ void measureActivation(const QString& dir) {
 } // namespace
 
 int main(int argc, char** argv) {
+    useProgramAllocatorSettings();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int senders = argc > 1 ? std::atoi(argv[1]) : 10000;

@@ -9,6 +9,7 @@
 #include "SilentReporter.h"
 #include "book/BookCheck.h"
 #include "cli/DataTransfer.h"
+#include "printing/AllocatorSettings.h"
 #include "storage/DataFiles.h"
 #include "support/BenchStore.h"
 
@@ -25,6 +26,7 @@ using tarvi::bench::processorSeconds;
 using tarvi::bench::SilentReporter;
 
 int main(int argc, char** argv) {
+    useProgramAllocatorSettings();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool onServer = args.contains(QStringLiteral("--server"));

@@ -1,4 +1,5 @@
 #include "cli/CommandLine.h"
+#include "printing/AllocatorSettings.h"
 #include "printing/FontResolution.h"
 #include "shell/BookChoice.h"
 #include "shell/FrameRun.h"
@@ -17,9 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 using namespace tarvi;
 
@@ -90,14 +88,7 @@ int runWindows(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-    // Writing a PDF allocates and frees large buffers for every page. By default the C
-    // library gives the top of the heap back to the system each time and takes it again for
-    // the next page, which cost more than half of a mailing's time. The heap now grows and
-    // shrinks in large steps; what is not touched takes no memory.
-    mallopt(M_TOP_PAD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 128 << 20);
-#endif
+    useProgramAllocatorSettings();
     // Past a file-size limit a write then fails, and is reported as the full disk it stands
     // for, instead of the process dying without a word.
     std::signal(SIGXFSZ, SIG_IGN);
