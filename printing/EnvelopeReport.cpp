@@ -79,6 +79,7 @@ Page buildPage(const Record& recipient, const Record& sender, const PrintLayout&
     Page page{
         kPaperWidth, kPaperLength, PageOrientation::Landscape, QStringLiteral("komu Report"), {}};
     page.elements.reserve(20);
+    page.piece = las::Report::Envelope;
 
     applyDigitRule(recipient.number(kom::INDEX2), cells);
 

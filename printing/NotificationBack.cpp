@@ -26,6 +26,7 @@ const Line kAddressee[] = {
 Page buildBack(const Record& recipient, const PrintLayout& layout, BackState& state) {
     Page page{kBackPaperWidth, kBackPaperLength, PageOrientation::Portrait, kJobTitle, {}};
     page.elements.reserve(14);
+    page.piece = las::Report::Back;
 
     page.elements.emplace_back(state.vid.take(recipient.number(kom::VID), layout));
     page.elements.emplace_back(state.kakoe.take(recipient.number(kom::KAKOE), layout));

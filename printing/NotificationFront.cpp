@@ -44,6 +44,7 @@ Page buildFront(const Record& recipient, const Record& sender, const PrintLayout
                 FrontState& state) {
     Page page{kFrontPaperWidth, kFrontPaperLength, PageOrientation::Portrait, kJobTitle, {}};
     page.elements.reserve(18);
+    page.piece = las::Report::Front;
 
     page.elements.emplace_back(state.tip.take(recipient.number(kom::TIP), layout));
     page.elements.emplace_back(state.vid.take(recipient.number(kom::VID), layout));

@@ -4,6 +4,7 @@
 #include "storage/Schema.h"
 
 #include <QString>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -62,6 +63,8 @@ struct Page {
     PageOrientation orientation = PageOrientation::Portrait;
     QString jobTitle;
     std::vector<PageElement> elements;
+    // The piece of stationery the page is printed on; none for a list of form 103.
+    std::optional<las::Report> piece;
 
     // The page as it lies when printed: width across, height down.
     Mm width() const {

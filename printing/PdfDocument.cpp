@@ -79,7 +79,7 @@ PdfDocument::~PdfDocument() {
         m_file->cancel();
 }
 
-bool PdfDocument::add(const Page& page) {
+bool PdfDocument::add(const Page& page, const QTransform& placement) {
     if (!m_error.isEmpty())
         return false;
     if (!m_file) {
@@ -105,7 +105,16 @@ bool PdfDocument::add(const Page& page) {
             return false;
         }
     }
-    renderPage(page, *m_painter);
+    if (placement.isIdentity()) {
+        renderPage(page, *m_painter);
+    } else {
+        // Millimetres to the writer's dots and back around the placement.
+        const double dots = m_writer->resolution() / 25.4;
+        m_painter->setWorldTransform(QTransform::fromScale(1 / dots, 1 / dots) * placement *
+                                     QTransform::fromScale(dots, dots));
+        renderPage(page, *m_painter);
+        m_painter->resetTransform();
+    }
     ++m_pages;
     if (!m_file->reason().isEmpty()) {
         m_error = QStringLiteral("cannot write %1: %2").arg(m_path, m_file->reason());

@@ -4,6 +4,7 @@
 #include "printing/PageSink.h"
 
 #include <QString>
+#include <QTransform>
 #include <memory>
 
 class QPageLayout;
@@ -22,7 +23,10 @@ class PdfDocument : public PageSink {
     explicit PdfDocument(QString path);
     ~PdfDocument() override;
 
-    bool add(const Page& page) override;
+    bool add(const Page& page) override { return add(page, QTransform()); }
+    // The page drawn through `placement`, in millimetres from its top left corner: a
+    // printer's correction. The export never takes one.
+    bool add(const Page& page, const QTransform& placement);
     bool finish() override;
     int pageCount() const { return m_pages; }
     QString errorText() const override { return m_error; }

@@ -2,6 +2,7 @@
 
 #include "printing/PdfDocument.h"
 #include "printing/PrintQueue.h"
+#include "printing/StationPrinters.h"
 
 #include <QPageSize>
 #include <algorithm>
@@ -45,6 +46,9 @@ QueueDocument::QueueDocument(QString queue, QString title, int copies)
     : m_queue(std::move(queue)), m_title(std::move(title)), m_copies(copies) {
     // Nothing is drawn for a queue that cannot take the job.
     m_error = printqueue::refusal(m_queue);
+    // The default printer by its name: the station keeps its corrections by name.
+    if (m_error.isEmpty() && m_queue.isEmpty())
+        m_queue = printqueue::defaultQueue();
     if (m_error.isEmpty() && !m_folder.isValid())
         m_error = QStringLiteral("cannot make a temporary folder for the job: %1")
                       .arg(m_folder.errorString());
@@ -65,7 +69,10 @@ bool QueueDocument::add(const Page& drawn) {
         if (m_title.isEmpty())
             m_title = page.jobTitle;
     }
-    if (!m_pending->add(page)) {
+    // The station's correction for this printer and piece; the export never takes one.
+    const QTransform placement =
+        page.piece ? stationprinters::profile(m_queue, *page.piece).correction() : QTransform();
+    if (!m_pending->add(page, placement)) {
         m_error = m_pending->errorText();
         return false;
     }

@@ -3,11 +3,13 @@
 // as the paper is fed, with every word within 0.3 mm of where the PDF export puts it; a queue
 // that cannot print says so and nothing counts as printed.
 
+#include "printing/StationPrinters.h"
 #include "support/PrintedPdf.h"
 #include "support/ThrowawayPrinter.h"
 
 #include <QDir>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTransform>
@@ -144,12 +146,18 @@ class TestQueuePrint : public QObject {
     void init();
     void printedWhereTheExportPutsIt_data();
     void printedWhereTheExportPutsIt();
+    void stationCorrectionMovesThePrintNotTheExport_data();
+    void stationCorrectionMovesThePrintNotTheExport();
     void copiesAndTheDefaultPrinter();
     void queueThatCannotPrintPrintsNothing_data();
     void queueThatCannotPrintPrintsNothing();
 
   private:
     QStringList printArgs(const QString& piece, const QString& recipients) const;
+    // Every word of the export's pages against the queue's file: each page's paper, and each
+    // word's ink where `placement` (in millimetres) moves it, within 0.3 mm.
+    void comparePrinted(const QString& exported, const QString& printedFile, bool turned,
+                        const QTransform& placement);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_book;
@@ -212,8 +220,16 @@ void TestQueuePrint::printedWhereTheExportPutsIt() {
     const QStringList printed = printer.waitForPrinted(int(before) + 1);
     QCOMPARE(printed.size(), before + 1);
 
+    comparePrinted(exported, printed.last(), turned, QTransform());
+}
+
+void TestQueuePrint::comparePrinted(const QString& exported, const QString& printedFile,
+                                    bool turned, const QTransform& placement) {
+    // Millimetres to the pictures' pixels and back around the placement.
+    const QTransform moved = QTransform::fromScale(1 / kPxPerMm, 1 / kPxPerMm) * placement *
+                             QTransform::fromScale(kPxPerMm, kPxPerMm);
     const QList<PrintedPage> want = pagesOf(exported, m_dir->path());
-    const QList<PrintedPage> got = pagesOf(printed.last(), m_dir->path());
+    const QList<PrintedPage> got = pagesOf(printedFile, m_dir->path());
     QCOMPARE(got.size(), want.size());
     QVERIFY(!want.isEmpty());
     const QList<WordBox> words = wordBoxes(exported);
@@ -241,8 +257,8 @@ void TestQueuePrint::printedWhereTheExportPutsIt() {
             // Less than a space around the word, so that its neighbours stay out.
             const int margin = int(0.5 * kPxPerMm);
             const QRect area = px.toAlignedRect().adjusted(-margin, -margin, margin, margin);
-            const QRect there = inkIn(want[p].picture, area);
-            const QRect here = inkIn(printedPicture, area);
+            const QRect there = moved.mapRect(inkIn(want[p].picture, area));
+            const QRect here = inkIn(printedPicture, moved.mapRect(area));
             QVERIFY2(!here.isEmpty(),
                      qPrintable(
                          QStringLiteral("\"%1\" is missing on page %2").arg(word.text).arg(p + 1)));
@@ -264,6 +280,57 @@ void TestQueuePrint::printedWhereTheExportPutsIt() {
         }
     }
     QVERIFY2(offWords.isEmpty(), qPrintable(offWords.join(QLatin1Char('\n'))));
+}
+
+void TestQueuePrint::stationCorrectionMovesThePrintNotTheExport_data() {
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<bool>("turned");
+    QTest::addColumn<int>("across"); // tenths of a millimetre
+    QTest::addColumn<int>("down");
+    QTest::addColumn<int>("scale"); // tenths of a percent
+    QTest::newRow("envelope shifted") << "envelope" << true << 30 << -20 << 1000;
+    QTest::newRow("back stretched") << "back" << false << 0 << 0 << 1015;
+    QTest::newRow("front shifted and shrunk") << "front" << false << -15 << 25 << 990;
+}
+
+void TestQueuePrint::stationCorrectionMovesThePrintNotTheExport() {
+    QFETCH(QString, piece);
+    QFETCH(bool, turned);
+    QFETCH(int, across);
+    QFETCH(int, down);
+    QFETCH(int, scale);
+    // The station's own settings, for this test and the program it runs.
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("config"))));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", config); });
+    const QString plain = m_dir->filePath(QStringLiteral("plain.pdf"));
+    TarviRun r =
+        runTarvi(printArgs(piece, QStringLiteral("1")) << QStringLiteral("--pdf") << plain);
+    QVERIFY2(r.status == 0, r.err.constData());
+
+    const las::Report report = piece == QStringLiteral("envelope") ? las::Report::Envelope
+                               : piece == QStringLiteral("front")  ? las::Report::Front
+                                                                   : las::Report::Back;
+    const PrinterProfile profile{across, down, scale};
+    stationprinters::setProfile(QStringLiteral("tarvi-pdf"), report, profile);
+    // The export stays where the layout says.
+    const QString exported = m_dir->filePath(QStringLiteral("export.pdf"));
+    r = runTarvi(printArgs(piece, QStringLiteral("1")) << QStringLiteral("--pdf") << exported);
+    QVERIFY2(r.status == 0, r.err.constData());
+    QCOMPARE(programOutput(QStringLiteral("pdftotext"),
+                           {QStringLiteral("-bbox"), exported, QStringLiteral("-")}),
+             programOutput(QStringLiteral("pdftotext"),
+                           {QStringLiteral("-bbox"), plain, QStringLiteral("-")}));
+
+    ThrowawayPrinter& printer = ThrowawayPrinter::instance();
+    const qsizetype before = printer.printed().size();
+    r = runTarvi(printArgs(piece, QStringLiteral("1"))
+                 << QStringLiteral("--printer") << QStringLiteral("tarvi-pdf"));
+    QVERIFY2(r.status == 0, r.err.constData());
+    const QStringList printed = printer.waitForPrinted(int(before) + 1);
+    QCOMPARE(printed.size(), before + 1);
+    // Drawn through the correction: the printer's own error then puts it where the layout says.
+    comparePrinted(exported, printed.last(), turned, profile.correction());
 }
 
 void TestQueuePrint::copiesAndTheDefaultPrinter() {
