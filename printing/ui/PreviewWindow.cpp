@@ -3,6 +3,7 @@
 #include "printing/PdfDocument.h"
 #include "printing/PdfTarget.h"
 #include "printing/QueueDocument.h"
+#include "printing/StationPrinters.h"
 #include "printing/ui/PageStrip.h"
 #include "printing/ui/PrinterDialogs.h"
 #include "storage/Reporter.h"
@@ -15,12 +16,14 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <set>
 
 namespace tarvi {
 
@@ -52,6 +55,12 @@ PreviewWindow::PreviewWindow(std::vector<Page> pages, QStringList protectedFiles
     const QString title = m_pages.empty() ? QString() : m_pages.front().jobTitle;
     setWindowTitle(QStringLiteral("Предварительный просмотр: %1").arg(title));
     applyPrinterSetup(*m_printer);
+    // The printer this station last printed the piece on, while it is there.
+    if (!m_pages.empty() && m_pages.front().piece) {
+        const QString last = stationprinters::lastPrinter(*m_pages.front().piece);
+        if (!last.isEmpty() && QPrinterInfo::availablePrinterNames().contains(last))
+            m_printer->setPrinterName(last);
+    }
     m_printer->setDocName(title);
     m_printer->setFullPage(true);
     if (!m_pages.empty())
@@ -133,6 +142,14 @@ void PreviewWindow::printAsChosen() {
     if (!error.isEmpty()) {
         m_reporter.report({0, Message::Kind::Notice, QStringLiteral("Печать"), error});
         return;
+    }
+    if (!toFile) {
+        std::set<las::Report> pieces;
+        for (const Page& page : m_pages)
+            if (page.piece)
+                pieces.insert(*page.piece);
+        for (const las::Report piece : pieces)
+            stationprinters::setLastPrinter(piece, m_printer->printerName());
     }
     if (auto* frame = qobject_cast<QMainWindow*>(window()))
         frame->statusBar()->showMessage(

@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tarvi;
@@ -40,8 +42,10 @@ class TestPreviewQueue : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase();
+    void init() { m_reporter.log.clear(); }
     void printButtonSendsTheShownPages();
     void queueThatCannotPrintIsTold();
+    void dialogOpensOnThePiecesLastPrinter();
 
   private:
     // Presses the preview's print button and accepts the dialog on `queue`.
@@ -109,6 +113,37 @@ void TestPreviewQueue::queueThatCannotPrintIsTold() {
              qPrintable(m_reporter.log.front().text));
     QTest::qWait(1000);
     QCOMPARE(printer.printed().size(), before);
+}
+
+void TestPreviewQueue::dialogOpensOnThePiecesLastPrinter() {
+    QTemporaryDir config;
+    const QByteArray was = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", was); });
+    const auto envelopePreview = [&] {
+        Page page = pageOf(envelope::kPaperWidth, envelope::kPaperLength,
+                           PageOrientation::Landscape, QStringLiteral("Петрову"));
+        page.piece = las::Report::Envelope;
+        return std::make_unique<PreviewWindow>(std::vector<Page>{page}, QStringList(), m_reporter);
+    };
+    {
+        const auto first = envelopePreview();
+        first->show();
+        // Nothing printed yet on this station: the system's default.
+        QCOMPARE(first->printer()->printerName(), QStringLiteral("tarvi-pdf"));
+        printOn(*first, QStringLiteral("tarvi-second"));
+    }
+    QVERIFY(m_reporter.log.isEmpty());
+    QCOMPARE(envelopePreview()->printer()->printerName(), QStringLiteral("tarvi-second"));
+    // Another piece keeps its own.
+    Page front = pageOf(notification::kFrontPaperWidth, notification::kFrontPaperLength,
+                        PageOrientation::Portrait, QStringLiteral("Сидорову"));
+    front.piece = las::Report::Front;
+    PreviewWindow frontPreview({front}, {}, m_reporter);
+    QCOMPARE(frontPreview.printer()->printerName(), QStringLiteral("tarvi-pdf"));
+    // The dialog opens on the piece's paper, turned as it prints.
+    const QPageLayout paper = envelopePreview()->printer()->pageLayout();
+    QCOMPARE(paper.orientation(), QPageLayout::Landscape);
 }
 
 QTEST_MAIN(TestPreviewQueue)

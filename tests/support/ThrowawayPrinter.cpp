@@ -86,6 +86,7 @@ bool ThrowawayPrinter::start() {
                   "/log/page_log\nFileDevice No\nSandboxing Relaxed\n") &&
         write(root.filePath(QStringLiteral("conf/printers.conf")),
               queue("tarvi-pdf", device, "Idle", true, true) +
+                  queue("tarvi-second", device, "Idle", true, false) +
                   queue("tarvi-stopped", device, "Stopped", true, false) +
                   queue("tarvi-rejecting", device, "Idle", false, false)) &&
         write(m_instanceSetting, "Out " + r + "/out\nLog " + r + "/log\n");
@@ -93,7 +94,7 @@ bool ThrowawayPrinter::start() {
         m_error = QStringLiteral("cannot write the server's settings in %1").arg(m_root);
         return false;
     }
-    for (const char* name : {"tarvi-pdf", "tarvi-stopped", "tarvi-rejecting"})
+    for (const char* name : {"tarvi-pdf", "tarvi-second", "tarvi-stopped", "tarvi-rejecting"})
         if (!QFile::copy(
                 QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"),
                 root.filePath(QStringLiteral("conf/ppd/%1.ppd").arg(QLatin1String(name))))) {

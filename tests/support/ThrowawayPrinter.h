@@ -12,6 +12,7 @@ namespace tarvi {
 // children in CUPS_SERVER), stopped with the process. Its queues print through Debian's
 // CUPS-PDF backend into a folder of its own:
 //   tarvi-pdf        the default queue, taking jobs
+//   tarvi-second     another queue taking jobs
 //   tarvi-stopped    stopped: it would hold a job and print nothing
 //   tarvi-rejecting  refusing jobs
 // The backend reads its setting from /etc/cups only, so a file for this server's queues is
