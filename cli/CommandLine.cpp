@@ -446,7 +446,10 @@ int runFitCheck(const StoreAddress& store, const batchprint::Request& request) {
         return 1;
     for (const batchprint::CutRecipient& r : cut)
         for (const textfit::CutLine& line : r.lines)
-            std::printf("%lld/%lld %s: %s \"%s\" is %.1f mm too long\n",
+            std::printf(line.reason == textfit::CutLine::Reason::InMargin
+                            ? "%lld/%lld %s: %s \"%s\" is %.1f mm inside the printer's "
+                              "unprintable margin\n"
+                            : "%lld/%lld %s: %s \"%s\" is %.1f mm too long\n",
                         static_cast<long long>(r.sender), static_cast<long long>(r.recipient),
                         qUtf8Printable(r.name), qUtf8Printable(line.element.mid(1)),
                         qUtf8Printable(line.text), line.overrun.value);
@@ -601,9 +604,10 @@ int runPrint(const QStringList& args) {
     const auto sender = recordNumber(o.sender);
     if (!sender)
         return usageError(QStringLiteral("--sender needs a record number"));
-    if (int(!o.pdf.isEmpty()) + int(o.printer.has_value()) + int(o.check) > 1)
-        return usageError(
-            QStringLiteral("give only one of --pdf FILE, --printer QUEUE and --check"));
+    if (!o.pdf.isEmpty() && (o.printer || o.check))
+        return usageError(QStringLiteral("--pdf FILE takes neither --printer nor --check"));
+    if (o.check && !o.copies.isEmpty())
+        return usageError(QStringLiteral("--check prints nothing: --copies has no place"));
     if (!o.copies.isEmpty() && !o.pdf.isEmpty())
         return usageError(QStringLiteral("--copies belongs to a printer, not to --pdf"));
     int copies = 1;
@@ -614,6 +618,7 @@ int runPrint(const QStringList& args) {
             return usageError(QStringLiteral("--copies needs a number from 1 to 99"));
     }
     // Neither a file nor a check: the station's default printer, as a print command does.
+    // With --check, the printer whose margins are checked too.
     std::optional<QString> printer = o.printer;
     if (o.pdf.isEmpty() && !o.check && !printer)
         printer = QString();

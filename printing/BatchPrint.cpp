@@ -5,6 +5,7 @@
 #include "printing/NotificationFront.h"
 #include "printing/PageSink.h"
 #include "printing/PdfDocument.h"
+#include "printing/QueueDocument.h"
 #include "printing/RecipientSelection.h"
 #include "storage/DataFiles.h"
 #include "storage/Schema.h"
@@ -163,10 +164,25 @@ Result print(DataFiles& files, const Request& request,
 
 Result checkFit(DataFiles& files, const Request& request, std::vector<CutRecipient>& cut,
                 const std::function<void(std::int64_t, std::int64_t)>& progress) {
+    // The printer's margins, asked once for each paper of the run.
+    std::vector<std::pair<Page, std::optional<QMarginsF>>> margins;
+    const auto marginsOf = [&](const Page& page) -> std::optional<QMarginsF> {
+        for (const auto& [paper, known] : margins)
+            if (paper.paperWidth == page.paperWidth && paper.paperLength == page.paperLength &&
+                paper.orientation == page.orientation)
+                return known;
+        margins.emplace_back(Page{page.paperWidth, page.paperLength, page.orientation, {}, {}},
+                             unprintableMarginsOf(*request.printer, page));
+        return margins.back().second;
+    };
     return forEachPage(
         files, request,
         [&](const Page& page, Result&) {
             std::vector<textfit::CutLine> lines = textfit::cutLines(page);
+            if (request.printer)
+                if (const std::optional<QMarginsF> unprintable = marginsOf(page))
+                    for (textfit::CutLine& line : textfit::linesInMargins(page, *unprintable))
+                        lines.push_back(std::move(line));
             if (!lines.empty()) {
                 const Record& recipient = files.komu().buffer();
                 cut.push_back({recipient.number(kom::IDOTKOGO), recipient.number(kom::ID),

@@ -68,8 +68,9 @@ struct CutRecipient {
     std::vector<textfit::CutLine> lines;
 };
 
-// Builds the pages as printToPdf does, without printing, and gathers into `cut` every
-// recipient with a line that its place would cut.
+// Builds the pages as print() does, without printing, and gathers into `cut` every
+// recipient with a line that its place would cut, or, with a printer named, that falls in
+// the printer's unprintable margin.
 Result checkFit(DataFiles& files, const Request& request, std::vector<CutRecipient>& cut,
                 const std::function<void(std::int64_t, std::int64_t)>& progress = {});
 

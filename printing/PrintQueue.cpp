@@ -62,6 +62,24 @@ QString refusal(const QString& queue) {
     return {};
 }
 
+std::optional<QMarginsF> unprintableMargins(const QString& queue, const QSizeF& paper) {
+    const Dest dest = named(queue);
+    if (!dest)
+        return std::nullopt;
+    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get());
+    if (!info)
+        return std::nullopt;
+    cups_size_t size{};
+    // Hundredths of a millimetre, as IPP counts.
+    const bool known =
+        cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest.get(), info, int(paper.width() * 100 + 0.5),
+                               int(paper.height() * 100 + 0.5), CUPS_MEDIA_FLAGS_DEFAULT, &size);
+    cupsFreeDestInfo(info);
+    if (!known)
+        return std::nullopt;
+    return QMarginsF(size.left / 100.0, size.top / 100.0, size.right / 100.0, size.bottom / 100.0);
+}
+
 int submit(const QString& path, const Job& job, QString& error) {
     const QString refused = refusal(job.queue);
     if (!refused.isEmpty()) {

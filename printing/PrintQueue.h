@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QMarginsF>
 #include <QSizeF>
 #include <QString>
+#include <optional>
 
 namespace tarvi {
 
@@ -25,6 +27,11 @@ struct Job {
     QSizeF paper;
     bool landscape = false;
 };
+
+// What `queue` cannot print on of the paper `paper` (millimetres, width across the feed,
+// length along it): the margins around its printable area as the paper is fed, in
+// millimetres; nothing when the queue does not say.
+std::optional<QMarginsF> unprintableMargins(const QString& queue, const QSizeF& paper);
 
 // Sends the PDF file `path` as `job`: the queue's job number, or 0 with `error` set.
 int submit(const QString& path, const Job& job, QString& error);

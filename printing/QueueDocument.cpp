@@ -40,7 +40,27 @@ bool samePaper(const Page& a, const Page& b) {
            a.orientation == b.orientation;
 }
 
+// The paper as fed: short edge first; the page lies across it when wider than tall.
+printqueue::Job fedAs(const Page& page) {
+    printqueue::Job job;
+    const double across = page.width().value;
+    const double down = page.height().value;
+    job.paper = QSizeF(std::min(across, down), std::max(across, down));
+    job.landscape = across > down;
+    return job;
+}
+
 } // namespace
+
+std::optional<QMarginsF> unprintableMarginsOf(const QString& queue, const Page& page) {
+    const printqueue::Job fed = fedAs(onStandardPaper(page));
+    const std::optional<QMarginsF> paper = printqueue::unprintableMargins(queue, fed.paper);
+    if (!paper || !fed.landscape)
+        return paper;
+    // Turned a quarter to the left onto the paper: the page's top is the paper's left edge,
+    // its left the paper's bottom.
+    return QMarginsF(paper->bottom(), paper->left(), paper->top(), paper->right());
+}
 
 QueueDocument::QueueDocument(QString queue, QString title, int copies)
     : m_queue(std::move(queue)), m_title(std::move(title)), m_copies(copies) {
@@ -84,16 +104,12 @@ bool QueueDocument::sendPending() {
         m_error = m_pending->errorText();
         return false;
     }
-    printqueue::Job job;
+    // The paper goes in short edge first; a page wider than tall lies across it, as the
+    // system's print dialog sends it.
+    printqueue::Job job = fedAs(*m_pendingPaper);
     job.queue = m_queue;
     job.title = m_title;
     job.copies = m_copies;
-    // The paper goes in short edge first; a page wider than tall lies across it, as the
-    // system's print dialog sends it.
-    const double across = m_pendingPaper->width().value;
-    const double down = m_pendingPaper->height().value;
-    job.paper = QSizeF(std::min(across, down), std::max(across, down));
-    job.landscape = across > down;
     const QString path = m_folder.filePath(QStringLiteral("job%1.pdf").arg(m_jobs + 1));
     const bool sent = printqueue::submit(path, job, m_error) != 0;
     QFile::remove(path);

@@ -2,6 +2,7 @@
 
 #include "printing/PageSink.h"
 
+#include <QMarginsF>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
@@ -9,6 +10,10 @@
 namespace tarvi {
 
 class PdfDocument;
+
+// The margins of `page`, as it lies, that the printer `queue` (empty: the station's default)
+// cannot print on, fed as a QueueDocument feeds it; nothing when the queue does not say.
+std::optional<QMarginsF> unprintableMarginsOf(const QString& queue, const Page& page);
 
 // Pages sent to a printer's queue: the pages of one paper and orientation go as one job (a
 // PDF drawn as the export draws it), the next paper starts the next job, so that each page

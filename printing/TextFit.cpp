@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
+#include <algorithm>
 #include <deque>
 
 namespace tarvi {
@@ -61,6 +62,33 @@ std::vector<CutLine> cutLines(const Page& page) {
         if (const auto* text = std::get_if<TextElement>(&e))
             if (const Mm over = overrun(*text); over > Mm(0))
                 cut.push_back({text->name, text->text, over});
+    return cut;
+}
+
+std::vector<CutLine> linesInMargins(const Page& page, const QMarginsF& margins) {
+    std::vector<CutLine> cut;
+    const double right = page.width().value - margins.right();
+    const double bottom = page.height().value - margins.bottom();
+    for (const PageElement& e : page.elements) {
+        const auto* text = std::get_if<TextElement>(&e);
+        if (!text || text->text.trimmed().isEmpty())
+            continue;
+        // Where the ink goes: the text's own width, cut at its place's end, centred in the
+        // place when it is.
+        const double width = widthOf(text->text, text->font).value;
+        const double place = text->rect.width.value;
+        const double inked = place > 0 ? std::min(place, width) : width;
+        const double left = text->rect.x.value +
+                            (text->align == Align::Center && place > 0 ? (place - inked) / 2 : 0);
+        const double top = text->rect.y.value;
+        const double height = text->rect.height.value > 0
+                                  ? text->rect.height.value
+                                  : Mm::fromDots(metricsOf(text->font).height(), kDpi).value;
+        const double over = std::max({margins.left() - left, left + inked - right,
+                                      margins.top() - top, top + height - bottom});
+        if (Mm(over) > kTolerance)
+            cut.push_back({text->name, text->text, Mm(over), CutLine::Reason::InMargin});
+    }
     return cut;
 }
 

@@ -2,6 +2,7 @@
 
 #include "printing/PageModel.h"
 
+#include <QMarginsF>
 #include <vector>
 
 namespace tarvi {
@@ -18,13 +19,22 @@ Mm widthOf(const QString& text, const StoredFont& font);
 Mm overrun(const TextElement& element);
 
 struct CutLine {
+    enum class Reason {
+        TooLong,  // longer than its place: `overrun` past the place's end
+        InMargin, // in the printer's unprintable margin: `overrun` into it
+    };
     QString element; // "?KOM:KUDA1"
     QString text;
     Mm overrun;
+    Reason reason = Reason::TooLong;
 };
 
 // The lines of `page` that printing cuts, in page order.
 std::vector<CutLine> cutLines(const Page& page);
+
+// The lines of `page` that reach into `margins` (millimetres from the page's edges, as it
+// lies), where the printer prints nothing, in page order.
+std::vector<CutLine> linesInMargins(const Page& page, const QMarginsF& margins);
 
 // Millimetres as a clerk reads them: "4,2 мм".
 QString millimetres(Mm length);

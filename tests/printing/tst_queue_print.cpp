@@ -148,6 +148,7 @@ class TestQueuePrint : public QObject {
     void printedWhereTheExportPutsIt();
     void stationCorrectionMovesThePrintNotTheExport_data();
     void stationCorrectionMovesThePrintNotTheExport();
+    void checkFlagsLinesInThePrintersMargin();
     void copiesAndTheDefaultPrinter();
     void queueThatCannotPrintPrintsNothing_data();
     void queueThatCannotPrintPrintsNothing();
@@ -331,6 +332,33 @@ void TestQueuePrint::stationCorrectionMovesThePrintNotTheExport() {
     QCOMPARE(printed.size(), before + 1);
     // Drawn through the correction: the printer's own error then puts it where the layout says.
     comparePrinted(exported, printed.last(), turned, profile.correction());
+}
+
+void TestQueuePrint::checkFlagsLinesInThePrintersMargin() {
+    const QStringList check = printArgs(QStringLiteral("envelope"), QStringLiteral("1,3"))
+                              << QStringLiteral("--check");
+    // Within 20 mm of the edge: the sender's lines at the top left, not the addressee's.
+    TarviRun r = runTarvi(QStringList(check)
+                          << QStringLiteral("--printer") << QStringLiteral("tarvi-margins"));
+    QCOMPARE(r.status, 3);
+    const QStringList lines = QString::fromUtf8(r.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty(), r.err.constData());
+    for (const QString& line : lines)
+        QVERIFY2(line.contains(QStringLiteral("inside the printer's unprintable margin")),
+                 qPrintable(line));
+    QVERIFY2(r.out.contains("1/1 Петрову Петру Петровичу: OTK:OTKOGO1 \"ООО Ромашка\" is "),
+             r.out.constData());
+    QVERIFY(r.out.contains("1/3 Сидорову Ивану: OTK:OTKOGO1"));
+    QVERIFY(!r.out.contains("KOM:KOMU1"));
+    QVERIFY(r.err.contains("2 checked, 2 with lines that would be cut"));
+    // A printer that prints to the edge, and no printer at all: nothing in a margin.
+    for (const QStringList& args :
+         {QStringList(check) << QStringLiteral("--printer") << QStringLiteral("tarvi-pdf"),
+          check}) {
+        r = runTarvi(args);
+        QVERIFY2(r.status == 0, r.out.constData());
+        QCOMPARE(r.out, QByteArray());
+    }
 }
 
 void TestQueuePrint::copiesAndTheDefaultPrinter() {

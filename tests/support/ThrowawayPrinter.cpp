@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <unistd.h>
 
@@ -87,6 +88,7 @@ bool ThrowawayPrinter::start() {
         write(root.filePath(QStringLiteral("conf/printers.conf")),
               queue("tarvi-pdf", device, "Idle", true, true) +
                   queue("tarvi-second", device, "Idle", true, false) +
+                  queue("tarvi-margins", device, "Idle", true, false) +
                   queue("tarvi-stopped", device, "Stopped", true, false) +
                   queue("tarvi-rejecting", device, "Idle", false, false)) &&
         write(m_instanceSetting, "Out " + r + "/out\nLog " + r + "/log\n");
@@ -94,11 +96,33 @@ bool ThrowawayPrinter::start() {
         m_error = QStringLiteral("cannot write the server's settings in %1").arg(m_root);
         return false;
     }
-    for (const char* name : {"tarvi-pdf", "tarvi-second", "tarvi-stopped", "tarvi-rejecting"})
-        if (!QFile::copy(
-                QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"),
-                root.filePath(QStringLiteral("conf/ppd/%1.ppd").arg(QLatin1String(name))))) {
-            m_error = QStringLiteral("cannot copy the CUPS-PDF driver");
+    QFile driver(QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"));
+    if (!driver.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("cannot read the CUPS-PDF driver");
+        return false;
+    }
+    const QByteArray ppd = driver.readAll();
+    // A printer that cannot print within 20 mm of any edge of a paper of its own size.
+    QString wideMargins = QString::fromLatin1(ppd);
+    wideMargins.replace(QStringLiteral("*HWMargins: 0 0 0 0"),
+                        QStringLiteral("*HWMargins: 57 57 57 57"));
+    static const QRegularExpression area(
+        QStringLiteral(R"re((\*ImageableArea [^:]*: )"([\d.]+) ([\d.]+) ([\d.]+) ([\d.]+)")re"));
+    for (QRegularExpressionMatch m = area.match(wideMargins); m.hasMatch();
+         m = area.match(wideMargins, m.capturedStart() + 1)) {
+        const QString inset = QStringLiteral("%1\"%2 %3 %4 %5\"")
+                                  .arg(m.captured(1))
+                                  .arg(m.captured(2).toDouble() + 57)
+                                  .arg(m.captured(3).toDouble() + 57)
+                                  .arg(m.captured(4).toDouble() - 57)
+                                  .arg(m.captured(5).toDouble() - 57);
+        wideMargins.replace(m.capturedStart(), m.capturedLength(), inset);
+    }
+    for (const char* name :
+         {"tarvi-pdf", "tarvi-second", "tarvi-margins", "tarvi-stopped", "tarvi-rejecting"})
+        if (!write(root.filePath(QStringLiteral("conf/ppd/%1.ppd").arg(QLatin1String(name))),
+                   qstrcmp(name, "tarvi-margins") == 0 ? wideMargins.toLatin1() : ppd)) {
+            m_error = QStringLiteral("cannot write the queues' drivers");
             return false;
         }
 

@@ -13,6 +13,8 @@ namespace tarvi {
 // CUPS-PDF backend into a folder of its own:
 //   tarvi-pdf        the default queue, taking jobs
 //   tarvi-second     another queue taking jobs
+//   tarvi-margins    one that prints nothing within 20 mm of the edges of a paper it is
+//                    given by size
 //   tarvi-stopped    stopped: it would hold a job and print nothing
 //   tarvi-rejecting  refusing jobs
 // The backend reads its setting from /etc/cups only, so a file for this server's queues is
