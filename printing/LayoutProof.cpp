@@ -42,7 +42,32 @@ MmRect placeOf(const RuleElement& e) {
     return e.rect;
 }
 
+constexpr Mm kCrossInset(20);
+constexpr Mm kCrossArm(5);
+
+// A cross of two ruled lines on `at`, and its letter beside it, up and to the right.
+void addCross(std::vector<PageElement>& elements, const MmPoint& at, const QString& letter) {
+    const QString name = QStringLiteral("?CROSS:") + letter;
+    elements.emplace_back(RuleElement{name, {at.x - kCrossArm, at.y, kCrossArm * 2, Mm(0)}});
+    elements.emplace_back(RuleElement{name, {at.x, at.y - kCrossArm, Mm(0), kCrossArm * 2}});
+    TextElement label;
+    label.name = name;
+    label.rect = {at.x + Mm(1.5), at.y - Mm(6), Mm(0), Mm(4.5)};
+    label.text = letter;
+    label.font = StoredFont{QStringLiteral("Arial"), 10, StoredFont::kBold, StoredFont::kCyrillic,
+                            StoredFont::kDefaultColor};
+    elements.emplace_back(label);
+}
+
 } // namespace
+
+MmPoint crossA(const Page&) {
+    return {kCrossInset, kCrossInset};
+}
+
+MmPoint crossB(const Page& page) {
+    return {page.width() - kCrossInset, page.height() - kCrossInset};
+}
 
 Page proof(Page page) {
     std::vector<PageElement> guides;
@@ -68,6 +93,8 @@ Page proof(Page page) {
     // The grid and the frames under the elements.
     guides.insert(guides.end(), page.elements.begin(), page.elements.end());
     page.elements = std::move(guides);
+    addCross(page.elements, crossA(page), QStringLiteral("A"));
+    addCross(page.elements, crossB(page), QStringLiteral("B"));
     page.jobTitle = QStringLiteral("Пробная печать: %1").arg(page.jobTitle);
     return page;
 }

@@ -11,6 +11,11 @@ namespace layoutproof {
 
 inline constexpr Mm kGrid(10);
 
+// The two marked crosses a clerk measures to calibrate a printer: A 20 mm in from the page's
+// top left corner, B 20 mm in from its bottom right, as the page lies.
+MmPoint crossA(const Page& page);
+MmPoint crossB(const Page& page);
+
 Page proof(Page page);
 
 } // namespace layoutproof

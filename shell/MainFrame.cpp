@@ -4,6 +4,7 @@
 #include "addressbook/FindWindow.h"
 #include "addressbook/WorkingBrowse.h"
 #include "book/BookIndex.h"
+#include "printing/ui/CalibrationWindow.h"
 #include "printing/ui/PrinterDialogs.h"
 #include "shell/LaunchTable.h"
 #include "storage/CountedNoun.h"
@@ -243,6 +244,13 @@ void MainFrame::buildMenus() {
              procedures::loadTable());
     item(file, QStringLiteral("Настройка принтера..."), QStringLiteral("Настройка принтера"),
          [this] { openPrinterSetup(this); });
+    item(file, QStringLiteral("Калибровка принтера..."),
+         QStringLiteral("Поправить, где принтер этого рабочего места печатает каждый бланк"),
+         [this] {
+             auto* calibration = new CalibrationWindow(m_context.reporter(), this);
+             calibration->setAttribute(Qt::WA_DeleteOnClose);
+             calibration->open();
+         });
     item(file, QStringLiteral("Выход"), QStringLiteral("Выйти из приложения"), [this] { close(); });
 
     QMenu* edit = bar->addMenu(QStringLiteral("Редактировать"));

@@ -547,16 +547,21 @@ void TestLayouts::proofHasGridAndFrames() {
              QStringLiteral("Пробная печать — Стандартная конверт и ф.119 — %1")
                  .arg(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"))));
     for (const Page& page : preview->pages()) {
-        int gridLines = 0, frames = 0, elements = 0;
+        int gridLines = 0, frames = 0, elements = 0, crosses = 0;
         for (const PageElement& e : page.elements) {
+            const QString name = std::visit([](const auto& el) { return el.name; }, e);
             if (const auto* g = std::get_if<GuideElement>(&e))
                 (g->kind == GuideElement::Kind::GridLine ? gridLines : frames)++;
+            else if (name.startsWith(QStringLiteral("?CROSS:")))
+                ++crosses;
             else
                 ++elements;
         }
         QCOMPARE(gridLines, int(page.width() / layoutproof::kGrid) + 1 +
                                 int(page.height() / layoutproof::kGrid) + 1);
         QCOMPARE(frames, elements);
+        // The calibration crosses A and B, unframed: two lines and a letter each.
+        QCOMPARE(crosses, 6);
         QVERIFY(page.jobTitle.startsWith(QStringLiteral("Пробная печать")));
     }
     // Each frame is round its element, and the element prints over it.
