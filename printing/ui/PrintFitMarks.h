@@ -1,11 +1,15 @@
 #pragma once
 
 #include "printing/CurrentLayout.h"
+#include "printing/PageModel.h"
 
 #include <QHash>
+#include <QMarginsF>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -14,7 +18,8 @@ namespace tarvi {
 class DataFiles;
 class Record;
 
-// Marks the entries of a form whose lines printing would cut with the current layout: a red
+// Marks the entries of a form whose lines printing would cut with the current layout, or that
+// would fall in the unprintable margin of the printer the station prints the piece on: a red
 // line under the entry and, in its tooltip, how much does not fit and on which piece. An
 // entry stands for the printed element of the same name ("?KOM:KUDA1"), and so does its twin
 // on another tab ("?KOM:KUDA1:2").
@@ -33,6 +38,14 @@ class PrintFitMarks {
 
   private:
     void mark(QWidget& entry, const QString& warning);
+    // The margins of the station's printer for the page's piece, asked once a piece.
+    std::optional<QMarginsF> marginsFor(const Page& page);
+
+    struct Known {
+        QString printer;
+        std::optional<QMarginsF> margins;
+    };
+    std::array<std::optional<Known>, 3> m_margins;
 
     QWidget& m_form;
     PrintLayout m_layout;
