@@ -45,7 +45,9 @@ void draw(QPainter& painter, const Scale& s, const TextElement& e, PainterState&
     }
     const int flags = (e.align == Align::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop |
                       Qt::TextDontClip | Qt::TextSingleLine;
-    if (textfit::widthOf(e.text, e.font) + kSureFit <= e.rect.width) {
+    // Most lines are far shorter than their places: told so without shaping them twice.
+    if (textfit::surelyNarrower(e.text, e.font, e.rect.width - kSureFit) ||
+        textfit::widthOf(e.text, e.font) + kSureFit <= e.rect.width) {
         painter.drawText(r, flags, e.text);
         return;
     }

@@ -3,6 +3,7 @@
 #include "printing/FontResolution.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 #include <algorithm>
@@ -42,7 +43,46 @@ const QFontMetricsF& metricsOf(const StoredFont& font) {
     return known.back().second;
 }
 
+// The widths of the letters met so far in a font, each measured once.
+struct LetterWidths {
+    StoredFont font;
+    QHash<char16_t, double> dots;
+};
+
+double letterDots(const StoredFont& font, QChar letter) {
+    static std::deque<LetterWidths> known;
+    auto it = std::find_if(known.begin(), known.end(),
+                           [&](const LetterWidths& w) { return w.font == font; });
+    if (it == known.end()) {
+        known.push_back({font, {}});
+        it = std::prev(known.end());
+    }
+    const auto found = it->dots.constFind(letter.unicode());
+    if (found != it->dots.cend())
+        return *found;
+    const double dots = metricsOf(font).horizontalAdvance(letter);
+    it->dots.insert(letter.unicode(), dots);
+    return dots;
+}
+
+// Kerning and the like move a line of a few dozen letters by far less than this.
+constexpr Mm kShapingSpare(1);
+
 } // namespace
+
+bool surelyNarrower(const QString& text, const StoredFont& font, Mm width) {
+    const double limit = (width - kShapingSpare).dots(kDpi);
+    double dots = 0;
+    for (const QChar letter : text) {
+        // A letter of two units, or one that joins its neighbours, is measured by shaping.
+        if (letter.isSurrogate() || letter.joiningType() != QChar::Joining_None)
+            return false;
+        dots += letterDots(font, letter);
+        if (dots > limit)
+            return false;
+    }
+    return true;
+}
 
 Mm widthOf(const QString& text, const StoredFont& font) {
     return Mm::fromDots(metricsOf(font).horizontalAdvance(text), kDpi);

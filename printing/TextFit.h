@@ -13,6 +13,10 @@ namespace textfit {
 
 // How wide `text` prints in `font`.
 Mm widthOf(const QString& text, const StoredFont& font);
+// Whether `text` in `font` is surely narrower than `width`, told without shaping it: the sum
+// of its letters' own widths, with a millimetre to spare for what shaping adds. False says
+// only that widthOf() must tell.
+bool surelyNarrower(const QString& text, const StoredFont& font, Mm width);
 
 // How much of the element's text does not fit in its place, in millimetres; 0 when it fits
 // or the place has no width of its own.

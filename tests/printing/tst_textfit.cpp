@@ -39,6 +39,8 @@ class TestTextFit : public QObject {
     void overrun();
     void checkListsWhatWouldBeCut_data();
     void checkListsWhatWouldBeCut();
+    void surelyNarrowerNeverWrong_data();
+    void surelyNarrowerNeverWrong();
 };
 
 void TestTextFit::overrun_data() {
@@ -123,6 +125,38 @@ void TestTextFit::checkListsWhatWouldBeCut() {
     // Nothing was printed: only the data files are there.
     for (const QString& file : filesIn(dir.path()))
         QVERIFY2(file.endsWith(QStringLiteral(".DAT")), qPrintable(file));
+}
+
+void TestTextFit::surelyNarrowerNeverWrong_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("points");
+    QTest::newRow("an address line") << QStringLiteral("ул. Ленина, д. 15, кв. 7") << 10;
+    QTest::newRow("kerned pairs") << QStringLiteral("AVAVAV To Ty Wa Yo LT LY") << 12;
+    QTest::newRow("wide letters") << kWide << 10;
+    QTest::newRow("a large font") << QStringLiteral("Петрову Петру Петровичу") << 24;
+    QTest::newRow("ligatures") << QStringLiteral("office affine fiords ffl") << 11;
+}
+
+// Whatever the place, a line said surely narrower is narrower: the renderer then draws it
+// without a clip, as the exact measure would have.
+void TestTextFit::surelyNarrowerNeverWrong() {
+    QFETCH(QString, text);
+    QFETCH(int, points);
+    const StoredFont font = line(QString(), 0, points).font;
+    const Mm width = textfit::widthOf(text, font);
+    int said = 0;
+    for (double place = width.value - 5; place < width.value + 5; place += 0.05) {
+        if (!textfit::surelyNarrower(text, font, Mm(place)))
+            continue;
+        ++said;
+        QVERIFY2(width < Mm(place),
+                 qPrintable(
+                     QStringLiteral("%1 mm said narrower than %2 mm").arg(width.value).arg(place)));
+    }
+    // Within a few millimetres of the line's own width it is said too, so the shaping is
+    // spared for nearly every line.
+    QVERIFY2(said > 0,
+             qPrintable(QStringLiteral("never said within 5 mm of %1 mm").arg(width.value)));
 }
 
 QTEST_MAIN(TestTextFit)
