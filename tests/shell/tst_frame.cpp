@@ -152,8 +152,9 @@ void TestFrame::menus() {
     QMenu* file = frameMenu(*m_frame, QStringLiteral("&Файл"));
     QCOMPARE(texts(file->actions()),
              (QStringList{QStringLiteral("Загрузить получателей из таблицы…"),
-                          QStringLiteral("Настройка принтера..."), QStringLiteral("Выход")}));
-    QCOMPARE(file->actions()[2]->statusTip(), QStringLiteral("Выйти из приложения"));
+                          QStringLiteral("Настройка принтера..."),
+                          QStringLiteral("Калибровка принтера..."), QStringLiteral("Выход")}));
+    QCOMPARE(file->actions()[3]->statusTip(), QStringLiteral("Выйти из приложения"));
     QMenu* edit = frameMenu(*m_frame, QStringLiteral("Редактировать"));
     QCOMPARE(edit->menuAction()->statusTip(), QStringLiteral("Работа с фуфером обмена"));
     QCOMPARE(texts(edit->actions()),
