@@ -318,10 +318,20 @@ void TestQueuePrint::stationCorrectionMovesThePrintNotTheExport() {
     const QString exported = m_dir->filePath(QStringLiteral("export.pdf"));
     r = runTarvi(printArgs(piece, QStringLiteral("1")) << QStringLiteral("--pdf") << exported);
     QVERIFY2(r.status == 0, r.err.constData());
-    QCOMPARE(programOutput(QStringLiteral("pdftotext"),
-                           {QStringLiteral("-bbox"), exported, QStringLiteral("-")}),
-             programOutput(QStringLiteral("pdftotext"),
-                           {QStringLiteral("-bbox"), plain, QStringLiteral("-")}));
+    // Word by word: the files' creation times may differ by the second that passed.
+    const auto wordsOf = [](const QString& pdf) {
+        QStringList lines;
+        for (const WordBox& w : wordBoxes(pdf))
+            lines << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                         .arg(w.page)
+                         .arg(w.points.left())
+                         .arg(w.points.top())
+                         .arg(w.points.right())
+                         .arg(w.points.bottom())
+                         .arg(w.text);
+        return lines;
+    };
+    QCOMPARE(wordsOf(exported), wordsOf(plain));
 
     ThrowawayPrinter& printer = ThrowawayPrinter::instance();
     const qsizetype before = printer.printed().size();
