@@ -12,23 +12,29 @@
 #include "storage/Schema.h"
 #include "support/ScriptedReporter.h"
 #include "support/StoreHelpers.h"
+#include "support/ThrowawayPrinter.h"
 #include "support/WindowBench.h"
 #include "support/WindowTest.h"
 #include "ui/context/Globals.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 using namespace tarvi;
@@ -62,6 +68,7 @@ class TestBatch : public QObject {
     void marksSeenInTheTreeAndMarkedThere();
     void batchWindowListsAndLosesADeletedRecipient();
     void oneRunOverTheWholeBatch();
+    void printedOnlyWhenTheQueueTookIt();
     void identifiersAndSentDate();
     void refusedRangeKeepsTheDialogAtTheFault();
     void sentAsksOnceNamingCountAndDate_data();
@@ -215,6 +222,51 @@ void TestBatch::oneRunOverTheWholeBatch() {
     preview->parentWidget()->close();
     QTRY_VERIFY(window->control<QPushButton>(QStringLiteral("?SENT")).isEnabled());
     QVERIFY(globals().batch.printed());
+}
+
+// Printed on a real printer's queue: a stopped queue prints nothing and the batch stays
+// unprinted; a queue that takes the job makes it printed.
+void TestBatch::printedOnlyWhenTheQueueTookIt() {
+    ThrowawayPrinter& printer = ThrowawayPrinter::instance();
+    if (!printer.isRunning())
+        QSKIP(qPrintable(printer.error()));
+    globals().batch.mark({{m_first, 2}, {m_first, 4}});
+    auto* window = m_bench->start<BatchWindow>();
+    // The clerk reads and closes what the print says.
+    QStringList told;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told << box->text();
+            box->accept();
+        }
+    });
+    answer.start(20);
+    const auto printOn = [&](const QString& queue) {
+        window->printPieces(batchprint::Report::Envelope);
+        QPointer<PreviewWindow> preview;
+        QTRY_VERIFY((preview = m_bench->mdi->findChild<PreviewWindow*>()));
+        preview->printer()->setPrinterName(queue);
+        preview->findChild<QAction*>(QStringLiteral("actionPrint"))->trigger();
+        QPrintDialog* dialog = preview->findChild<QPrintDialog*>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        dialog->accept();
+        preview->parentWidget()->close();
+        QTRY_VERIFY(!preview);
+    };
+    printOn(QStringLiteral("tarvi-stopped"));
+    QTRY_COMPARE(told.size(), 1);
+    QVERIFY2(told.front().contains(QStringLiteral("the printer tarvi-stopped is stopped")),
+             qPrintable(told.front()));
+    QVERIFY(!globals().batch.printed());
+    QVERIFY(!window->control<QPushButton>(QStringLiteral("?SENT")).isEnabled());
+    const qsizetype before = printer.printed().size();
+    printOn(QStringLiteral("tarvi-pdf"));
+    QTRY_VERIFY(globals().batch.printed());
+    QVERIFY(window->control<QPushButton>(QStringLiteral("?SENT")).isEnabled());
+    QCOMPARE(printer.waitForPrinted(int(before) + 1).size(), before + 1);
+    QCOMPARE(told.size(), 1);
 }
 
 void TestBatch::identifiersAndSentDate() {
