@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+#include <cups/cups.h>
 #include <unistd.h>
 
 namespace tarvi {
@@ -139,6 +140,9 @@ bool ThrowawayPrinter::start() {
     }
     const QString socket = root.filePath(QStringLiteral("run/cups.sock"));
     qputenv("CUPS_SERVER", QFile::encodeName(socket));
+    // The client library reads the variable once: what asked it before (a printer dialog of
+    // an earlier test) would keep the system's server.
+    cupsSetServer(QFile::encodeName(socket).constData());
     QElapsedTimer waited;
     waited.start();
     while (!QFileInfo::exists(socket)) {
