@@ -90,8 +90,15 @@ bool QueueDocument::add(const Page& drawn) {
             m_title = page.jobTitle;
     }
     // The station's correction for this printer and piece; the export never takes one.
-    const QTransform placement =
-        page.piece ? stationprinters::profile(m_queue, *page.piece).correction() : QTransform();
+    // The station's correction for this printer and piece, read once a piece; the export
+    // never takes one.
+    QTransform placement;
+    if (page.piece) {
+        std::optional<QTransform>& known = m_corrections[std::size_t(*page.piece)];
+        if (!known)
+            known = stationprinters::profile(m_queue, *page.piece).correction();
+        placement = *known;
+    }
     if (!m_pending->add(page, placement)) {
         m_error = m_pending->errorText();
         return false;

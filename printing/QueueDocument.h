@@ -4,6 +4,8 @@
 
 #include <QMarginsF>
 #include <QTemporaryDir>
+#include <QTransform>
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -41,6 +43,7 @@ class QueueDocument : public PageSink {
     std::optional<Page> m_pendingPaper; // the paper of the pages in m_pending
     int m_jobs = 0;
     QString m_error;
+    std::array<std::optional<QTransform>, 3> m_corrections; // by piece, read when first met
 };
 
 } // namespace tarvi

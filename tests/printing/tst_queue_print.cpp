@@ -111,32 +111,6 @@ QImage asExported(const QImage& printed, const QImage& exported, bool turned) {
     return difference(left, exported) < difference(right, exported) ? left : right;
 }
 
-struct WordBox {
-    QRectF points;
-    QString text;
-    int page;
-};
-
-QList<WordBox> wordBoxes(const QString& pdf) {
-    const QString html = programOutput(QStringLiteral("pdftotext"),
-                                       {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression re(QStringLiteral(
-        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QList<WordBox> words;
-    int page = 0;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
-            ++page;
-            continue;
-        }
-        words << WordBox{QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                         m.captured(5), page};
-    }
-    return words;
-}
-
 } // namespace
 
 class TestQueuePrint : public QObject {
@@ -233,7 +207,7 @@ void TestQueuePrint::comparePrinted(const QString& exported, const QString& prin
     const QList<PrintedPage> got = pagesOf(printedFile, m_dir->path());
     QCOMPARE(got.size(), want.size());
     QVERIFY(!want.isEmpty());
-    const QList<WordBox> words = wordBoxes(exported);
+    const QList<PrintedWordBox> words = printedWordBoxes(exported);
     QVERIFY(words.size() > 5);
     QStringList offWords;
     for (qsizetype p = 0; p < want.size(); ++p) {
@@ -249,7 +223,7 @@ void TestQueuePrint::comparePrinted(const QString& exported, const QString& prin
                                 .arg(expected.width())
                                 .arg(expected.height())));
         const QImage printedPicture = asExported(got[p].picture, want[p].picture, turned);
-        for (const WordBox& word : words) {
+        for (const PrintedWordBox& word : words) {
             if (word.page != p + 1)
                 continue;
             // The word's ink, looked for a little around where the export has it.
@@ -321,7 +295,7 @@ void TestQueuePrint::stationCorrectionMovesThePrintNotTheExport() {
     // Word by word: the files' creation times may differ by the second that passed.
     const auto wordsOf = [](const QString& pdf) {
         QStringList lines;
-        for (const WordBox& w : wordBoxes(pdf))
+        for (const PrintedWordBox& w : printedWordBoxes(pdf))
             lines << QStringLiteral("%1 %2 %3 %4 %5 %6")
                          .arg(w.page)
                          .arg(w.points.left())
